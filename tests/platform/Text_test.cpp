@@ -1,0 +1,50 @@
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+
+#include <clocale>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Text, Cp1252RoundTripsThroughUtf8)
+{
+    std::string all;
+    for (int b = 1; b < 256; ++b)
+        all += static_cast<char>(b);
+    EXPECT_EQ(Cp1252FromUtf8(Utf8FromCp1252(all)), all);
+    EXPECT_EQ(Utf8FromCp1252("Zo\xEB \x80"), "Zo\xC3\xAB \xE2\x82\xAC");
+}
+
+TEST(Text, UnrepresentableAndBrokenUtf8BecomeQuestionMarks)
+{
+    EXPECT_EQ(Cp1252FromUtf8("\xE4\xB8\xAD"), "?");       // a CJK character
+    EXPECT_EQ(Cp1252FromUtf8("a\xC3"), "a?");             // cut sequence
+    EXPECT_EQ(Cp1252FromUtf8("\xFF" "b"), "?b");          // invalid lead byte
+}
+
+TEST(Numbers, FormatAndParseIgnoreTheProcessLocale)
+{
+    // A locale with a decimal comma, when the machine has one.
+    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = previous ? previous : "C";
+    const bool haveComma = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    EXPECT_EQ(StrFormat("%.2f|%d", 3.5, 7), "3.50|7");
+    double d = 0;
+    EXPECT_TRUE(ParseDouble(" 0.25 ", d));
+    EXPECT_EQ(d, 0.25);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    (void)haveComma;
+
+    int i = 0;
+    EXPECT_TRUE(ParseInt("42", i));
+    EXPECT_EQ(i, 42);
+    EXPECT_TRUE(ParseInt("+7", i));
+    EXPECT_EQ(i, 7);
+    EXPECT_FALSE(ParseInt("4x", i));
+    EXPECT_FALSE(ParseInt("", i));
+    EXPECT_FALSE(ParseDouble("1,5", d));
+    EXPECT_EQ(StrFormat("%s", std::string(300, 'a').c_str()).size(), 300u);
+}
+
+}  // namespace
