@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+// How code without a user interface shows a message: the application installs
+// a reporter that puts up its own message box; tests install a fake.
+//
+// Button sets and results are those of the application's message box.
+enum UserMessageBoxButtonSet {
+    kButtonsNone = 0,
+    kButtonsYesNo = 1,
+    kButtonsOk = 2,
+    kButtonsRetryCancel = 3,
+    kButtonsRetryOkCancel = 4,
+    kButtonsOkCancel = 5,
+    kButtonsNoYesCancel = 6,
+};
+
+enum UserMessageBoxResult {
+    kResultOk = 1,
+    kResultCancelOrNo = 2,
+    kResultYes = 1008,
+    kResultRetryOrNo = 1009,
+};
+
+class UserReporter {
+public:
+    virtual ~UserReporter() = default;
+    // Shows `text` (Windows-1252) under `title` and returns the button chosen.
+    virtual int Report(const std::string& text, const std::string& title, int buttonSet) = 0;
+};
+
+// The reporter in force. Until one is installed, messages go to standard error
+// and the answer is OK (or No where there is no OK).
+UserReporter& Reporter();
+// Installs `reporter` (not owned; nullptr restores the default) and returns the previous one.
+UserReporter* SetReporter(UserReporter* reporter);
