@@ -1,0 +1,11 @@
+#pragma once
+
+#include "platform/UserReporter.h"
+
+// Shows the messages of the Qt-free code in the standard message box:
+// "Verdana" size 3, black on RGB(212,208,200), at 0.25 / 0.4 of the main
+// window, the stop icon, the caller's button set.
+class CMessageBoxReporter : public UserReporter {
+public:
+    int Report(const std::string& text, const std::string& title, int buttonSet) override;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+// The global object registry of the Qt objects: one pointer per long-lived
+// object, owned and replaced by whoever creates it (mostly the view at its
+// screen switches). The Qt-free objects are in data/Globals.h. Code that can
+// take an object as a parameter takes it as a parameter instead.
+
+class QBrush;
+class QMenuBar;
+class QWidget;
+
+class COndrimaView;
+class CDisplayManager;
+class CPrintManager;
+class CIdleScreen;
+class CFullDisclosureControlPanel;
+class COneMinuteDisclosure;
+class CBeatSelectionPanel;
+class CClassificationControlPanel;
+class CTemplateEditor;
+class CReviewControlPanel;
+class CViewMediansPanel;
+class CScrollBarControl;
+class CDownloadProgress;
+
+// The main frame window: boxes and panels place themselves by its client area.
+extern QWidget* g_pMainWnd;
+
+extern COndrimaView* g_pView;
+extern CDisplayManager* g_pDisplayManager;
+extern CPrintManager* g_pPrintManager;
+extern QMenuBar* g_pMainMenu;
+
+extern CIdleScreen* g_pIdleScreen;
+extern CFullDisclosureControlPanel* g_pFullDisclosurePanel;
+extern COneMinuteDisclosure* g_pOneMinuteDisclosure;
+extern CBeatSelectionPanel* g_pBeatSelectionPanel;
+extern CClassificationControlPanel* g_pClassificationPanel;
+extern CTemplateEditor* g_pTemplateEditor;
+extern CReviewControlPanel* g_pReviewPanel;
+extern CViewMediansPanel* g_pViewMediansPanel;
+extern CScrollBarControl* g_pScrollBarControl;
+extern CDownloadProgress* g_pDownloadProgress;
+
+// RGB(212,208,200) behind dialogs, panels and boxes; RGB(128,128,128).
+extern QBrush* g_pDialogBrush;
+extern QBrush* g_pGrayBrush;
