@@ -1,0 +1,228 @@
+#include "data/CBeatList.h"
+
+#include <algorithm>
+
+#include "data/ArchiveFile.h"
+#include "platform/Archive.h"
+#include "platform/Numbers.h"
+
+namespace {
+
+constexpr float kFormatVersion = 6.5f;
+constexpr int kSamplesPerMinute = 6000;
+constexpr int kSamplesPerHour = 360000;
+constexpr int kHoursKept = 24;
+// Template slots of the template set: a beat file index outside them refers to nothing.
+constexpr int kTemplateSlots = 2000;
+
+}  // namespace
+
+CBeatList::CBeatList() = default;
+CBeatList::~CBeatList() = default;
+
+void CBeatList::AddBeat(int templateIndex, int beatClass, int position, int rr, int savedClass)
+{
+    Entry e;
+    e.beat.index = GetCount();
+    e.beat.beatClass = beatClass;
+    e.beat.position = position;
+    e.beat.rr = rr;
+    e.beat.templateIndex = templateIndex;
+    e.beat.savedClass = savedClass;
+    m_beats.push_back(e);
+}
+
+int CBeatList::GetLastIndex() const
+{
+    return m_beats.empty() ? 0 : GetCount() - 1;
+}
+
+void CBeatList::CopyOut(const BeatNode& from, BeatNode& out)
+{
+    out.index = from.index;
+    out.beatClass = from.beatClass;
+    out.position = from.position;
+    out.rr = from.rr;
+    out.templateIndex = from.templateIndex;
+}
+
+bool CBeatList::GetBeat(int index, BeatNode& out) const
+{
+    if (index < 0 || index >= GetCount())
+        return false;
+    CopyOut(m_beats[static_cast<std::size_t>(index)].beat, out);
+    return true;
+}
+
+void CBeatList::GetNext(BeatNode& out)
+{
+    if (m_beats.empty())
+        return;
+    if (m_cursor < 0 || m_cursor >= GetCount())
+        m_cursor = 0;
+    CopyOut(m_beats[static_cast<std::size_t>(m_cursor)].beat, out);
+    ++m_cursor;
+    if (m_cursor >= GetCount())
+        m_cursor = -1;
+}
+
+std::vector<int> CBeatList::GetBeatsOfTemplate(int templateIndex) const
+{
+    std::vector<int> indices;
+    for (const Entry& e : m_beats)
+        if (e.beat.templateIndex == templateIndex)
+            indices.push_back(e.beat.index);
+    return indices;
+}
+
+void CBeatList::GetPositions(int n, const int* indices, int* positions) const
+{
+    for (int i = 0; i < n; ++i) {
+        const int index = indices[i];
+        if (index >= 0 && index < GetCount())
+            positions[i] = m_beats[static_cast<std::size_t>(index)].beat.position;
+    }
+}
+
+void CBeatList::SetBeatClass(int index, int beatClass, int templateIndex)
+{
+    if (index < 0 || index >= GetCount())
+        return;
+    Entry& e = m_beats[static_cast<std::size_t>(index)];
+    e.beat.beatClass = beatClass;
+    e.beat.templateIndex = templateIndex;
+    e.excluded = false;
+}
+
+void CBeatList::RelabelBeats(int n, const int* indices, int beatClass)
+{
+    for (int i = 0; i < n; ++i) {
+        const int index = indices[i];
+        if (index < 0 || index >= GetCount())
+            continue;
+        Entry& e = m_beats[static_cast<std::size_t>(index)];
+        e.beat.beatClass = beatClass;
+        e.excluded = false;
+    }
+}
+
+void CBeatList::ExcludeMinutes(bool exclude, int fromMinute, int toMinute)
+{
+    const std::int64_t from = static_cast<std::int64_t>(fromMinute) * kSamplesPerMinute;
+    const std::int64_t to = static_cast<std::int64_t>(toMinute) * kSamplesPerMinute;
+    for (Entry& e : m_beats) {
+        if (e.beat.position < from || e.beat.position >= to)
+            continue;
+        if (exclude) {
+            if (e.excluded)
+                continue;
+            e.beat.savedClass = e.beat.beatClass;
+            e.beat.beatClass = kBeatNoise;
+            e.excluded = true;
+        } else if (e.excluded) {
+            e.beat.beatClass = e.beat.savedClass;
+            e.excluded = false;
+        }
+    }
+}
+
+void CBeatList::GetAnalysedTimePerHour(int* minutes, int sampleCount) const
+{
+    const int seconds = sampleCount / 100;
+    int hours = 0;
+    if (seconds >= 1)
+        hours = seconds / 3600 + ((seconds % 3600) / 60 > 0 ? 1 : 0);
+    hours = std::min(hours, kHoursKept);
+    std::fill(minutes, minutes + hours, 0);
+    if (m_beats.size() < 2)
+        return;
+    std::int64_t sums[kHoursKept] = {};
+    for (std::size_t i = 0; i + 1 < m_beats.size(); ++i) {
+        const BeatNode& b = m_beats[i].beat;
+        if (b.beatClass == kBeatNoise || b.position < 0)
+            continue;
+        const int hour = b.position / kSamplesPerHour;
+        if (hour < hours)
+            sums[hour] += b.rr;
+    }
+    for (int h = 0; h < hours; ++h)
+        minutes[h] = static_cast<int>(sums[h] / kSamplesPerMinute);
+}
+
+void CBeatList::Store(Archive& ar) const
+{
+    ar.WriteFloat(kFormatVersion);
+    ar.WriteInt(GetCount());
+    for (const Entry& e : m_beats) {
+        ar.WriteInt(e.beat.beatClass);
+        ar.WriteInt(e.beat.templateIndex);
+        ar.WriteInt(e.beat.rr);
+        ar.WriteInt(e.beat.position);
+        // Outside an exclusion the saved class is the class itself, so a reader
+        // can tell an excluded beat (Noise, saved class not Noise) from a Noise beat.
+        ar.WriteInt(e.excluded ? e.beat.savedClass : e.beat.beatClass);
+    }
+}
+
+std::string CBeatList::Load(Archive& ar)
+{
+    int read = 0;
+    int expected = 0;
+    int badTemplates = 0;
+    try {
+        const float version = ar.ReadFloat();
+        if (!(version >= 1.0f))
+            return "";
+        expected = ar.ReadInt();
+        if (expected < 1)
+            return "";
+        const bool hasSavedClass = version >= 2.0f;
+        const std::size_t recordSize = hasSavedClass ? 20 : 16;
+        m_beats.reserve(m_beats.size() + std::min<std::size_t>(static_cast<std::size_t>(expected),
+                                                               ar.Remaining() / recordSize));
+        for (; read < expected; ++read) {
+            const int beatClass = ar.ReadInt();
+            int templateIndex = ar.ReadInt();
+            const int rr = ar.ReadInt();
+            const int position = ar.ReadInt();
+            const int savedClass = hasSavedClass ? ar.ReadInt() : beatClass;
+            if (templateIndex < -1 || templateIndex >= kTemplateSlots) {
+                templateIndex = -1;
+                ++badTemplates;
+            }
+            if (beatClass == kBeatNoise) {
+                ++m_noiseCount;
+                if (rr >= 0)
+                    m_noiseTime += rr;
+            }
+            AddBeat(templateIndex, beatClass, position, rr, savedClass);
+            m_beats.back().excluded = beatClass == kBeatNoise && savedClass != kBeatNoise;
+        }
+    } catch (const ArchiveError&) {
+        return StrFormat("The beat file ends early: %d of %d beats could be read.", read, expected);
+    }
+    if (badTemplates > 0)
+        return StrFormat("The beat file is damaged: %d beats refer to no template.", badTemplates);
+    return "";
+}
+
+void CBeatList::Serialize(Archive& ar)
+{
+    if (ar.IsStoring()) {
+        Store(ar);
+        return;
+    }
+    const std::string problem = Load(ar);
+    if (!problem.empty())
+        throw ArchiveError(problem);
+}
+
+bool CBeatList::ReadBeatFile(const std::string& path, std::string* problem)
+{
+    return ReadArchiveFile(path, "beat file", [this](Archive& ar) { return Load(ar); }, problem);
+}
+
+bool CBeatList::WriteBeatFile(const std::string& path, std::string* error) const
+{
+    return WriteArchiveFile(path, [this](Archive& ar) { Store(ar); }, error);
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Archive;
+
+// Beat classes, shared by beats and templates.
+enum BeatClass : int {
+    kBeatNoise = 0,
+    kBeatPvc = 3,
+    kBeatNormal = 10,
+};
+
+// One beat as the read operations hand it out.
+struct BeatNode {
+    int index = 0;          // sequence number in the list
+    int beatClass = kBeatNormal;
+    int position = 0;       // sample position of the start of the beat's window
+    int rr = 0;             // window length in samples (600 for a skipped noisy slice)
+    int templateIndex = -1; // -1: no template
+    int savedClass = kBeatNormal;
+};
+
+// Every beat of the recording in the order the analysis found it, with the
+// beat file (.bit) that keeps it.
+//
+// Beats live in one vector, so a look-up by index is direct (beats are never
+// removed, so an index is also the position in the vector).
+class CBeatList {
+public:
+    CBeatList();
+    virtual ~CBeatList();
+    CBeatList(const CBeatList&) = delete;
+    CBeatList& operator=(const CBeatList&) = delete;
+
+    void AddBeat(int templateIndex, int beatClass, int position, int rr, int savedClass);
+
+    int GetCount() const { return static_cast<int>(m_beats.size()); }
+    // count - 1, or 0 for an empty list.
+    int GetLastIndex() const;
+
+    // Copies index, class, position, RR and template of beat `index`; leaves
+    // `out` unchanged and returns false when there is no such beat.
+    bool GetBeat(int index, BeatNode& out) const;
+    // The beat at the shared cursor, which then moves on; after the last beat
+    // the next call starts again at the first. An empty list leaves `out` alone.
+    void GetNext(BeatNode& out);
+
+    // Indices of the beats of a template, in list order.
+    std::vector<int> GetBeatsOfTemplate(int templateIndex) const;
+    // Position of each listed beat into `positions` (same order); an index
+    // that is not in the list leaves its slot unwritten.
+    void GetPositions(int n, const int* indices, int* positions) const;
+
+    // Relabelling is the user's word on a beat: it also ends an exclusion of
+    // the beat, so a later restore does not undo it.
+    void SetBeatClass(int index, int beatClass, int templateIndex);
+    void RelabelBeats(int n, const int* indices, int beatClass);
+
+    // Beats with fromMinute * 6000 <= position < toMinute * 6000. Excluding
+    // keeps each beat's class and makes it Noise; restoring gives back what
+    // the exclusion took, and only to beats it took it from, so a beat that
+    // was Noise before stays Noise and overlapping exclusions keep the class
+    // from before the first.
+    void ExcludeMinutes(bool exclude, int fromMinute, int toMinute);
+
+    int GetNoiseTime() const { return m_noiseTime; }
+    int GetNoiseBeatCount() const { return m_noiseCount; }
+
+    // Analysed minutes per hour of a recording of `sampleCount` frames: the
+    // windows of the non-Noise beats (all but the last beat), each summed
+    // into the hour its position lies in. Writes the recording's hours only
+    // (at most 24); `minutes` holds 24 entries.
+    void GetAnalysedTimePerHour(int* minutes, int sampleCount) const;
+
+    // Beat file. Loading appends to the list and renumbers; on a short or
+    // damaged file every complete record is kept and ArchiveError is thrown.
+    void Serialize(Archive& ar);
+    // Loading that reports instead of throwing: "" when the archive was
+    // whole, else a description of what could not be read.
+    std::string Load(Archive& ar);
+
+    // File helpers for the beat file. Reading keeps what could be read and
+    // returns false with `problem` set when the file is missing or damaged.
+    bool ReadBeatFile(const std::string& path, std::string* problem);
+    bool WriteBeatFile(const std::string& path, std::string* error) const;
+
+private:
+    struct Entry {
+        BeatNode beat;
+        bool excluded = false;  // class taken away by ExcludeMinutes, kept in savedClass
+    };
+
+    void Store(Archive& ar) const;
+    static void CopyOut(const BeatNode& from, BeatNode& out);
+
+    std::vector<Entry> m_beats;
+    int m_cursor = -1;  // next beat of GetNext; -1 none
+    int m_noiseTime = 0;
+    int m_noiseCount = 0;
+};

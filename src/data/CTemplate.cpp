@@ -1,0 +1,239 @@
+#include "data/CTemplate.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "data/CBeatList.h"
+#include "data/ArchiveFile.h"
+#include "platform/Archive.h"
+#include "platform/Numbers.h"
+
+namespace {
+
+constexpr float kFormatVersion = 6.5f;
+// Only samples 30 .. 99 of a beat window are compared: before 30 lies the
+// onset jitter, after 100 the T wave.
+constexpr int kCompareFrom = 30;
+constexpr int kCompareTo = 100;
+constexpr int kMatchLimit = 1500;
+
+// Reads past n bytes of the archive.
+void Skip(Archive& ar, int n)
+{
+    std::uint8_t scratch[256];
+    for (; n > 0; n -= static_cast<int>(sizeof scratch))
+        ar.ReadBytes(scratch, static_cast<std::size_t>(std::min<int>(n, sizeof scratch)));
+}
+
+bool Compatible(int templateClass, int beatClass)
+{
+    if (beatClass == kBeatPvc || beatClass == kBeatNoise)
+        return templateClass == beatClass;
+    return templateClass != kBeatPvc && templateClass != kBeatNoise;
+}
+
+}  // namespace
+
+CTemplate::CTemplate()
+    : m_waveforms(static_cast<std::size_t>(kSlots) * kMaxLength, 0), m_class(kSlots, kBeatNormal),
+      m_beatCount(kSlots, 0), m_length(kSlots, 0)
+{
+}
+
+CTemplate::~CTemplate() = default;
+
+int CTemplate::Distance(int t, const std::uint8_t* beat) const
+{
+    const std::uint8_t* w = &m_waveforms[static_cast<std::size_t>(t) * kMaxLength];
+    const int end = std::min(m_length[static_cast<std::size_t>(t)], kCompareTo);
+    int d = 0;
+    for (int k = kCompareFrom; k < end; ++k)
+        d += std::abs(static_cast<int>(w[k]) - static_cast<int>(beat[k]));
+    return d;
+}
+
+int CTemplate::BestCandidate(const std::uint8_t* beat, int beatClass, int* distance) const
+{
+    int best = -1;
+    int bestD = 0;
+    for (int t = 0; t < m_count; ++t) {
+        if (!Compatible(m_class[static_cast<std::size_t>(t)], beatClass))
+            continue;
+        if (beatClass == kBeatNoise) {
+            // Noise has no shape: the last Noise template takes it.
+            best = t;
+            bestD = 0;
+            continue;
+        }
+        const int d = Distance(t, beat);
+        if (best < 0 || d < bestD) {
+            best = t;
+            bestD = d;
+        }
+    }
+    *distance = bestD;
+    return best;
+}
+
+int CTemplate::Create(const std::uint8_t* waveform, int length, int beatClass)
+{
+    const int t = m_count;
+    const int n = std::clamp(length, 0, kMaxLength);
+    const std::size_t slot = static_cast<std::size_t>(t);
+    if (n > 0)
+        std::memcpy(&m_waveforms[slot * kMaxLength], waveform, static_cast<std::size_t>(n));
+    std::fill(m_waveforms.begin() + static_cast<std::ptrdiff_t>(slot * kMaxLength + n),
+              m_waveforms.begin() + static_cast<std::ptrdiff_t>((slot + 1) * kMaxLength), 0);
+    m_length[slot] = n;
+    m_class[slot] = beatClass;
+    ++m_count;
+    if (m_countListener)
+        m_countListener(m_count);
+    return t;
+}
+
+int CTemplate::MatchOrCreate(const std::uint8_t* beat, int length, int beatClass)
+{
+    int d = 0;
+    const int best = BestCandidate(beat, beatClass, &d);
+    const bool full = m_count >= kSlots;
+    if (best >= 0 && (d < kMatchLimit || full)) {
+        ++m_beatCount[static_cast<std::size_t>(best)];
+        return best;
+    }
+    if (full)
+        return -1;
+    const int t = Create(beat, length, beatClass);
+    ++m_beatCount[static_cast<std::size_t>(t)];
+    return t;
+}
+
+int CTemplate::AddTemplate(const std::uint8_t* waveform, int length, int beatClass)
+{
+    if (m_count >= kSlots)
+        return -1;
+    const int t = Create(waveform, length, beatClass);
+    m_beatCount[static_cast<std::size_t>(t)] = 1;
+    return t;
+}
+
+int CTemplate::GetClass(int t) const
+{
+    return InUse(t) ? m_class[static_cast<std::size_t>(t)] : -1;
+}
+
+void CTemplate::SetClass(int t, int beatClass)
+{
+    if (InUse(t))
+        m_class[static_cast<std::size_t>(t)] = beatClass;
+}
+
+int CTemplate::GetBeatCount(int t) const
+{
+    return InUse(t) ? m_beatCount[static_cast<std::size_t>(t)] : 0;
+}
+
+void CTemplate::SetBeatCount(int t, int n)
+{
+    if (InUse(t))
+        m_beatCount[static_cast<std::size_t>(t)] = n;
+}
+
+void CTemplate::DecrementBeatCount(int t)
+{
+    if (InUse(t) && m_beatCount[static_cast<std::size_t>(t)] > 0)
+        --m_beatCount[static_cast<std::size_t>(t)];
+}
+
+int CTemplate::GetLength(int t) const
+{
+    return InUse(t) ? m_length[static_cast<std::size_t>(t)] : 0;
+}
+
+int CTemplate::CopyWaveform(int t, std::uint8_t* out) const
+{
+    const int n = GetLength(t);
+    if (n > 0)
+        std::memcpy(out, &m_waveforms[static_cast<std::size_t>(t) * kMaxLength], static_cast<std::size_t>(n));
+    return n;
+}
+
+void CTemplate::Store(Archive& ar) const
+{
+    ar.WriteFloat(kFormatVersion);
+    ar.WriteInt(m_count);
+    for (int t = 0; t < m_count; ++t) {
+        const std::size_t slot = static_cast<std::size_t>(t);
+        ar.WriteInt(m_class[slot]);
+        ar.WriteInt(m_beatCount[slot]);
+        ar.WriteInt(m_length[slot]);
+        ar.WriteBytes(&m_waveforms[slot * kMaxLength], static_cast<std::size_t>(m_length[slot]));
+    }
+}
+
+std::string CTemplate::Load(Archive& ar)
+{
+    int expected = 0;
+    int read = 0;
+    bool overlong = false;
+    try {
+        const float version = ar.ReadFloat();
+        if (!(version >= 1.0f))
+            return "";
+        expected = ar.ReadInt();
+        m_count = 0;
+        for (; read < expected; ++read) {
+            const int beatClass = ar.ReadInt();
+            const int beats = ar.ReadInt();
+            const int length = ar.ReadInt();
+            if (length < 0)
+                throw ArchiveError("negative template length");
+            const int kept = std::min(length, kMaxLength);
+            if (read >= kSlots || kept < length)
+                overlong = true;
+            if (read < kSlots) {
+                const std::size_t slot = static_cast<std::size_t>(read);
+                std::fill_n(&m_waveforms[slot * kMaxLength], kMaxLength, 0);
+                ar.ReadBytes(&m_waveforms[slot * kMaxLength], static_cast<std::size_t>(kept));
+                m_class[slot] = beatClass;
+                m_beatCount[slot] = beats;
+                m_length[slot] = kept;
+                m_count = read + 1;
+            } else {
+                Skip(ar, kept);
+            }
+            Skip(ar, length - kept);
+        }
+    } catch (const ArchiveError&) {
+        return StrFormat("The template file ends early: %d of %d templates could be read.", m_count,
+                         expected);
+    }
+    if (expected < 0)
+        return StrFormat("The template file is damaged: it gives %d templates.", expected);
+    if (overlong)
+        return StrFormat("The template file is damaged: %d templates with %d samples at most could be kept.",
+                         m_count, kMaxLength);
+    return "";
+}
+
+void CTemplate::Serialize(Archive& ar)
+{
+    if (ar.IsStoring()) {
+        Store(ar);
+        return;
+    }
+    const std::string problem = Load(ar);
+    if (!problem.empty())
+        throw ArchiveError(problem);
+}
+
+bool CTemplate::ReadTemplateFile(const std::string& path, std::string* problem)
+{
+    return ReadArchiveFile(path, "template file", [this](Archive& ar) { return Load(ar); }, problem);
+}
+
+bool CTemplate::WriteTemplateFile(const std::string& path, std::string* error) const
+{
+    return WriteArchiveFile(path, [this](Archive& ar) { Store(ar); }, error);
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class Archive;
+
+// The beat templates of a test: the waveform of the first beat of each shape,
+// its class and the number of beats given to it, with the template file
+// (.tpt) that keeps them.
+class CTemplate {
+public:
+    static constexpr int kSlots = 2000;
+    static constexpr int kMaxLength = 300;
+
+    CTemplate();
+    virtual ~CTemplate();
+    CTemplate(const CTemplate&) = delete;
+    CTemplate& operator=(const CTemplate&) = delete;
+
+    // Told the new template count every time a template is created (the
+    // application updates the classification screen's pages from it).
+    void SetTemplateCountListener(std::function<void(int)> listener) { m_countListener = std::move(listener); }
+
+    // The template given to a beat: the closest template of a compatible class
+    // when it is close enough, else a new one. `beat` must hold at least
+    // max(length, 100) readable samples. When all slots are in use a beat that
+    // matches nothing goes to its closest compatible template, or gets -1 (no
+    // template) when there is none, so every beat's template is one that is saved.
+    int MatchOrCreate(const std::uint8_t* beat, int length, int beatClass);
+    // A template of its own for one beat (beat count 1); -1 when all slots are in use.
+    int AddTemplate(const std::uint8_t* waveform, int length, int beatClass);
+
+    int GetTemplateCount() const { return m_count; }
+    // The accessors take 0 .. count - 1; other indices read as an empty
+    // template (class -1, no beats, length 0) and are not written.
+    int GetClass(int t) const;
+    void SetClass(int t, int beatClass);
+    int GetBeatCount(int t) const;
+    void SetBeatCount(int t, int n);
+    void DecrementBeatCount(int t);
+    int GetLength(int t) const;
+    // Copies t's samples into `out` (room for 300) and returns their number.
+    int CopyWaveform(int t, std::uint8_t* out) const;
+
+    // Template file. Loading keeps every complete template (at most 2,000, each
+    // at most 300 samples; the excess of a longer record is skipped) and throws
+    // ArchiveError after a short or damaged file.
+    void Serialize(Archive& ar);
+    // Loading that reports instead of throwing: "" when the archive was whole.
+    std::string Load(Archive& ar);
+
+    bool ReadTemplateFile(const std::string& path, std::string* problem);
+    bool WriteTemplateFile(const std::string& path, std::string* error) const;
+
+private:
+    bool InUse(int t) const { return t >= 0 && t < m_count; }
+    int Distance(int t, const std::uint8_t* beat) const;
+    int BestCandidate(const std::uint8_t* beat, int beatClass, int* distance) const;
+    int Create(const std::uint8_t* waveform, int length, int beatClass);
+    void Store(Archive& ar) const;
+
+    int m_count = 0;
+    std::vector<std::uint8_t> m_waveforms;  // kSlots x kMaxLength
+    std::vector<int> m_class;
+    std::vector<int> m_beatCount;
+    std::vector<int> m_length;
+    std::function<void(int)> m_countListener;
+};
