@@ -92,28 +92,27 @@ std::uint8_t CTrendQueries::GetRecordHr(int record) const
     return IsNoisyRecord(r) ? 0 : m_records.heartRate[r];
 }
 
-std::uint8_t CTrendQueries::GetEPoint(int record) const
+std::uint8_t CTrendQueries::PointOf(const std::uint8_t* points, int record) const
 {
     if (m_records.count <= 0)
         return kNoisyPoint;
     const int r = Clamp(record);
-    return IsNoisyRecord(r) ? kNoisyPoint : m_records.ePoint[r];
+    return IsNoisyRecord(r) ? kNoisyPoint : points[r];
+}
+
+std::uint8_t CTrendQueries::GetEPoint(int record) const
+{
+    return PointOf(m_records.ePoint, record);
 }
 
 std::uint8_t CTrendQueries::GetJPoint(int record) const
 {
-    if (m_records.count <= 0)
-        return kNoisyPoint;
-    const int r = Clamp(record);
-    return IsNoisyRecord(r) ? kNoisyPoint : m_records.jPoint[r];
+    return PointOf(m_records.jPoint, record);
 }
 
 std::uint8_t CTrendQueries::GetPostJPoint(int record) const
 {
-    if (m_records.count <= 0)
-        return kNoisyPoint;
-    const int r = Clamp(record);
-    return IsNoisyRecord(r) ? kNoisyPoint : m_records.postJPoint[r];
+    return PointOf(m_records.postJPoint, record);
 }
 
 std::uint8_t CTrendQueries::GetPostJOffsetMs(int record) const

@@ -88,6 +88,7 @@ private:
     int CompleteMinutes() const;
     bool IsBeforeAnalysis(int minute) const;
     int Clamp(int record) const;
+    std::uint8_t PointOf(const std::uint8_t* points, int record) const;
     static void ElapsedOfRecord(int record, int* hour, int* minute);
     float St(int channel, int record) const { return m_records.stLevel[channel][record]; }
     bool IsDeviant(int channel, int record) const;
