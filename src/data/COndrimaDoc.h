@@ -1,0 +1,262 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/CArrhythmia.h"
+#include "data/CDateTime.h"
+#include "data/CPage.h"
+#include "data/Globals.h"
+
+class Archive;
+
+// Everything the test document keeps, in its declared order. Dialogs that edit
+// the patient particulars or the summary figures read and write these members
+// directly; everything else goes through the operations of COndrimaDoc.
+// Texts are Windows-1252; the test folder is a UTF-8 path.
+struct TestDocumentData {
+    static constexpr int kMaxEventMarks = 86400;
+    static constexpr int kMaxNoisyPeriods = 1440;
+    static constexpr int kMaxTrendRecords = 14400;
+
+    int m_bigeminyCount = 0;
+    int m_trigeminyCount = 0;
+    int m_analysisChannel = 0;
+    std::unique_ptr<CPage> m_markedPages;
+    std::unique_ptr<CDateTime> m_startTime;
+    int m_firstNew = 1;
+    float m_fileVersion = 6.5f;
+    int m_demo = 0;
+    std::string m_hospitalName;
+    std::string m_hospitalAddress;
+    int m_reservedInt = 0;
+    int m_templateCount = 0;
+    int m_analysisStart = 0;
+    int m_analysisEnd = 0;
+
+    // PatientParticulars
+    std::string m_patientId;
+    int m_serialNo = 0;
+    std::string m_patientName;
+    std::string m_sex = "M";
+    std::string m_address;
+    int m_age = 0;
+    std::string m_phone;
+    std::string m_doctor;
+    std::string m_doctorDesignation;
+    std::string m_referredBy;
+    std::string m_referrerDesignation;
+    std::string m_technician;
+    std::string m_medication;
+    std::string m_reservedText;
+    std::string m_diagnosis;
+    float m_weight = 0.0f;
+    int m_height = 0;
+    std::string m_indication;
+    int m_pacemaker = 0;
+
+    int m_trendRecordCount = 0;
+
+    // SummaryFigures; hours and minutes are clock times
+    std::uint8_t m_averageHr = 0;
+    std::uint8_t m_maxHr = 0;
+    int m_maxHrHour = 0;
+    int m_maxHrMinute = 0;
+    std::uint8_t m_minHr = 0;
+    int m_minHrHour = 0;
+    int m_minHrMinute = 0;
+    int m_pauseCount = 0;  // pauses longer than 2.5 s
+    float m_longestPause = 0.0f;
+    int m_longestPauseHour = 0;
+    int m_longestPauseMinute = 0;
+    int m_totalBeats = 0;
+    int m_veTotal = 0;
+    int m_sveTotal = 0;
+    int m_vePairs = 0;
+    int m_svePairs = 0;
+    float m_longestVTach = 0.0f;
+    float m_longestSveTach = 0.0f;
+    int m_stMinutes[3] = {0, 0, 0};
+    int m_longestStEpisodeMinutes = 0;
+    int m_longestStEpisodeHour = 0;
+    int m_longestStEpisodeMinute = 0;
+    int m_analysedMinutes = 0;
+    int m_rejectedMinutes = 0;
+    float m_rejectedPercent = 0.0f;
+
+    std::vector<int> m_eventMarks = std::vector<int>(kMaxEventMarks, 0);
+    int m_eventMarkCount = 0;
+    std::string m_testFolder;
+    int m_summaryPending = 0;
+    // Channel -1: not computed yet.
+    int m_maxPositiveStChannel = -1;
+    int m_maxPositiveStHour = 0;
+    int m_maxPositiveStMinute = 0;
+    float m_maxPositiveStValue = 0.0f;
+    int m_maxNegativeStChannel = -1;
+    int m_maxNegativeStHour = 0;
+    int m_maxNegativeStMinute = 0;
+    float m_maxNegativeStValue = 0.0f;
+    int m_valid = 0;
+    float m_unitVersion = 0.0f;
+    float m_gainCode = 1.0f;
+    // NoisyPeriod minutes, end exclusive; entries beyond the count hold -1.
+    std::array<int, kMaxNoisyPeriods> m_noisyEnd{};
+    std::array<int, kMaxNoisyPeriods> m_noisyStart{};
+    int m_noisyCount = 0;
+    int m_preAnalysisNoisyCount = 0;
+    int m_inverted[3] = {0, 0, 0};
+    std::string m_summaryText;
+
+    // The arrhythmia table of the test, owned here and published in g_pArrhythmia.
+    std::unique_ptr<CArrhythmia> m_arrhythmia;
+};
+
+// The test document: one per run, holding one test at a time. Its file is the
+// .hol (and, read under g_bPenDriveImport, the patient-only .pat).
+//
+// Opening never leaves a half-read test behind: a file is read into a fresh
+// copy that replaces the open test only when the whole file was read and
+// checked; otherwise the user is told and the open test stays as it was.
+class COndrimaDoc : public TestDocumentData {
+public:
+    COndrimaDoc();
+    virtual ~COndrimaDoc();
+    COndrimaDoc(const COndrimaDoc&) = delete;
+    COndrimaDoc& operator=(const COndrimaDoc&) = delete;
+
+    // --- document lifecycle ---
+    virtual void Serialize(Archive& ar);
+    virtual void DeleteContents();
+    virtual bool OnNewDocument();
+    virtual bool OnOpenDocument(const std::string& path);
+    virtual void OnCloseDocument();
+    // Writes the document to `path` through a temporary file; reports a failure.
+    bool OnSaveDocument(const std::string& path);
+    void ResetSummary();
+    bool OpenTestChecked(const std::string& path);
+
+    // --- document base behaviour ---
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified = true) { m_modified = modified; }
+    // UTF-8, for the main window's caption.
+    const std::string& GetTitle() const { return m_title; }
+    void SetTitle(const std::string& title);
+    // Called with the new title whenever it changes.
+    void SetTitleListener(std::function<void(const std::string&)> listener);
+    const std::string& GetPathName() const { return m_pathName; }
+
+    // --- commands (menu 128) ---
+    static bool OnUpdateEditPatientDetails(int screenMode);
+    // Edit > Summary Report.
+    void OnEditSummaryReport(const std::function<void(COndrimaDoc&)>& runSummaryDetails);
+    static bool OnUpdateEditSummaryReport(int screenMode);
+
+    // --- owned objects ---
+    CDateTime* GetStartTime() const { return m_startTime.get(); }
+    CPage* GetMarkedPages() const { return m_markedPages.get(); }
+    CArrhythmia* GetArrhythmia() const { return m_arrhythmia.get(); }
+    // A new empty arrhythmia table, published in g_pArrhythmia (commit of an analysis).
+    void ReplaceArrhythmiaTable();
+
+    // --- patient particulars ---
+    std::string GetPatientId() const { return m_patientId; }
+    int GetSerialNo() const { return m_serialNo; }
+    std::string GetPatientName() const { return m_patientName; }
+    std::string GetSex() const { return m_sex; }
+    int GetAge() const { return m_age; }
+    std::string GetPatientAddress() const { return m_address; }
+    std::string GetDoctorName() const { return m_doctor; }
+    std::string GetDoctorDesignation() const { return m_doctorDesignation; }
+    std::string GetReferredBy() const { return m_referredBy; }
+    std::string GetReferrerDesignation() const { return m_referrerDesignation; }
+    std::string GetIndication() const { return m_indication; }
+    int HasPacemaker() const { return m_pacemaker; }
+    std::string FormatPatientLine() const;  // "%s %d / %s": name, age, sex
+    std::string FormatHeight() const;       // "%d"
+    std::string FormatWeight() const;       // "%2.2f"
+
+    // --- hospital ---
+    std::string GetHospitalName() const { return m_hospitalName; }
+    std::string GetHospitalAddress() const { return m_hospitalAddress; }
+
+    // --- summary figures ---
+    std::uint8_t GetAverageHr() const { return m_averageHr; }
+    void GetMaxHr(std::uint8_t& hr, int& hour, int& minute) const;
+    void GetMinHr(std::uint8_t& hr, int& hour, int& minute) const;
+    int GetPauseCount() const { return m_pauseCount; }
+    void GetLongestPause(float& seconds, int& hour, int& minute) const;
+    int GetTotalBeats() const { return m_totalBeats; }
+    void GetVeCounts(int& total, int& pairs) const;
+    void GetSveCounts(int& total, int& pairs) const;
+    void GetLongestTachRuns(float& vtachSeconds, float& sveTachSeconds) const;
+    void GetStMinutes(int out[3]) const;
+    void GetLongestStEpisode(int& minutes, int& hour, int& minute) const;
+    int GetAnalysedMinutes() const { return m_analysedMinutes; }
+    void GetRejectedMinutes(int& minutes, float& percent) const;
+    std::string GetSummaryText() const { return m_summaryText; }
+
+    // --- test settings ---
+    int IsDemoRecording() const { return m_demo; }
+    void SetDemoRecording(int flag) { m_demo = flag; }
+    int GetAnalysisChannel() const { return m_analysisChannel; }
+    void SetAnalysisChannel(int channel);
+    int GetChannelInversion(int channel) const;
+    void SetChannelInversion(int channel, int flag);
+    float GetGainCode() const { return m_gainCode; }
+    void SetGainCode(float code) { m_gainCode = code; }
+    float GetUnitVersion() const { return m_unitVersion; }
+    void SetUnitVersion(float version) { m_unitVersion = version; }
+    void SetTemplateCount(int count) { m_templateCount = count; }
+    int GetTrendRecordCount() const { return m_trendRecordCount; }
+    void SetTrendRecordCount(int count) { m_trendRecordCount = count; }
+    void IncrementTrendRecordCount() { ++m_trendRecordCount; }
+    const std::string& GetTestFolder() const { return m_testFolder; }
+
+    // --- document state ---
+    float GetFileVersion() const { return m_fileVersion; }
+    int IsSummaryPending() const { return m_summaryPending; }
+    void SetSummaryPending(int flag) { m_summaryPending = flag; }
+    int IsValid() const { return m_valid; }
+
+    // --- test file set ---
+    // test folder/<base name>.<extension> (UTF-8); ends in the point for an empty extension.
+    std::string BuildTestFileName(const std::string& extension) const;
+    // Saves the .hol under the current base name; false (already reported) on failure.
+    bool SaveHolFile();
+
+    // --- noisy periods, event marks, analysis range ---
+    // Adds the minutes [startMinute, endMinute), merged with the periods it
+    // touches or covers. Refused, with a message, when the list is full.
+    void MarkNoisyPeriod(int startMinute, int endMinute);
+    // Takes one minute out of the first period holding it.
+    void UnmarkNoisyMinute(int minute);
+    void ClearNoisyPeriods();
+    // The periods in list order; the arrays need room for kMaxNoisyPeriods.
+    // preAnalysisCount may be null.
+    int GetNoisyPeriods(int* starts, int* ends, int* preAnalysisCount) const;
+    void AddEventMark(int sample);
+    // out needs room for kMaxEventMarks entries.
+    int GetEventMarks(int* out) const;
+    void SetAnalysisRange(int start, int end);
+    void GetAnalysisRange(int& start, int& end) const;
+
+private:
+    static void SerializeData(Archive& ar, TestDocumentData& d);
+    static void ResetTest(TestDocumentData& d);
+    // All SummaryFigures 0, the text empty, both maximum delta ST not computed.
+    static void ResetSummaryFigures(TestDocumentData& d);
+    void PublishArrhythmiaTable();
+    // Takes entry i out of the noisy list (its beats untouched).
+    void RemoveNoisyEntry(int i);
+    void SetTitleFromBaseName();
+
+    bool m_modified = false;
+    std::string m_title;
+    std::string m_pathName;
+    std::function<void(const std::string&)> m_titleListener;
+};

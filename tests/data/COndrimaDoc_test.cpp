@@ -1,0 +1,260 @@
+#include "data/COndrimaDoc.h"
+
+#include "data/AppScreenMode.h"
+#include "platform/FileUtil.h"
+#include "support/FakeReporter.h"
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using testsupport::CurrentDirGuard;
+using testsupport::FakeReporter;
+using testsupport::ScratchDir;
+
+struct ScreenModeGuard {
+    explicit ScreenModeGuard(int mode) : previous(AppScreenMode().GetScreenMode()) { AppScreenMode().SetScreenMode(mode); }
+    ~ScreenModeGuard() { AppScreenMode().SetScreenMode(previous); }
+    int previous;
+};
+
+void SetPatient(COndrimaDoc& doc, const std::string& folder)
+{
+    doc.m_patientName = "Mr. John Smith";
+    doc.m_age = 45;
+    doc.m_sex = "M";
+    doc.m_serialNo = 12;
+    *doc.GetStartTime() = CDateTime(9, 5, 0, 5, 3, 2024, 0);
+    doc.m_testFolder = folder;
+}
+
+TEST(COndrimaDoc, NewDocumentState)
+{
+    ScratchDir dir;
+    CurrentDirGuard cd(dir.path());
+    COndrimaDoc doc;
+    EXPECT_EQ(g_pArrhythmia, doc.GetArrhythmia());
+    EXPECT_NE(doc.GetMarkedPages(), nullptr);
+    EXPECT_EQ(doc.GetMarkedPages()->GetCount(), 0);
+    EXPECT_TRUE(doc.GetStartTime()->IsValid());
+    EXPECT_EQ(doc.GetSex(), "M");
+    EXPECT_EQ(doc.GetFileVersion(), 6.5f);
+    EXPECT_EQ(doc.GetGainCode(), 1.0f);
+    EXPECT_EQ(doc.m_firstNew, 1);
+    EXPECT_EQ(doc.IsValid(), 0);
+    EXPECT_EQ(doc.m_maxPositiveStChannel, -1);
+    EXPECT_EQ(doc.m_maxNegativeStChannel, -1);
+    EXPECT_EQ(doc.GetTestFolder(), std::filesystem::current_path().string());
+    int starts[TestDocumentData::kMaxNoisyPeriods], ends[TestDocumentData::kMaxNoisyPeriods], pre = 7;
+    EXPECT_EQ(doc.GetNoisyPeriods(starts, ends, &pre), 0);
+    EXPECT_EQ(pre, 0);
+    EXPECT_EQ(doc.m_noisyStart[0], -1);
+    EXPECT_EQ(doc.m_noisyEnd[1439], -1);
+}
+
+TEST(COndrimaDoc, DeleteContentsResetsTheTestButNotTheDocumentState)
+{
+    COndrimaDoc doc;
+    doc.m_patientName = "A";
+    doc.m_age = 3;
+    doc.m_sex = "F";
+    doc.m_weight = 70.5f;
+    doc.m_averageHr = 77;
+    doc.m_summaryText = "text";
+    doc.m_maxPositiveStChannel = 2;
+    doc.SetChannelInversion(1, 1);
+    doc.AddEventMark(100);
+    doc.MarkNoisyPeriod(1, 2);
+    doc.GetMarkedPages()->AddOneMinutePage(0, 0);
+    doc.GetArrhythmia()->InsertEvent(3, 10, 10);
+    doc.SetUnitVersion(2.5f);
+    // left alone:
+    doc.m_hospitalName = "H";
+    doc.m_hospitalAddress = "Addr";
+    doc.SetGainCode(2.0f);
+    doc.SetSummaryPending(1);
+    doc.m_valid = 1;
+    doc.m_fileVersion = 5.0f;
+
+    doc.DeleteContents();
+    EXPECT_EQ(doc.GetPatientName(), "");
+    EXPECT_EQ(doc.GetAge(), 0);
+    EXPECT_EQ(doc.GetSex(), "M");
+    EXPECT_EQ(doc.m_weight, 0.0f);
+    EXPECT_EQ(doc.GetAverageHr(), 0);
+    EXPECT_EQ(doc.GetSummaryText(), "");
+    EXPECT_EQ(doc.m_maxPositiveStChannel, -1);
+    EXPECT_EQ(doc.GetChannelInversion(1), 0);
+    int marks[1];
+    EXPECT_EQ(doc.GetEventMarks(marks), 0);
+    EXPECT_EQ(doc.m_noisyCount, 0);
+    EXPECT_EQ(doc.GetMarkedPages()->GetCount(), 0);
+    EXPECT_EQ(doc.GetArrhythmia()->GetCount(3), 0);
+    EXPECT_EQ(g_pArrhythmia, doc.GetArrhythmia());
+    EXPECT_EQ(doc.GetUnitVersion(), 0.0f);
+
+    EXPECT_EQ(doc.GetHospitalName(), "H");
+    EXPECT_EQ(doc.GetHospitalAddress(), "Addr");
+    EXPECT_EQ(doc.GetGainCode(), 2.0f);
+    EXPECT_EQ(doc.IsSummaryPending(), 1);
+    EXPECT_EQ(doc.IsValid(), 1);
+    EXPECT_EQ(doc.GetFileVersion(), 5.0f);
+}
+
+TEST(COndrimaDoc, NewDocumentCallsAfterTheFirstStartADownload)
+{
+    ScreenModeGuard mode(0);
+    COndrimaDoc doc;
+    EXPECT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(doc.m_firstNew, 0);
+    EXPECT_EQ(AppScreenMode().GetScreenMode(), 0);
+    EXPECT_EQ(doc.IsSummaryPending(), 0);
+    EXPECT_TRUE(doc.OnNewDocument());
+    EXPECT_EQ(AppScreenMode().GetScreenMode(), 1);
+    EXPECT_EQ(doc.IsSummaryPending(), 1);
+}
+
+TEST(COndrimaDoc, ResetSummaryDropsFiguresAndMarks)
+{
+    COndrimaDoc doc;
+    doc.SetAnalysisChannel(2);
+    doc.SetTrendRecordCount(50);
+    doc.SetTemplateCount(9);
+    doc.m_veTotal = 4;
+    doc.m_rejectedPercent = 3.5f;
+    doc.m_summaryText = "x";
+    doc.m_maxNegativeStChannel = 1;
+    doc.m_maxNegativeStValue = -2.0f;
+    doc.GetMarkedPages()->AddOneMinutePage(0, 0);
+    doc.m_patientName = "Kept";
+    doc.ResetSummary();
+    EXPECT_EQ(doc.GetAnalysisChannel(), 0);
+    EXPECT_EQ(doc.GetTrendRecordCount(), 0);
+    EXPECT_EQ(doc.m_templateCount, 0);
+    int total, pairs;
+    doc.GetVeCounts(total, pairs);
+    EXPECT_EQ(total, 0);
+    EXPECT_EQ(doc.GetSummaryText(), "");
+    EXPECT_EQ(doc.m_maxNegativeStChannel, -1);
+    EXPECT_EQ(doc.m_maxNegativeStValue, 0.0f);
+    EXPECT_EQ(doc.GetMarkedPages()->GetCount(), 0);
+    EXPECT_EQ(doc.GetPatientName(), "Kept");
+}
+
+TEST(COndrimaDoc, FormattedParticularsAndEnableRules)
+{
+    COndrimaDoc doc;
+    doc.m_patientName = "Ann";
+    doc.m_age = 61;
+    doc.m_sex = "F";
+    doc.m_height = 170;
+    doc.m_weight = 65.256f;
+    EXPECT_EQ(doc.FormatPatientLine(), "Ann 61 / F");
+    EXPECT_EQ(doc.FormatHeight(), "170");
+    EXPECT_EQ(doc.FormatWeight(), "65.26");
+    for (int mode = 0; mode <= 10; ++mode) {
+        EXPECT_EQ(COndrimaDoc::OnUpdateEditPatientDetails(mode), mode != 0) << mode;
+        EXPECT_EQ(COndrimaDoc::OnUpdateEditSummaryReport(mode), mode == 4 || mode == 5 || mode == 9 || mode == 10)
+            << mode;
+    }
+}
+
+TEST(COndrimaDoc, SettersRefuseWhatCouldNotBeReadBack)
+{
+    COndrimaDoc doc;
+    doc.SetAnalysisChannel(1);
+    doc.SetAnalysisChannel(3);
+    doc.SetAnalysisChannel(-1);
+    EXPECT_EQ(doc.GetAnalysisChannel(), 1);
+    doc.SetChannelInversion(3, 1);
+    EXPECT_EQ(doc.GetChannelInversion(3), 0);
+    doc.AddEventMark(-1);
+    int marks[1];
+    EXPECT_EQ(doc.GetEventMarks(marks), 0);
+}
+
+TEST(COndrimaDoc, EventMarksStopAt86400)
+{
+    COndrimaDoc doc;
+    for (int i = 0; i < TestDocumentData::kMaxEventMarks + 1; ++i)
+        doc.AddEventMark(i);
+    std::vector<int> out(TestDocumentData::kMaxEventMarks);
+    EXPECT_EQ(doc.GetEventMarks(out.data()), TestDocumentData::kMaxEventMarks);
+    EXPECT_EQ(out.back(), TestDocumentData::kMaxEventMarks - 1);
+}
+
+TEST(COndrimaDoc, BuildTestFileNameUsesTheTestFolder)
+{
+    COndrimaDoc doc;
+    SetPatient(doc, "/data/tests");
+    EXPECT_EQ(doc.BuildTestFileName("hol"), "/data/tests/Mr. John Smith 45Y M 12 05-03-2024 09-05 hrs.hol");
+    EXPECT_EQ(doc.BuildTestFileName(""), "/data/tests/Mr. John Smith 45Y M 12 05-03-2024 09-05 hrs.");
+}
+
+TEST(COndrimaDoc, SaveAndOpenSetFolderTitleAndScreen)
+{
+    ScratchDir dir;
+    FakeReporter reporter;
+    ScreenModeGuard mode(2);
+    std::vector<std::string> titles;
+    {
+        COndrimaDoc doc;
+        SetPatient(doc, dir.path().string());
+        doc.m_doctor = "Dr. Who";
+        ASSERT_TRUE(doc.SaveHolFile());
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_TRUE(FileExists(dir.file("Mr. John Smith 45Y M 12 05-03-2024 09-05 hrs.hol")));
+    }
+    COndrimaDoc doc;
+    doc.SetTitleListener([&](const std::string& t) { titles.push_back(t); });
+    ASSERT_TRUE(doc.OpenTestChecked(dir.file("Mr. John Smith 45Y M 12 05-03-2024 09-05 hrs.hol")));
+    EXPECT_TRUE(reporter.messages.empty());
+    EXPECT_EQ(doc.GetDoctorName(), "Dr. Who");
+    EXPECT_EQ(doc.GetTestFolder(), dir.path().string());
+    EXPECT_EQ(AppScreenMode().GetScreenMode(), 9);
+    ASSERT_EQ(titles.size(), 1u);
+    EXPECT_EQ(titles[0], "OndrimaXT   Mr. John Smith 45Y M 12 05-03-2024 09-05 hrs.");
+    EXPECT_EQ(doc.GetTitle(), titles[0]);
+    EXPECT_EQ(g_pArrhythmia, doc.GetArrhythmia());
+}
+
+TEST(COndrimaDoc, OpenWithoutAFolderTakesTheCurrentFolder)
+{
+    ScratchDir dir;
+    CurrentDirGuard cd(dir.path());
+    FakeReporter reporter;
+    {
+        COndrimaDoc doc;
+        SetPatient(doc, "");
+        ASSERT_TRUE(doc.SaveHolFile());
+    }
+    COndrimaDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument("Mr. John Smith 45Y M 12 05-03-2024 09-05 hrs.hol"));
+    EXPECT_EQ(doc.GetTestFolder(), std::filesystem::current_path().string());
+}
+
+TEST(COndrimaDoc, FailedSaveIsReportedAndKeepsTheOldFile)
+{
+    ScratchDir dir;
+    FakeReporter reporter;
+    COndrimaDoc doc;
+    SetPatient(doc, (dir.path() / "missing-folder").string());
+    EXPECT_FALSE(doc.SaveHolFile());
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].title, "Error");
+    EXPECT_TRUE(doc.IsModified());
+}
+
+TEST(COndrimaDoc, CloseReleasesTheOwnedObjects)
+{
+    COndrimaDoc doc;
+    doc.OnCloseDocument();
+    EXPECT_EQ(g_pArrhythmia, nullptr);
+    EXPECT_EQ(doc.GetMarkedPages(), nullptr);
+    EXPECT_EQ(doc.GetStartTime(), nullptr);
+}
+
+}  // namespace
