@@ -363,3 +363,22 @@ TEST(Generator, DefaultDayHoldsEveryEventKind)
     EXPECT_GT(rec.truth.beats.size(), 90'000u);
     EXPECT_LT(rec.truth.beats.size(), 120'000u);
 }
+
+// A burst must swamp the beats: the analysis calls a beat window with a mean
+// absolute deviation above 30 counts (after its 1.3 gain) noise.
+TEST(Generator, NoiseBurstsAreLoudOnEveryChannel)
+{
+    Scenario s = SinusScenario(12'000, 6);
+    s.events = {Place(EventKind::NoiseBurst, 4'000, 4'000, 0, 2.0)};
+    const Recording rec = Generate(s);
+    for (int c = 0; c < kChannels; ++c) {
+        for (int w0 = 4'100; w0 + 80 <= 7'900; w0 += 80) {
+            double mean = 0, mad = 0;
+            for (int i = w0; i < w0 + 80; ++i)
+                mean += Upright(rec, i, c) / 80.0;
+            for (int i = w0; i < w0 + 80; ++i)
+                mad += std::abs(Upright(rec, i, c) - mean) / 80.0;
+            EXPECT_GT(mad * 1.3, 30.0) << "channel " << c << " window at " << w0;
+        }
+    }
+}

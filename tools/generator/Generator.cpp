@@ -311,8 +311,8 @@ LeadShape VentricularLead(const LeadShape& n)
     const double sign = n.r.mv >= 0 ? 1.0 : -1.0;
     const double size = std::max(0.5, std::abs(n.r.mv));
     LeadShape v;
-    v.r = {sign * 1.8 * size, 0, 16};
-    v.s = {-sign * 0.8 * size, 45, 18};
+    v.r = {sign * 2.0 * size, 0, 18};
+    v.s = {-sign * 0.9 * size, 52, 20};
     v.t = {-sign * 0.35 * size - 0.5 * n.t.mv, 300, 60};
     return v;
 }
@@ -429,7 +429,95 @@ double StAt(const std::vector<Stretch>& st, int r, int c)
     return mv;
 }
 
+// Everything but the beats: baseline wander, breathing, background muscle
+// noise and the noise bursts, per frame and channel, in mV.
+class Background {
+public:
+    explicit Background(const Scenario& s)
+        : m_s(s), m_rng(s.seed * 0x9E3779B97F4A7C15ULL + 7), m_breath(s.respirationHz, 1.0, 0.0),
+          m_bursts(StretchesOf(s, EventKind::NoiseBurst))
+    {
+        const double w = s.baselineWanderMv;
+        m_wander.emplace_back(0.023, 0.5 * w, kTwoPi * m_rng.Uniform());
+        m_wander.emplace_back(0.051, 0.6 * w, kTwoPi * m_rng.Uniform());
+        m_wander.emplace_back(0.113, 0.3 * w, kTwoPi * m_rng.Uniform());
+    }
+
+    void Step(int i, double out[kChannels])
+    {
+        static constexpr double kLeadWander[kChannels] = {1.0, -0.7, 0.6};
+        static constexpr double kLeadBreath[kChannels] = {0.03, 0.04, 0.02};
+        static constexpr double kLeadBurst[kChannels] = {1.0, 0.9, 1.1};
+        double base = 0.0;
+        for (Oscillator& o : m_wander)
+            base += o.Step();
+        const double breath = m_breath.Step();
+        const double burst = BurstAt(i);
+        for (int c = 0; c < kChannels; ++c) {
+            out[c] = kLeadWander[c] * base + kLeadBreath[c] * breath + m_s.muscleNoiseMv * m_rng.Gauss();
+            if (burst > 0.0) {
+                // Mostly electrode motion (below about 6 Hz), some muscle: unit variance.
+                m_motion[c] = 0.7 * m_motion[c] + 0.71414 * m_rng.Gauss();
+                out[c] += burst * kLeadBurst[c] * (0.92 * m_motion[c] + 0.39 * m_rng.Gauss());
+            }
+        }
+    }
+
+    // Called between chunks: keeps the rotations from drifting in size.
+    void Renormalise()
+    {
+        for (Oscillator& o : m_wander)
+            o.Renormalise();
+        m_breath.Renormalise();
+    }
+
+private:
+    // RMS of the burst at frame i, faded in and out over half a second.
+    double BurstAt(int i) const
+    {
+        double mv = 0.0;
+        for (const Stretch& e : m_bursts) {
+            if (i < e.start || i >= e.end)
+                continue;
+            const double w = std::min({1.0, (i - e.start + 1) / 50.0, (e.end - i) / 50.0});
+            mv += e.value * w;
+        }
+        return mv;
+    }
+
+    const Scenario& m_s;
+    Rng m_rng;
+    std::vector<Oscillator> m_wander;
+    Oscillator m_breath;
+    std::vector<Stretch> m_bursts;
+    double m_motion[kChannels] = {0, 0, 0};
+};
+
 constexpr int kChunk = 6000;
+
+// Adds the beats that reach into frames [c0, c0 + kChunk) to acc (mV, channel-major).
+void AddBeats(const Scenario& s, const std::vector<Beat>& beats, std::size_t& firstBeat, int c0, int c1,
+              ShapeCache& shapes, const std::vector<Stretch>& st, std::vector<float>& acc)
+{
+    std::fill(acc.begin(), acc.end(), 0.0f);
+    while (firstBeat < beats.size() && beats[firstBeat].r + kAfter < c0)
+        ++firstBeat;
+    for (std::size_t b = firstBeat; b < beats.size() && beats[b].r - kBefore < c1; ++b) {
+        const Beat& beat = beats[b];
+        const Shape& shape = shapes.Get(beat.morph, beat.rrBefore > 0 ? beat.rrBefore : 80);
+        // Respiration moves the heart: the beats breathe in size too.
+        const float gain =
+            static_cast<float>(1.0 + 0.06 * std::sin(kTwoPi * s.respirationHz * beat.r / kSamplesPerSecond));
+        const int k0 = std::max(0, c0 - (beat.r - kBefore));
+        const int k1 = std::min(kSpan, c1 - (beat.r - kBefore));
+        for (int ch = 0; ch < kChannels; ++ch) {
+            const float stMv = static_cast<float>(StAt(st, beat.r, ch));
+            float* out = &acc[static_cast<std::size_t>(ch) * kChunk];
+            for (int k = k0; k < k1; ++k)
+                out[beat.r - kBefore + k - c0] += gain * shape.wave[ch][k] + stMv * shape.st[k];
+        }
+    }
+}
 
 void Render(const Scenario& s, const std::vector<Beat>& beats, std::vector<std::uint8_t>& frames)
 {
@@ -437,61 +525,25 @@ void Render(const Scenario& s, const std::vector<Beat>& beats, std::vector<std::
     frames.assign(static_cast<std::size_t>(n) * kChannels, 128);
     ShapeCache shapes(s);
     const std::vector<Stretch> st = StretchesOf(s, EventKind::StShift);
-    const std::vector<Stretch> noise = StretchesOf(s, EventKind::NoiseBurst);
-
-    Rng rng(s.seed * 0x9E3779B97F4A7C15ULL + 7);
-    const double w = s.baselineWanderMv;
-    std::vector<Oscillator> wander;
-    wander.emplace_back(0.023, 0.5 * w, kTwoPi * rng.Uniform());
-    wander.emplace_back(0.051, 0.6 * w, kTwoPi * rng.Uniform());
-    wander.emplace_back(0.113, 0.3 * w, kTwoPi * rng.Uniform());
-    Oscillator breath(s.respirationHz, 1.0, 0.0);
-    const double leadWander[kChannels] = {1.0, -0.7, 0.6};
-    const double leadBreath[kChannels] = {0.03, 0.04, 0.02};
+    Background background(s);
 
     std::vector<float> acc(static_cast<std::size_t>(kChunk) * kChannels);
     std::size_t firstBeat = 0;
     for (int c0 = 0; c0 < n; c0 += kChunk) {
         const int c1 = std::min(n, c0 + kChunk);
-        std::fill(acc.begin(), acc.end(), 0.0f);
-        while (firstBeat < beats.size() && beats[firstBeat].r + kAfter < c0)
-            ++firstBeat;
-        for (std::size_t b = firstBeat; b < beats.size() && beats[b].r - kBefore < c1; ++b) {
-            const Beat& beat = beats[b];
-            const Shape& shape = shapes.Get(beat.morph, beat.rrBefore > 0 ? beat.rrBefore : 80);
-            // Respiration moves the heart: the beats breathe in size too.
-            const double gain = 1.0 + 0.06 * std::sin(kTwoPi * s.respirationHz * beat.r / kSamplesPerSecond);
-            const int k0 = std::max(0, c0 - (beat.r - kBefore));
-            const int k1 = std::min(kSpan, c1 - (beat.r - kBefore));
-            for (int ch = 0; ch < kChannels; ++ch) {
-                const float g = static_cast<float>(gain);
-                const float stMv = static_cast<float>(StAt(st, beat.r, ch));
-                float* out = &acc[static_cast<std::size_t>(ch) * kChunk];
-                for (int k = k0; k < k1; ++k)
-                    out[beat.r - kBefore + k - c0] += g * shape.wave[ch][k] + stMv * shape.st[k];
-            }
-        }
+        AddBeats(s, beats, firstBeat, c0, c1, shapes, st, acc);
         for (int i = c0; i < c1; ++i) {
-            double base = 0.0;
-            for (Oscillator& o : wander)
-                base += o.Step();
-            const double br = breath.Step();
-            double sigma = s.muscleNoiseMv;
-            for (const Stretch& e : noise)
-                if (i >= e.start && i < e.end)
-                    sigma += e.value;
+            double mv[kChannels];
+            background.Step(i, mv);
             std::uint8_t* f = &frames[static_cast<std::size_t>(i) * kChannels];
             for (int ch = 0; ch < kChannels; ++ch) {
-                const double mv = acc[static_cast<std::size_t>(ch) * kChunk + (i - c0)] +
-                                  leadWander[ch] * base + leadBreath[ch] * br + sigma * rng.Gauss();
-                const double counts = std::clamp(128.0 + mv * kCountsPerMv, 2.0, 254.0);
+                mv[ch] += acc[static_cast<std::size_t>(ch) * kChunk + (i - c0)];
+                const double counts = std::clamp(128.0 + mv[ch] * kCountsPerMv, 2.0, 254.0);
                 const int u = static_cast<int>(counts + 0.5);
                 f[ch] = static_cast<std::uint8_t>(ch == 2 ? 256 - u : u);
             }
         }
-        for (Oscillator& o : wander)
-            o.Renormalise();
-        breath.Renormalise();
+        background.Renormalise();
     }
 }
 
