@@ -382,3 +382,48 @@ TEST(Generator, NoiseBurstsAreLoudOnEveryChannel)
         }
     }
 }
+
+struct EdgeCase {
+    const char* name;
+    int frames;
+    std::vector<PlacedEvent> events;
+};
+
+// Lengths and placements at and past the edges give whole, bounded output.
+TEST(Generator, EdgePlacementsStayInsideTheRecording)
+{
+    const EdgeCase cases[] = {
+        {"empty", 0, {Place(EventKind::MissingData, 0, 10)}},
+        {"shorter than the first beat", 20, {Place(EventKind::EventButton, 5, 100)}},
+        {"stretches before the start",
+         3'000,
+         {Place(EventKind::MissingData, -500, 200), Place(EventKind::NoiseBurst, -100, 300, 0, 1.0),
+          Place(EventKind::EventButton, -10, 12)}},
+        {"stretches past the end",
+         3'000,
+         {Place(EventKind::MissingData, 2'990, 1'000'000'000),
+          Place(EventKind::StShift, 2'000, 2'000'000'000), Place(EventKind::Pause, 2'900, 2'000'000'000)}},
+        {"patterns past the end",
+         3'000,
+         {Place(EventKind::VentricularRun, 2'950, 0, 1'000'000),
+          Place(EventKind::Bigeminy, 2'990, 1'000'000'000), Place(EventKind::Sve, 5'000)}},
+    };
+    for (const EdgeCase& ec : cases) {
+        SCOPED_TRACE(ec.name);
+        Scenario s = SinusScenario(ec.frames, 1);
+        s.events = ec.events;
+        const Recording rec = Generate(s);
+        ASSERT_EQ(rec.FrameCount(), ec.frames);
+        EXPECT_EQ(rec.eventBits.size(), static_cast<std::size_t>((ec.frames + 7) / 8));
+        EXPECT_EQ(EvgBytes(rec).size(), rec.eventBits.size() * 25);
+        for (const TruthBeat& b : rec.truth.beats) {
+            EXPECT_GE(b.rSample, 0);
+            EXPECT_LT(b.rSample, ec.frames);
+        }
+        for (const TruthEvent& e : rec.truth.events) {
+            EXPECT_GE(e.startSample, 0);
+            EXPECT_GT(e.durationSamples, 0);
+            EXPECT_LE(e.startSample + e.durationSamples, ec.frames) << EventKindName(e.kind);
+        }
+    }
+}

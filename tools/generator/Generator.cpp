@@ -219,9 +219,16 @@ char LabelOf(Morph m)
 std::vector<Beat> ScheduleBeats(const Scenario& s, std::vector<TruthEvent>& truthEvents)
 {
     std::vector<PlacedEvent> patterns;
-    for (const PlacedEvent& e : s.events)
-        if (IsBeatPattern(e.kind))
-            patterns.push_back(e);
+    for (PlacedEvent e : s.events) {
+        if (!IsBeatPattern(e.kind))
+            continue;
+        // Keep every pattern within reach of the recording (and of int).
+        e.durationSamples = e.kind == EventKind::Pause
+                                ? std::clamp(e.durationSamples, 20, 60 * kSamplesPerSecond)
+                                : std::clamp(e.durationSamples, 0, s.durationFrames);
+        e.beatCount = std::clamp(e.beatCount, 0, 1000);
+        patterns.push_back(e);
+    }
     std::stable_sort(patterns.begin(), patterns.end(), [](const PlacedEvent& a, const PlacedEvent& b) {
         return a.startSample < b.startSample;
     });
@@ -234,6 +241,8 @@ std::vector<Beat> ScheduleBeats(const Scenario& s, std::vector<TruthEvent>& trut
     int openPattern = -1; // truth event whose closing beat is still to come
 
     int last = 30;
+    if (last >= s.durationFrames)
+        return beats;
     beats.push_back(Beat{last, 0, Morph::Sinus, 'N', false});
     while (true) {
         if (queue.empty()) {
@@ -405,13 +414,24 @@ struct Stretch {
     int channels;
 };
 
+// The part of a stretch event inside the recording; false when none is.
+bool ClipToRecording(const Scenario& s, const PlacedEvent& e, int& start, int& end)
+{
+    const std::int64_t from = std::max<std::int64_t>(0, e.startSample);
+    const std::int64_t to = std::min<std::int64_t>(s.durationFrames, std::int64_t{e.startSample} +
+                                                                         std::max(0, e.durationSamples));
+    start = static_cast<int>(from);
+    end = static_cast<int>(std::max(from, to));
+    return to > from;
+}
+
 std::vector<Stretch> StretchesOf(const Scenario& s, EventKind kind)
 {
     std::vector<Stretch> out;
+    int start = 0, end = 0;
     for (const PlacedEvent& e : s.events)
-        if (e.kind == kind && e.durationSamples > 0)
-            out.push_back(
-                {std::max(0, e.startSample), e.startSample + e.durationSamples, e.value, e.channelMask});
+        if (e.kind == kind && ClipToRecording(s, e, start, end))
+            out.push_back({start, end, e.value, e.channelMask});
     return out;
 }
 
@@ -557,13 +577,14 @@ bool InAny(const std::vector<Stretch>& stretches, int i)
 
 void AddStretchTruth(const Scenario& s, std::vector<TruthEvent>& events)
 {
+    int start = 0, end = 0;
     for (const PlacedEvent& e : s.events) {
-        if (IsBeatPattern(e.kind) || e.startSample >= s.durationFrames || e.durationSamples <= 0)
+        if (IsBeatPattern(e.kind) || !ClipToRecording(s, e, start, end))
             continue;
         TruthEvent t;
         t.kind = e.kind;
-        t.startSample = std::max(0, e.startSample);
-        t.durationSamples = std::min(e.startSample + e.durationSamples, s.durationFrames) - t.startSample;
+        t.startSample = start;
+        t.durationSamples = end - start;
         t.value = e.value;
         t.channelMask = e.kind == EventKind::StShift ? e.channelMask : 0;
         events.push_back(t);
@@ -584,12 +605,12 @@ Recording Generate(const Scenario& scenario)
 
     const std::vector<Stretch> missing = StretchesOf(scenario, EventKind::MissingData);
     for (const Stretch& m : missing)
-        std::fill(rec.frames.begin() + static_cast<std::ptrdiff_t>(std::min(m.start, n)) * kChannels,
-                  rec.frames.begin() + static_cast<std::ptrdiff_t>(std::min(m.end, n)) * kChannels, 255);
+        std::fill(rec.frames.begin() + static_cast<std::ptrdiff_t>(m.start) * kChannels,
+                  rec.frames.begin() + static_cast<std::ptrdiff_t>(m.end) * kChannels, 255);
 
     rec.eventBits.assign(static_cast<std::size_t>((n + 7) / 8), 0);
     for (const Stretch& b : StretchesOf(scenario, EventKind::EventButton))
-        for (int i = b.start; i < std::min(b.end, n); ++i)
+        for (int i = b.start; i < b.end; ++i)
             rec.eventBits[i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
 
     for (const Beat& b : beats)
