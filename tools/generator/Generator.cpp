@@ -43,6 +43,33 @@ private:
     std::uint64_t m_state;
 };
 
+struct Stretch {
+    int start, end;
+    double value;
+    int channels;
+};
+
+// The part of a stretch event inside the recording; false when none is.
+bool ClipToRecording(const Scenario& s, const PlacedEvent& e, int& start, int& end)
+{
+    const std::int64_t from = std::max<std::int64_t>(0, e.startSample);
+    const std::int64_t to = std::min<std::int64_t>(s.durationFrames, std::int64_t{e.startSample} +
+                                                                         std::max(0, e.durationSamples));
+    start = static_cast<int>(from);
+    end = static_cast<int>(std::max(from, to));
+    return to > from;
+}
+
+std::vector<Stretch> StretchesOf(const Scenario& s, EventKind kind)
+{
+    std::vector<Stretch> out;
+    int start = 0, end = 0;
+    for (const PlacedEvent& e : s.events)
+        if (e.kind == kind && ClipToRecording(s, e, start, end))
+            out.push_back({start, end, e.value, e.channelMask});
+    return out;
+}
+
 enum class Morph { Sinus, Ventricular, Supra };
 
 struct Beat {
@@ -67,11 +94,12 @@ struct PendingBeat {
 
 class Rhythm {
 public:
-    explicit Rhythm(const Scenario& s) : m_s(s), m_rng(s.seed * 0x2545F4914F6CDD1DULL + 11)
+    explicit Rhythm(const Scenario& s)
+        : m_s(s), m_rng(s.seed * 0x2545F4914F6CDD1DULL + 11),
+          m_rateStretches(StretchesOf(s, EventKind::Bradycardia))
     {
-        for (const PlacedEvent& e : s.events)
-            if (e.kind == EventKind::Bradycardia || e.kind == EventKind::Tachycardia)
-                m_rateStretches.push_back(e);
+        const std::vector<Stretch> tachy = StretchesOf(s, EventKind::Tachycardia);
+        m_rateStretches.insert(m_rateStretches.end(), tachy.begin(), tachy.end());
     }
 
     // Sinus RR in samples for a beat following one at position t.
@@ -92,12 +120,11 @@ private:
     {
         const double hour = m_s.startHour + static_cast<double>(t) / kSamplesPerHour;
         double rate = m_s.heartRateBpm + m_s.dayNightSwingBpm * std::cos(kTwoPi * (hour - 15.0) / 24.0);
-        for (const PlacedEvent& e : m_rateStretches) {
-            const int end = e.startSample + e.durationSamples;
-            if (t < e.startSample || t >= end || e.value <= 0)
+        for (const Stretch& e : m_rateStretches) {
+            if (t < e.start || t >= e.end || e.value <= 0)
                 continue;
-            const double ramp = std::max(1.0, std::min(2000.0, e.durationSamples / 4.0));
-            const double w = std::min({1.0, (t - e.startSample) / ramp, (end - t) / ramp});
+            const double ramp = std::max(1.0, std::min(2000.0, (e.end - e.start) / 4.0));
+            const double w = std::min({1.0, (t - e.start) / ramp, (e.end - t) / ramp});
             rate += (e.value - rate) * w;
         }
         return std::clamp(rate, 20.0, 240.0);
@@ -106,7 +133,7 @@ private:
     const Scenario& m_s;
     Rng m_rng;
     double m_slow = 0.0;
-    std::vector<PlacedEvent> m_rateStretches;
+    std::vector<Stretch> m_rateStretches;
 };
 
 int Round(double v)
@@ -407,33 +434,6 @@ public:
 private:
     double m_c, m_s, m_x, m_y, m_amplitude;
 };
-
-struct Stretch {
-    int start, end;
-    double value;
-    int channels;
-};
-
-// The part of a stretch event inside the recording; false when none is.
-bool ClipToRecording(const Scenario& s, const PlacedEvent& e, int& start, int& end)
-{
-    const std::int64_t from = std::max<std::int64_t>(0, e.startSample);
-    const std::int64_t to = std::min<std::int64_t>(s.durationFrames, std::int64_t{e.startSample} +
-                                                                         std::max(0, e.durationSamples));
-    start = static_cast<int>(from);
-    end = static_cast<int>(std::max(from, to));
-    return to > from;
-}
-
-std::vector<Stretch> StretchesOf(const Scenario& s, EventKind kind)
-{
-    std::vector<Stretch> out;
-    int start = 0, end = 0;
-    for (const PlacedEvent& e : s.events)
-        if (e.kind == kind && ClipToRecording(s, e, start, end))
-            out.push_back({start, end, e.value, e.channelMask});
-    return out;
-}
 
 // ST level in mV of channel c for a beat at r (ramps in and out over 30 s).
 double StAt(const std::vector<Stretch>& st, int r, int c)
