@@ -18,21 +18,6 @@ void SetError(std::string* error, const std::string& what, const std::string& pa
         *error = what + " " + path + ": " + std::strerror(err);
 }
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t n)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd, data, n);
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool FileExists(const std::string& path)
@@ -79,6 +64,21 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std:
     return true;
 }
 
+bool WriteToDescriptor(int fd, const std::uint8_t* data, std::size_t n)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
 std::string TemporaryPathBeside(const std::string& path)
 {
     static std::atomic<unsigned> counter{0};
@@ -93,7 +93,7 @@ bool WriteFileAtomic(const std::string& path, const std::vector<std::uint8_t>& b
         SetError(error, "cannot create", tmp, errno);
         return false;
     }
-    if (!WriteAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
+    if (!WriteToDescriptor(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
         const int err = errno;
         ::close(fd);
         ::unlink(tmp.c_str());
@@ -122,7 +122,7 @@ bool AppendToFile(const std::string& path, const std::vector<std::uint8_t>& byte
         SetError(error, "cannot open", path, errno);
         return false;
     }
-    const bool ok = WriteAll(fd, bytes.data(), bytes.size());
+    const bool ok = WriteToDescriptor(fd, bytes.data(), bytes.size());
     const int err = errno;
     if (::close(fd) != 0 || !ok) {
         SetError(error, "cannot write", path, ok ? errno : err);

@@ -22,6 +22,9 @@ bool WriteFileAtomic(const std::string& path, const std::vector<std::uint8_t>& b
 bool AppendToFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
                   std::string* error = nullptr);
 
+// Writes all n bytes to an open descriptor, through interrupted and partial writes.
+bool WriteToDescriptor(int fd, const std::uint8_t* data, std::size_t n);
+
 bool CopyFileTo(const std::string& from, const std::string& to, bool overwrite, std::string* error = nullptr);
 // Rename; across file systems a copy then a delete of the source.
 bool MoveFileTo(const std::string& from, const std::string& to, std::string* error = nullptr);

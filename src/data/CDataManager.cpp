@@ -1,0 +1,256 @@
+#include "data/CDataManager.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "data/COndrimaDoc.h"
+#include "platform/FileUtil.h"
+
+namespace {
+
+constexpr int kFrameBytes = 3;
+constexpr std::uint8_t kBaseline = 128;
+constexpr int kEvgBlockBytes = 25;
+constexpr int kEvgFramesPerBlock = 8;
+constexpr int kEvgChunkBytes = 10000;  // 400 blocks
+
+// Reads up to n bytes, at `offset` or (offset -1) where the file stands;
+// returns the number read, -1 on an error.
+ssize_t ReadFull(int fd, std::uint8_t* out, std::size_t n, off_t offset = -1)
+{
+    std::size_t done = 0;
+    while (done < n) {
+        const ssize_t r = offset < 0 ? ::read(fd, out + done, n - done)
+                                     : ::pread(fd, out + done, n - done, offset + static_cast<off_t>(done));
+        if (r < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (r == 0)
+            break;
+        done += static_cast<std::size_t>(r);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+void SetError(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text + ": " + std::strerror(errno);
+}
+
+// Converts the blocks of one chunk: frames to `frames`, event bits through the
+// latch into `marks`. Returns the frame bytes written to `frames`.
+std::size_t ConvertBlocks(const std::uint8_t* chunk, std::size_t bytes, std::uint8_t* frames, int& latch,
+                          int& frameIndex, std::vector<int>& marks)
+{
+    const std::size_t blocks = bytes / kEvgBlockBytes;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const std::uint8_t* block = chunk + b * kEvgBlockBytes;
+        std::memcpy(frames + b * kEvgFramesPerBlock * kFrameBytes, block, kEvgFramesPerBlock * kFrameBytes);
+        const std::uint8_t events = block[kEvgFramesPerBlock * kFrameBytes];
+        for (int k = 0; k < kEvgFramesPerBlock; ++k, ++frameIndex) {
+            if (events & (1u << k)) {
+                if (latch == 0) {
+                    latch = 1;
+                    marks.push_back(frameIndex);
+                }
+            } else {
+                latch = 0;
+            }
+        }
+    }
+    return blocks * kEvgFramesPerBlock * kFrameBytes;
+}
+
+}  // namespace
+
+CDataManager::CDataManager() = default;
+
+CDataManager::~CDataManager()
+{
+    CloseSampleFile();
+    CloseTrendFile();
+}
+
+bool CDataManager::OpenSampleFile(const std::string& path)
+{
+    CloseSampleFile();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT)
+            m_sampleCount = 0;  // the recording reads as empty, not as the last file's
+        return false;
+    }
+    struct stat st {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_sampleFile = fd;
+    m_sampleCount = static_cast<int>(std::min<std::int64_t>(st.st_size / kFrameBytes, kMaxSamples));
+    return true;
+}
+
+void CDataManager::CloseSampleFile()
+{
+    if (m_sampleFile >= 0) {
+        ::close(m_sampleFile);
+        m_sampleFile = -1;
+    }
+}
+
+void CDataManager::ReadFrames(int startSample, int count, std::uint8_t* out)
+{
+    if (count <= 0)
+        return;
+    const std::size_t bytes = static_cast<std::size_t>(count) * kFrameBytes;
+    std::fill(out, out + bytes, kBaseline);
+    // The part of the stretch that lies inside the recording.
+    const std::int64_t from = std::max<std::int64_t>(startSample, 0);
+    const std::int64_t to = std::min<std::int64_t>(static_cast<std::int64_t>(startSample) + count, m_sampleCount);
+    if (m_sampleFile < 0 || from >= to)
+        return;
+    std::uint8_t* dest = out + (from - startSample) * kFrameBytes;
+    const std::size_t want = static_cast<std::size_t>(to - from) * kFrameBytes;
+    const ssize_t got = ReadFull(m_sampleFile, dest, want, static_cast<off_t>(from * kFrameBytes));
+    if (got < 0)
+        std::fill(dest, dest + want, kBaseline);
+    else if (static_cast<std::size_t>(got) < want)
+        std::fill(dest + got, dest + want, kBaseline);  // the file shrank under us
+}
+
+bool CDataManager::IsNoDataFrame(int sample)
+{
+    std::uint8_t frame[kFrameBytes];
+    ReadFrames(sample, 1, frame);
+    return IsNoDataFrame(frame);
+}
+
+bool CDataManager::Inverted(int channel) const
+{
+    const bool flag = m_document != nullptr && m_document->GetChannelInversion(channel) != 0;
+    return channel == 2 ? !flag : flag;
+}
+
+int CDataManager::ReadSamples(int startSample, int count, int channel, std::uint8_t* out)
+{
+    if (channel < 0 || channel > 2 || count <= 0)
+        return 0;
+    m_readBuffer.resize(static_cast<std::size_t>(count) * kFrameBytes);
+    ReadFrames(startSample, count, m_readBuffer.data());
+    const bool invert = Inverted(channel);
+    const std::uint8_t* in = m_readBuffer.data() + channel;
+    for (int i = 0; i < count; ++i, in += kFrameBytes) {
+        const std::uint8_t v = *in;
+        out[i] = invert ? static_cast<std::uint8_t>(256 - v) : v;
+    }
+    return count;
+}
+
+void CDataManager::ReadChannel(int startSample, float seconds, int channel, std::uint8_t* out)
+{
+    // The float product of n / 100 s and 100 falls just below n for some n.
+    const double samples = std::nearbyint(static_cast<double>(seconds) * 100.0);
+    if (!(samples > 0.0))
+        return;
+    ReadSamples(startSample, static_cast<int>(std::min(samples, static_cast<double>(kMaxSamples))), channel, out);
+}
+
+void CDataManager::ReadChannelRange(int startSample, int endSample, int channel, std::uint8_t* out)
+{
+    const std::int64_t n = std::abs(static_cast<std::int64_t>(endSample) - startSample);
+    ReadSamples(std::min(startSample, endSample), static_cast<int>(std::min<std::int64_t>(n, kMaxSamples)), channel,
+                out);
+}
+
+bool CDataManager::ImportEvgFile(std::string* error)
+{
+    if (m_document == nullptr) {
+        if (error)
+            *error = "no test document";
+        return false;
+    }
+    const std::string evgPath = m_document->BuildTestFileName("evg");
+    const std::string ecgPath = m_document->BuildTestFileName("ecg");
+
+    const int in = ::open(evgPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        SetError(error, "cannot open " + evgPath);
+        return false;
+    }
+    const std::string tmpPath = TemporaryPathBeside(ecgPath);
+    const int out = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (out < 0) {
+        SetError(error, "cannot create " + tmpPath);
+        ::close(in);
+        return false;
+    }
+
+    std::vector<std::uint8_t> chunk(kEvgChunkBytes);
+    std::vector<std::uint8_t> frames(kEvgChunkBytes / kEvgBlockBytes * kEvgFramesPerBlock * kFrameBytes);
+    std::vector<int> marks;
+    int latch = m_eventLatch;
+    int frameIndex = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ReadFull(in, chunk.data(), chunk.size());
+        if (got < 0) {
+            SetError(error, "cannot read " + evgPath);
+            ok = false;
+            break;
+        }
+        const std::size_t n = ConvertBlocks(chunk.data(), static_cast<std::size_t>(got), frames.data(), latch,
+                                            frameIndex, marks);
+        if (!WriteToDescriptor(out, frames.data(), n)) {
+            SetError(error, "cannot write " + tmpPath);
+            ok = false;
+            break;
+        }
+        if (static_cast<std::size_t>(got) < chunk.size())
+            break;  // end of the recording; a tail shorter than a block is dropped
+    }
+    ::close(in);
+    if (ok && ::fsync(out) != 0) {
+        SetError(error, "cannot write " + tmpPath);
+        ok = false;
+    }
+    if (::close(out) != 0 && ok) {
+        SetError(error, "cannot write " + tmpPath);
+        ok = false;
+    }
+    if (ok && ::rename(tmpPath.c_str(), ecgPath.c_str()) != 0) {
+        SetError(error, "cannot replace " + ecgPath);
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(tmpPath.c_str());
+        return false;
+    }
+
+    m_eventLatch = latch;
+    for (int mark : marks)
+        m_document->AddEventMark(mark);
+    DeleteFileAt(evgPath);
+    return true;
+}
+
+bool CDataManager::CropSampleFile(const std::string& path, int frames)
+{
+    CloseSampleFile();
+    bool ok = false;
+    const std::int64_t size = FileSize(path);
+    if (size >= 0) {
+        const std::int64_t keep = std::clamp<std::int64_t>(frames, 0, size / kFrameBytes);
+        ok = ::truncate(path.c_str(), static_cast<off_t>(keep * kFrameBytes)) == 0;
+    }
+    OpenSampleFile(path);
+    return ok;
+}

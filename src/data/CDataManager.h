@@ -1,0 +1,165 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Archive;
+class COndrimaDoc;
+struct TrendArrays;
+
+// The store of one test's signal data: the sample file (.ecg) with the
+// conversion of the raw recording (.evg) into it, and the trend file (.trd)
+// with the six-second trend records loaded into arrays.
+//
+// Sample file: no header, frame after frame of three bytes (channels 1, 2, 3),
+// 100 frames a second, baseline 128, three 255 bytes = no data. Channel 3 is
+// stored inverted about the baseline.
+class CDataManager {
+public:
+    static constexpr int kMaxSamples = 8640000;    // 24 hours
+    static constexpr int kMaxRecords = 14400;      // 24 hours of six-second records
+    static constexpr int kMedianSize = 300;        // samples of a median beat buffer
+    static constexpr int kSamplesPerRecord = 600;
+    static constexpr std::uint8_t kNoHeartRate = 255;
+
+    CDataManager();
+    virtual ~CDataManager();
+    CDataManager(const CDataManager&) = delete;
+    CDataManager& operator=(const CDataManager&) = delete;
+
+    // Trend file. Loading reads the record count's records (keeping every
+    // complete one and throwing ArchiveError after a short file); storing
+    // writes the whole file from the arrays.
+    virtual void Serialize(Archive& ar);
+
+    void SetDocument(COndrimaDoc* doc) { m_document = doc; }
+    COndrimaDoc* GetDocument() const { return m_document; }
+
+    // ---- Sample file -------------------------------------------------------
+
+    // Opens the sample file for reading, locked against other openers. A
+    // missing file is not created: the recording then reads as empty (sample
+    // count 0) and the result is false.
+    bool OpenSampleFile(const std::string& path);
+    void CloseSampleFile();
+    bool IsSampleFileOpen() const { return m_sampleFile >= 0; }
+    int GetSampleCount() const { return m_sampleCount; }
+
+    // One channel, presented upright: channel 3 is turned over on every read,
+    // and the document's inversion flag of a channel turns it over once more.
+    // Positions outside the recording read as the baseline 128. Channels other
+    // than 0, 1, 2 write nothing.
+    //
+    // `seconds` x 100 samples, rounded to the nearest sample, so that a read of
+    // n / 100 seconds yields exactly n samples.
+    void ReadChannel(int startSample, float seconds, int channel, std::uint8_t* out);
+    // |endSample - startSample| samples from the lower of the two.
+    void ReadChannelRange(int startSample, int endSample, int channel, std::uint8_t* out);
+    // `count` samples from `startSample`; returns the number written.
+    int ReadSamples(int startSample, int count, int channel, std::uint8_t* out);
+
+    // Stored frames as they are in the file (3 bytes a frame, no polarity),
+    // for the no-data test: positions outside the recording read as 128.
+    void ReadFrames(int startSample, int count, std::uint8_t* out);
+    static bool IsNoDataFrame(const std::uint8_t* frame)
+    {
+        return frame[0] == 255 && frame[1] == 255 && frame[2] == 255;
+    }
+    bool IsNoDataFrame(int sample);
+
+    // Converts the test's raw recording into its sample file and event marks.
+    // The raw recording is deleted only once the sample file is whole in place;
+    // on failure nothing changes (an existing sample file is kept, no marks are
+    // added) and `error` says why.
+    bool ImportEvgFile(std::string* error = nullptr);
+
+    // Keeps the first `frames` frames of the sample file at `path` (cut in
+    // place) and opens it again.
+    bool CropSampleFile(const std::string& path, int frames);
+
+    // ---- Trend file --------------------------------------------------------
+
+    // Creates the trend file (version only) and keeps it open for the appends.
+    // On failure says "Cannot create Trends file" and returns false: the
+    // classification must not start without it.
+    bool CreateTrendFile(const std::string& path);
+    // Appends one record to the open trend file; it is in the file when the
+    // call returns. The length is taken as 0 .. 300.
+    bool AppendTrendRecord(std::uint8_t heartRate, std::uint8_t e, std::uint8_t j, std::uint8_t postJ,
+                           short length, const std::uint8_t* const medians[3]);
+    void CloseTrendFile();
+
+    // Record arrays for min(records, 14,400) records, all zero.
+    void AllocateTrendArrays(int records);
+    int GetRecordCount() const { return m_recordCount; }
+    // Reads the trend file into the arrays and computes the ST levels. An
+    // unreadable or short file is reported; a short one keeps the records read.
+    bool ReadTrendFile(const std::string& path);
+    // Rewrites the test's trend file from the arrays (through a temporary
+    // file); failures are reported.
+    bool SaveTrendFile();
+    void ComputeStLevels();
+
+    // The median in force at an elapsed second: record seconds / 6 - 1, within
+    // the records. *length = 0 when there is none.
+    void GetRecordMedian(int seconds, int channel, std::uint8_t* out, int* length) const;
+    // Record indices are kept within the records; with no records nothing changes.
+    void SetFiducialPoints(int firstRecord, int lastRecord, const std::uint8_t points[3]);
+    void SetRecordHr(int record, std::uint8_t heartRate);
+
+    // A read-only view of the record arrays for the trend queries; valid until
+    // the arrays are allocated again.
+    TrendArrays GetTrendArrays() const;
+
+    // The two ways the trend file is written, and the reader.
+    void StorePendingRecord(Archive& ar) const;  // one record, appended to an open file
+    void StoreAllRecords(Archive& ar) const;     // the whole file
+    // "" when every record could be read, else what went wrong.
+    std::string LoadRecords(Archive& ar);
+
+private:
+    int ClampRecord(int r) const;
+    const std::uint8_t* RecordMedian(int channel, int record) const
+    {
+        return &m_recordMedians[static_cast<std::size_t>(channel)]
+                               [static_cast<std::size_t>(record) * kMedianSize];
+    }
+    std::uint8_t* RecordMedian(int channel, int record)
+    {
+        return &m_recordMedians[static_cast<std::size_t>(channel)]
+                               [static_cast<std::size_t>(record) * kMedianSize];
+    }
+    bool Inverted(int channel) const;
+
+    COndrimaDoc* m_document = nullptr;
+
+    // Trend records: n records, each with three 300-sample medians
+    // (m_recordMedians[c] holds record r's median at r * 300) and three ST
+    // levels in mm.
+    int m_recordCount = 0;
+    std::uint8_t m_pendingHr = 0;
+    std::uint8_t m_pendingE = 0;
+    std::uint8_t m_pendingJ = 0;
+    std::uint8_t m_pendingPostJ = 0;
+    std::uint16_t m_pendingLength = 0;
+    std::array<std::array<std::uint8_t, kMedianSize>, 3> m_pendingMedians{};
+
+    int m_sampleCount = 0;
+
+    std::vector<std::uint8_t> m_recordHr;
+    std::vector<std::uint8_t> m_recordE;
+    std::vector<std::uint8_t> m_recordJ;
+    std::vector<std::uint8_t> m_recordPostJ;
+    std::vector<std::uint16_t> m_recordMedianLength;
+    std::array<std::vector<std::uint8_t>, 3> m_recordMedians;
+    std::array<std::vector<float>, 3> m_stLevel;
+
+    int m_sampleFile = -1;  // descriptor of the open .ecg
+    int m_trendFile = -1;   // descriptor of the .trd while records are appended
+    bool m_trendWriteReported = false;
+    std::vector<std::uint8_t> m_readBuffer;
+
+    int m_eventLatch = 0;  // event button state carried across raw-recording blocks
+};

@@ -1,0 +1,271 @@
+// The trend file (.trd) of CDataManager: a version float, then record after
+// record with no count (the test document holds it): heart rate, E, J, Post J,
+// u16 median length k, then k triples of the three channels' medians.
+
+#include "data/CDataManager.h"
+
+#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "data/ArchiveFile.h"
+#include "data/COndrimaDoc.h"
+#include "data/CTrendQueries.h"
+#include "platform/Archive.h"
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
+#include "platform/UserReporter.h"
+
+namespace {
+
+constexpr float kFormatVersion = 6.5f;
+// Sample counts per centimetre on screen and paper (10 mm per millivolt).
+constexpr float kCountsPerCm = 23.272728f;
+
+void StoreRecord(Archive& ar, std::uint8_t hr, std::uint8_t e, std::uint8_t j, std::uint8_t postJ,
+                 std::uint16_t length, const std::uint8_t* const medians[3])
+{
+    ar.WriteU8(hr);
+    ar.WriteU8(e);
+    ar.WriteU8(j);
+    ar.WriteU8(postJ);
+    ar.WriteU16(length);
+    for (int i = 0; i < length; ++i)
+        for (int c = 0; c < 3; ++c)
+            ar.WriteU8(medians[c][i]);
+}
+
+}  // namespace
+
+int CDataManager::ClampRecord(int r) const
+{
+    return std::clamp(r, 0, m_recordCount - 1);
+}
+
+bool CDataManager::CreateTrendFile(const std::string& path)
+{
+    CloseTrendFile();
+    m_trendWriteReported = false;
+    Archive ar = Archive::Storing();
+    ar.WriteFloat(kFormatVersion);
+    if (WriteFileAtomic(path, ar.Bytes()))
+        m_trendFile = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (m_trendFile < 0) {
+        Reporter().Report("Cannot create Trends file", "", kButtonsOk);
+        return false;
+    }
+    return true;
+}
+
+bool CDataManager::AppendTrendRecord(std::uint8_t heartRate, std::uint8_t e, std::uint8_t j, std::uint8_t postJ,
+                                     short length, const std::uint8_t* const medians[3])
+{
+    m_pendingHr = heartRate;
+    m_pendingE = e;
+    m_pendingJ = j;
+    m_pendingPostJ = postJ;
+    m_pendingLength = static_cast<std::uint16_t>(std::clamp<int>(length, 0, kMedianSize));
+    for (int c = 0; c < 3; ++c)
+        std::copy_n(medians[c], m_pendingLength, m_pendingMedians[static_cast<std::size_t>(c)].begin());
+    if (m_trendFile < 0)
+        return false;
+
+    Archive ar = Archive::Storing();
+    StorePendingRecord(ar);
+    if (!WriteToDescriptor(m_trendFile, ar.Bytes().data(), ar.Bytes().size())) {
+        if (!m_trendWriteReported)
+            Reporter().Report("Cannot write Trends file", "Error", kButtonsOk);
+        m_trendWriteReported = true;
+        return false;
+    }
+    return true;
+}
+
+void CDataManager::CloseTrendFile()
+{
+    if (m_trendFile >= 0) {
+        ::close(m_trendFile);
+        m_trendFile = -1;
+    }
+}
+
+void CDataManager::AllocateTrendArrays(int records)
+{
+    m_recordCount = std::clamp(records, 0, kMaxRecords);
+    const std::size_t n = static_cast<std::size_t>(m_recordCount);
+    m_recordHr.assign(n, 0);
+    m_recordE.assign(n, 0);
+    m_recordJ.assign(n, 0);
+    m_recordPostJ.assign(n, 0);
+    m_recordMedianLength.assign(n, 0);
+    for (int c = 0; c < 3; ++c) {
+        m_recordMedians[static_cast<std::size_t>(c)].assign(n * kMedianSize, 0);
+        m_stLevel[static_cast<std::size_t>(c)].assign(n, 0.0f);
+    }
+}
+
+void CDataManager::StorePendingRecord(Archive& ar) const
+{
+    const std::uint8_t* medians[3] = {m_pendingMedians[0].data(), m_pendingMedians[1].data(),
+                                      m_pendingMedians[2].data()};
+    StoreRecord(ar, m_pendingHr, m_pendingE, m_pendingJ, m_pendingPostJ, m_pendingLength, medians);
+}
+
+void CDataManager::StoreAllRecords(Archive& ar) const
+{
+    ar.WriteFloat(kFormatVersion);
+    for (int r = 0; r < m_recordCount; ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        const std::uint8_t* medians[3] = {RecordMedian(0, r), RecordMedian(1, r), RecordMedian(2, r)};
+        StoreRecord(ar, m_recordHr[i], m_recordE[i], m_recordJ[i], m_recordPostJ[i], m_recordMedianLength[i],
+                    medians);
+    }
+}
+
+std::string CDataManager::LoadRecords(Archive& ar)
+{
+    int r = 0;
+    try {
+        const float version = ar.ReadFloat();
+        if (!(version >= 1.0f) || m_recordCount < 1)
+            return "";
+        for (; r < m_recordCount; ++r) {
+            const std::size_t i = static_cast<std::size_t>(r);
+            m_recordHr[i] = ar.ReadU8();
+            m_recordE[i] = ar.ReadU8();
+            m_recordJ[i] = ar.ReadU8();
+            m_recordPostJ[i] = ar.ReadU8();
+            const int length = ar.ReadU16();
+            // The buffers hold 300 samples; the rest of a longer median is passed over.
+            const int kept = std::min(length, kMedianSize);
+            m_recordMedianLength[i] = static_cast<std::uint16_t>(kept);
+            for (int s = 0; s < length; ++s) {
+                for (int c = 0; c < 3; ++c) {
+                    const std::uint8_t v = ar.ReadU8();
+                    if (s < kept)
+                        RecordMedian(c, r)[s] = v;
+                }
+            }
+        }
+    } catch (const ArchiveError&) {
+        // The record cut short reads as an empty one, like those after it.
+        const std::size_t i = static_cast<std::size_t>(r);
+        m_recordHr[i] = m_recordE[i] = m_recordJ[i] = m_recordPostJ[i] = 0;
+        m_recordMedianLength[i] = 0;
+        for (int c = 0; c < 3; ++c)
+            std::fill_n(RecordMedian(c, r), kMedianSize, 0);
+        return StrFormat("The trends file is incomplete: %d of %d trend records could be read.", r,
+                         m_recordCount);
+    }
+    return "";
+}
+
+void CDataManager::Serialize(Archive& ar)
+{
+    if (ar.IsStoring()) {
+        StoreAllRecords(ar);
+        return;
+    }
+    const std::string problem = LoadRecords(ar);
+    if (!problem.empty())
+        throw ArchiveError(problem);
+}
+
+bool CDataManager::ReadTrendFile(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes)) {
+        Reporter().Report("Unable to read trends File", "Error", kButtonsOk);
+        return false;
+    }
+    Archive ar = Archive::Loading(std::move(bytes));
+    const std::string problem = LoadRecords(ar);
+    ComputeStLevels();
+    if (!problem.empty()) {
+        Reporter().Report(problem, "Error", kButtonsOk);
+        return false;
+    }
+    return true;
+}
+
+bool CDataManager::SaveTrendFile()
+{
+    // While records are appended the file belongs to the classification, and
+    // without records there is nothing to write.
+    if (m_document == nullptr || m_trendFile >= 0 || m_recordCount < 1)
+        return false;
+    const std::string path = m_document->BuildTestFileName("trd");
+    std::string error;
+    if (!FileExists(path) ||
+        !WriteArchiveFile(path, [this](Archive& ar) { StoreAllRecords(ar); }, &error)) {
+        Reporter().Report("Cannot save Trends file", "Error", kButtonsOk);
+        return false;
+    }
+    return true;
+}
+
+void CDataManager::ComputeStLevels()
+{
+    for (int r = 0; r < m_recordCount; ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        const int length = m_recordMedianLength[i];
+        const int e = m_recordE[i];
+        const int postJ = m_recordPostJ[i];
+        for (int c = 0; c < 3; ++c) {
+            float st = 0.0f;
+            // A fiducial point beyond the median has no sample to measure.
+            if (e < length && postJ < length) {
+                const std::uint8_t* m = RecordMedian(c, r);
+                st = static_cast<float>(static_cast<int>(m[postJ]) - static_cast<int>(m[e])) * 10.0f / kCountsPerCm;
+            }
+            m_stLevel[static_cast<std::size_t>(c)][i] = st;
+        }
+    }
+}
+
+void CDataManager::GetRecordMedian(int seconds, int channel, std::uint8_t* out, int* length) const
+{
+    *length = 0;
+    if (m_recordCount < 1 || channel < 0 || channel > 2)
+        return;
+    const int r = ClampRecord(seconds / 6 - 1);
+    const int n = m_recordMedianLength[static_cast<std::size_t>(r)];
+    std::copy_n(RecordMedian(channel, r), n, out);
+    *length = n;
+}
+
+void CDataManager::SetFiducialPoints(int firstRecord, int lastRecord, const std::uint8_t points[3])
+{
+    if (m_recordCount < 1)
+        return;
+    const int first = std::max(firstRecord, 0);
+    const int last = std::min(lastRecord, m_recordCount - 1);
+    for (int r = first; r <= last; ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        m_recordE[i] = points[0];
+        m_recordJ[i] = points[1];
+        m_recordPostJ[i] = points[2];
+    }
+    ComputeStLevels();
+}
+
+void CDataManager::SetRecordHr(int record, std::uint8_t heartRate)
+{
+    if (m_recordCount < 1 || record < 0)
+        return;
+    m_recordHr[static_cast<std::size_t>(ClampRecord(record))] = heartRate;
+    SaveTrendFile();
+}
+
+TrendArrays CDataManager::GetTrendArrays() const
+{
+    TrendArrays view;
+    view.count = m_recordCount;
+    view.heartRate = m_recordHr.data();
+    view.ePoint = m_recordE.data();
+    view.jPoint = m_recordJ.data();
+    view.postJPoint = m_recordPostJ.data();
+    for (int c = 0; c < 3; ++c)
+        view.stLevel[c] = m_stLevel[static_cast<std::size_t>(c)].data();
+    return view;
+}
