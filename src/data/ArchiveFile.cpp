@@ -6,8 +6,8 @@
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
 
-bool ReadArchiveFile(const std::string& path, const char* what, const std::function<std::string(Archive&)>& load,
-                     std::string* problem)
+bool ReadArchiveFile(const std::string& path, const char* what,
+                     const std::function<std::string(Archive&)>& load, std::string* problem)
 {
     std::vector<std::uint8_t> bytes;
     std::string error;

@@ -15,7 +15,7 @@ constexpr int kHoursKept = 24;
 // Template slots of the template set: a beat file index outside them refers to nothing.
 constexpr int kTemplateSlots = 2000;
 
-}  // namespace
+} // namespace
 
 CBeatList::CBeatList() = default;
 CBeatList::~CBeatList() = default;
@@ -219,10 +219,12 @@ void CBeatList::Serialize(Archive& ar)
 
 bool CBeatList::ReadBeatFile(const std::string& path, std::string* problem)
 {
-    return ReadArchiveFile(path, "beat file", [this](Archive& ar) { return Load(ar); }, problem);
+    return ReadArchiveFile(
+        path, "beat file", [this](Archive& ar) { return Load(ar); }, problem);
 }
 
 bool CBeatList::WriteBeatFile(const std::string& path, std::string* error) const
 {
-    return WriteArchiveFile(path, [this](Archive& ar) { Store(ar); }, error);
+    return WriteArchiveFile(
+        path, [this](Archive& ar) { Store(ar); }, error);
 }

@@ -15,7 +15,7 @@ enum BeatClass : int {
 
 // One beat as the read operations hand it out.
 struct BeatNode {
-    int index = 0;          // sequence number in the list
+    int index = 0; // sequence number in the list
     int beatClass = kBeatNormal;
     int position = 0;       // sample position of the start of the beat's window
     int rr = 0;             // window length in samples (600 for a skipped noisy slice)
@@ -90,14 +90,14 @@ public:
 private:
     struct Entry {
         BeatNode beat;
-        bool excluded = false;  // class taken away by ExcludeMinutes, kept in savedClass
+        bool excluded = false; // class taken away by ExcludeMinutes, kept in savedClass
     };
 
     void Store(Archive& ar) const;
     static void CopyOut(const BeatNode& from, BeatNode& out);
 
     std::vector<Entry> m_beats;
-    int m_cursor = -1;  // next beat of GetNext; -1 none
+    int m_cursor = -1; // next beat of GetNext; -1 none
     int m_noiseTime = 0;
     int m_noiseCount = 0;
 };

@@ -18,7 +18,7 @@ constexpr int kFrameBytes = 3;
 constexpr std::uint8_t kBaseline = 128;
 constexpr int kEvgBlockBytes = 25;
 constexpr int kEvgFramesPerBlock = 8;
-constexpr int kEvgChunkBytes = 10000;  // 400 blocks
+constexpr int kEvgChunkBytes = 10000; // 400 blocks
 
 // Reads up to n bytes, at `offset` or (offset -1) where the file stands;
 // returns the number read, -1 on an error.
@@ -70,7 +70,7 @@ std::size_t ConvertBlocks(const std::uint8_t* chunk, std::size_t bytes, std::uin
     return blocks * kEvgFramesPerBlock * kFrameBytes;
 }
 
-}  // namespace
+} // namespace
 
 CDataManager::CDataManager() = default;
 
@@ -86,7 +86,7 @@ bool CDataManager::OpenSampleFile(const std::string& path)
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT)
-            m_sampleCount = 0;  // the recording reads as empty, not as the last file's
+            m_sampleCount = 0; // the recording reads as empty, not as the last file's
         return false;
     }
     struct stat st {};
@@ -115,7 +115,8 @@ void CDataManager::ReadFrames(int startSample, int count, std::uint8_t* out)
     std::fill(out, out + bytes, kBaseline);
     // The part of the stretch that lies inside the recording.
     const std::int64_t from = std::max<std::int64_t>(startSample, 0);
-    const std::int64_t to = std::min<std::int64_t>(static_cast<std::int64_t>(startSample) + count, m_sampleCount);
+    const std::int64_t to =
+        std::min<std::int64_t>(static_cast<std::int64_t>(startSample) + count, m_sampleCount);
     if (m_sampleFile < 0 || from >= to)
         return;
     std::uint8_t* dest = out + (from - startSample) * kFrameBytes;
@@ -124,7 +125,7 @@ void CDataManager::ReadFrames(int startSample, int count, std::uint8_t* out)
     if (got < 0)
         std::fill(dest, dest + want, kBaseline);
     else if (static_cast<std::size_t>(got) < want)
-        std::fill(dest + got, dest + want, kBaseline);  // the file shrank under us
+        std::fill(dest + got, dest + want, kBaseline); // the file shrank under us
 }
 
 bool CDataManager::IsNoDataFrame(int sample)
@@ -161,14 +162,15 @@ void CDataManager::ReadChannel(int startSample, float seconds, int channel, std:
     const double samples = std::nearbyint(static_cast<double>(seconds) * 100.0);
     if (!(samples > 0.0))
         return;
-    ReadSamples(startSample, static_cast<int>(std::min(samples, static_cast<double>(kMaxSamples))), channel, out);
+    ReadSamples(startSample, static_cast<int>(std::min(samples, static_cast<double>(kMaxSamples))), channel,
+                out);
 }
 
 void CDataManager::ReadChannelRange(int startSample, int endSample, int channel, std::uint8_t* out)
 {
     const std::int64_t n = std::abs(static_cast<std::int64_t>(endSample) - startSample);
-    ReadSamples(std::min(startSample, endSample), static_cast<int>(std::min<std::int64_t>(n, kMaxSamples)), channel,
-                out);
+    ReadSamples(std::min(startSample, endSample), static_cast<int>(std::min<std::int64_t>(n, kMaxSamples)),
+                channel, out);
 }
 
 bool CDataManager::ImportEvgFile(std::string* error)
@@ -215,7 +217,7 @@ bool CDataManager::ImportEvgFile(std::string* error)
             break;
         }
         if (static_cast<std::size_t>(got) < chunk.size())
-            break;  // end of the recording; a tail shorter than a block is dropped
+            break; // end of the recording; a tail shorter than a block is dropped
     }
     ::close(in);
     if (ok && ::fsync(out) != 0) {

@@ -18,9 +18,9 @@ struct TrendArrays;
 // stored inverted about the baseline.
 class CDataManager {
 public:
-    static constexpr int kMaxSamples = 8640000;    // 24 hours
-    static constexpr int kMaxRecords = 14400;      // 24 hours of six-second records
-    static constexpr int kMedianSize = 300;        // samples of a median beat buffer
+    static constexpr int kMaxSamples = 8640000; // 24 hours
+    static constexpr int kMaxRecords = 14400;   // 24 hours of six-second records
+    static constexpr int kMedianSize = 300;     // samples of a median beat buffer
     static constexpr int kSamplesPerRecord = 600;
     static constexpr std::uint8_t kNoHeartRate = 255;
 
@@ -114,8 +114,8 @@ public:
     TrendArrays GetTrendArrays() const;
 
     // The two ways the trend file is written, and the reader.
-    void StorePendingRecord(Archive& ar) const;  // one record, appended to an open file
-    void StoreAllRecords(Archive& ar) const;     // the whole file
+    void StorePendingRecord(Archive& ar) const; // one record, appended to an open file
+    void StoreAllRecords(Archive& ar) const;    // the whole file
     // "" when every record could be read, else what went wrong.
     std::string LoadRecords(Archive& ar);
 
@@ -156,10 +156,10 @@ private:
     std::array<std::vector<std::uint8_t>, 3> m_recordMedians;
     std::array<std::vector<float>, 3> m_stLevel;
 
-    int m_sampleFile = -1;  // descriptor of the open .ecg
-    int m_trendFile = -1;   // descriptor of the .trd while records are appended
+    int m_sampleFile = -1; // descriptor of the open .ecg
+    int m_trendFile = -1;  // descriptor of the .trd while records are appended
     bool m_trendWriteReported = false;
     std::vector<std::uint8_t> m_readBuffer;
 
-    int m_eventLatch = 0;  // event button state carried across raw-recording blocks
+    int m_eventLatch = 0; // event button state carried across raw-recording blocks
 };

@@ -35,7 +35,7 @@ void StoreRecord(Archive& ar, std::uint8_t hr, std::uint8_t e, std::uint8_t j, s
             ar.WriteU8(medians[c][i]);
 }
 
-}  // namespace
+} // namespace
 
 int CDataManager::ClampRecord(int r) const
 {
@@ -57,8 +57,8 @@ bool CDataManager::CreateTrendFile(const std::string& path)
     return true;
 }
 
-bool CDataManager::AppendTrendRecord(std::uint8_t heartRate, std::uint8_t e, std::uint8_t j, std::uint8_t postJ,
-                                     short length, const std::uint8_t* const medians[3])
+bool CDataManager::AppendTrendRecord(std::uint8_t heartRate, std::uint8_t e, std::uint8_t j,
+                                     std::uint8_t postJ, short length, const std::uint8_t* const medians[3])
 {
     m_pendingHr = heartRate;
     m_pendingE = e;
@@ -196,8 +196,8 @@ bool CDataManager::SaveTrendFile()
         return false;
     const std::string path = m_document->BuildTestFileName("trd");
     std::string error;
-    if (!FileExists(path) ||
-        !WriteArchiveFile(path, [this](Archive& ar) { StoreAllRecords(ar); }, &error)) {
+    if (!FileExists(path) || !WriteArchiveFile(
+                                 path, [this](Archive& ar) { StoreAllRecords(ar); }, &error)) {
         Reporter().Report("Cannot save Trends file", "Error", kButtonsOk);
         return false;
     }
@@ -216,7 +216,8 @@ void CDataManager::ComputeStLevels()
             // A fiducial point beyond the median has no sample to measure.
             if (e < length && postJ < length) {
                 const std::uint8_t* m = RecordMedian(c, r);
-                st = static_cast<float>(static_cast<int>(m[postJ]) - static_cast<int>(m[e])) * 10.0f / kCountsPerCm;
+                st = static_cast<float>(static_cast<int>(m[postJ]) - static_cast<int>(m[e])) * 10.0f /
+                     kCountsPerCm;
             }
             m_stLevel[static_cast<std::size_t>(c)][i] = st;
         }

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "data/CBeatList.h"
 #include "data/ArchiveFile.h"
+#include "data/CBeatList.h"
 #include "platform/Archive.h"
 #include "platform/Numbers.h"
 
@@ -33,7 +33,7 @@ bool Compatible(int templateClass, int beatClass)
     return templateClass != kBeatPvc && templateClass != kBeatNoise;
 }
 
-}  // namespace
+} // namespace
 
 CTemplate::CTemplate()
     : m_waveforms(static_cast<std::size_t>(kSlots) * kMaxLength, 0), m_class(kSlots, kBeatNormal),
@@ -230,10 +230,12 @@ void CTemplate::Serialize(Archive& ar)
 
 bool CTemplate::ReadTemplateFile(const std::string& path, std::string* problem)
 {
-    return ReadArchiveFile(path, "template file", [this](Archive& ar) { return Load(ar); }, problem);
+    return ReadArchiveFile(
+        path, "template file", [this](Archive& ar) { return Load(ar); }, problem);
 }
 
 bool CTemplate::WriteTemplateFile(const std::string& path, std::string* error) const
 {
-    return WriteArchiveFile(path, [this](Archive& ar) { Store(ar); }, error);
+    return WriteArchiveFile(
+        path, [this](Archive& ar) { Store(ar); }, error);
 }

@@ -22,7 +22,10 @@ public:
 
     // Told the new template count every time a template is created (the
     // application updates the classification screen's pages from it).
-    void SetTemplateCountListener(std::function<void(int)> listener) { m_countListener = std::move(listener); }
+    void SetTemplateCountListener(std::function<void(int)> listener)
+    {
+        m_countListener = std::move(listener);
+    }
 
     // The template given to a beat: the closest template of a compatible class
     // when it is close enough, else a new one. `beat` must hold at least
@@ -63,7 +66,7 @@ private:
     void Store(Archive& ar) const;
 
     int m_count = 0;
-    std::vector<std::uint8_t> m_waveforms;  // kSlots x kMaxLength
+    std::vector<std::uint8_t> m_waveforms; // kSlots x kMaxLength
     std::vector<int> m_class;
     std::vector<int> m_beatCount;
     std::vector<int> m_length;

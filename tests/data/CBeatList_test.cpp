@@ -125,7 +125,7 @@ TEST(CBeatList, LookUpsAndTheSharedCursor)
     EXPECT_EQ(list.GetLastIndex(), 0);
 
     list.AddBeat(0, kBeatNormal, 100, 80, kBeatNormal);
-    EXPECT_EQ(list.GetBeatsOfTemplate(0), std::vector<int>{0});  // a one-beat list has its beat
+    EXPECT_EQ(list.GetBeatsOfTemplate(0), std::vector<int>{0}); // a one-beat list has its beat
     list.AddBeat(1, kBeatPvc, 180, 90, kBeatNormal);
     list.AddBeat(0, kBeatNormal, 270, 80, kBeatPvc);
     EXPECT_EQ(list.GetLastIndex(), 2);
@@ -157,7 +157,7 @@ TEST(CBeatList, LookUpsAndTheSharedCursor)
     list.SetBeatClass(1, kBeatNormal, 5);
     EXPECT_EQ(Beat(list, 1).beatClass, kBeatNormal);
     EXPECT_EQ(Beat(list, 1).templateIndex, 5);
-    list.SetBeatClass(9, kBeatNormal, 5);  // no such beat: nothing
+    list.SetBeatClass(9, kBeatNormal, 5); // no such beat: nothing
 }
 
 TEST(CBeatList, UnmarkingGivesEveryBeatBackItsOwnClass)
@@ -205,10 +205,10 @@ TEST(CBeatList, AnalysedTimePerHourCountsEachBeatInItsOwnHour)
     // Hour 0: 60 windows of 100 samples = 1 minute; hour 1 empty; hour 2: 2 minutes.
     for (int i = 0; i < 60; ++i)
         list.AddBeat(0, kBeatNormal, 1000 + 100 * i, 100, kBeatNormal);
-    list.AddBeat(-1, kBeatNoise, 20000, 600, kBeatNoise);  // Noise does not count
+    list.AddBeat(-1, kBeatNoise, 20000, 600, kBeatNoise); // Noise does not count
     for (int i = 0; i < 120; ++i)
         list.AddBeat(0, kBeatNormal, 720000 + 100 * i, 100, kBeatNormal);
-    list.AddBeat(0, kBeatNormal, 800000, 6000, kBeatNormal);  // the last beat is not walked
+    list.AddBeat(0, kBeatNormal, 800000, 6000, kBeatNormal); // the last beat is not walked
 
     int minutes[24];
     std::fill(std::begin(minutes), std::end(minutes), -7);
@@ -216,7 +216,7 @@ TEST(CBeatList, AnalysedTimePerHourCountsEachBeatInItsOwnHour)
     list.GetAnalysedTimePerHour(minutes, 720000 + 3000);
     EXPECT_EQ(minutes[0], 1);
     EXPECT_EQ(minutes[1], 0);
-    EXPECT_EQ(minutes[2], -7);  // beyond the recording: untouched
+    EXPECT_EQ(minutes[2], -7); // beyond the recording: untouched
 
     list.GetAnalysedTimePerHour(minutes, 3 * 360000);
     EXPECT_EQ(minutes[0], 1);
@@ -224,4 +224,4 @@ TEST(CBeatList, AnalysedTimePerHourCountsEachBeatInItsOwnHour)
     EXPECT_EQ(minutes[2], 2);
 }
 
-}  // namespace
+} // namespace

@@ -53,7 +53,7 @@ TEST(TrendStore, FileImageOfAppendedRecords)
 
     const Medians m;
     ASSERT_TRUE(f.store.AppendTrendRecord(255, 0, 0, 0, 0, m.pointers));
-    EXPECT_EQ(Read(f.Trd()).size(), 4u + 6u);  // on disk before the call returned
+    EXPECT_EQ(Read(f.Trd()).size(), 4u + 6u); // on disk before the call returned
     ASSERT_TRUE(f.store.AppendTrendRecord(72, 20, 30, 38, 300, m.pointers));
     ASSERT_TRUE(f.store.AppendTrendRecord(80, 1, 2, 3, 2, m.pointers));
     f.store.CloseTrendFile();
@@ -111,7 +111,7 @@ TEST(TrendStore, LengthsPast300AreCutAndTheLengthArgumentIsKeptInBounds)
     int length = 0;
     back.GetRecordMedian(12, 0, out, &length);
     EXPECT_EQ(length, 300);
-    EXPECT_EQ(out[299], 43);  // 299 mod 256
+    EXPECT_EQ(out[299], 43); // 299 mod 256
 }
 
 TEST(TrendStore, ShortOrMissingFilesKeepWhatWasReadAndSaySo)
@@ -123,7 +123,7 @@ TEST(TrendStore, ShortOrMissingFilesKeepWhatWasReadAndSaySo)
         ASSERT_TRUE(f.store.AppendTrendRecord(static_cast<std::uint8_t>(60 + r), 0, 1, 2, 10, m.pointers));
     f.store.CloseTrendFile();
     Bytes file = Read(f.Trd());
-    file.resize(file.size() - 7);  // the third record cut short
+    file.resize(file.size() - 7); // the third record cut short
     ASSERT_TRUE(WriteFileAtomic(f.Trd(), file));
 
     CDataManager back;
@@ -190,7 +190,7 @@ TEST(TrendStore, RecordIndicesAndTheMedianInForce)
     std::uint8_t out[300];
     int length = -1;
     for (int seconds : {-50, 6 * 14400, 1 << 30}) {
-        store.GetRecordMedian(seconds, 0, out, &length);  // stays within the records
+        store.GetRecordMedian(seconds, 0, out, &length); // stays within the records
         EXPECT_EQ(length, 0);
     }
     store.GetRecordMedian(0, 3, out, &length);
@@ -250,8 +250,8 @@ TEST(TrendStore, CorrectionsRewriteTheWholeFile)
     review.AllocateTrendArrays(12);
     ASSERT_TRUE(review.ReadTrendFile(f.Trd()));
     review.SetRecordHr(3, 99);
-    review.SetRecordHr(500, 98);  // the last record
-    review.SetRecordHr(-1, 97);   // ignored
+    review.SetRecordHr(500, 98); // the last record
+    review.SetRecordHr(-1, 97);  // ignored
     Bytes after = Read(f.Trd());
     ASSERT_EQ(after.size(), before.size());
     const std::size_t recordBytes = 6 + 3 * 20;
@@ -277,4 +277,4 @@ TEST(TrendStore, CorrectionsRewriteTheWholeFile)
     EXPECT_FALSE(FileExists(f.Trd()));
 }
 
-}  // namespace
+} // namespace

@@ -73,7 +73,8 @@ TEST(SampleStore, ChannelPolarity)
             const bool inverted = (channel == 2) != (flag != 0);
             for (int i = 0; i < 5; ++i) {
                 const int expected = inverted ? (256 - values[i]) % 256 : values[i];
-                EXPECT_EQ(out[i], expected) << "channel " << channel << " flag " << flag << " value " << values[i];
+                EXPECT_EQ(out[i], expected)
+                    << "channel " << channel << " flag " << flag << " value " << values[i];
             }
         }
     }
@@ -85,16 +86,17 @@ TEST(SampleStore, AReadOfNHundredthsOfASecondYieldsNSamples)
     Write(f.Ecg(), Frames(400));
     ASSERT_TRUE(f.store.OpenSampleFile(f.Ecg()));
     for (int n = 1; n <= 300; ++n) {
-        std::vector<std::uint8_t> out(310, 7);  // 7 is never stored
+        std::vector<std::uint8_t> out(310, 7); // 7 is never stored
         f.store.ReadChannel(50, static_cast<float>(n) / 100.0f, 2, out.data());
         ASSERT_EQ(out[static_cast<std::size_t>(n)], 7) << n;
-        ASSERT_EQ(out[static_cast<std::size_t>(n - 1)], static_cast<std::uint8_t>(256 - ((50 + n - 1) % 200 + 101)))
+        ASSERT_EQ(out[static_cast<std::size_t>(n - 1)],
+                  static_cast<std::uint8_t>(256 - ((50 + n - 1) % 200 + 101)))
             << n;
     }
     std::vector<std::uint8_t> out(700, 7);
     f.store.ReadChannel(0, 6.0f, 0, out.data());
-    EXPECT_EQ(out[399], 200);  // frame 399: 399 % 200 + 1
-    EXPECT_EQ(out[599], 128);  // past the end: baseline
+    EXPECT_EQ(out[399], 200); // frame 399: 399 % 200 + 1
+    EXPECT_EQ(out[599], 128); // past the end: baseline
     EXPECT_EQ(out[600], 7);
 }
 
@@ -106,7 +108,7 @@ TEST(SampleStore, StretchesOutsideTheRecordingAndOtherChannels)
     std::uint8_t out[6];
     f.store.ReadChannelRange(-2, 2, 0, out);
     EXPECT_EQ(Bytes(out, out + 4), (Bytes{128, 128, 1, 2}));
-    f.store.ReadChannelRange(10, 7, 0, out);  // reversed: from the lower end
+    f.store.ReadChannelRange(10, 7, 0, out); // reversed: from the lower end
     EXPECT_EQ(Bytes(out, out + 3), (Bytes{8, 9, 10}));
     std::fill(std::begin(out), std::end(out), 7);
     f.store.ReadChannel(0, 0.05f, 3, out);
@@ -140,7 +142,7 @@ TEST(SampleStore, OpeningSetsTheSampleCount)
 
     const std::string big = f.dir.file("big.ecg");
     Write(big, {});
-    ASSERT_EQ(::truncate(big.c_str(), 30000000), 0);  // sparse
+    ASSERT_EQ(::truncate(big.c_str(), 30000000), 0); // sparse
     ASSERT_TRUE(f.store.OpenSampleFile(big));
     EXPECT_EQ(f.store.GetSampleCount(), 8640000);
 
@@ -258,7 +260,7 @@ TEST(SampleStore, CropCutsInPlace)
     EXPECT_FALSE(FileExists(f.Ecg()));
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -296,4 +298,4 @@ TEST(SampleStore, AGeneratedRecordingReadsBackThroughTheStore)
     EXPECT_FALSE(f.store.IsNoDataFrame(3250));
 }
 
-}  // namespace
+} // namespace

@@ -28,29 +28,47 @@ TEST(CTemplate, MatchingTable)
 {
     struct Case {
         const char* what;
-        std::vector<std::pair<Window, int>> templates;  // made first, one beat each
+        std::vector<std::pair<Window, int>> templates; // made first, one beat each
         Window beat;
         int beatClass;
-        int expected;      // template index given
+        int expected; // template index given
         int countAfter;
     };
     const Window base = WithDistance(0);
     Window shortTemplate(25, 200);
     const Case cases[] = {
         {"identical beat joins", {{base, kBeatNormal}}, base, kBeatNormal, 0, 1},
-        {"tie goes to the lower index", {{WithDistance(40), kBeatNormal}, {WithDistance(40, -1), kBeatNormal}},
-         base, kBeatNormal, 0, 2},
+        {"tie goes to the lower index",
+         {{WithDistance(40), kBeatNormal}, {WithDistance(40, -1), kBeatNormal}},
+         base,
+         kBeatNormal,
+         0,
+         2},
         {"1,499 still matches", {{base, kBeatNormal}}, WithDistance(1499), kBeatNormal, 0, 1},
         {"1,500 makes a new template", {{base, kBeatNormal}}, WithDistance(1500), kBeatNormal, 1, 2},
-        {"a strictly closer later template wins", {{WithDistance(300), kBeatNormal}, {WithDistance(100), kBeatNormal}},
-         base, kBeatNormal, 1, 2},
-        {"a template of 25 samples takes everything", {{shortTemplate, kBeatNormal}}, WithDistance(7000),
-         kBeatNormal, 0, 1},
+        {"a strictly closer later template wins",
+         {{WithDistance(300), kBeatNormal}, {WithDistance(100), kBeatNormal}},
+         base,
+         kBeatNormal,
+         1,
+         2},
+        {"a template of 25 samples takes everything",
+         {{shortTemplate, kBeatNormal}},
+         WithDistance(7000),
+         kBeatNormal,
+         0,
+         1},
         {"PVC with only Normal templates", {{base, kBeatNormal}}, base, kBeatPvc, 1, 2},
         {"Normal never joins a PVC template", {{base, kBeatPvc}}, base, kBeatNormal, 1, 2},
         {"Noise goes to the last Noise template",
-         {{base, kBeatNoise}, {WithDistance(900), kBeatNoise}, {base, kBeatNormal}, {WithDistance(5000), kBeatNoise}},
-         base, kBeatNoise, 3, 4},
+         {{base, kBeatNoise},
+          {WithDistance(900), kBeatNoise},
+          {base, kBeatNormal},
+          {WithDistance(5000), kBeatNoise}},
+         base,
+         kBeatNoise,
+         3,
+         4},
     };
     for (const Case& c : cases) {
         auto set = std::make_unique<CTemplate>();
@@ -117,7 +135,7 @@ TEST(CTemplate, AFullSetGivesBeatsOnlyTemplatesThatAreSaved)
     EXPECT_GE(t, 0);
     EXPECT_LT(t, 2000);
     EXPECT_EQ(set->GetBeatCount(t), 2);
-    EXPECT_EQ(set->MatchOrCreate(far.data(), 300, kBeatPvc), -1);  // nothing compatible
+    EXPECT_EQ(set->MatchOrCreate(far.data(), 300, kBeatPvc), -1); // nothing compatible
     EXPECT_EQ(set->AddTemplate(far.data(), 300, kBeatPvc), -1);
     EXPECT_EQ(set->GetTemplateCount(), 2000);
 
@@ -196,11 +214,11 @@ TEST(CTemplate, TemplateFileImageAndDamagedFiles)
     EXPECT_EQ(out[0], 77);
     // Version below 1.0 loads nothing.
     std::vector<std::uint8_t> old = TemplateFile(1, {{10, 1, 1, 5}});
-    old[2] = 0x00, old[3] = 0x3f;  // 0.5
+    old[2] = 0x00, old[3] = 0x3f; // 0.5
     CTemplate none;
     Archive o = Archive::Loading(old);
     EXPECT_EQ(none.Load(o), "");
     EXPECT_EQ(none.GetTemplateCount(), 0);
 }
 
-}  // namespace
+} // namespace
