@@ -5,27 +5,44 @@
 
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
+#include "platform/UserReporter.h"
+
+namespace {
+
+bool Fail(const std::string& text, std::string* out)
+{
+    if (out)
+        *out = text;
+    else
+        Reporter().Report(text, "Error", kButtonsOk);
+    return false;
+}
+
+} // namespace
 
 bool ReadArchiveFile(const std::string& path, const char* what,
                      const std::function<std::string(Archive&)>& load, std::string* problem)
 {
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(path, bytes, &error)) {
-        if (problem)
-            *problem = std::string("Unable to read the ") + what + ": " + error;
-        return false;
-    }
+    if (!ReadWholeFile(path, bytes, &error))
+        return Fail(std::string("Unable to read the ") + what + ": " + error, problem);
     Archive ar = Archive::Loading(std::move(bytes));
     const std::string p = load(ar);
+    if (!p.empty())
+        return Fail(p, problem);
     if (problem)
-        *problem = p;
-    return p.empty();
+        problem->clear();
+    return true;
 }
 
-bool WriteArchiveFile(const std::string& path, const std::function<void(Archive&)>& store, std::string* error)
+bool WriteArchiveFile(const std::string& path, const char* what, const std::function<void(Archive&)>& store,
+                      std::string* error)
 {
     Archive ar = Archive::Storing();
     store(ar);
-    return WriteFileAtomic(path, ar.Bytes(), error);
+    std::string reason;
+    if (!WriteFileAtomic(path, ar.Bytes(), &reason))
+        return Fail(std::string("Unable to save the ") + what + ": " + reason, error);
+    return true;
 }

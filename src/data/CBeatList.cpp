@@ -226,5 +226,5 @@ bool CBeatList::ReadBeatFile(const std::string& path, std::string* problem)
 bool CBeatList::WriteBeatFile(const std::string& path, std::string* error) const
 {
     return WriteArchiveFile(
-        path, [this](Archive& ar) { Store(ar); }, error);
+        path, "beat file", [this](Archive& ar) { Store(ar); }, error);
 }

@@ -83,9 +83,11 @@ public:
     std::string Load(Archive& ar);
 
     // File helpers for the beat file. Reading keeps what could be read and
-    // returns false with `problem` set when the file is missing or damaged.
-    bool ReadBeatFile(const std::string& path, std::string* problem);
-    bool WriteBeatFile(const std::string& path, std::string* error) const;
+    // returns false when the file is missing or damaged; what went wrong goes
+    // to `problem`, or, without one, to the user. Writing goes through a
+    // temporary file; a failure goes to `error` or to the user.
+    bool ReadBeatFile(const std::string& path, std::string* problem = nullptr);
+    bool WriteBeatFile(const std::string& path, std::string* error = nullptr) const;
 
 private:
     struct Entry {

@@ -197,7 +197,7 @@ bool CDataManager::SaveTrendFile()
     const std::string path = m_document->BuildTestFileName("trd");
     std::string error;
     if (!FileExists(path) || !WriteArchiveFile(
-                                 path, [this](Archive& ar) { StoreAllRecords(ar); }, &error)) {
+                                 path, "trends file", [this](Archive& ar) { StoreAllRecords(ar); }, &error)) {
         Reporter().Report("Cannot save Trends file", "Error", kButtonsOk);
         return false;
     }

@@ -237,5 +237,5 @@ bool CTemplate::ReadTemplateFile(const std::string& path, std::string* problem)
 bool CTemplate::WriteTemplateFile(const std::string& path, std::string* error) const
 {
     return WriteArchiveFile(
-        path, [this](Archive& ar) { Store(ar); }, error);
+        path, "template file", [this](Archive& ar) { Store(ar); }, error);
 }

@@ -55,8 +55,9 @@ public:
     // Loading that reports instead of throwing: "" when the archive was whole.
     std::string Load(Archive& ar);
 
-    bool ReadTemplateFile(const std::string& path, std::string* problem);
-    bool WriteTemplateFile(const std::string& path, std::string* error) const;
+    // As the beat list's file helpers: without `problem` / `error` a failure goes to the user.
+    bool ReadTemplateFile(const std::string& path, std::string* problem = nullptr);
+    bool WriteTemplateFile(const std::string& path, std::string* error = nullptr) const;
 
 private:
     bool InUse(int t) const { return t >= 0 && t < m_count; }

@@ -1,6 +1,7 @@
 #include "data/CBeatList.h"
 
 #include "platform/Archive.h"
+#include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,29 @@ TEST(CBeatList, AnalysedTimePerHourCountsEachBeatInItsOwnHour)
     EXPECT_EQ(minutes[0], 1);
     EXPECT_EQ(minutes[1], 0);
     EXPECT_EQ(minutes[2], 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CBeatList, FileHelpersTellTheUserWhenTheCallerDoesNotAsk)
+{
+    testsupport::ScratchDir dir;
+    testsupport::FakeReporter reporter;
+    CBeatList list;
+    list.AddBeat(0, kBeatNormal, 100, 80, kBeatNormal);
+    EXPECT_TRUE(list.WriteBeatFile(dir.file("t.bit")));
+    EXPECT_FALSE(list.WriteBeatFile(dir.file("none/t.bit")));
+    CBeatList back;
+    EXPECT_TRUE(back.ReadBeatFile(dir.file("t.bit")));
+    EXPECT_EQ(back.GetCount(), 1);
+    EXPECT_FALSE(back.ReadBeatFile(dir.file("none.bit")));
+    ASSERT_EQ(reporter.messages.size(), 2u);
+    std::string problem;
+    EXPECT_FALSE(back.ReadBeatFile(dir.file("none.bit"), &problem));
+    EXPECT_FALSE(problem.empty());
+    EXPECT_EQ(reporter.messages.size(), 2u);
 }
 
 } // namespace
