@@ -1,0 +1,465 @@
+#include "display/CDisplayManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QProgressBar>
+#include <QWidget>
+
+#include "platform/FileUtil.h"
+#include "platform/UserReporter.h"
+#include "platform/qt/PaneHost.h"
+
+namespace {
+
+// Sample counts per screen centimetre of the amplitude scale.
+constexpr double kCountsPerCm = 23.272728;
+constexpr int kMaxRows = 60;
+constexpr int kSamplesPerMinute = 6000;
+
+int Call(const std::function<int()>& f)
+{
+    return f ? f() : 0;
+}
+
+} // namespace
+
+CDisplayManager::CDisplayManager(const std::string& layoutFile, int screenMode, QWidget* paneParent,
+                                 QSize clientSize, DisplayContext context)
+    : m_nMainWidth(std::max(0, clientSize.width())), m_nMainHeight(std::max(0, clientSize.height())),
+      m_pPaneParent(paneParent), m_Context(std::move(context))
+{
+    ReadLayoutFile(layoutFile, screenMode);
+    Initialize();
+}
+
+CDisplayManager::~CDisplayManager()
+{
+    // The parent may have taken its children down already.
+    for (auto& pane : m_ppPanes)
+        delete pane.data();
+    delete m_ProgressBar.data();
+}
+
+void CDisplayManager::ReadLayoutFile(const std::string& layoutFile, int screenMode)
+{
+    m_nScreenMode = screenMode;
+    const int required = RequiredPaneCount(screenMode);
+    ScreenLayout layout;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(layoutFile, bytes)) {
+        Reporter().Report("Unable to open Configuration file for display", "Message !", kButtonsOk);
+        layout = BuiltInScreenLayout(screenMode);
+        m_bBuiltInLayout = true;
+    } else {
+        std::string error;
+        if (!ParseScreenLayout(std::string(bytes.begin(), bytes.end()), required, layout, error)) {
+            Reporter().Report("Damaged Configuration file for display: " + FileNameOf(layoutFile) + " (" +
+                                  error + ")",
+                              "Message !", kButtonsOk);
+            layout = BuiltInScreenLayout(screenMode);
+            m_bBuiltInLayout = true;
+        }
+    }
+    CreatePanes(layout, m_pPaneParent);
+}
+
+void CDisplayManager::CreatePanes(const ScreenLayout& layout, QWidget* paneParent)
+{
+    const float w = static_cast<float>(m_nMainWidth);
+    const float h = static_cast<float>(m_nMainHeight);
+    for (const auto& f : layout.panes) {
+        const CanvasRect window{static_cast<int>(w * f[0]), static_cast<int>(h * f[1]),
+                                static_cast<int>(w * f[2]), static_cast<int>(h * f[3])};
+        m_PaneWindowRects.push_back(window);
+        m_pPaneRects.push_back({0, 0, window.Width(), window.Height()});
+        auto* pane = new PaneHost(paneParent, QRect(window.left, window.top, window.Width(), window.Height()),
+                                  PaneBackgroundColour);
+        if (paneParent)
+            pane->show();
+        m_ppPanes.emplace_back(pane);
+    }
+    m_nPaneCount = static_cast<int>(m_ppPanes.size());
+}
+
+void CDisplayManager::Initialize()
+{
+    m_nCursorX = 0;
+    m_nRowsPerPage = 1;
+    m_fGain = 1.0f;
+    BuildAmplitudeTable();
+    SetupForScreenMode();
+    m_nLivePointCount = 0;
+    m_nProgressPos = 0;
+    m_nLiveHeartRate = std::clamp(Call(m_Context.currentHeartRate), 0, 220);
+    for (auto& row : m_TrendPageFloats)
+        row.fill(0.0f);
+    for (auto& row : m_TrendPageBytes)
+        row.fill(0);
+}
+
+void CDisplayManager::SetupForScreenMode()
+{
+    auto setRow = [this](float speed, int samples) {
+        m_fPaperSpeed = speed;
+        m_nSamplesPerRow = samples;
+        m_pSampleX.assign(static_cast<std::size_t>(samples), 0);
+    };
+    switch (m_nScreenMode) {
+    case 2:
+        setRow(0.45f, 6000);
+        BuildSampleXTable(27.0f);
+        m_nRowsPerPage = 60;
+        ComputeRowBaselines();
+        break;
+    case 3:
+        setRow(2.5f, 1000);
+        BuildSampleXTable(25.0f);
+        ComputeSixRowBaselines();
+        break;
+    case 4:
+    case 5:
+    case 9:
+        setRow(0.45f, 6000);
+        BuildSampleXTable(27.0f);
+        break;
+    case 6:
+    case 8:
+        setRow(2.5f, 800);
+        BuildSampleXTable(20.0f);
+        break;
+    case 7:
+        setRow(2.5f, 250);
+        BuildSampleXTable(6.25f);
+        break;
+    case 10:
+        setRow(2.5f, 800);
+        break;
+    default:
+        break;
+    }
+}
+
+void CDisplayManager::BuildSampleXTable(float spanCm)
+{
+    if (!(m_fPaperSpeed > 0.0f) || m_nSamplesPerRow <= 0)
+        return;
+    m_pSampleX.resize(static_cast<std::size_t>(m_nSamplesPerRow));
+    m_nRowWidth = static_cast<int>(static_cast<float>(m_nMainWidth) * spanCm / 28.0f);
+    const float rowWidth = static_cast<float>(m_nRowWidth);
+    const float n = static_cast<float>(m_nSamplesPerRow);
+    for (int i = 0; i < m_nSamplesPerRow; ++i)
+        m_pSampleX[static_cast<std::size_t>(i)] = static_cast<int>(static_cast<float>(i) * rowWidth / n);
+}
+
+void CDisplayManager::BuildAmplitudeTable()
+{
+    const int unit = m_nMainHeight / 17;
+    int scaled = static_cast<int>(static_cast<float>(unit) * m_fGain);
+    if (m_nScreenMode == 2 || m_nScreenMode == 4 || m_nScreenMode == 5) {
+        double factor = 0.0;
+        if (m_nRowsPerPage == 10)
+            factor = 0.5;
+        else if (m_nRowsPerPage == 20 || m_nRowsPerPage == 30)
+            factor = 0.25;
+        else if (m_nRowsPerPage == 60)
+            factor = 0.1;
+        if (factor > 0.0)
+            scaled = static_cast<int>(unit * factor);
+    }
+    for (int v = 0; v < 256; ++v)
+        m_pAmplitude[static_cast<std::size_t>(v)] = static_cast<int>((v - 128) * scaled / kCountsPerCm);
+}
+
+void CDisplayManager::BuildTrendXTable(bool is24Hours)
+{
+    const int margin = static_cast<int>(PaneWidth(2) * 0.05);
+    const int span = m_nMainWidth * 6 / 7;
+    const int n = is24Hours ? 1440 : 720;
+    for (int m = 0; m < n; ++m)
+        m_TrendMinuteX[static_cast<std::size_t>(m)] = margin + m * span / n;
+}
+
+namespace {
+int TrendStep(int mainHeight)
+{
+    return static_cast<int>(3.5 * mainHeight / 17);
+}
+} // namespace
+
+void CDisplayManager::BuildHeartRateYTable()
+{
+    const int step = TrendStep(m_nMainHeight);
+    const int h2 = PaneHeight(2);
+    for (int r = 0; r <= 300; ++r)
+        m_HeartRateY[static_cast<std::size_t>(r)] = h2 - r * step / 301;
+}
+
+void CDisplayManager::BuildCountYTable()
+{
+    const int step = TrendStep(m_nMainHeight);
+    const int h2 = PaneHeight(2);
+    for (int c = 0; c <= 50; ++c)
+        m_EventCountY[static_cast<std::size_t>(c)] = h2 - c * step / 51;
+}
+
+void CDisplayManager::BuildStLevelYTable()
+{
+    const int step = TrendStep(m_nMainHeight);
+    const int mid = static_cast<int>(PaneHeight(2) * 0.5);
+    for (int i = 0; i < 60; ++i)
+        m_StLevelY[static_cast<std::size_t>(i)] = mid - (i - 30) * step / 60;
+}
+
+void CDisplayManager::ComputeRowBaselines()
+{
+    const int rows = std::clamp(m_nRowsPerPage, 1, kMaxRows);
+    const float rowH = static_cast<float>(PaneHeight(1)) / static_cast<float>(rows);
+    const int half = static_cast<int>(rowH * 0.5f);
+    // Both tables run on in single precision from their first entry, so the
+    // last row lies where rows x rowH puts it. The row limits are in the main
+    // client area, one pixel below each baseline.
+    float base = static_cast<float>(half);
+    float limit = static_cast<float>(PageTop() + half + 1);
+    for (int k = 0; k < rows; ++k) {
+        if (k > 0) {
+            base += rowH;
+            limit += rowH;
+        }
+        m_RowBaseY[static_cast<std::size_t>(k)] = static_cast<int>(base);
+        m_RowLimitY[static_cast<std::size_t>(k)] = static_cast<int>(limit);
+    }
+}
+
+void CDisplayManager::ComputeSixRowBaselines()
+{
+    const int h = PaneHeight(1) / 6;
+    for (int i = 0; i < 6; ++i)
+        m_SixRowBaseY[static_cast<std::size_t>(i)] = h / 2 + i * h;
+}
+
+void CDisplayManager::SetGain(float gain)
+{
+    m_fGain = gain;
+    BuildAmplitudeTable();
+}
+
+void CDisplayManager::SetPaperSpeed(float cmPerSecond)
+{
+    if (!(cmPerSecond > 0.0f) || !std::isfinite(cmPerSecond))
+        return;
+    m_fPaperSpeed = cmPerSecond;
+    m_nSamplesPerRow = static_cast<int>(2000.0f / cmPerSecond);
+    m_pSampleX.assign(static_cast<std::size_t>(std::max(0, m_nSamplesPerRow)), 0);
+    BuildSampleXTable(20.0f);
+}
+
+void CDisplayManager::SetRowsPerPage(int rows)
+{
+    m_nRowsPerPage = std::min(rows, kMaxRows);
+    BuildAmplitudeTable();
+    if (m_nRowsPerPage > 1) {
+        m_fPaperSpeed = 0.45f;
+        m_nSamplesPerRow = 6000;
+        BuildSampleXTable(27.0f);
+        ComputeRowBaselines();
+    } else {
+        m_fPaperSpeed = 2.5f;
+        m_nSamplesPerRow = 1000;
+        BuildSampleXTable(25.0f);
+        ComputeSixRowBaselines();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Panes
+
+void CDisplayManager::ShowPanes(bool show)
+{
+    for (auto& pane : m_ppPanes)
+        if (pane)
+            pane->setVisible(show);
+}
+
+void CDisplayManager::ShowThumbnailPanes()
+{
+    ShowThumbnails(true);
+}
+
+void CDisplayManager::ShowSinglePane()
+{
+    ShowThumbnails(false);
+}
+
+void CDisplayManager::ShowThumbnails(bool thumbnails)
+{
+    // Only the similar-beats screen has the 28 thumbnails over its strip.
+    if (m_nPaneCount < 30)
+        return;
+    for (int i = 1; i <= 29; ++i)
+        if (PaneHost* pane = m_ppPanes[static_cast<std::size_t>(i)].data())
+            pane->setVisible((i == 1) != thumbnails);
+}
+
+PaneHost* CDisplayManager::GetPane(int index) const
+{
+    if (index < 0 || index >= m_nPaneCount)
+        return nullptr;
+    return m_ppPanes[static_cast<std::size_t>(index)].data();
+}
+
+CanvasRect CDisplayManager::GetPaneWindowRect(int index) const
+{
+    if (index < 0 || index >= m_nPaneCount)
+        return {};
+    return m_PaneWindowRects[static_cast<std::size_t>(index)];
+}
+
+CanvasRect CDisplayManager::GetPaneRect(int index) const
+{
+    if (index < 0 || index >= m_nPaneCount)
+        return {};
+    return m_pPaneRects[static_cast<std::size_t>(index)];
+}
+
+std::unique_ptr<Canvas> CDisplayManager::OpenPaneCanvas(int index) const
+{
+    PaneHost* pane = GetPane(index);
+    return pane ? pane->OpenCanvas() : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Hit tests
+
+int CDisplayManager::RecordingMinutes() const
+{
+    return Call(m_Context.sampleCount) / kSamplesPerMinute;
+}
+
+int CDisplayManager::SamplesBetween(int x1, int x2) const
+{
+    if (m_nSamplesPerRow <= 0 || m_pSampleX.empty())
+        return 0;
+    const auto first = m_pSampleX.begin();
+    const auto last = first + std::min<std::ptrdiff_t>(m_nSamplesPerRow, std::ssize(m_pSampleX));
+    const int xFirst = *first;
+    const int xLast = *(last - 1);
+    auto index = [&](int p) {
+        p = std::clamp(p, xFirst, xLast);
+        if (p == xFirst)
+            return 0;
+        // The first i with x[i] < p <= x[i + 1].
+        return static_cast<int>(std::lower_bound(first, last, p) - first) - 1;
+    };
+    return std::abs(index(std::max(x1, x2)) - index(std::min(x1, x2)));
+}
+
+int CDisplayManager::TrendXToMinute(int x, int, bool is24Hours, int hourOffset)
+{
+    const int count = RecordingMinutes();
+    BuildTrendXTable(is24Hours);
+    if (count <= 0)
+        return -1;
+    const int n = is24Hours ? 1440 : 720;
+    const int windowStart = is24Hours ? 0 : 60 * hourOffset;
+    const auto first = m_TrendMinuteX.begin();
+    const auto last = first + n;
+    // An x shared by several minutes gives the first of them; an x between two
+    // minutes' pixels the minute left of it; left of the axis the window's first.
+    int m = static_cast<int>(std::lower_bound(first, last, x) - first);
+    if (m == n || m_TrendMinuteX[static_cast<std::size_t>(m)] != x)
+        m = std::max(0, m - 1);
+    return std::clamp(windowStart + m, 0, count - 1);
+}
+
+int CDisplayManager::RowOfY(int y) const
+{
+    const bool sixRows = m_nRowsPerPage <= 1;
+    const int* base = sixRows ? m_SixRowBaseY.data() : m_RowBaseY.data();
+    const int rows = sixRows ? 6 : std::min(m_nRowsPerPage, kMaxRows);
+    if (rows < 2)
+        return -1;
+    const int half = static_cast<int>((base[1] - base[0]) * 0.5);
+    if (y < base[0] / 2)
+        y = base[0] / 2 + 1;
+    if (y > base[rows - 1] + half)
+        y = base[rows - 1] + half - 1;
+    for (int i = 0; i < rows; ++i)
+        if (base[i] - half < y && y < base[i] + half)
+            return i;
+    return -1;
+}
+
+int CDisplayManager::PointToSample(int x, int y)
+{
+    const bool sixRows = m_nRowsPerPage <= 1;
+    const int left = static_cast<int>(m_nMainWidth * (sixRows ? 0.5 : 0.3) / 28);
+    m_nRowWidth = static_cast<int>(m_nMainWidth * (sixRows ? 25.0 : 27.0) / 28);
+    const int n = std::min<int>(m_nSamplesPerRow, static_cast<int>(m_pSampleX.size()));
+    if (n <= 0)
+        return -1;
+    x = std::clamp(x - PageLeft(), left, left + m_nRowWidth);
+    // The first i with x[i] + left at or right of x; right of the row, n.
+    const int column = static_cast<int>(
+        std::lower_bound(m_pSampleX.begin(), m_pSampleX.begin() + n, x - left) - m_pSampleX.begin());
+    const int row = RowOfY(y - PageTop());
+    if (row < 0)
+        return -1;
+    return Call(m_Context.pagePosition) + column + m_nSamplesPerRow * row;
+}
+
+int CDisplayManager::XToSampleOnPage(int x, int, int page) const
+{
+    const int n = std::min<int>(m_nSamplesPerRow, static_cast<int>(m_pSampleX.size()));
+    int column = 0;
+    if (n > 0) {
+        // The last sample drawn at or left of x, so a click between two samples'
+        // pixels picks the one under it; left of the strip, the first.
+        const int offset = x - PageLeft() - static_cast<int>(2.5 * m_nMainWidth / 28);
+        column = static_cast<int>(std::upper_bound(m_pSampleX.begin(), m_pSampleX.begin() + n, offset) -
+                                  m_pSampleX.begin()) -
+                 1;
+        column = std::clamp(column, 0, n - 1);
+    }
+    return page * 800 + column;
+}
+
+int CDisplayManager::YToRowIndex(int y) const
+{
+    if (m_nRowsPerPage < 1)
+        return y < PageTop() ? -1 : 0;
+    const int rows = std::min(m_nRowsPerPage, kMaxRows);
+    for (int i = 0; i < rows; ++i)
+        if (m_RowLimitY[static_cast<std::size_t>(i)] >= y)
+            return i;
+    return rows - 1;
+}
+
+int CDisplayManager::YToRowNearBaseline(int y) const
+{
+    return RowOfY(y);
+}
+
+int CDisplayManager::TemplatePaneFromPoint(int x, int y) const
+{
+    int from = 0;
+    switch (m_nScreenMode) {
+    case 7:
+        from = 0;
+        break;
+    case 8:
+        from = 2;
+        break;
+    case 10:
+        from = 1;
+        break;
+    default:
+        return 0;
+    }
+    for (int i = from; i < m_nPaneCount; ++i) {
+        const CanvasRect& r = m_PaneWindowRects[static_cast<std::size_t>(i)];
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom)
+            return i;
+    }
+    return 0;
+}

@@ -1,0 +1,193 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+#include <QSize>
+
+#include "display/ScreenLayout.h"
+#include "platform/qt/Canvas.h"
+
+class PaneHost;
+class QProgressBar;
+class QWidget;
+
+constexpr Colour PaneBackgroundColour = Rgb(66, 95, 128);
+constexpr Colour DialogBackgroundColour = Rgb(212, 208, 200);
+
+// What the display manager reads of the test and the program; the application
+// binds these to its objects, tests to plain values. Unset entries read 0.
+struct DisplayContext {
+    std::function<int()> sampleCount;      // samples per channel of the recording
+    std::function<int()> pagePosition;     // first sample of the ECG page on show
+    std::function<int()> currentHeartRate; // the classification's current heart rate
+};
+
+// The screen renderer: cuts the main window's client area into panes, keeps
+// the scale tables every drawing uses and maps mouse positions back to data.
+//
+// Coordinates: pane rectangles are client rectangles (left = top = 0); window
+// rectangles and the positions the hit tests take are in the main client area
+// (the view), in which the panes lie.
+class CDisplayManager {
+public:
+    // Builds the panes as children of `paneParent` (which may be null in tests)
+    // over a main client area of `clientSize`.
+    CDisplayManager(const std::string& layoutFile, int screenMode, QWidget* paneParent, QSize clientSize,
+                    DisplayContext context = {});
+    virtual ~CDisplayManager();
+    CDisplayManager(const CDisplayManager&) = delete;
+    CDisplayManager& operator=(const CDisplayManager&) = delete;
+
+    // Construction steps.
+    void ReadLayoutFile(const std::string& layoutFile, int screenMode);
+    void Initialize();
+    void SetupForScreenMode();
+
+    // Table builders.
+    void BuildSampleXTable(float spanCm);
+    void BuildAmplitudeTable();
+    void BuildTrendXTable(bool is24Hours);
+    void BuildHeartRateYTable();
+    void BuildStLevelYTable();
+    void BuildCountYTable();
+    void ComputeRowBaselines();
+    void ComputeSixRowBaselines();
+
+    // Setters.
+    void SetGain(float gain);
+    void SetPaperSpeed(float cmPerSecond);
+    void SetRowsPerPage(int rows);
+
+    // Panes.
+    void ShowPanes(bool show);
+    void ShowThumbnailPanes();
+    void ShowSinglePane();
+    PaneHost* GetPane(int index) const;
+    // The pane's rectangle in the main client area; empty for an unknown pane.
+    CanvasRect GetPaneWindowRect(int index) const;
+    // The pane's client rectangle (0, 0, width, height); empty for an unknown pane.
+    CanvasRect GetPaneRect(int index) const;
+    // A canvas on the pane's image; null for an unknown pane.
+    std::unique_ptr<Canvas> OpenPaneCanvas(int index) const;
+
+    // Hit tests; positions in the main client area.
+    int SamplesBetween(int x1, int x2) const;
+    int TrendXToMinute(int x, int ignored, bool is24Hours, int hourOffset);
+    int PointToSample(int x, int y);
+    int XToSampleOnPage(int x, int ignored, int page) const;
+    int YToRowIndex(int y) const;
+    int YToRowNearBaseline(int y) const;
+    int TemplatePaneFromPoint(int x, int y) const;
+
+    // Drawing primitives and captions.
+    void DrawTextInPane(int pane, float relX, float relY, const std::string& text, Colour textColour,
+                        const std::string& fontFace, int fontSize, const std::string& sizingText,
+                        Colour backColour);
+    void DrawTextInRect(Canvas& dc, float relX, float relY, const std::string& text, Colour textColour,
+                        const std::string& fontFace, int fontSize, const CanvasRect& rect,
+                        const std::string& sizingText, Colour backColour);
+    void DrawBoxedTextInPane(int pane, int x, int y, const std::string& sizingText, int fontSize,
+                             const std::string& fontFace);
+    void DrawBoxedTextInRect(Canvas& dc, int x, int y, const std::string& sizingText, int fontSize,
+                             Colour backColour);
+    static void DrawGrid(bool drawLines, Canvas& dc, const CanvasRect& rect, Colour lineColour,
+                         Colour backColour, float scaleX, float scaleY);
+    void ClearPane(int pane, Colour colour);
+    void DrawDemoMark(int pane);
+    void DrawPageCounter(Canvas& dc, float relX, float relY, const CanvasRect& rect, Colour backColour,
+                         int pageIndex, int lastPageIndex);
+    void DrawThumbnailNumber(int pane, int number, Colour textColour, Colour backColour);
+    void DrawThumbnailBeatCount(int pane, int count, Colour textColour, Colour backColour);
+
+    // The picture in `fileName` stretched over the main client size at (x, y);
+    // nothing when the file does not open.
+    void DrawBitmapFile(Canvas& dc, int x, int y, const std::string& fileName);
+
+    // The caption font of a size: character height ceil(7 x H x size / 1068).
+    FontSpec CaptionFont(const std::string& face, int fontSize) const;
+
+    // Read access for the drawings and the tests.
+    int MainWidth() const { return m_nMainWidth; }
+    int MainHeight() const { return m_nMainHeight; }
+    int ScreenMode() const { return m_nScreenMode; }
+    int PaneCount() const { return m_nPaneCount; }
+    bool UsesBuiltInLayout() const { return m_bBuiltInLayout; }
+    int RowsPerPage() const { return m_nRowsPerPage; }
+    int SamplesPerRow() const { return m_nSamplesPerRow; }
+    int RowWidth() const { return m_nRowWidth; }
+    float PaperSpeed() const { return m_fPaperSpeed; }
+    float Gain() const { return m_fGain; }
+    int CursorX() const { return m_nCursorX; }
+    const std::vector<int>& SampleX() const { return m_pSampleX; }
+    const std::array<int, 256>& Amplitude() const { return m_pAmplitude; }
+    const std::array<int, 1440>& TrendMinuteX() const { return m_TrendMinuteX; }
+    const std::array<int, 301>& HeartRateY() const { return m_HeartRateY; }
+    const std::array<int, 51>& EventCountY() const { return m_EventCountY; }
+    const std::array<int, 60>& StLevelY() const { return m_StLevelY; }
+    const std::array<int, 60>& RowBaseY() const { return m_RowBaseY; }
+    const std::array<int, 60>& RowLimitY() const { return m_RowLimitY; }
+    const std::array<int, 6>& SixRowBaseY() const { return m_SixRowBaseY; }
+    int LiveHeartRate() const { return m_nLiveHeartRate; }
+
+private:
+    void CreatePanes(const ScreenLayout& layout, QWidget* paneParent);
+    void ShowThumbnails(bool thumbnails);
+    int PaneWidth(int index) const { return GetPaneRect(index).Width(); }
+    int PaneHeight(int index) const { return GetPaneRect(index).Height(); }
+    int RowOfY(int y) const;
+    // Pane 1's top in the main client area: the view's y of the page's y = 0.
+    int PageTop() const { return GetPaneWindowRect(1).top; }
+    int PageLeft() const { return GetPaneWindowRect(1).left; }
+    int RecordingMinutes() const;
+    void FillBox(Canvas& dc, int x, int y, const std::string& sizingText, int fontSize, bool inPane,
+                 Colour backColour);
+
+    // Live heart-rate trend and analysis progress.
+    int m_nLiveHeartRate = 0;
+    int m_nLivePointCount = 0;
+    QPointer<QProgressBar> m_ProgressBar;
+    int m_nProgressPos = 0;
+
+    // Trend scales.
+    std::array<int, 60> m_StLevelY{};
+    std::array<int, 301> m_HeartRateY{};
+    std::array<int, 1440> m_TrendMinuteX{};
+    std::array<int, 51> m_EventCountY{};
+    std::array<int, 301> m_LiveHeartRateY{};
+    std::array<int, 1441> m_LiveMinuteX{};
+    std::array<std::array<float, 1440>, 4> m_TrendPageFloats{};
+    std::array<std::array<std::uint8_t, 1440>, 4> m_TrendPageBytes{};
+
+    // ECG page geometry.
+    std::array<int, 60> m_RowLimitY{};
+    std::array<int, 60> m_RowBaseY{};
+    std::array<int, 6> m_SixRowBaseY{};
+    int m_nRowsPerPage = 1;
+    int m_nSamplesPerRow = 0;
+    std::vector<int> m_pSampleX; // always m_nSamplesPerRow entries
+    int m_nRowWidth = 0;
+    float m_fPaperSpeed = 0.0f;
+    std::array<int, 256> m_pAmplitude{};
+    float m_fGain = 1.0f;
+
+    // Panes.
+    std::vector<QPointer<PaneHost>> m_ppPanes;
+    std::vector<CanvasRect> m_pPaneRects;
+    std::vector<CanvasRect> m_PaneWindowRects;
+    int m_nPaneCount = 0;
+    bool m_bBuiltInLayout = false;
+
+    int m_nMainWidth = 0;
+    int m_nMainHeight = 0;
+    int m_nScreenMode = 0;
+    int m_nCursorX = 0;
+
+    QWidget* m_pPaneParent = nullptr;
+    DisplayContext m_Context;
+};

@@ -1,0 +1,200 @@
+// The small drawing operations every screen uses: captions, their boxes, the
+// ECG paper grid, clearing a pane, the numeric captions and the idle picture.
+
+#include <cmath>
+
+#include "display/CDIBitmap.h"
+#include "display/CDisplayManager.h"
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
+
+namespace {
+
+constexpr Colour kFrameColour = Rgb(128, 128, 128);
+constexpr Colour kWhite = Rgb(255, 255, 255);
+
+// Restores what a caption changes on a canvas.
+class CanvasStateGuard {
+public:
+    explicit CanvasStateGuard(Canvas& dc)
+        : m_dc(dc), m_font(dc.CurrentFont()), m_text(dc.CurrentTextColour()),
+          m_back(dc.CurrentBackgroundColour()), m_mode(dc.CurrentBackgroundMode())
+    {
+    }
+    ~CanvasStateGuard()
+    {
+        m_dc.SelectFont(m_font);
+        m_dc.SetTextColour(m_text);
+        m_dc.SetBackgroundColour(m_back);
+        m_dc.SetBackgroundMode(m_mode);
+    }
+    CanvasStateGuard(const CanvasStateGuard&) = delete;
+    CanvasStateGuard& operator=(const CanvasStateGuard&) = delete;
+
+private:
+    Canvas& m_dc;
+    FontSpec m_font;
+    Colour m_text;
+    Colour m_back;
+    BackgroundMode m_mode;
+};
+
+} // namespace
+
+FontSpec CDisplayManager::CaptionFont(const std::string& face, int fontSize) const
+{
+    return FontSpec{face, -static_cast<int>(std::ceil(7.0 * m_nMainHeight * fontSize / 1068.0)), 400};
+}
+
+// The box that clears the area behind a caption: twice the sizing text wide.
+// In a pane it is measured in the pane's default font and filled with the pane
+// background; on a given canvas in the caption font and filled with backColour.
+void CDisplayManager::FillBox(Canvas& dc, int x, int y, const std::string& sizingText, int fontSize,
+                              bool inPane, Colour backColour)
+{
+    if (sizingText.empty())
+        return;
+    const int k = static_cast<int>(std::ceil(static_cast<double>(m_nMainHeight) * fontSize / 1068.0));
+    CanvasSize extent;
+    if (inPane) {
+        const FontSpec caption = dc.SelectFont(Canvas::DefaultFont());
+        extent = dc.TextExtent(sizingText);
+        dc.SelectFont(caption);
+        const int bottom = static_cast<int>(y + extent.cy + 2.5 * k);
+        dc.FillRect({x, y, x + 2 * extent.cx, bottom}, PaneBackgroundColour);
+    } else {
+        extent = dc.TextExtent(sizingText);
+        dc.FillRect({x, y, x + 2 * extent.cx, y + extent.cy + k + 2}, backColour);
+    }
+}
+
+void CDisplayManager::DrawBoxedTextInPane(int pane, int x, int y, const std::string& sizingText, int fontSize,
+                                          const std::string&)
+{
+    auto dc = OpenPaneCanvas(pane);
+    if (dc)
+        FillBox(*dc, x, y, sizingText, fontSize, true, PaneBackgroundColour);
+}
+
+void CDisplayManager::DrawBoxedTextInRect(Canvas& dc, int x, int y, const std::string& sizingText,
+                                          int fontSize, Colour backColour)
+{
+    FillBox(dc, x, y, sizingText, fontSize, false, backColour);
+}
+
+void CDisplayManager::DrawTextInPane(int pane, float relX, float relY, const std::string& text,
+                                     Colour textColour, const std::string& fontFace, int fontSize,
+                                     const std::string& sizingText, Colour backColour)
+{
+    auto dc = OpenPaneCanvas(pane);
+    if (!dc)
+        return;
+    const CanvasRect r = GetPaneRect(pane);
+    const int x = static_cast<int>(static_cast<float>(r.Width()) * relX);
+    const int y = static_cast<int>(static_cast<float>(r.Height()) * relY);
+    CanvasStateGuard guard(*dc);
+    dc->SetBackgroundColour(backColour);
+    dc->SelectFont(CaptionFont(fontFace, fontSize));
+    dc->SetTextColour(textColour);
+    FillBox(*dc, x, y, sizingText, fontSize, true, backColour);
+    dc->TextOut(x, y, text);
+}
+
+void CDisplayManager::DrawTextInRect(Canvas& dc, float relX, float relY, const std::string& text,
+                                     Colour textColour, const std::string& fontFace, int fontSize,
+                                     const CanvasRect& rect, const std::string& sizingText, Colour backColour)
+{
+    const int x = static_cast<int>(static_cast<float>(rect.Width()) * relX);
+    const int y = static_cast<int>(static_cast<float>(rect.Height()) * relY);
+    CanvasStateGuard guard(dc);
+    dc.SetBackgroundColour(Rgb(0, 0, 0));
+    dc.SetBackgroundMode(BackgroundMode::Transparent);
+    dc.SelectFont(CaptionFont(fontFace, fontSize));
+    dc.SetTextColour(textColour);
+    FillBox(dc, x, y, sizingText, fontSize, false, backColour);
+    dc.TextOut(x, y, text);
+}
+
+void CDisplayManager::DrawGrid(bool drawLines, Canvas& dc, const CanvasRect& rect, Colour, Colour backColour,
+                               float scaleX, float scaleY)
+{
+    dc.FillRect({rect.left, rect.top - 1, rect.right, rect.bottom + 1}, backColour);
+    if (!drawLines)
+        return;
+    const bool light = backColour == DialogBackgroundColour;
+    const Pen major{PenStyle::Solid, 1, light ? Rgb(210, 240, 255) : Rgb(212, 208, 200)};
+    const Pen minor{PenStyle::Solid, 1, light ? Rgb(165, 222, 255) : Rgb(128, 128, 128)};
+    const Pen saved = dc.CurrentPen();
+    const CanvasPoint position = dc.CurrentPosition();
+    // A scale that does not advance would never end the loops.
+    const float stepX = 3.0f * scaleX;
+    const float stepY = 3.0f * scaleY;
+    if (stepX > 0.0f) {
+        int line = 0;
+        for (float x = static_cast<float>(rect.left); x < static_cast<float>(rect.right);
+             x += stepX, ++line) {
+            dc.SelectPen(line % 5 == 0 ? major : minor);
+            dc.MoveTo(static_cast<int>(x), rect.top - 1);
+            dc.LineTo(static_cast<int>(x), rect.bottom + 1);
+        }
+    }
+    if (stepY > 0.0f) {
+        int line = 0;
+        for (float y = static_cast<float>(rect.top - 1); y < static_cast<float>(rect.bottom + 1);
+             y += stepY, ++line) {
+            dc.SelectPen(line % 5 == 0 ? major : minor);
+            dc.MoveTo(rect.left, static_cast<int>(y));
+            dc.LineTo(rect.right, static_cast<int>(y));
+        }
+    }
+    dc.SelectPen(saved);
+    dc.MoveTo(position.x, position.y);
+}
+
+void CDisplayManager::ClearPane(int pane, Colour colour)
+{
+    auto dc = OpenPaneCanvas(pane);
+    if (!dc)
+        return;
+    const CanvasRect r = GetPaneRect(pane);
+    dc->FillRect(r, colour);
+    if (m_nScreenMode != 0) {
+        const Pen pen = dc->SelectPen({PenStyle::Solid, 1, kFrameColour});
+        const Brush brush = dc->SelectBrush({false, colour});
+        dc->Rectangle(r.left, r.top, r.right, r.bottom);
+        dc->SelectBrush(brush);
+        dc->SelectPen(pen);
+    }
+}
+
+void CDisplayManager::DrawDemoMark(int pane)
+{
+    DrawTextInPane(pane, 0.4f, 0.4f, "Demo", kWhite, "Verdana", 10, "", PaneBackgroundColour);
+}
+
+void CDisplayManager::DrawPageCounter(Canvas& dc, float relX, float relY, const CanvasRect& rect,
+                                      Colour backColour, int pageIndex, int lastPageIndex)
+{
+    DrawTextInRect(dc, relX, relY, StrFormat("%d / %d", pageIndex + 1, lastPageIndex + 1), Rgb(0, 0, 128),
+                   "Verdana", 2, rect, "XXXXXX", backColour);
+}
+
+void CDisplayManager::DrawThumbnailNumber(int pane, int number, Colour textColour, Colour backColour)
+{
+    DrawTextInPane(pane, 0.8f, 0.02f, StrFormat("%3d", number), textColour, "Verdana", 3, "", backColour);
+}
+
+void CDisplayManager::DrawThumbnailBeatCount(int pane, int count, Colour textColour, Colour backColour)
+{
+    DrawTextInPane(pane, 0.81f, 0.29f, StrFormat("%d", count), textColour, "Verdana", 3, "", backColour);
+}
+
+void CDisplayManager::DrawBitmapFile(Canvas& dc, int x, int y, const std::string& fileName)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(fileName, bytes))
+        return;
+    CDIBitmap bitmap;
+    bitmap.Read(bytes);
+    bitmap.Draw(dc, x, y, m_nMainWidth, m_nMainHeight);
+}

@@ -1,0 +1,206 @@
+#include "display/ScreenLayout.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "platform/Numbers.h"
+
+namespace {
+
+using Pane = std::array<float, 4>;
+
+// Full-width bands from `top` to `bottom`.
+Pane Band(float top, float bottom)
+{
+    return {0.0f, top, 1.0f, bottom};
+}
+
+// A grid of `columns` x `rows` equal cells over a band, row after row.
+void AddGrid(ScreenLayout& layout, int columns, int rows, float top, float bottom)
+{
+    static const float kColumnEdges1[] = {0.0f, 1.0f};
+    static const float kColumnEdges3[] = {0.0f, 0.333333f, 0.666667f, 1.0f};
+    static const float kColumnEdges4[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+    static const float kColumnEdges6[] = {0.0f, 0.166667f, 0.333333f, 0.5f, 0.666667f, 0.833333f, 1.0f};
+    const float* edges = columns == 1   ? kColumnEdges1
+                         : columns == 3 ? kColumnEdges3
+                         : columns == 4 ? kColumnEdges4
+                                        : kColumnEdges6;
+    const float rowHeight = (bottom - top) / static_cast<float>(rows);
+    for (int r = 0; r < rows; ++r) {
+        // Rounded to four places so the file text and the table agree exactly.
+        const float t = std::round((top + rowHeight * static_cast<float>(r)) * 10000.0f) / 10000.0f;
+        const float b = r + 1 == rows
+                            ? bottom
+                            : std::round((top + rowHeight * static_cast<float>(r + 1)) * 10000.0f) / 10000.0f;
+        for (int c = 0; c < columns; ++c)
+            layout.panes.push_back({edges[c], t, edges[c + 1], b});
+    }
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+} // namespace
+
+std::string LayoutFileForScreen(int screenMode)
+{
+    switch (screenMode) {
+    case 0:
+        return "Idle.cfg";
+    case 2:
+        return "FullDisclosure.cfg";
+    case 3:
+    case 4:
+    case 5:
+        return "Oneminute.cfg";
+    case 6:
+        return "BeatSelection.cfg";
+    case 7:
+        return "TemplateClassification.cfg";
+    case 8:
+        return "TemplateSimilarBeats.cfg";
+    case 9:
+        return "Review.cfg";
+    case 10:
+        return "ViewMedians.cfg";
+    default:
+        return "";
+    }
+}
+
+int RequiredPaneCount(int screenMode)
+{
+    switch (screenMode) {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        return 3;
+    case 7:
+        return 17;
+    case 8:
+        return 31;
+    case 9:
+        return 7;
+    case 10:
+        return 13;
+    default:
+        return 1;
+    }
+}
+
+ScreenLayout BuiltInScreenLayout(int screenMode)
+{
+    // Pane 0, the control panel's strip, is high enough for its 25-px buttons
+    // from 768 lines up; pane 1 starts at the left edge and spans the width the
+    // ECG pages need (27.3 screen centimetres of 28).
+    constexpr float kPanel = 0.065f;
+    constexpr float kStrip = 0.955f;
+    ScreenLayout layout;
+    switch (screenMode) {
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        layout.panes = {Band(0.0f, kPanel), Band(kPanel, kStrip), Band(kStrip, 1.0f)};
+        break;
+    case 7:
+        // Live trend over the full width; fifteen thumbnails of 9.3 cm below it.
+        layout.panes = {Band(0.0f, kPanel), Band(kPanel, 0.3f)};
+        AddGrid(layout, 3, 5, 0.3f, 1.0f);
+        break;
+    case 8:
+        // The editor strip and the 28 thumbnails share one area; one of them shows.
+        layout.panes = {Band(0.0f, kPanel), Band(kPanel, kStrip)};
+        AddGrid(layout, 4, 7, kPanel, kStrip);
+        layout.panes.push_back(Band(kStrip, 1.0f));
+        break;
+    case 9:
+        // Four trend panes of equal height, each at least the 3.5 cm value span.
+        layout.panes = {Band(0.0f, 0.055f),   Band(0.055f, 0.13f),  Band(0.13f, 0.336f), Band(0.336f, 0.542f),
+                        Band(0.542f, 0.748f), Band(0.748f, 0.954f), Band(0.954f, 1.0f)};
+        break;
+    case 10:
+        // Six medians side by side, their six strips stacked under them.
+        layout.panes = {Band(0.0f, kPanel)};
+        AddGrid(layout, 6, 1, kPanel, 0.3f);
+        AddGrid(layout, 1, 6, 0.3f, 1.0f);
+        break;
+    default:
+        layout.panes = {Band(0.0f, 1.0f)};
+        break;
+    }
+    return layout;
+}
+
+bool ParseScreenLayout(const std::string& text, int requiredPanes, ScreenLayout& out, std::string& error)
+{
+    std::vector<std::string_view> lines;
+    std::string_view rest(text);
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        const std::string_view line = Trim(rest.substr(0, end));
+        if (!line.empty())
+            lines.push_back(line);
+        if (end == std::string_view::npos)
+            break;
+        rest.remove_prefix(end + 1);
+    }
+    int count = 0;
+    if (lines.empty() || !ParseInt(lines[0], count)) {
+        error = "no pane count";
+        return false;
+    }
+    if (count < 1 || count > kMaxLayoutPanes) {
+        error = StrFormat("pane count %d outside 1..%d", count, kMaxLayoutPanes);
+        return false;
+    }
+    if (count < requiredPanes) {
+        error = StrFormat("%d panes where the screen needs %d", count, requiredPanes);
+        return false;
+    }
+    if (static_cast<int>(lines.size()) < count + 1) {
+        error = StrFormat("%d panes announced, %d given", count, static_cast<int>(lines.size()) - 1);
+        return false;
+    }
+    ScreenLayout layout;
+    for (int k = 0; k < count; ++k) {
+        std::string_view line = lines[static_cast<std::size_t>(k) + 1];
+        Pane pane{};
+        for (int f = 0; f < 4; ++f) {
+            const auto comma = line.find(',');
+            if ((f < 3) == (comma == std::string_view::npos) ||
+                !ParseFloat(Trim(line.substr(0, comma)), pane[static_cast<std::size_t>(f)]) ||
+                !std::isfinite(pane[static_cast<std::size_t>(f)]) ||
+                pane[static_cast<std::size_t>(f)] < 0.0f || pane[static_cast<std::size_t>(f)] > 1.0f) {
+                error = StrFormat("pane %d: four fractions 0..1 expected", k);
+                return false;
+            }
+            line = comma == std::string_view::npos ? std::string_view() : line.substr(comma + 1);
+        }
+        if (!(pane[0] < pane[2]) || !(pane[1] < pane[3])) {
+            error = StrFormat("pane %d is empty", k);
+            return false;
+        }
+        layout.panes.push_back(pane);
+    }
+    out = std::move(layout);
+    return true;
+}
+
+std::string FormatScreenLayout(const ScreenLayout& layout)
+{
+    std::string text = StrFormat("%d\n", static_cast<int>(layout.panes.size()));
+    for (const Pane& p : layout.panes)
+        text += StrFormat("%.6g, %.6g, %.6g, %.6g\n", p[0], p[1], p[2], p[3]);
+    return text;
+}

@@ -1,0 +1,489 @@
+#include "platform/qt/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include <QFontMetrics>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QWidget>
+
+#include "platform/Text.h"
+
+namespace {
+
+// The dotted pen: three pixels on, three off, its phase running on along a path.
+constexpr int kDotOn = 3;
+constexpr int kDotPeriod = 6;
+
+QColor ToQColor(Colour c)
+{
+    return QColor(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+QString ToQString(const std::string& cp1252)
+{
+    return QString::fromUtf8(Utf8FromCp1252(cp1252));
+}
+
+thread_local CanvasTextLog* g_textLog = nullptr;
+
+} // namespace
+
+CanvasTextLog::CanvasTextLog() : m_previous(g_textLog)
+{
+    g_textLog = this;
+}
+CanvasTextLog::~CanvasTextLog()
+{
+    g_textLog = m_previous;
+}
+CanvasTextLog* CanvasTextLog::Current()
+{
+    return g_textLog;
+}
+
+Canvas::Canvas(int width, int height)
+    : m_width(std::max(0, width)), m_height(std::max(0, height)),
+      // 96 pixels per inch until a backend says otherwise.
+      m_widthMm(static_cast<int>(m_width * 25.4 / 96.0)),
+      m_heightMm(static_cast<int>(m_height * 25.4 / 96.0)), m_font(DefaultFont())
+{
+}
+
+Canvas::~Canvas() = default;
+
+void Canvas::EndPainting()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+    m_painter.reset();
+}
+
+void Canvas::SetSizeMm(int widthMm, int heightMm)
+{
+    m_widthMm = widthMm;
+    m_heightMm = heightMm;
+}
+
+FontSpec Canvas::DefaultFont()
+{
+    return FontSpec{"DejaVu Sans", -12, 700};
+}
+
+Pen Canvas::SelectPen(const Pen& pen)
+{
+    Pen old = m_pen;
+    m_pen = pen;
+    if (m_pen.width < 1)
+        m_pen.width = 1;
+    m_dashPhase = 0;
+    return old;
+}
+
+Brush Canvas::SelectBrush(const Brush& brush)
+{
+    return std::exchange(m_brush, brush);
+}
+
+FontSpec Canvas::SelectFont(const FontSpec& font)
+{
+    FontSpec old = m_font;
+    m_font = font;
+    m_fontDirty = true;
+    return old;
+}
+
+MixMode Canvas::SetMixMode(MixMode mode)
+{
+    return std::exchange(m_mix, mode);
+}
+
+BackgroundMode Canvas::SetBackgroundMode(BackgroundMode mode)
+{
+    return std::exchange(m_backgroundMode, mode);
+}
+
+Colour Canvas::SetBackgroundColour(Colour colour)
+{
+    return std::exchange(m_backgroundColour, colour);
+}
+
+Colour Canvas::SetTextColour(Colour colour)
+{
+    return std::exchange(m_textColour, colour);
+}
+
+void Canvas::MoveTo(int x, int y)
+{
+    m_position = {x, y};
+    m_dashPhase = 0;
+}
+
+void Canvas::LineTo(int x, int y)
+{
+    if (m_pen.style != PenStyle::Null && m_mix != MixMode::Nop) {
+        if (RasterImage())
+            RasterLine(m_position.x, m_position.y, x, y);
+        else
+            PainterLine(m_position.x, m_position.y, x, y);
+    }
+    m_position = {x, y};
+}
+
+void Canvas::Polyline(const CanvasPoint* points, int count)
+{
+    if (count < 2)
+        return;
+    const CanvasPoint saved = m_position;
+    MoveTo(points[0].x, points[0].y);
+    for (int i = 1; i < count; ++i)
+        LineTo(points[i].x, points[i].y);
+    m_position = saved;
+}
+
+void Canvas::PlotSpan(std::uint32_t* bits, int stride, int x, int y, bool steep, Colour colour)
+{
+    const int w = m_pen.width;
+    const int first = -(w / 2);
+    for (int k = first; k < first + w; ++k) {
+        const int px = steep ? x + k : x;
+        const int py = steep ? y : y + k;
+        if (px < 0 || py < 0 || px >= m_width || py >= m_height)
+            continue;
+        std::uint32_t& p = bits[static_cast<std::ptrdiff_t>(py) * stride + px];
+        if (m_mix == MixMode::Xor)
+            p ^= (colour & 0x00FFFFFFu);
+        else
+            p = colour;
+    }
+}
+
+// Bresenham from (x0, y0) towards (x1, y1), the end pixel left out.
+void Canvas::RasterLine(int x0, int y0, int x1, int y1)
+{
+    const int reach = m_pen.width;
+    if (std::max(x0, x1) + reach < 0 || std::min(x0, x1) - reach >= m_width || std::max(y0, y1) + reach < 0 ||
+        std::min(y0, y1) - reach >= m_height)
+        return;
+    QImage* image = RasterImage();
+    auto* bits = reinterpret_cast<std::uint32_t*>(image->bits());
+    const int stride = static_cast<int>(image->bytesPerLine() / 4);
+
+    const long long dx = std::llabs(static_cast<long long>(x1) - x0);
+    const long long dy = std::llabs(static_cast<long long>(y1) - y0);
+    const int sx = x1 >= x0 ? 1 : -1;
+    const int sy = y1 >= y0 ? 1 : -1;
+    const bool steep = dy > dx;
+    const long long major = steep ? dy : dx;
+    const long long minor = steep ? dx : dy;
+    long long err = 2 * minor - major;
+    int x = x0;
+    int y = y0;
+    const bool dotted = m_pen.style == PenStyle::Dot;
+    const Colour colour = m_pen.colour;
+    for (long long i = 0; i < major; ++i) {
+        if (!dotted || m_dashPhase < kDotOn)
+            PlotSpan(bits, stride, x, y, steep, colour);
+        if (dotted)
+            m_dashPhase = (m_dashPhase + 1) % kDotPeriod;
+        if (err > 0) {
+            if (steep)
+                x += sx;
+            else
+                y += sy;
+            err -= 2 * major;
+        }
+        err += 2 * minor;
+        if (steep)
+            y += sy;
+        else
+            x += sx;
+    }
+}
+
+void Canvas::ApplyPainterMix(QPainter& p) const
+{
+    if (m_mix == MixMode::Xor && p.paintEngine() && p.paintEngine()->type() == QPaintEngine::Raster)
+        p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    else
+        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void Canvas::PainterLine(int x0, int y0, int x1, int y1)
+{
+    if (x0 == x1 && y0 == y1)
+        return;
+    QPainter& p = Painter();
+    QPen pen(ToQColor(m_pen.colour));
+    pen.setWidth(m_pen.width);
+    pen.setCapStyle(Qt::FlatCap);
+    if (m_pen.style == PenStyle::Dot)
+        pen.setDashPattern({static_cast<qreal>(kDotOn), static_cast<qreal>(kDotPeriod - kDotOn)});
+    p.setPen(pen);
+    ApplyPainterMix(p);
+    p.drawLine(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+void Canvas::RasterFill(int left, int top, int right, int bottom, Colour colour, bool useMix)
+{
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, m_width);
+    bottom = std::min(bottom, m_height);
+    if (left >= right || top >= bottom)
+        return;
+    QImage* image = RasterImage();
+    auto* bits = reinterpret_cast<std::uint32_t*>(image->bits());
+    const int stride = static_cast<int>(image->bytesPerLine() / 4);
+    const bool xorMix = useMix && m_mix == MixMode::Xor;
+    for (int y = top; y < bottom; ++y) {
+        std::uint32_t* row = bits + static_cast<std::ptrdiff_t>(y) * stride;
+        if (xorMix) {
+            for (int x = left; x < right; ++x)
+                row[x] ^= (colour & 0x00FFFFFFu);
+        } else {
+            std::fill(row + left, row + right, colour);
+        }
+    }
+}
+
+void Canvas::FillRect(const CanvasRect& rect, Colour colour)
+{
+    if (RasterImage()) {
+        RasterFill(rect.left, rect.top, rect.right, rect.bottom, colour, false);
+        return;
+    }
+    if (rect.right <= rect.left || rect.bottom <= rect.top)
+        return;
+    QPainter& p = Painter();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), ToQColor(colour));
+}
+
+void Canvas::Rectangle(int left, int top, int right, int bottom)
+{
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
+    if (m_mix == MixMode::Nop || right - left < 1 || bottom - top < 1)
+        return;
+    const bool outline = m_pen.style != PenStyle::Null;
+    if (!RasterImage()) {
+        QPainter& p = Painter();
+        ApplyPainterMix(p);
+        if (outline) {
+            QPen pen(ToQColor(m_pen.colour));
+            pen.setWidth(m_pen.width);
+            pen.setJoinStyle(Qt::MiterJoin);
+            if (m_pen.style == PenStyle::Dot)
+                pen.setDashPattern({static_cast<qreal>(kDotOn), static_cast<qreal>(kDotPeriod - kDotOn)});
+            p.setPen(pen);
+        } else {
+            p.setPen(Qt::NoPen);
+        }
+        p.setBrush(m_brush.null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(m_brush.colour)));
+        p.drawRect(QRect(left, top, right - left - 1, bottom - top - 1));
+        return;
+    }
+    // Without a pen the filled area loses its right and bottom edges.
+    if (!outline) {
+        if (!m_brush.null)
+            RasterFill(left, top, right - 1, bottom - 1, m_brush.colour, true);
+        return;
+    }
+    if (!m_brush.null)
+        RasterFill(left + 1, top + 1, right - 1, bottom - 1, m_brush.colour, true);
+    // A closed path of end-exclusive lines sets every outline pixel once.
+    const CanvasPoint saved = m_position;
+    MoveTo(left, top);
+    if (right - left == 1) {
+        LineTo(left, bottom);
+    } else if (bottom - top == 1) {
+        LineTo(right, top);
+    } else {
+        LineTo(right - 1, top);
+        LineTo(right - 1, bottom - 1);
+        LineTo(left, bottom - 1);
+        LineTo(left, top);
+    }
+    m_position = saved;
+}
+
+void Canvas::RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
+{
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
+    if (m_mix == MixMode::Nop || right - left < 1 || bottom - top < 1)
+        return;
+    QPainter& p = Painter();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    ApplyPainterMix(p);
+    if (m_pen.style == PenStyle::Null) {
+        p.setPen(Qt::NoPen);
+    } else {
+        QPen pen(ToQColor(m_pen.colour));
+        pen.setWidth(m_pen.width);
+        p.setPen(pen);
+    }
+    p.setBrush(m_brush.null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(m_brush.colour)));
+    p.drawRoundedRect(QRect(left, top, right - left - 1, bottom - top - 1), ellipseWidth / 2.0,
+                      ellipseHeight / 2.0, Qt::AbsoluteSize);
+}
+
+QFont Canvas::MakeQFont()
+{
+    if (!m_fontDirty)
+        return m_qfont;
+    QFont font(QString::fromUtf8(Utf8FromCp1252(m_font.face)));
+    font.setStyleHint(QFont::SansSerif);
+    font.setKerning(false);
+    font.setWeight(static_cast<QFont::Weight>(std::clamp(m_font.weight, 100, 900)));
+    const int height = m_font.height == 0 ? 16 : std::abs(m_font.height);
+    font.setPixelSize(std::max(1, height));
+    if (m_font.height > 0) {
+        // A positive height is the whole cell: shrink the character to fit it.
+        QFontMetrics fm(font, Painter().device());
+        if (fm.height() > 0)
+            font.setPixelSize(std::max(
+                1, static_cast<int>(std::lround(static_cast<double>(height) * height / fm.height()))));
+    }
+    m_qfont = font;
+    m_fontDirty = false;
+    return m_qfont;
+}
+
+CanvasSize Canvas::TextExtent(const std::string& text)
+{
+    QPainter& p = Painter();
+    p.setFont(MakeQFont());
+    const QFontMetrics fm = p.fontMetrics();
+    return {fm.horizontalAdvance(ToQString(text)), fm.height()};
+}
+
+void Canvas::TextOut(int x, int y, const std::string& text)
+{
+    if (text.empty())
+        return;
+    if (CanvasTextLog* log = CanvasTextLog::Current())
+        log->records.push_back({x, y, text, m_textColour, m_font, m_backgroundMode, m_backgroundColour});
+    QPainter& p = Painter();
+    p.setFont(MakeQFont());
+    const QFontMetrics fm = p.fontMetrics();
+    const QString s = ToQString(text);
+    if (m_backgroundMode == BackgroundMode::Opaque)
+        FillRect({x, y, x + fm.horizontalAdvance(s), y + fm.height()}, m_backgroundColour);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setPen(ToQColor(m_textColour));
+    p.drawText(QPoint(x, y + fm.ascent()), s);
+}
+
+void Canvas::StretchImage(const QImage& image, int x, int y, int width, int height)
+{
+    if (image.isNull() || width <= 0 || height <= 0)
+        return;
+    if (QImage* target = RasterImage()) {
+        const QImage src =
+            image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+        auto* bits = reinterpret_cast<std::uint32_t*>(target->bits());
+        const int stride = static_cast<int>(target->bytesPerLine() / 4);
+        const int x0 = std::max(x, 0);
+        const int x1 = std::min(x + width, m_width);
+        const int y0 = std::max(y, 0);
+        const int y1 = std::min(y + height, m_height);
+        for (int ty = y0; ty < y1; ++ty) {
+            const int sy = static_cast<int>(static_cast<long long>(ty - y) * src.height() / height);
+            const auto* srow = reinterpret_cast<const std::uint32_t*>(src.constScanLine(sy));
+            std::uint32_t* drow = bits + static_cast<std::ptrdiff_t>(ty) * stride;
+            for (int tx = x0; tx < x1; ++tx)
+                drow[tx] = srow[static_cast<long long>(tx - x) * src.width() / width] | 0xFF000000u;
+        }
+        return;
+    }
+    QPainter& p = Painter();
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(QRect(x, y, width, height), image);
+}
+
+// ---------------------------------------------------------------------------
+
+ImageCanvas::ImageCanvas(QImage& image) : Canvas(image.width(), image.height()), m_image(image)
+{
+    if (m_image.format() != QImage::Format_RGB32)
+        m_image = m_image.convertToFormat(QImage::Format_RGB32);
+    if (!m_image.isNull())
+        SetSizeMm(m_image.widthMM(), m_image.heightMM());
+}
+
+ImageCanvas::~ImageCanvas()
+{
+    EndPainting();
+}
+
+QPainter& ImageCanvas::Painter()
+{
+    if (!m_painter) {
+        m_painter = std::make_unique<QPainter>(&m_image);
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+        m_painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    }
+    return *m_painter;
+}
+
+WidgetCanvas::WidgetCanvas(QWidget* widget)
+    : Canvas(widget->width(), widget->height()), m_widget(widget),
+      m_image(std::max(1, widget->width()), std::max(1, widget->height()), QImage::Format_RGB32)
+{
+    m_image.fill(widget->palette().color(widget->backgroundRole()));
+    SetSizeMm(widget->widthMM(), widget->heightMM());
+}
+
+WidgetCanvas::~WidgetCanvas()
+{
+    EndPainting();
+    QPainter p(m_widget);
+    p.drawImage(QPoint(0, 0), m_image);
+}
+
+QPainter& WidgetCanvas::Painter()
+{
+    if (!m_painter) {
+        m_painter = std::make_unique<QPainter>(&m_image);
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+    }
+    return *m_painter;
+}
+
+PrinterCanvas::PrinterCanvas(QPaintDevice* device)
+    : Canvas(device->width(), device->height()), m_device(device)
+{
+    SetSizeMm(device->widthMM(), device->heightMM());
+}
+
+PrinterCanvas::PrinterCanvas(QPainter* activePainter)
+    : Canvas(activePainter->device()->width(), activePainter->device()->height()), m_external(activePainter)
+{
+    SetSizeMm(activePainter->device()->widthMM(), activePainter->device()->heightMM());
+}
+
+PrinterCanvas::~PrinterCanvas()
+{
+    EndPainting();
+}
+
+QPainter& PrinterCanvas::Painter()
+{
+    if (m_external)
+        return *m_external;
+    if (!m_painter) {
+        m_painter = std::make_unique<QPainter>(m_device);
+        m_painter->setRenderHint(QPainter::Antialiasing, false);
+    }
+    return *m_painter;
+}
