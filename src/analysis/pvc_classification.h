@@ -1,0 +1,116 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+// Block QRS detector and beat labeller. Works on consecutive blocks of 1,000
+// gained samples of the analysis channel (ten seconds at 100 Hz). A beat is
+// labelled only when the intervals on both sides of it are known, so the beats
+// of block n are handed over, with their labels and windows, once block n + 1
+// has been processed.
+//
+// Positions: R peaks count within their block (0..999); window onsets and ends
+// are feed positions (1000 x blockIndex + position within the block).
+class pvc_classification {
+public:
+    enum PvcLabel { kNormal = 0, kPvc = 1, kNoise = 2 };
+    static constexpr int kBlockSize = 1000;
+
+    pvc_classification();
+    ~pvc_classification();
+    pvc_classification(const pvc_classification&) = delete;
+    pvc_classification& operator=(const pvc_classification&) = delete;
+
+    // n must be 1,000; blockIndex counts from 0 and rises by one per call.
+    // 1 when the hand-over lists are valid (empty after the first block),
+    // 0 when nothing is to be handed over.
+    int ProcessBlock(const unsigned char* samples, int n, int blockIndex);
+
+    // The beats handed over by the last ProcessBlock, in order.
+    int GetHandOverCount() const { return static_cast<int>(m_handLabels.size()); }
+    int GetHandOverLabel(int i) const { return m_handLabels[i]; }
+    int GetHandOverOnset(int i) const { return m_handOnsets[i]; }
+    int GetHandOverEnd(int i) const { return m_handEnds[i]; }
+    // R peak of a handed-over beat as a feed position.
+    int GetHandOverRPeak(int i) const { return m_handBase + m_handPeaks[i]; }
+
+    // Mean or maximum of values over the listed indices, or over from..to-1
+    // when the list is empty (count 0).
+    static double MeanOf(const double* values, const int* indices, int count, int from, int to);
+    static double MaxOf(const double* values, const int* indices, int count, int from, int to);
+    // Mean of |v - mean| over from..to inclusive, the mean over the same range.
+    static double MeanAbsDeviation(const double* values, int from, int to);
+
+    // Step by step, for tests; ProcessBlock runs them in this order.
+    void Smooth(const unsigned char* x, int blockIndex);
+    void DetectQRS(int blockIndex);
+    void SelectPeaks(int blockIndex);
+    int ClassifyBeats(int blockIndex);
+
+    // Signals and lists of the block last processed.
+    const double* SmoothedSignal() const { return m_joined.data() + kBlockSize; }
+    const double* DetectionFeature() const { return m_c.data(); }
+    const std::vector<int>& Maxima() const { return m_maxima; }
+    const std::vector<int>& DominantMaxima() const { return m_dominant; }
+    const std::vector<int>& Candidates() const { return m_candidates; }
+    const std::vector<int>& RPeaks() const { return m_peaks; }
+    const std::vector<int>& Labels() const { return m_labels; }
+    const std::vector<int>& Onsets() const { return m_onsets; }
+    const std::vector<int>& Ends() const { return m_ends; }
+    double GetPeakLevel() const { return m_peakLevel; }
+    double GetMeanInterval() const { return m_meanInterval; }
+
+    // Step 2 and 3 on a given detection feature, for tests of the maxima,
+    // dominance and grouping rules without a signal that yields them.
+    void SetDetectionFeatureForTest(const double* c);
+    void FindMaximaAndCandidates();
+
+    // What the tests T1 to T5 look at for one beat.
+    struct BeatFeatures {
+        int x, y, z;               // interval before the previous one, before the beat, after it
+        double f, level;           // C at its R peak and the peak level of its block
+        double fPrev, levelPrev;   // the same for the R peak before it
+        double fNext, levelNext;   // and after it
+        double deviation;          // mean absolute deviation of s over its window
+        double noiseFloor;         // 0.17 x the mean of s of the current block
+    };
+    // The label after the tests, each setting it when it holds (later ones win).
+    static int ApplyTests(const BeatFeatures& b, int label);
+
+private:
+    struct BeatContext {
+        int x, y, z;
+        double f, level, fPrev, levelPrev, fNext, levelNext;
+        int onset, end;  // window, feed positions
+    };
+
+    int LabelBeat(const BeatContext& b, int label, int base) const;
+    double WindowDeviation(int onset, int end, int base) const;
+    void SlopeFeature(const double* in, double* out) const;
+    void FindMaxima();
+    void FindDominantMaxima();
+    void GroupCandidates();
+    void RemoveSmallCandidates();
+
+    double* S() { return m_joined.data() + kBlockSize; }
+    const double* S() const { return m_joined.data() + kBlockSize; }
+
+    // Joined signal: the previous block's s followed by this block's s, so
+    // that index -1 of the block is index 999 of the previous one.
+    std::vector<double> m_joined;
+    std::vector<double> m_a, m_b, m_c, m_d, m_e;
+
+    std::vector<int> m_maxima, m_dominant, m_candidates, m_scratch;
+    std::vector<int> m_peaks, m_onsets, m_ends, m_labels;
+    std::vector<int> m_handPeaks, m_handOnsets, m_handEnds, m_handLabels;
+    int m_handBase = 0;
+
+    double m_peakLevel = 0.0;
+    double m_prevPeakLevel = 0.0;
+    double m_meanInterval = 0.0;
+    double m_noiseFloor = 0.0;
+    int m_p1 = 0, m_p2 = 0, m_p3 = 0;
+    int m_a1 = 0, m_b1 = 0;  // P2 - P1, P3 - P2
+    double m_cp1 = 0.0, m_cp2 = 0.0, m_cp3 = 0.0;
+};
