@@ -1,0 +1,433 @@
+#include "analysis/CMedianCalculator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "analysis/SampleReader.h"
+#include "analysis/pvc_classification.h"
+#include "data/CBeatList.h"
+#include "data/CTemplate.h"
+#include "data/Globals.h"
+
+namespace {
+
+constexpr int kBaseline = 128;
+constexpr int kStartMedianLength = 83;
+constexpr float kMeanStep = 0.0625f;
+constexpr float kMedianStep = 0.0625f;
+constexpr int kMedianMaxStep = 2;
+constexpr int kQrsEndSlope = 50;
+constexpr int kEFlatness = 10;
+
+// Single-precision constant of the sampling rate, truncated toward zero.
+int RateConstant(int fs, float numerator, float denominator, float add = 0.0f)
+{
+    return static_cast<int>(static_cast<float>(fs) * numerator / denominator + add);
+}
+
+int ClassOfLabel(int label)
+{
+    switch (label) {
+    case pvc_classification::kNormal:
+        return kBeatNormal;
+    case pvc_classification::kPvc:
+        return kBeatPvc;
+    default:
+        return kBeatNoise;
+    }
+}
+
+}  // namespace
+
+CMedianCalculator::CMedianCalculator() : CMedianCalculator(nullptr, nullptr, nullptr) {}
+
+CMedianCalculator::CMedianCalculator(SampleReader* samples, CBeatList* beats, CTemplate* templates)
+    : m_samples(samples), m_beats(beats), m_templates(templates)
+{
+    m_blockBuffer.fill(255);
+    MakeBlockDetector();
+}
+
+CMedianCalculator::~CMedianCalculator()
+{
+    if (m_detector && g_pPvcClassification == m_detector.get())
+        g_pPvcClassification = nullptr;
+}
+
+void CMedianCalculator::MakeBlockDetector()
+{
+    // Only a calculator with a block stage owns (and publishes) a detector.
+    if (m_beats == nullptr)
+        return;
+    m_detector = std::make_unique<pvc_classification>();
+    g_pPvcClassification = m_detector.get();
+}
+
+bool CMedianCalculator::Initialize(int channels, int fs, int levels)
+{
+    if (levels <= 0 || fs <= 0)
+        return false;
+    m_fs = fs;
+    m_channels = std::clamp(channels, 0, kMaxChannels);
+    m_eSearchStart = RateConstant(fs, 45.0f, 250.0f);
+    m_eSearchStop = RateConstant(fs, 35.0f, 250.0f);
+    m_eDefault = RateConstant(fs, 38.0f, 250.0f);
+    m_windowLead = RateConstant(fs, 50.0f, 250.0f);
+    m_qrsSearchStart = RateConstant(fs, 61.0f, 250.0f);
+    m_firstDiffGain = RateConstant(fs, 50.0f, 250.0f);
+    m_secondDiffGain = RateConstant(fs, 17.0f, 250.0f, 0.5f);
+    m_topLevel = levels - 1;
+    m_refractory = fs * 60 / 220;
+    m_highThreshold = static_cast<int>(static_cast<float>(m_topLevel) * 0.85f);
+    m_lowThreshold = static_cast<int>(static_cast<float>(m_topLevel) * 0.3f);
+    m_checkPeriod = fs * 4;
+    m_jStepLimit = 4;
+    m_postJOffset = 8;
+
+    m_detectionsCounted = 0;
+    m_meanInterval.fill(0.0f);
+    m_lastHeartRate = 0;
+    m_lastJ = 0;
+    m_jKnown = false;
+    m_gain.fill(1.0f);
+    for (auto* a : {&m_d1, &m_d1p, &m_d1pp, &m_a1, &m_a1p, &m_a1pp, &m_a2, &m_a2p, &m_a2pp, &m_g, &m_gp, &m_gpp,
+                    &m_previousSample, &m_intervalCounter, &m_startCount, &m_startSum})
+        a->fill(0);
+    m_inBeat.fill(false);
+    m_detectedSinceCheck.fill(false);
+    m_sampleCounter = 0;
+    for (auto& median : m_medians)
+        median.fill(kBaseline);
+    m_learned = m_relearn = false;
+    m_relearnCounter = 0;
+    m_walkActive = false;
+    m_k = m_e = m_j = m_postJ = 0;
+    m_qrsEndFound = m_slopeKnown = m_jFound = m_postJDone = false;
+    m_slopeCounter = m_initialSlope = m_postJCounter = 0;
+    m_medianLength = kStartMedianLength;
+    m_meanEstablished = false;
+    m_templateIndex = -1;
+    m_firstNormalSeen = false;
+    m_firstNormalBeatIndex = 0;
+    m_detectionCount = 0;
+    m_medianWindowStart = 0;
+
+    MakeBlockDetector();
+    m_blockBuffer.fill(255);
+    m_samplesInBlock = 0;
+    m_blockIndex = -1;
+    m_previousClass = -1;
+    m_initialized = true;
+    return true;
+}
+
+void CMedianCalculator::SetGain(float value, int channel)
+{
+    if (channel >= 0 && channel < kMaxChannels)
+        m_gain[channel] = value * 1.3f;
+}
+
+// Saturates: a gained sample outside 0..255 would otherwise wrap and turn a
+// peak into a trough.
+unsigned char CMedianCalculator::Scale(int c, unsigned char v) const
+{
+    const float scaled = static_cast<float>(v - kBaseline) * m_gain[c] + 128.0f;
+    return static_cast<unsigned char>(std::clamp(scaled, 0.0f, 255.0f));
+}
+
+void CMedianCalculator::ProcessSample(int channel, int position, unsigned char frame[3])
+{
+    if (!m_initialized || channel < 0 || channel >= m_channels)
+        return;
+    frame[channel] = Scale(channel, frame[channel]);
+    if (m_detector) {
+        m_blockBuffer[m_samplesInBlock] = frame[channel];
+        ++m_samplesInBlock;
+        if (m_samplesInBlock >= kBlockSize) {
+            ++m_blockIndex;
+            m_samplesInBlock = 0;
+            if (m_detector->ProcessBlock(m_blockBuffer.data(), kBlockSize, m_blockIndex) == 1)
+                HandOverBeats(channel);
+        }
+    }
+    DetectAndMeasure(channel, position, frame);
+}
+
+void CMedianCalculator::HandOverBeats(int channel)
+{
+    const int count = m_detector->GetHandOverCount();
+    for (int i = 0; i < count; ++i)
+        AddHandedOverBeat(channel, m_detector->GetHandOverLabel(i), m_detector->GetHandOverOnset(i),
+                     m_detector->GetHandOverEnd(i));
+}
+
+void CMedianCalculator::AddHandedOverBeat(int channel, int label, int onset, int end)
+{
+    if (m_beats == nullptr || channel < 0 || channel >= kMaxChannels)
+        return;
+    const int beatClass = ClassOfLabel(label);
+    const int position = std::max(onset, 0);
+    m_windowLength = std::min(end - position, kMedianCapacity);
+    // Bytes of the beat window beyond this beat keep what earlier beats left.
+    if (m_samples != nullptr && m_windowLength > 0)
+        m_samples->ReadSamples(position, m_windowLength, channel, m_beatWindow.data());
+    MatchTemplate(beatClass);
+    m_beats->AddBeat(m_templateIndex, beatClass, position, m_windowLength, m_previousClass);
+    m_previousClass = beatClass;
+
+    if (beatClass == kBeatNormal && m_medianWindowStart > 0) {
+        for (int c = 0; c < kMaxChannels; ++c) {
+            if (m_samples != nullptr && m_medianLength > 0)
+                m_samples->ReadSamples(m_medianWindowStart, m_medianLength, c, m_medianRead.data());
+            UpdateMedian(c, m_medianRead.data());
+        }
+    }
+}
+
+void CMedianCalculator::MatchTemplate(int beatClass)
+{
+    if (!m_firstNormalSeen) {
+        if (beatClass != kBeatNormal)
+            return;
+        m_firstNormalSeen = true;
+        m_firstNormalBeatIndex = m_beats != nullptr ? m_beats->GetCount() : 0;
+    }
+    if (m_templates != nullptr)
+        m_templateIndex = m_templates->MatchOrCreate(m_beatWindow.data(), m_windowLength, beatClass);
+}
+
+bool CMedianCalculator::GetHeartRate(std::uint8_t& hr, int channel)
+{
+    hr = 0;
+    if (!m_meanEstablished) {
+        hr = m_lastHeartRate;
+        return hr > 19;
+    }
+    if (channel < 0 || channel >= kMaxChannels || m_meanInterval[channel] < 1.0f)
+        return false;
+    // A rate above 255 (a mean interval below 23.5 samples) saturates.
+    const float rate = static_cast<float>(m_fs * 60) / m_meanInterval[channel];
+    hr = static_cast<std::uint8_t>(std::min(rate, 255.0f));
+    m_lastHeartRate = hr;
+    return hr >= 20;
+}
+
+void CMedianCalculator::CopyMedians(unsigned char* out[3]) const
+{
+    for (int c = 0; c < kMaxChannels; ++c)
+        if (out[c] != nullptr)
+            std::memcpy(out[c], m_medians[c].data(), static_cast<std::size_t>(m_medianLength));
+}
+
+void CMedianCalculator::SetMedianLength(int samples)
+{
+    m_medianLength = std::clamp(samples, 0, kMedianCapacity);
+}
+
+int CMedianCalculator::TakeDetectionCount()
+{
+    const int count = m_detectionCount;
+    m_detectionCount = 0;
+    return count;
+}
+
+void CMedianCalculator::CheckForSilence(int c)
+{
+    ++m_sampleCounter;
+    if (m_sampleCounter <= m_checkPeriod)
+        return;
+    m_sampleCounter = 0;
+    if (!m_detectedSinceCheck[c]) {
+        m_meanInterval[c] = 0.0f;
+        m_meanEstablished = false;
+        m_startCount[c] = 0;
+        m_startSum[c] = 0;
+        m_lastHeartRate = 0;
+        m_intervalCounter[c] = 0;
+    }
+    m_detectedSinceCheck[c] = false;
+}
+
+// Slope and curvature magnitudes, each smoothed over three samples and
+// gained, then summed and smoothed again: the detection feature.
+int CMedianCalculator::Filter(int c, int x)
+{
+    m_d1pp[c] = m_d1p[c];
+    m_d1p[c] = m_d1[c];
+    m_d1[c] = x - m_previousSample[c];
+    m_previousSample[c] = x;
+    m_a1pp[c] = m_a1p[c];
+    m_a1p[c] = m_a1[c];
+    m_a1[c] = std::abs(m_d1[c]);
+    const int f1 = std::min((m_a1[c] + 2 * m_a1p[c] + m_a1pp[c]) / 4 * m_firstDiffGain, m_topLevel);
+    const int d2 = m_d1[c] - m_d1pp[c];
+    m_a2pp[c] = m_a2p[c];
+    m_a2p[c] = m_a2[c];
+    m_a2[c] = std::abs(d2);
+    const int f2 = std::min((m_a2[c] + 2 * m_a2p[c] + m_a2pp[c]) / 4 * m_secondDiffGain, m_topLevel);
+    m_gpp[c] = m_gp[c];
+    m_gp[c] = m_g[c];
+    m_g[c] = f1 + f2;
+    return std::min((m_g[c] + 2 * m_gp[c] + m_gpp[c]) / 4, m_topLevel);
+}
+
+void CMedianCalculator::DetectAndMeasure(int channel, int position, unsigned char frame[3])
+{
+    if (!m_initialized || channel < 0 || channel >= m_channels)
+        return;
+    const int c = channel;
+    CheckForSilence(c);
+    // The frame arrives scaled already: the detector works on the sample
+    // scaled twice, and its thresholds are set for that.
+    frame[c] = Scale(c, frame[c]);
+    const int feature = Filter(c, frame[c]);
+
+    ++m_intervalCounter[c];
+    if (m_meanInterval[c] != 0.0f)
+        m_refractory = static_cast<int>(m_meanInterval[c] * 0.5f);
+
+    if (feature > m_highThreshold && !m_inBeat[c] && m_intervalCounter[c] >= m_refractory)
+        Detect(c, position);
+    if (feature < m_lowThreshold && m_inBeat[c]) {
+        m_inBeat[c] = false;
+        ++m_detectionCount;
+    }
+    if (m_walkActive)
+        WalkMedian(m_medians[c].data());
+}
+
+void CMedianCalculator::Detect(int c, int position)
+{
+    if (m_detectionsCounted < 8) {
+        ++m_detectionsCounted;
+        if (m_detectionsCounted == 8)
+            m_relearn = true;
+    }
+    if (!m_meanEstablished) {
+        ++m_startCount[c];
+        m_startSum[c] += m_intervalCounter[c];
+        if (m_startCount[c] == 8) {
+            m_meanInterval[c] = static_cast<float>(m_startSum[c]) / static_cast<float>(m_startCount[c]);
+            m_meanEstablished = true;
+            m_startCount[c] = 0;
+        }
+    } else {
+        const float mean = m_meanInterval[c];
+        m_meanInterval[c] = mean - (mean - static_cast<float>(m_intervalCounter[c])) * kMeanStep;
+    }
+    m_intervalCounter[c] = 0;
+    m_inBeat[c] = true;
+    m_detectedSinceCheck[c] = true;
+
+    // A new walk; slope counter, slope known and initial slope carry over.
+    m_walkActive = true;
+    m_k = 0;
+    m_qrsEndFound = m_jFound = m_postJDone = false;
+    m_postJCounter = 0;
+    FindEPoint(m_medians[c].data());
+    m_medianWindowStart = std::max(position - m_windowLead, 0);
+    m_k += m_windowLead - 1;
+    if (m_relearn)
+        m_relearnCounter += m_windowLead - 1;
+}
+
+// Walks down from the search start: after a local minimum has been passed,
+// the first flat step places E two samples before it.
+void CMedianCalculator::FindEPoint(const unsigned char* m)
+{
+    bool minimumPassed = false;
+    int i = m_eSearchStart;
+    while (i > m_eSearchStop) {
+        if (m[i] <= m[i - 1] && m[i] <= m[i + 1]) {
+            minimumPassed = true;
+            i -= 2;
+        } else if (minimumPassed && std::abs(m[i] - m[i - 1]) < kEFlatness) {
+            m_e = i - 2;
+            return;
+        }
+        --i;
+    }
+    m_e = m_eDefault;
+}
+
+// One median index per sample: the end of the QRS, then J where the slope has
+// fallen to 0.8 of its value two steps after the QRS end, then Post J.
+void CMedianCalculator::WalkMedian(const unsigned char* m)
+{
+    const int k = m_k;
+    if (k > m_qrsSearchStart && !m_qrsEndFound) {
+        const int s1 = m[k - 1] - m[k - 2];
+        const int s2 = m[k] - m[k - 1];
+        if ((s1 < 0 && s2 > 0) || (s1 > 0 && s2 < 0) || std::abs(s2) <= kQrsEndSlope) {
+            m_qrsEndFound = true;
+            m_slopeCounter = 0;
+        }
+    }
+    if (m_qrsEndFound && !m_jFound) {
+        ++m_slopeCounter;
+        if (m_slopeCounter == 2) {
+            m_initialSlope = std::abs(m[k] - m[k - 1]);
+            m_slopeKnown = true;
+        }
+        if (m_slopeKnown &&
+            static_cast<float>(std::abs(m[k] - m[k - 1])) <= static_cast<float>(m_initialSlope) * 8.0f / 10.0f) {
+            // J moves later by at most the step limit from one detection to
+            // the next, earlier without limit.
+            if (!m_jKnown || k - m_lastJ <= m_jStepLimit) {
+                m_j = k;
+                m_lastJ = k;
+            } else {
+                m_j = m_lastJ;
+            }
+            m_jKnown = true;
+            m_jFound = true;
+            m_slopeCounter = 0;
+            m_slopeKnown = false;
+            m_postJCounter = 0;
+            m_postJDone = false;
+        }
+    }
+    if (m_jFound && !m_postJDone) {
+        ++m_postJCounter;
+        if (m_postJCounter > m_postJOffset) {
+            m_postJ = k;
+            m_postJDone = true;
+        }
+    }
+
+    ++m_k;
+    if (m_relearn) {
+        ++m_relearnCounter;
+        if (m_relearnCounter > m_medianLength)
+            m_relearn = false;
+    }
+    if (m_k >= m_medianLength) {
+        m_k = 0;
+        m_walkActive = false;
+        m_learned = true;
+    }
+}
+
+void CMedianCalculator::UpdateMedian(int channel, const unsigned char* beat)
+{
+    if (channel < 0 || channel >= kMaxChannels)
+        return;
+    unsigned char* m = m_medians[channel].data();
+    const bool step = m_learned && !m_relearn;
+    for (int i = 0; i < m_medianLength; ++i) {
+        if (!step) {
+            m[i] = beat[i];
+            continue;
+        }
+        // Moves by a truncated sixteenth of the difference, at most 2.
+        const int q = static_cast<int>(static_cast<float>(m[i] - beat[i]) * kMedianStep);
+        if (q >= kMedianMaxStep)
+            m[i] = static_cast<unsigned char>(m[i] - kMedianMaxStep);
+        else if (q <= -kMedianMaxStep)
+            m[i] = static_cast<unsigned char>(m[i] + kMedianMaxStep);
+        else
+            m[i] = static_cast<unsigned char>(m[i] - q);
+    }
+}

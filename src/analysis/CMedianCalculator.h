@@ -1,0 +1,148 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class CBeatList;
+class CTemplate;
+class SampleReader;
+class pvc_classification;
+
+// The per-sample analysis pipeline. Every frame fed is scaled by the analysis
+// channel's gain and collected into blocks of 1,000 for the block detector,
+// whose handed-over beats become beat-list entries matched to templates;
+// Normal beats move the three running median beats; the per-sample detector
+// keeps the mean R-R interval behind the heart rate and walks the analysis
+// channel's median after each detection to place E, J and Post J.
+//
+// A calculator made without a beat list has no block stage: it scales and
+// detects only (the one-minute page's beat count), adds nothing anywhere and
+// leaves the published block detector alone.
+class CMedianCalculator {
+public:
+    static constexpr int kMedianCapacity = 300;
+    static constexpr int kBlockSize = 1000;
+    static constexpr int kMaxChannels = 3;
+
+    CMedianCalculator();
+    CMedianCalculator(SampleReader* samples, CBeatList* beats, CTemplate* templates);
+    virtual ~CMedianCalculator();
+    CMedianCalculator(const CMedianCalculator&) = delete;
+    CMedianCalculator& operator=(const CMedianCalculator&) = delete;
+
+    // False, and nothing done, when levels <= 0 or fs <= 0.
+    bool Initialize(int channels, int fs, int levels);
+    void SetGain(float value, int channel);
+
+    // frame holds channels 1, 2, 3; its analysis-channel byte is rewritten
+    // with the scaled sample.
+    void ProcessSample(int channel, int position, unsigned char frame[3]);
+
+    bool GetHeartRate(std::uint8_t& hr, int channel);
+    int GetEPoint() const { return m_e; }
+    int GetJPoint() const { return m_j; }
+    int GetPostJPoint() const { return m_postJ; }
+    void CopyMedians(unsigned char* out[3]) const;
+    void SetMedianLength(int samples);
+    int TakeDetectionCount();
+    bool HasFirstNormalBeat() const { return m_firstNormalSeen; }
+    int GetFirstNormalBeatIndex() const { return m_firstNormalBeatIndex; }
+
+    // The per-sample detector and the median rule (called by ProcessSample).
+    void DetectAndMeasure(int channel, int position, unsigned char frame[3]);
+    void UpdateMedian(int channel, const unsigned char* beat);
+    // Gives the beat in the beat window its template (or none before the first
+    // Normal beat).
+    void MatchTemplate(int beatClass);
+    // One beat of a block detector's hand-over (label, window onset and end as
+    // feed positions) into the beat list, the templates and the medians.
+    void AddHandedOverBeat(int channel, int label, int onset, int end);
+
+    // Read-outs for the driver's tests and the evaluation of the detector.
+    const pvc_classification* GetBlockDetector() const { return m_detector.get(); }
+    int GetMedianLength() const { return m_medianLength; }
+    const unsigned char* GetMedian(int channel) const { return m_medians[channel].data(); }
+    unsigned char* MutableMedian(int channel) { return m_medians[channel].data(); }
+    float GetMeanInterval(int channel) const { return m_meanInterval[channel]; }
+    bool IsMeanEstablished() const { return m_meanEstablished; }
+    int GetRefractory() const { return m_refractory; }
+    int GetMedianWindowStart() const { return m_medianWindowStart; }
+    int GetTemplateIndex() const { return m_templateIndex; }
+    int GetBlockIndex() const { return m_blockIndex; }
+
+private:
+    void MakeBlockDetector();
+    void HandOverBeats(int channel);
+    void CheckForSilence(int c);
+    int Filter(int c, int x);
+    void Detect(int c, int position);
+    void FindEPoint(const unsigned char* m);
+    void WalkMedian(const unsigned char* m);
+    unsigned char Scale(int c, unsigned char v) const;
+
+    SampleReader* m_samples = nullptr;
+    CBeatList* m_beats = nullptr;
+    CTemplate* m_templates = nullptr;
+    bool m_initialized = false;
+
+    // Constants set by Initialize.
+    int m_eSearchStart = 0, m_eSearchStop = 0, m_eDefault = 0, m_windowLead = 0, m_qrsSearchStart = 0;
+    int m_firstDiffGain = 0, m_secondDiffGain = 0, m_topLevel = 0, m_fs = 0, m_channels = 0;
+    int m_highThreshold = 0, m_lowThreshold = 0, m_checkPeriod = 0;
+    int m_jStepLimit = 4, m_postJOffset = 8;
+
+    int m_detectionsCounted = 0;
+    std::array<float, kMaxChannels> m_meanInterval{};
+    std::uint8_t m_lastHeartRate = 0;
+    int m_lastJ = 0;
+    bool m_jKnown = false;
+    int m_refractory = 0;
+    int m_templateIndex = -1;
+    int m_windowLength = 0;
+    std::array<unsigned char, kMedianCapacity> m_beatWindow{};
+    bool m_firstNormalSeen = false;
+    std::array<float, kMaxChannels> m_gain{};
+
+    // Per-channel filter state: differences, their magnitudes (now, one and
+    // two samples before) and the feature sums.
+    std::array<int, kMaxChannels> m_d1{}, m_d1p{}, m_d1pp{};
+    std::array<int, kMaxChannels> m_a1{}, m_a1p{}, m_a1pp{};
+    std::array<int, kMaxChannels> m_a2{}, m_a2p{}, m_a2pp{};
+    std::array<int, kMaxChannels> m_g{}, m_gp{}, m_gpp{};
+    std::array<int, kMaxChannels> m_previousSample{};
+    std::array<bool, kMaxChannels> m_inBeat{};
+    std::array<int, kMaxChannels> m_intervalCounter{};
+    std::array<int, kMaxChannels> m_startCount{}, m_startSum{};
+    std::array<bool, kMaxChannels> m_detectedSinceCheck{};
+    int m_sampleCounter = 0;
+
+    std::array<std::array<unsigned char, kMedianCapacity>, kMaxChannels> m_medians{};
+    std::array<unsigned char, kMedianCapacity> m_medianRead{};
+    bool m_learned = false;
+    bool m_relearn = false;
+    int m_relearnCounter = 0;
+    bool m_walkActive = false;
+    int m_k = 0;
+    int m_e = 0;
+    bool m_qrsEndFound = false;
+    int m_slopeCounter = 0;
+    int m_initialSlope = 0;
+    bool m_slopeKnown = false;
+    bool m_jFound = false;
+    int m_j = 0;
+    int m_postJCounter = 0;
+    bool m_postJDone = false;
+    int m_postJ = 0;
+    int m_medianLength = 83;
+    bool m_meanEstablished = false;
+    int m_firstNormalBeatIndex = 0;
+    int m_detectionCount = 0;
+
+    std::array<unsigned char, kBlockSize> m_blockBuffer{};
+    int m_samplesInBlock = 0;
+    int m_blockIndex = -1;
+    int m_previousClass = -1;
+    int m_medianWindowStart = 0;
+    std::unique_ptr<pvc_classification> m_detector;
+};

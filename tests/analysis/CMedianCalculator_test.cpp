@@ -1,0 +1,435 @@
+#include "analysis/CMedianCalculator.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "analysis/SampleReader.h"
+#include "analysis/pvc_classification.h"
+#include "data/CBeatList.h"
+#include "data/CTemplate.h"
+#include "data/Globals.h"
+
+namespace {
+
+// Every channel reads as one constant value.
+class ConstantReader : public SampleReader {
+public:
+    explicit ConstantReader(unsigned char value) : m_value(value) {}
+    void ReadSamples(int startSample, int count, int channel, unsigned char* out) override
+    {
+        reads.push_back({startSample, count, channel});
+        for (int i = 0; i < count; ++i)
+            out[i] = m_value;
+    }
+    struct Read {
+        int start, count, channel;
+    };
+    std::vector<Read> reads;
+    unsigned char m_value;
+};
+
+CMedianCalculator& Ready(CMedianCalculator& mc)
+{
+    EXPECT_TRUE(mc.Initialize(3, 100, 256));
+    return mc;
+}
+
+// Feeds channel 0 from the calculator's next position: flat at 128 with a
+// one-sample spike at each given offset. The detector fires one sample after
+// the spike. Returns the position after the last sample.
+int Feed(CMedianCalculator& mc, int from, int count, const std::vector<int>& spikes = {})
+{
+    for (int i = 0; i < count; ++i) {
+        unsigned char frame[3] = {128, 128, 128};
+        for (int s : spikes)
+            if (s == i)
+                frame[0] = 200;
+        mc.ProcessSample(0, from + i, frame);
+    }
+    return from + count;
+}
+
+// A spike train whose detections are `interval` apart, the first one
+// `interval` samples into the train, each on the train's last sample of its
+// interval; `beats` detections. Returns the position after the train.
+int FeedTrain(CMedianCalculator& mc, int from, int interval, int beats)
+{
+    std::vector<int> spikes;
+    for (int b = 0; b < beats; ++b)
+        spikes.push_back(interval - 2 + b * interval);
+    return Feed(mc, from, interval * beats, spikes);
+}
+
+TEST(MedianCalculator, InitializeRefusesBadRatesAndSetsTheStartState)
+{
+    struct Case {
+        int fs, levels;
+        bool ok;
+    } cases[] = {{100, 256, true}, {0, 256, false}, {-1, 256, false}, {100, 0, false}, {100, -5, false}};
+    for (const Case& c : cases) {
+        CMedianCalculator mc;
+        EXPECT_EQ(mc.Initialize(3, c.fs, c.levels), c.ok) << c.fs << " " << c.levels;
+    }
+    CMedianCalculator mc;
+    Ready(mc);
+    EXPECT_EQ(mc.GetRefractory(), 27);
+    EXPECT_EQ(mc.GetMedianLength(), 83);
+    EXPECT_EQ(mc.GetTemplateIndex(), -1);
+    EXPECT_EQ(mc.GetMedian(2)[299], 128);
+    EXPECT_EQ(mc.GetBlockIndex(), -1);
+    EXPECT_FALSE(mc.HasFirstNormalBeat());
+}
+
+TEST(MedianCalculator, ScalesTheAnalysisChannelTwiceAndSaturates)
+{
+    struct Case {
+        float gainCode;
+        unsigned char in, out;
+    } cases[] = {
+        {1.0f, 150, 164},  // 156.6 -> 156, then 164.4 -> 164
+        {1.0f, 128, 128},
+        {1.0f, 228, 255},  // 258 would wrap to 2
+        {1.0f, 0, 0},      // -38.4
+        {4.0f, 120, 0},
+        {0.5f, 200, 157},  // gain 0.65: 174.8 -> 174, then 157.9 -> 157
+    };
+    for (const Case& c : cases) {
+        CMedianCalculator mc;
+        Ready(mc).SetGain(c.gainCode, 1);
+        unsigned char frame[3] = {7, c.in, 9};
+        mc.ProcessSample(1, 0, frame);
+        EXPECT_EQ(frame[1], c.out) << c.gainCode << " " << int(c.in);
+        EXPECT_EQ(frame[0], 7);
+        EXPECT_EQ(frame[2], 9);
+    }
+}
+
+TEST(MedianCalculator, MeanIntervalHeartRateAndRefractory)
+{
+    {
+        CMedianCalculator mc;
+        Ready(mc);
+        std::uint8_t hr = 99;
+        FeedTrain(mc, 0, 75, 7);
+        EXPECT_FALSE(mc.GetHeartRate(hr, 0)) << "before eight intervals";
+        EXPECT_EQ(hr, 0);
+        Feed(mc, FeedTrain(mc, 525, 75, 1), 10);
+        EXPECT_TRUE(mc.IsMeanEstablished());
+        EXPECT_FLOAT_EQ(mc.GetMeanInterval(0), 75.0f);
+        EXPECT_TRUE(mc.GetHeartRate(hr, 0));
+        EXPECT_EQ(hr, 80);
+        EXPECT_EQ(mc.TakeDetectionCount(), 8);
+        EXPECT_EQ(mc.TakeDetectionCount(), 0);
+    }
+    {
+        CMedianCalculator mc;
+        Ready(mc);
+        int p = FeedTrain(mc, 0, 80, 8);
+        EXPECT_FLOAT_EQ(mc.GetMeanInterval(0), 80.0f);
+        p = FeedTrain(mc, p, 100, 1);
+        EXPECT_FLOAT_EQ(mc.GetMeanInterval(0), 81.25f);
+        Feed(mc, p, 1);
+        EXPECT_EQ(mc.GetRefractory(), 40);
+    }
+    {
+        CMedianCalculator mc;
+        Ready(mc);
+        std::uint8_t hr = 0;
+        FeedTrain(mc, 0, 400, 8);
+        EXPECT_FALSE(mc.GetHeartRate(hr, 0));
+        EXPECT_EQ(hr, 15) << "stored although not valid";
+    }
+    {
+        // A mean interval below 23.5 samples: the rate saturates at 255.
+        CMedianCalculator mc;
+        Ready(mc);
+        int p = FeedTrain(mc, 0, 30, 8);
+        p = FeedTrain(mc, p, 20, 40);
+        std::uint8_t hr = 0;
+        EXPECT_LT(mc.GetMeanInterval(0), 23.5f);
+        EXPECT_TRUE(mc.GetHeartRate(hr, 0));
+        EXPECT_EQ(hr, 255);
+    }
+}
+
+TEST(MedianCalculator, RefractoryAtTheStartOfTheFeed)
+{
+    // A spike keeps the feature above the threshold for five samples; the
+    // first detection can come at sample 26 (interval counter 27).
+    struct Case {
+        int spike;
+        int detectedAt;  // -1: none
+    } cases[] = {{10, -1}, {20, -1}, {21, 26}, {30, 31}};
+    for (const Case& c : cases) {
+        CMedianCalculator mc;
+        Ready(mc);
+        Feed(mc, 0, 100, {c.spike});
+        const int detections = mc.TakeDetectionCount();
+        EXPECT_EQ(detections, c.detectedAt < 0 ? 0 : 1) << c.spike;
+        if (detections == 1) {
+            EXPECT_EQ(mc.GetMedianWindowStart() + 20, c.detectedAt) << c.spike;
+        }
+    }
+}
+
+TEST(MedianCalculator, SilenceResetsTheMeanAfterACheckPeriod)
+{
+    CMedianCalculator mc;
+    Ready(mc);
+    std::uint8_t hr = 0;
+    int p = FeedTrain(mc, 0, 80, 9);
+    ASSERT_TRUE(mc.GetHeartRate(hr, 0));
+    p = Feed(mc, p, 801);
+    EXPECT_EQ(mc.GetMeanInterval(0), 0.0f);
+    EXPECT_FALSE(mc.IsMeanEstablished());
+    EXPECT_FALSE(mc.GetHeartRate(hr, 0));
+    EXPECT_EQ(hr, 0);
+    // Eight new intervals establish a new mean.
+    p = FeedTrain(mc, p, 70, 7);
+    EXPECT_FALSE(mc.IsMeanEstablished());
+    FeedTrain(mc, p, 70, 1);
+    EXPECT_TRUE(mc.IsMeanEstablished());
+}
+
+TEST(MedianCalculator, FlatInputNeverDetects)
+{
+    CMedianCalculator mc;
+    Ready(mc);
+    for (int i = 0; i < 5000; ++i) {
+        unsigned char frame[3] = {90, 90, 90};
+        mc.ProcessSample(0, i, frame);
+    }
+    EXPECT_EQ(mc.TakeDetectionCount(), 0);
+    EXPECT_EQ(mc.GetMedianWindowStart(), 0);
+}
+
+// A calculator whose medians step: one detection whose walk has ended.
+void MakeLearned(CMedianCalculator& mc)
+{
+    Ready(mc);
+    mc.SetMedianLength(0);
+    FeedTrain(mc, 0, 50, 1);
+    mc.SetMedianLength(300);
+}
+
+TEST(MedianCalculator, MedianStepsASixteenthTruncatedAtMostTwo)
+{
+    struct Case {
+        int median, beat, after;
+    } cases[] = {{128, 200, 130}, {128, 150, 129}, {128, 140, 128}, {128, 112, 127},
+                 {128, 120, 128}, {128, 56, 126},  {128, 128, 128}, {0, 255, 2}};
+    for (const Case& c : cases) {
+        CMedianCalculator mc;
+        MakeLearned(mc);
+        mc.MutableMedian(1)[5] = static_cast<unsigned char>(c.median);
+        std::array<unsigned char, 300> beat;
+        beat.fill(static_cast<unsigned char>(c.beat));
+        mc.UpdateMedian(1, beat.data());
+        EXPECT_EQ(mc.GetMedian(1)[5], c.after) << c.median << " -> " << c.beat;
+    }
+    // Before the first walk has ended the median copies the beat.
+    CMedianCalculator fresh;
+    Ready(fresh);
+    std::array<unsigned char, 300> beat;
+    beat.fill(200);
+    fresh.UpdateMedian(0, beat.data());
+    EXPECT_EQ(fresh.GetMedian(0)[82], 200);
+    EXPECT_EQ(fresh.GetMedian(0)[83], 128) << "only the median length";
+}
+
+TEST(MedianCalculator, MedianLengthLimits)
+{
+    CMedianCalculator mc;
+    Ready(mc);
+    mc.SetMedianLength(320);
+    EXPECT_EQ(mc.GetMedianLength(), 300);
+    mc.SetMedianLength(0);
+    std::array<unsigned char, 300> beat;
+    beat.fill(10);
+    mc.UpdateMedian(0, beat.data());
+    EXPECT_EQ(mc.GetMedian(0)[0], 128);
+    // Every walk ends at once; nothing else moves.
+    FeedTrain(mc, 0, 60, 3);
+    EXPECT_EQ(mc.GetMedian(0)[0], 128);
+}
+
+// One detection, then samples enough for its walk over the whole median.
+int Walk(CMedianCalculator& mc, int from)
+{
+    return Feed(mc, from, 330, {30});
+}
+
+TEST(MedianCalculator, FiducialPointsAndTheJMemory)
+{
+    CMedianCalculator mc;
+    Ready(mc);
+    unsigned char* m = mc.MutableMedian(0);
+    int p = Walk(mc, 0);
+    EXPECT_EQ(mc.GetEPoint(), 15);
+    EXPECT_EQ(mc.GetJPoint(), 26) << "flat median: QRS end at 25, J one step later";
+    EXPECT_EQ(mc.GetPostJPoint(), 34);
+
+    // Falling by 10 a step from index 20, flat from flatFrom on: J where the
+    // slope first falls to 0.8 of the slope two steps after the QRS end.
+    auto ramp = [&](int flatFrom) {
+        for (int k = 0; k < 300; ++k)
+            m[k] = static_cast<unsigned char>(k < 20 ? 200 : k < flatFrom ? 200 - 10 * (k - 20) : 200 - 10 * (flatFrom - 1 - 20));
+    };
+    struct Step {
+        int flatFrom;
+        int j, postJ;
+    } steps[] = {
+        {31, 26, 39},  // J found at 31 stays at the last J, Post J 8 after 31
+        {30, 30, 38},  // 4 later is allowed
+        {21, 26, 34},  // earlier without limit
+    };
+    for (const Step& s : steps) {
+        ramp(s.flatFrom);
+        p = Walk(mc, p);
+        EXPECT_EQ(mc.GetJPoint(), s.j) << s.flatFrom;
+        EXPECT_EQ(mc.GetPostJPoint(), s.postJ) << s.flatFrom;
+    }
+
+    // E: a minimum at 18, then a small step at 15.
+    for (int k = 0; k < 300; ++k)
+        m[k] = 128;
+    m[17] = m[19] = 130;
+    m[15] = 129;
+    Walk(mc, p);
+    EXPECT_EQ(mc.GetEPoint(), 13);
+}
+
+TEST(MedianCalculator, DetectionSetsTheMedianWindowStart)
+{
+    CMedianCalculator mc;
+    Ready(mc);
+    Feed(mc, 1000, 100, {40});
+    EXPECT_EQ(mc.GetMedianWindowStart(), 1041 - 20);
+    CMedianCalculator early;
+    Ready(early);
+    Feed(early, 5, 40, {26});
+    EXPECT_EQ(early.GetMedianWindowStart(), 12);
+}
+
+TEST(MedianCalculator, HandedOverBeatBecomesABeatListEntry)
+{
+    struct Case {
+        int label, onset, end;
+        int beatClass, position, rr;
+    } cases[] = {
+        {0, 500, 580, 10, 500, 80}, {1, 500, 600, 3, 500, 100}, {2, 500, 560, 0, 500, 60},
+        {7, 500, 560, 0, 500, 60},  {0, -12, 60, 10, 0, 60},    {0, 1000, 1400, 10, 1000, 300},
+    };
+    for (const Case& c : cases) {
+        CBeatList beats;
+        CTemplate templates;
+        ConstantReader reader(128);
+        CMedianCalculator mc(&reader, &beats, &templates);
+        Ready(mc);
+        mc.AddHandedOverBeat(0, c.label, c.onset, c.end);
+        ASSERT_EQ(beats.GetCount(), 1);
+        BeatNode b;
+        beats.GetBeat(0, b);
+        EXPECT_EQ(b.beatClass, c.beatClass) << c.label;
+        EXPECT_EQ(b.position, c.position) << c.onset;
+        EXPECT_EQ(b.rr, c.rr) << c.end;
+        ASSERT_EQ(reader.reads.size(), 1u) << "no median window before a detection";
+        EXPECT_EQ(reader.reads[0].start, c.position);
+        EXPECT_EQ(reader.reads[0].count, c.rr);
+    }
+}
+
+TEST(MedianCalculator, TemplatesStartWithTheFirstNormalBeat)
+{
+    CBeatList beats;
+    CTemplate templates;
+    ConstantReader reader(128);
+    CMedianCalculator mc(&reader, &beats, &templates);
+    Ready(mc);
+    mc.AddHandedOverBeat(0, 1, 100, 180);  // PVC
+    mc.AddHandedOverBeat(0, 2, 200, 280);  // Noise
+    EXPECT_FALSE(mc.HasFirstNormalBeat());
+    mc.AddHandedOverBeat(0, 0, 300, 380);
+    EXPECT_TRUE(mc.HasFirstNormalBeat());
+    EXPECT_EQ(mc.GetFirstNormalBeatIndex(), 2);
+    reader.m_value = 200;
+    mc.AddHandedOverBeat(0, 1, 400, 480);  // PVC
+    reader.m_value = 128;
+    mc.AddHandedOverBeat(0, 0, 500, 580);
+
+    const int expectTemplate[] = {-1, -1, 0, 1, 0};
+    const int expectClass[] = {3, 0, 10, 3, 10};
+    for (int i = 0; i < 5; ++i) {
+        BeatNode b;
+        beats.GetBeat(i, b);
+        EXPECT_EQ(b.templateIndex, expectTemplate[i]) << i;
+        EXPECT_EQ(b.beatClass, expectClass[i]) << i;
+    }
+    EXPECT_EQ(templates.GetTemplateCount(), 2);
+    EXPECT_EQ(templates.GetClass(1), 3);
+    EXPECT_EQ(templates.GetBeatCount(0), 2);
+}
+
+TEST(MedianCalculator, EveryNormalBeatAppliesTheLatestDetectionWindow)
+{
+    CBeatList beats;
+    ConstantReader reader(200);
+    CMedianCalculator mc(&reader, &beats, nullptr);
+    MakeLearned(mc);  // one detection at 49: window start 29
+    ASSERT_EQ(mc.GetMedianWindowStart(), 29);
+    mc.SetMedianLength(70);
+    reader.reads.clear();
+    for (int i = 0; i < 3; ++i)
+        mc.AddHandedOverBeat(0, 0, 1000 + 80 * i, 1080 + 80 * i);
+    mc.AddHandedOverBeat(0, 1, 1300, 1380);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(mc.GetMedian(c)[0], 134) << "three steps of 2 on channel " << c;
+        EXPECT_EQ(mc.GetMedian(c)[70], 128) << "beyond the median length";
+    }
+    // Per Normal beat: the beat window, then the three channels at 29.
+    ASSERT_EQ(reader.reads.size(), 3u * 4 + 1);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(reader.reads[1 + c].start, 29);
+        EXPECT_EQ(reader.reads[1 + c].count, 70);
+        EXPECT_EQ(reader.reads[1 + c].channel, c);
+    }
+}
+
+TEST(MedianCalculator, BlocksGoToTheDetectorOnTheirThousandthFrame)
+{
+    CBeatList beats;
+    CMedianCalculator mc(nullptr, &beats, nullptr);
+    Ready(mc);
+    Feed(mc, 0, 999);
+    EXPECT_EQ(mc.GetBlockIndex(), -1);
+    Feed(mc, 999, 1);
+    EXPECT_EQ(mc.GetBlockIndex(), 0);
+    Feed(mc, 1000, 1000);
+    EXPECT_EQ(mc.GetBlockIndex(), 1);
+}
+
+TEST(MedianCalculator, OnlyACalculatorWithABeatListPublishesItsBlockDetector)
+{
+    CBeatList beats;
+    {
+        auto owner = std::make_unique<CMedianCalculator>(nullptr, &beats, nullptr);
+        Ready(*owner);
+        EXPECT_EQ(g_pPvcClassification, owner->GetBlockDetector());
+        ASSERT_NE(g_pPvcClassification, nullptr);
+        {
+            CMedianCalculator countOnly;
+            Ready(countOnly);
+            EXPECT_EQ(countOnly.GetBlockDetector(), nullptr);
+            Feed(countOnly, FeedTrain(countOnly, 0, 80, 20), 10);
+            EXPECT_EQ(countOnly.TakeDetectionCount(), 20);
+            EXPECT_EQ(countOnly.GetBlockIndex(), -1) << "no block stage";
+        }
+        EXPECT_EQ(g_pPvcClassification, owner->GetBlockDetector());
+    }
+    EXPECT_EQ(g_pPvcClassification, nullptr);
+    EXPECT_EQ(beats.GetCount(), 0);
+}
+
+}  // namespace

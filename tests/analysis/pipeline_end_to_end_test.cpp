@@ -1,0 +1,274 @@
+// The pipeline run over whole recordings as the idle driver runs it: 600-frame
+// slices from the first frame, channel 1 analysed at gain code 1.0, one record
+// per slice. Beats are scored against reference R peaks within 15 samples.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/CMedianCalculator.h"
+#include "analysis/SampleReader.h"
+#include "analysis/pvc_classification.h"
+#include "data/CBeatList.h"
+#include "data/CTemplate.h"
+#include "generator/Generator.h"
+#include "platform/FileUtil.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+constexpr int kSlice = 600;
+constexpr int kMatchWindow = 15;  // samples: 150 ms
+
+// Frames as the sample file keeps them (channel 3 inverted), read upright.
+class FrameReader : public SampleReader {
+public:
+    explicit FrameReader(const std::vector<std::uint8_t>& frames) : m_frames(frames) {}
+    int FrameCount() const { return static_cast<int>(m_frames.size() / 3); }
+    void ReadSamples(int startSample, int count, int channel, unsigned char* out) override
+    {
+        for (int i = 0; i < count; ++i) {
+            const long long p = static_cast<long long>(startSample) + i;
+            if (p < 0 || p >= FrameCount()) {
+                out[i] = 128;
+                continue;
+            }
+            const std::uint8_t v = m_frames[3 * p + channel];
+            out[i] = channel == 2 ? static_cast<unsigned char>((256 - v) % 256) : v;
+        }
+    }
+
+private:
+    const std::vector<std::uint8_t>& m_frames;
+};
+
+struct Record {
+    int hr, e, j, postJ, medianLength;
+    std::uint32_t medianCrc;
+};
+
+struct RunResult {
+    std::vector<int> rPeaks;  // block detector's R peak of each beat-list entry
+    std::vector<Record> records;
+};
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t n, std::uint32_t crc = 0)
+{
+    crc = ~crc;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= data[i];
+        for (int b = 0; b < 8; ++b)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+RunResult Classify(FrameReader& reader, CBeatList& beats, CTemplate& templates)
+{
+    RunResult run;
+    CMedianCalculator mc(&reader, &beats, &templates);
+    mc.Initialize(3, 100, 256);
+    mc.SetGain(1.0f, 0);
+    std::uint8_t medians[3][300] = {};
+    unsigned char* out[3] = {medians[0], medians[1], medians[2]};
+    unsigned char slice[3][kSlice];
+    const int total = reader.FrameCount();
+    for (int position = 0;;) {
+        for (int c = 0; c < 3; ++c)
+            reader.ReadSamples(position, kSlice, c, slice[c]);
+        for (int i = 0; i < kSlice; ++i) {
+            unsigned char frame[3] = {slice[0][i], slice[1][i], slice[2][i]};
+            const int before = beats.GetCount();
+            mc.ProcessSample(0, position + i, frame);
+            const pvc_classification* d = mc.GetBlockDetector();
+            for (int k = 0; k < beats.GetCount() - before; ++k)
+                run.rPeaks.push_back(d->GetHandOverRPeak(k));
+        }
+        std::uint8_t hr = 0;
+        mc.GetHeartRate(hr, 0);
+        const int length = hr == 0 ? 0 : std::min(static_cast<int>(5980.0f / hr), 300);
+        mc.SetMedianLength(length);
+        mc.CopyMedians(out);
+        std::uint32_t crc = 0;
+        for (auto& m : medians)
+            crc = Crc32(m, static_cast<std::size_t>(length), crc);
+        run.records.push_back({hr, mc.GetEPoint(), mc.GetJPoint(), mc.GetPostJPoint(), length, crc});
+        position += kSlice;
+        if (position > total - kSlice)
+            break;
+    }
+    return run;
+}
+
+struct Score {
+    int reference = 0, detected = 0, matched = 0;
+    double Sensitivity() const { return reference ? double(matched) / reference : 0.0; }
+    double PositivePredictivity() const { return detected ? double(matched) / detected : 0.0; }
+};
+
+// One-to-one matching of sorted detections to sorted reference positions.
+Score ScoreBeats(const std::vector<int>& reference, std::vector<int> detected)
+{
+    std::sort(detected.begin(), detected.end());
+    Score s;
+    s.reference = static_cast<int>(reference.size());
+    s.detected = static_cast<int>(detected.size());
+    std::size_t d = 0;
+    for (int r : reference) {
+        while (d < detected.size() && detected[d] < r - kMatchWindow)
+            ++d;
+        if (d < detected.size() && detected[d] <= r + kMatchWindow) {
+            ++s.matched;
+            ++d;
+        }
+    }
+    return s;
+}
+
+void Print(const char* name, const Score& s)
+{
+    std::cout << name << ": " << s.matched << " of " << s.reference << " reference beats found, " << s.detected
+              << " detected; sensitivity " << 100.0 * s.Sensitivity() << " %, positive predictivity "
+              << 100.0 * s.PositivePredictivity() << " %\n";
+}
+
+std::vector<std::vector<std::string>> ReadCsv(const std::string& path)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::stringstream ss(line);
+        std::string cell;
+        while (std::getline(ss, cell, ','))
+            cells.push_back(cell);
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+class RealRecord : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = testsupport::SharedDataDir();
+        if (dir.empty() || !FileExists((dir / "mitdb-100.ecg").string()))
+            GTEST_SKIP() << "no reference recording";
+        ASSERT_TRUE(ReadWholeFile((dir / "mitdb-100.ecg").string(), frames));
+    }
+    std::filesystem::path dir;
+    std::vector<std::uint8_t> frames;
+};
+
+TEST_F(RealRecord, FindsTheReferenceBeats)
+{
+    FrameReader reader(frames);
+    CBeatList beats;
+    CTemplate templates;
+    const RunResult run = Classify(reader, beats, templates);
+
+    std::vector<int> reference;
+    for (const auto& row : ReadCsv((dir / "mitdb-100.beats.csv").string()))
+        reference.push_back(std::stoi(row.at(0)));
+    const Score s = ScoreBeats(reference, run.rPeaks);
+    Print("mitdb-100", s);
+    // Missed: the first block's first two beats and the beats of the last
+    // block, which no later block hands over (21 of them here).
+    EXPECT_GE(s.Sensitivity(), 0.985);
+    EXPECT_GE(s.PositivePredictivity(), 0.995);
+    EXPECT_EQ(static_cast<int>(run.records.size()), 300);
+}
+
+// The independent implementation's results for the same record; every
+// beat-list entry and every record's fiducial points, rate and medians.
+TEST_F(RealRecord, AgreesWithTheGoldenResults)
+{
+    const std::string golden = (dir / "golden").string();
+    if (!FileExists(golden + "/mitdb-100.beats.csv"))
+        GTEST_SKIP() << "no golden files";
+    FrameReader reader(frames);
+    CBeatList beats;
+    CTemplate templates;
+    const RunResult run = Classify(reader, beats, templates);
+
+    const auto rows = ReadCsv(golden + "/mitdb-100.beats.csv");
+    ASSERT_EQ(beats.GetCount(), static_cast<int>(rows.size()));
+    int differences = 0;
+    for (int i = 0; i < beats.GetCount(); ++i) {
+        BeatNode b;
+        beats.GetBeat(i, b);
+        const auto& g = rows[i];
+        const std::vector<int> ours = {run.rPeaks[i], b.position, b.rr, b.beatClass, b.templateIndex};
+        std::vector<int> theirs;
+        for (int c = 1; c <= 5; ++c)
+            theirs.push_back(std::stoi(g.at(c)));
+        if (ours != theirs && ++differences <= 5)
+            ADD_FAILURE() << "beat " << i << ": r_peak,onset,rr,class,template ours " << ours[0] << ',' << ours[1]
+                          << ',' << ours[2] << ',' << ours[3] << ',' << ours[4] << " golden " << g[1] << ',' << g[2]
+                          << ',' << g[3] << ',' << g[4] << ',' << g[5];
+    }
+    EXPECT_EQ(differences, 0);
+
+    const auto trend = ReadCsv(golden + "/mitdb-100.trend.csv");
+    ASSERT_EQ(run.records.size(), trend.size());
+    differences = 0;
+    for (std::size_t r = 0; r < trend.size(); ++r) {
+        const Record& o = run.records[r];
+        const auto& g = trend[r];
+        const bool same = o.hr == std::stoi(g.at(2)) && o.e == std::stoi(g.at(3)) && o.j == std::stoi(g.at(4)) &&
+                          o.postJ == std::stoi(g.at(5)) && o.medianLength == std::stoi(g.at(6)) &&
+                          o.medianCrc == std::stoul(g.at(10), nullptr, 16);
+        if (!same && ++differences <= 5)
+            ADD_FAILURE() << "record " << r << ": hr,e,j,postJ,length ours " << o.hr << ',' << o.e << ',' << o.j
+                          << ',' << o.postJ << ',' << o.medianLength << " golden " << g[2] << ',' << g[3] << ','
+                          << g[4] << ',' << g[5] << ',' << g[6] << " (medians " << (same ? "" : "or rate ")
+                          << "differ)";
+    }
+    EXPECT_EQ(differences, 0);
+    EXPECT_EQ(templates.GetTemplateCount(), 2);
+}
+
+TEST(GeneratedRecord, FindsTheBeatsAndLabelsSteepPvcs)
+{
+    synth::Scenario scenario = synth::SinusScenario(10 * synth::kSamplesPerMinute, 7);
+    for (int m = 1; m < 10; ++m)
+        scenario.events.push_back(synth::Place(synth::EventKind::IsolatedPvc, m * synth::kSamplesPerMinute + 1234));
+    const synth::Recording rec = synth::Generate(scenario);
+    FrameReader reader(rec.frames);
+    CBeatList beats;
+    CTemplate templates;
+    const RunResult run = Classify(reader, beats, templates);
+
+    std::vector<int> reference;
+    std::vector<int> pvcs;
+    for (const synth::TruthBeat& b : rec.truth.beats) {
+        reference.push_back(b.rSample);
+        if (b.label == 'V')
+            pvcs.push_back(b.rSample);
+    }
+    const Score s = ScoreBeats(reference, run.rPeaks);
+    Print("generated", s);
+    EXPECT_GE(s.Sensitivity(), 0.96);
+    EXPECT_GE(s.PositivePredictivity(), 0.995);
+
+    std::vector<int> labelledPvc;
+    for (int i = 0; i < beats.GetCount(); ++i) {
+        BeatNode b;
+        beats.GetBeat(i, b);
+        if (b.beatClass == kBeatPvc)
+            labelledPvc.push_back(run.rPeaks[i]);
+    }
+    const Score v = ScoreBeats(pvcs, labelledPvc);
+    Print("generated PVCs", v);
+    EXPECT_GE(v.matched, 8);
+}
+
+}  // namespace
