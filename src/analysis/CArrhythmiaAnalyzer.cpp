@@ -1,0 +1,355 @@
+#include "analysis/CArrhythmiaAnalyzer.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "analysis/AnalysisProgress.h"
+#include "data/AnalysisThresholdFiles.h"
+#include "data/CArrhythmia.h"
+
+namespace {
+
+enum ArrhythmiaType {
+    kPause = 0,
+    kBigeminy = 1,
+    kTrigeminy = 2,
+    kIsolatedVe = 3,
+    kVePair = 4,
+    kVTach = 5,
+    kROnT = 6,
+    kSve = 7,
+    kSvePair = 8,
+    kSveTach = 9,
+    kBradycardia = 10,
+    kTachycardia = 11,
+};
+
+constexpr int kRuleLimit = 21600;
+constexpr int kLastMinute = 1440;
+constexpr int kRawROnTPvc = 1;  // never supplied: the beat list holds no coupling interval to judge it by
+constexpr int kRawOther = 6;    // never supplied
+constexpr int kSlowRR = 109;    // RR above it: under 55 beats a minute
+constexpr int kFastRR = 57;     // RR below it: over 105 beats a minute
+
+int ClampPercent(int percent)
+{
+    return (percent >= 1 && percent <= 99) ? percent : PrematurityFile::kDefaultPercent;
+}
+
+}  // namespace
+
+CArrhythmiaAnalyzer::CArrhythmiaAnalyzer(int analysisChannel)
+{
+    int percent = PrematurityFile::kDefaultPercent;
+    PrematurityFile::Load(percent);
+    m_channel = analysisChannel;
+    m_prematurityFactor = 100 - ClampPercent(percent);
+    m_pauseSeconds = PauseTimeFile::SecondsForIndex(PauseTimeFile::LoadIndex());
+}
+
+CArrhythmiaAnalyzer::CArrhythmiaAnalyzer(int analysisChannel, int svePrematurityPercent, float pauseSeconds)
+{
+    m_channel = analysisChannel;
+    m_prematurityFactor = 100 - ClampPercent(svePrematurityPercent);
+    m_pauseSeconds = pauseSeconds;
+}
+
+void CArrhythmiaAnalyzer::AnalyzeBeats(const CBeatList& beats, CArrhythmia& events, const ChannelReader& readChannel,
+                                       AnalysisProgress* progress)
+{
+    m_events = &events;
+    m_readChannel = &readChannel;
+    const int n = beats.GetCount();
+    if (progress)
+        progress->InitProgressRange();
+    const int step = n / 100;
+    for (int i = 0; i < n; ++i) {
+        if (n > 100 && i % step == 0 && progress)
+            progress->StepProgress();
+        beats.GetBeat(i, m_current);
+        if (m_current.beatClass != kBeatNoise)
+            ++m_nonNoiseBeats;
+        const int minute = static_cast<int>(static_cast<float>(m_current.position) / 6000.0f);
+        const int c = m_currentMinute;
+        if (minute <= kLastMinute) {
+            if (minute == c + 1) {
+                m_currentMinute = c + 1;
+                ProcessBeat();
+            } else if (minute == c) {
+                ProcessBeat();
+            } else if (minute > c + 1) {
+                // The first beat after a gap still meets the old history; then it is cleared.
+                m_currentMinute = c + 1;
+                ProcessBeat();
+                m_currentMinute = minute;
+                ResetHistory(true);
+            }
+        }
+        if (m_current.beatClass == kBeatNormal)
+            UpdateAverageRR();
+    }
+    m_events = nullptr;
+    m_readChannel = nullptr;
+}
+
+void CArrhythmiaAnalyzer::UpdateAverageRR()
+{
+    const int r = m_current.rr;
+    if (m_nonNoiseBeats > 8) {
+        m_averageRR = m_averageRR - (m_averageRR - r) / 8;
+    } else {
+        m_averageRR = m_averageRR + r;
+        if (m_nonNoiseBeats > 1)
+            m_averageRR /= 2;
+    }
+}
+
+void CArrhythmiaAnalyzer::ResetHistory(bool keepFields)
+{
+    for (Slot& s : m_raw) {
+        s.cls = kResetClass;
+        if (!keepFields)
+            s.index = s.rr = s.position = 0;
+    }
+}
+
+// The beat list labels beats Noise, PVC and Normal only; the bradycardia,
+// tachycardia and isolated-VE rules also look for finer raw classes. A Normal
+// beat slower than 55 a minute is "slow" and faster than 105 "fast", so three
+// in a row make a bradycardia or tachycardia run; the first Normal beat after
+// a PVC is marked slow too (the post-ectopic beat the isolated-VE rule asks
+// for), which cannot open a bradycardia run unless its RR is slow as well.
+int CArrhythmiaAnalyzer::RhythmClass(const BeatNode& beat, int previousRawClass) const
+{
+    if (beat.beatClass != kBeatNormal)
+        return beat.beatClass;
+    if (beat.rr > kSlowRR)
+        return kRawSlowNormal;
+    if (beat.rr < kFastRR)
+        return kRawFastNormal;
+    if (previousRawClass == kBeatPvc)
+        return kRawSlowNormal;
+    return kBeatNormal;
+}
+
+void CArrhythmiaAnalyzer::ShiftHistories()
+{
+    const int previousRaw = m_raw[0].cls;
+    for (int k = 5; k > 0; --k) {
+        m_raw[k] = m_raw[k - 1];
+        m_pattern[k] = m_pattern[k - 1];
+    }
+    const int raw = RhythmClass(m_current, previousRaw);
+    m_raw[0] = {m_current.index, raw, m_current.rr, m_current.position};
+    const int mapped = (raw == kBeatNoise || raw == kBeatPvc) ? raw : kBeatNormal;
+    m_pattern[0] = {m_current.index, mapped, m_current.rr, m_current.position};
+}
+
+bool CArrhythmiaAnalyzer::Pattern(const char* newestFirst) const
+{
+    for (int k = 0; newestFirst[k] != '\0'; ++k) {
+        const char want = newestFirst[k];
+        if ((want == 'N' && !IsN(k)) || (want == 'V' && !IsV(k)))
+            return false;
+    }
+    return true;
+}
+
+void CArrhythmiaAnalyzer::Insert(int type, int start, int duration)
+{
+    m_events->InsertEvent(type, start, duration);
+}
+
+void CArrhythmiaAnalyzer::InsertWithBeats(int type, int start, int duration, int firstBeat, int beatCount)
+{
+    m_events->InsertEvent(type, start, duration);
+    m_events->InsertBeatRef(type, firstBeat, beatCount);
+}
+
+void CArrhythmiaAnalyzer::ProcessBeat()
+{
+    ShiftHistories();
+    IsolatedVe();
+    ROnT();
+    Bigeminy();
+    Trigeminy();
+    VePair();
+    VTach();
+    UpdateSveThreshold();
+    Sve();
+    SvePair();
+    SveTach();
+    Bradycardia();
+    Tachycardia();
+    Pause();
+}
+
+void CArrhythmiaAnalyzer::IsolatedVe()
+{
+    const int after = m_raw[1].cls;
+    if (Pattern("NNVNNN") && (after == kRawSlowNormal || after == kRawROnTPvc || after == kRawFastNormal))
+        InsertWithBeats(kIsolatedVe, m_pattern[2].position, m_pattern[2].rr, m_pattern[2].index, 1);
+}
+
+void CArrhythmiaAnalyzer::ROnT()
+{
+    const int now = m_raw[0].cls;
+    if ((now == kRawSlowNormal || now == kRawOther || now == kBeatNormal) && m_raw[1].cls == kRawROnTPvc)
+        Insert(kROnT, m_raw[1].position, m_raw[1].rr);
+}
+
+void CArrhythmiaAnalyzer::Bigeminy()
+{
+    if (!Pattern("VNVN"))
+        return;
+    if (++m_bigeminyCount < kRuleLimit)
+        InsertWithBeats(kBigeminy, m_pattern[3].position,
+                        m_pattern[0].position + m_pattern[0].rr - m_pattern[3].position, m_pattern[3].index, 4);
+}
+
+void CArrhythmiaAnalyzer::Trigeminy()
+{
+    if (!Pattern("VNNVNN"))
+        return;
+    if (++m_trigeminyCount < kRuleLimit)
+        InsertWithBeats(kTrigeminy, m_pattern[5].position,
+                        m_pattern[0].position + m_pattern[0].rr - m_pattern[5].position, m_pattern[5].index, 6);
+}
+
+void CArrhythmiaAnalyzer::VePair()
+{
+    if (!Pattern("NVVN"))
+        return;
+    if (++m_vePairCount < kRuleLimit)
+        InsertWithBeats(kVePair, m_pattern[2].position,
+                        m_pattern[1].position + m_pattern[1].rr - m_pattern[2].position, m_pattern[2].index, 2);
+}
+
+void CArrhythmiaAnalyzer::VTach()
+{
+    if (!m_vTachOpen) {
+        if (Pattern("VVV")) {
+            m_vTachOpen = 1;
+            m_vTachStart = m_pattern[2].position;
+            m_vTachFirstBeat = m_pattern[2].index;
+            m_vTachBeats = 3;
+        }
+        return;
+    }
+    if (IsN(0)) {
+        if (++m_vTachCount < kRuleLimit)
+            InsertWithBeats(kVTach, m_vTachStart, m_pattern[0].position - m_vTachStart, m_vTachFirstBeat,
+                            m_vTachBeats);
+        m_vTachOpen = 0;
+    } else {
+        ++m_vTachBeats;  // a PVC or a Noise beat inside the run
+    }
+}
+
+void CArrhythmiaAnalyzer::UpdateSveThreshold()
+{
+    if (!m_sveTachOpen)
+        m_threshold = static_cast<int>(static_cast<float>(m_prematurityFactor) / 100.0f *
+                                       static_cast<float>(m_averageRR));
+}
+
+void CArrhythmiaAnalyzer::Sve()
+{
+    if (m_nonNoiseBeats < 9 || !Pattern("NNN"))
+        return;
+    const int t = m_threshold;
+    if (m_pattern[0].rr > t && m_pattern[1].rr < t && m_pattern[2].rr > t && ++m_sveCount < kRuleLimit)
+        Insert(kSve, m_pattern[1].position, m_pattern[1].rr);
+}
+
+void CArrhythmiaAnalyzer::SvePair()
+{
+    if (m_nonNoiseBeats < 9 || !IsN(2) || !IsN(3))
+        return;
+    const int t = m_threshold;
+    const Slot* m = m_pattern;
+    if (m[0].rr > t && m[1].rr > t && m[2].rr < t && m[3].rr < t && m[4].rr > t && m[5].rr > t &&
+        ++m_svePairCount < kRuleLimit)
+        Insert(kSvePair, m[3].position, m[3].rr + m[2].rr);
+}
+
+void CArrhythmiaAnalyzer::SveTach()
+{
+    const int t = m_threshold;
+    if (m_sveTachOpen) {
+        if (m_pattern[0].rr >= t || !IsN(0)) {
+            if (++m_sveTachCount < kRuleLimit)
+                Insert(kSveTach, m_sveTachStart, m_pattern[1].position + m_pattern[1].rr - m_sveTachStart);
+            m_sveTachOpen = 0;
+        }
+        return;
+    }
+    if (m_nonNoiseBeats >= 9 && Pattern("NNN") && m_pattern[0].rr < t && m_pattern[1].rr < t &&
+        m_pattern[2].rr < t && !m_tachyOpen) {
+        m_sveTachOpen = 1;
+        m_sveTachStart = m_pattern[2].position;
+    }
+}
+
+void CArrhythmiaAnalyzer::Bradycardia()
+{
+    const Slot* r = m_raw;
+    if (m_bradyOpen) {
+        if (r[0].cls == kRawSlowNormal && r[0].rr > kSlowRR) {
+            m_bradySum += r[0].rr;
+        } else {
+            Insert(kBradycardia, m_bradyStart, m_bradySum);
+            m_bradyOpen = 0;
+            m_bradyStart = m_bradySum = 0;
+        }
+        return;
+    }
+    bool run = true;
+    for (int k = 0; k < 3; ++k)
+        run = run && r[k].cls == kRawSlowNormal && r[k].rr > kSlowRR;
+    if (run) {
+        m_bradyOpen = 1;
+        m_bradySum = r[0].rr + r[1].rr + r[2].rr;
+        m_bradyStart = r[2].position;
+    }
+}
+
+void CArrhythmiaAnalyzer::Tachycardia()
+{
+    const Slot* r = m_raw;
+    if (m_tachyOpen) {
+        if (r[0].cls == kRawFastNormal && r[0].rr < kFastRR) {
+            m_tachySum += r[0].rr;
+        } else {
+            Insert(kTachycardia, m_tachyStart, m_tachySum);
+            m_tachyOpen = 0;
+            m_tachyStart = m_tachySum = 0;
+        }
+        return;
+    }
+    bool run = !m_sveTachOpen;
+    for (int k = 0; k < 3; ++k)
+        run = run && r[k].cls == kRawFastNormal && r[k].rr < kFastRR;
+    if (run) {
+        m_tachyOpen = 1;
+        m_tachySum = r[0].rr + r[1].rr + r[2].rr;
+        m_tachyStart = r[2].position;
+    }
+}
+
+void CArrhythmiaAnalyzer::Pause()
+{
+    const Slot& m0 = m_pattern[0];
+    if (m_nonNoiseBeats < 9 || m_averageRR < 1 || !IsN(0) ||
+        m0.rr <= static_cast<int>(m_pauseSeconds * 100.0f))
+        return;
+    ++m_pauseCandidates;
+    if (m_pauseCandidates >= kRuleLimit || m0.rr < 21 || m0.position <= m0.rr)
+        return;
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(m0.rr));
+    (*m_readChannel)(m0.position - m0.rr, m0.position, m_channel, samples.data());
+    for (int j = m0.rr / 2; j <= m0.rr - 11; ++j)
+        if (std::abs(samples[j + 1] - samples[j]) > 10)
+            return;
+    Insert(kPause, m0.position - m0.rr, m0.rr);
+}

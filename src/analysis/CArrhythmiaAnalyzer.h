@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "data/CBeatList.h"
+
+class AnalysisProgress;
+class CArrhythmia;
+
+// The arrhythmia rules, run once over the finished beat list when an analysis
+// is committed. It walks the beats in list order with a six-beat history and
+// inserts what it finds into the event table. Positions, intervals and
+// durations are sample counts; a beat's RR is its window length.
+class CArrhythmiaAnalyzer {
+public:
+    // Reads one channel of samples [startSample, endSample) into `out`.
+    using ChannelReader = std::function<void(int startSample, int endSample, int channel, std::uint8_t* out)>;
+
+    // Reads the SVE prematurity (Prematurity.dat, 20 % when it cannot be read)
+    // and the pause threshold (PauseTime.dat) from the current folder.
+    explicit CArrhythmiaAnalyzer(int analysisChannel);
+    // With the thresholds given, for callers that have them already.
+    CArrhythmiaAnalyzer(int analysisChannel, int svePrematurityPercent, float pauseSeconds);
+    virtual ~CArrhythmiaAnalyzer() = default;
+
+    void AnalyzeBeats(const CBeatList& beats, CArrhythmia& events, const ChannelReader& readChannel,
+                      AnalysisProgress* progress);
+
+    // Raw class a reset history slot carries: no rule tests it, so the first
+    // beat after a gap of more than a minute completes no pattern of the beats
+    // before the gap.
+    static constexpr int kResetClass = -1;
+
+    // Raw classes the rules test besides the beat labels (see RhythmClass).
+    static constexpr int kRawFastNormal = 2;
+    static constexpr int kRawSlowNormal = 5;
+
+private:
+    struct Slot {
+        int index = 0;
+        int cls = 0;
+        int rr = 0;
+        int position = 0;
+    };
+
+    void ProcessBeat();
+    void ResetHistory(bool keepFields);
+    void UpdateAverageRR();
+
+    void ShiftHistories();
+    void IsolatedVe();
+    void ROnT();
+    void Bigeminy();
+    void Trigeminy();
+    void VePair();
+    void VTach();
+    void UpdateSveThreshold();
+    void Sve();
+    void SvePair();
+    void SveTach();
+    void Bradycardia();
+    void Tachycardia();
+    void Pause();
+
+    int RhythmClass(const BeatNode& beat, int previousRawClass) const;
+    bool Pattern(const char* newestFirst) const;
+    bool IsN(int k) const { return m_pattern[k].cls == kBeatNormal; }
+    bool IsV(int k) const { return m_pattern[k].cls == kBeatPvc; }
+    void Insert(int type, int start, int duration);
+    void InsertWithBeats(int type, int start, int duration, int firstBeat, int beatCount);
+
+    int m_channel = 0;
+    int m_pauseCandidates = 0;
+    int m_bradyOpen = 0, m_bradySum = 0, m_bradyStart = 0;
+    int m_tachyOpen = 0, m_tachySum = 0, m_tachyStart = 0;
+    BeatNode m_current;
+    int m_nonNoiseBeats = 0;
+    int m_currentMinute = 0;
+    int m_bigeminyCount = 0, m_trigeminyCount = 0, m_vePairCount = 0, m_vTachCount = 0;
+    int m_sveCount = 0, m_svePairCount = 0, m_sveTachCount = 0;
+    int m_vTachOpen = 0, m_vTachStart = 0, m_vTachFirstBeat = 0, m_vTachBeats = 0;
+    int m_sveTachOpen = 0, m_sveTachStart = 0;
+    int m_prematurityFactor = 0;
+    int m_threshold = 0;
+    int m_averageRR = 0;
+    float m_pauseSeconds = 0.0f;
+    Slot m_raw[6];
+    Slot m_pattern[6];
+
+    // Valid during AnalyzeBeats only.
+    CArrhythmia* m_events = nullptr;
+    const ChannelReader* m_readChannel = nullptr;
+};
