@@ -1,0 +1,345 @@
+#include "analysis/CArrhythmiaAnalyzer.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "analysis/AnalysisProgress.h"
+#include "data/AnalysisThresholdFiles.h"
+#include "data/CArrhythmia.h"
+#include "data/CBeatList.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+enum { kPause, kBigeminy, kTrigeminy, kIsolatedVe, kVePair, kVTach, kROnT, kSve, kSvePair, kSveTach, kBrady, kTachy };
+
+struct Beat {
+    char label;  // 'N', 'V' or 'X' (Noise)
+    int rr;
+};
+
+// Beats laid end to end from `start`: each beat's position is the previous
+// position plus the previous beat's RR.
+void Fill(CBeatList& list, const std::vector<Beat>& beats, int start = 6000)
+{
+    int position = start;
+    for (const Beat& b : beats) {
+        const int cls = b.label == 'V' ? kBeatPvc : b.label == 'X' ? kBeatNoise : kBeatNormal;
+        list.AddBeat(0, cls, position, b.rr, cls);
+        position += b.rr;
+    }
+}
+
+std::vector<Beat> Repeat(const std::string& labels, int rr)
+{
+    std::vector<Beat> beats;
+    for (char c : labels)
+        beats.push_back({c, rr});
+    return beats;
+}
+
+std::vector<Beat> Join(std::vector<Beat> a, const std::vector<Beat>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+struct Event {
+    int start, duration;
+};
+
+std::vector<Event> EventsOf(const CArrhythmia& table, int type)
+{
+    const int n = table.GetCount(type);
+    std::vector<int> starts(n), durations(n);
+    table.CopyStarts(type, starts.data());
+    table.CopyDurations(type, durations.data());
+    std::vector<Event> out;
+    for (int i = 0; i < n; ++i)
+        out.push_back({starts[i], durations[i]});
+    return out;
+}
+
+class Flat {
+public:
+    explicit Flat(int bumpAt = -1) : m_bumpAt(bumpAt) {}
+    void operator()(int from, int to, int, std::uint8_t* out) const
+    {
+        for (int p = from; p < to; ++p)
+            out[p - from] = (p == m_bumpAt) ? 200 : 128;
+    }
+
+private:
+    int m_bumpAt;
+};
+
+struct Analysis {
+    CBeatList beats;
+    CArrhythmia table;
+    void Analyze(int prematurity = 20, float pauseSeconds = 2.0f, CArrhythmiaAnalyzer::ChannelReader reader = Flat())
+    {
+        CArrhythmiaAnalyzer analyzer(0, prematurity, pauseSeconds);
+        analyzer.AnalyzeBeats(beats, table, reader, nullptr);
+    }
+    int Count(int type) const { return table.GetCount(type); }
+};
+
+// The ventricular patterns, as a table of beat sequences.
+TEST(CArrhythmiaAnalyzer, VentricularPatterns)
+{
+    struct Case {
+        const char* labels;
+        int bigeminy, trigeminy, vePair, vTach, isolatedVe;
+    };
+    const Case cases[] = {
+        {"NVNV", 1, 0, 0, 0, 0},
+        {"NVNVNV", 2, 0, 0, 0, 0},
+        {"NNVNNV", 0, 1, 0, 0, 0},
+        {"NVVN", 0, 0, 1, 0, 0},
+        {"NVVVN", 0, 0, 0, 1, 0},
+        {"NVVVXVN", 0, 0, 0, 1, 0},
+        {"NVVXVN", 0, 0, 0, 0, 0},
+        {"NNNVNN", 0, 0, 0, 0, 1},
+        {"NNNVNNNNNVNN", 0, 0, 0, 0, 2},
+        {"NNNNNN", 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Analysis run;
+        Fill(run.beats, Repeat(c.labels, 80));
+        run.Analyze();
+        EXPECT_EQ(run.Count(kBigeminy), c.bigeminy) << c.labels;
+        EXPECT_EQ(run.Count(kTrigeminy), c.trigeminy) << c.labels;
+        EXPECT_EQ(run.Count(kVePair), c.vePair) << c.labels;
+        EXPECT_EQ(run.Count(kVTach), c.vTach) << c.labels;
+        EXPECT_EQ(run.Count(kIsolatedVe), c.isolatedVe) << c.labels;
+        EXPECT_EQ(run.Count(kROnT), 0) << c.labels;
+    }
+}
+
+TEST(CArrhythmiaAnalyzer, EventExtentsAndBeatReferences)
+{
+    Analysis bigeminy;
+    Fill(bigeminy.beats, {{'N', 80}, {'V', 92}, {'N', 64}, {'V', 90}}, 6000);
+    bigeminy.Analyze();
+    const auto b = EventsOf(bigeminy.table, kBigeminy);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].start, 6000);
+    EXPECT_EQ(b[0].duration, 6236 + 90 - 6000);  // to the end of the fourth beat's RR
+    int first = 0, count = 0;
+    bigeminy.table.CopyBeatRefs(kBigeminy, &first, &count);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(count, 4);
+
+    Analysis vtach;
+    Fill(vtach.beats, Repeat("NVVVN", 80), 6000);
+    vtach.Analyze();
+    const auto v = EventsOf(vtach.table, kVTach);
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].start, 6080);
+    EXPECT_EQ(v[0].duration, 6320 - 6080);  // to the position of the closing Normal beat
+    vtach.table.CopyBeatRefs(kVTach, &first, &count);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(count, 3);
+
+    Analysis noisyRun;  // a Noise beat inside an open run counts as one of its beats
+    Fill(noisyRun.beats, Repeat("NVVVXVN", 80), 6000);
+    noisyRun.Analyze();
+    noisyRun.table.CopyBeatRefs(kVTach, &first, &count);
+    EXPECT_EQ(count, 5);
+
+    Analysis isolated;
+    Fill(isolated.beats, Repeat("NNNVNN", 80), 6000);
+    isolated.Analyze();
+    const auto iv = EventsOf(isolated.table, kIsolatedVe);
+    ASSERT_EQ(iv.size(), 1u);
+    EXPECT_EQ(iv[0].start, 6240);
+    EXPECT_EQ(iv[0].duration, 80);
+    isolated.table.CopyBeatRefs(kIsolatedVe, &first, &count);
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(count, 1);
+}
+
+// Average RR 80 and prematurity 20 give a threshold of 64 (62 once the short beat has pulled the average down).
+TEST(CArrhythmiaAnalyzer, SupraventricularPatternsNeedNineBeatsAndTheThreshold)
+{
+    Analysis sve;
+    Fill(sve.beats, Join(Repeat("NNNNNNNNNN", 80), {{'N', 60}, {'N', 80}, {'N', 80}}));
+    sve.Analyze();
+    const auto s = EventsOf(sve.table, kSve);
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0].start, 6000 + 10 * 80);
+    EXPECT_EQ(s[0].duration, 60);
+
+    Analysis early;  // the same beat among the first eight finds nothing
+    Fill(early.beats, {{'N', 80}, {'N', 80}, {'N', 80}, {'N', 60}, {'N', 80}, {'N', 80}});
+    early.Analyze();
+    EXPECT_EQ(early.Count(kSve), 0);
+
+    Analysis pair;
+    Fill(pair.beats, Join(Repeat("NNNNNNNNNN", 80), {{'N', 55}, {'N', 55}, {'N', 80}, {'N', 80}, {'N', 80}}));
+    pair.Analyze();
+    const auto p = EventsOf(pair.table, kSvePair);
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].start, 6000 + 10 * 80);
+    EXPECT_EQ(p[0].duration, 110);
+
+    Analysis tach;
+    Fill(tach.beats, Join(Repeat("NNNNNNNNNN", 80), Join(Repeat("NNNNN", 58), Repeat("NN", 80))));
+    tach.Analyze();
+    const auto t = EventsOf(tach.table, kSveTach);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].start, 6000 + 10 * 80);
+    EXPECT_EQ(t[0].duration, 5 * 58);
+
+    Analysis stricter;  // 40 % prematurity: T = 48, so the same run is not premature enough
+    Fill(stricter.beats, Join(Repeat("NNNNNNNNNN", 80), Join(Repeat("NNNNN", 58), Repeat("NN", 80))));
+    stricter.Analyze(40);
+    EXPECT_EQ(stricter.Count(kSveTach), 0);
+}
+
+TEST(CArrhythmiaAnalyzer, PauseNeedsAFlatStretchAndItsThreshold)
+{
+    const auto beats = Join(Repeat("NNNNNNNNNN", 100), {{'N', 250}, {'N', 100}});
+    const int pauseBeat = 6000 + 10 * 100;
+
+    Analysis flat;
+    Fill(flat.beats, beats);
+    flat.Analyze(20, 2.0f);
+    const auto p = EventsOf(flat.table, kPause);
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].start, pauseBeat - 250);  // the stretch before the beat: its position minus its RR
+    EXPECT_EQ(p[0].duration, 250);
+
+    Analysis bumpy;  // a complex in the second half of the stretch
+    Fill(bumpy.beats, beats);
+    bumpy.Analyze(20, 2.0f, Flat(pauseBeat - 250 + 200));
+    EXPECT_EQ(bumpy.Count(kPause), 0);
+
+    Analysis early;  // in the first half it does not count
+    Fill(early.beats, beats);
+    early.Analyze(20, 2.0f, Flat(pauseBeat - 250 + 50));
+    EXPECT_EQ(early.Count(kPause), 1);
+
+    Analysis longThreshold;
+    Fill(longThreshold.beats, Join(Repeat("NNNNNNNNNN", 100), {{'N', 300}, {'N', 100}}));
+    longThreshold.Analyze(20, 3.0f);
+    EXPECT_EQ(longThreshold.Count(kPause), 0);
+}
+
+TEST(CArrhythmiaAnalyzer, SlowAndFastNormalRunsMakeBradycardiaAndTachycardia)
+{
+    Analysis brady;
+    Fill(brady.beats, Join(Repeat("NNNN", 120), Repeat("NN", 80)));
+    brady.Analyze();
+    const auto b = EventsOf(brady.table, kBrady);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].start, 6000);
+    EXPECT_EQ(b[0].duration, 4 * 120);
+
+    Analysis tachy;
+    Fill(tachy.beats, Join(Repeat("NNNNN", 50), Repeat("NN", 80)));
+    tachy.Analyze();
+    const auto t = EventsOf(tachy.table, kTachy);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0].start, 6000);
+    EXPECT_EQ(t[0].duration, 5 * 50);
+
+    Analysis twoSlow;  // two slow beats are no run
+    Fill(twoSlow.beats, Join(Repeat("NN", 120), Repeat("NN", 80)));
+    twoSlow.Analyze();
+    EXPECT_EQ(twoSlow.Count(kBrady), 0);
+
+    Analysis bigeminy;  // Normal beats after PVCs open no bradycardia run at a normal rate
+    Fill(bigeminy.beats, Repeat("NVNVNVNVNVN", 100));
+    bigeminy.Analyze();
+    EXPECT_EQ(bigeminy.Count(kBrady), 0);
+}
+
+TEST(CArrhythmiaAnalyzer, MinuteGapsAndTheLastMinute)
+{
+    // N N at minute 10, then V N N N at minute 12: the first beat after the gap
+    // still meets the old history, then the history is reset.
+    Analysis gap;
+    gap.beats.AddBeat(0, kBeatNormal, 60000, 80, kBeatNormal);
+    gap.beats.AddBeat(0, kBeatPvc, 60080, 80, kBeatPvc);
+    gap.beats.AddBeat(0, kBeatNormal, 60160, 80, kBeatNormal);
+    gap.beats.AddBeat(0, kBeatPvc, 72000, 80, kBeatPvc);  // completes V N V N with the old beats
+    gap.beats.AddBeat(0, kBeatNormal, 72080, 80, kBeatNormal);
+    gap.beats.AddBeat(0, kBeatNormal, 72160, 80, kBeatNormal);
+    gap.Analyze();
+    EXPECT_EQ(gap.Count(kBigeminy), 1);
+    EXPECT_EQ(gap.Count(kROnT), 0);       // the reset code is tested by no rule
+    EXPECT_EQ(gap.Count(kIsolatedVe), 0);
+
+    Analysis back;  // a beat of an earlier minute is skipped
+    back.beats.AddBeat(0, kBeatNormal, 60000, 80, kBeatNormal);
+    back.beats.AddBeat(0, kBeatPvc, 54000, 80, kBeatPvc);
+    back.beats.AddBeat(0, kBeatNormal, 60160, 80, kBeatNormal);
+    back.beats.AddBeat(0, kBeatPvc, 60240, 80, kBeatPvc);
+    back.Analyze();
+    EXPECT_EQ(back.Count(kBigeminy), 0);
+
+    Analysis late;  // minute 1441 and later are skipped
+    int position = 1441 * 6000;
+    for (char c : std::string("NVNVNV")) {
+        late.beats.AddBeat(0, c == 'V' ? kBeatPvc : kBeatNormal, position, 80, kBeatNormal);
+        position += 80;
+    }
+    late.Analyze();
+    EXPECT_EQ(late.Count(kBigeminy), 0);
+}
+
+TEST(CArrhythmiaAnalyzer, RuleCountStopsBelowTheTableLimit)
+{
+    Analysis run;
+    std::string labels;
+    for (int i = 0; i < 21700; ++i)
+        labels += "NV";
+    Fill(run.beats, Repeat(labels, 80));
+    run.Analyze();
+    EXPECT_EQ(run.Count(kBigeminy), 21599);
+}
+
+TEST(CArrhythmiaAnalyzer, ProgressStepsOncePerHundredth)
+{
+    struct Counter : AnalysisProgress {
+        int inits = 0, steps = 0;
+        void InitProgressRange() override { ++inits; }
+        void StepProgress() override { ++steps; }
+    } progress;
+    CBeatList beats;
+    Fill(beats, Repeat(std::string(1000, 'N'), 80));
+    CArrhythmia table;
+    CArrhythmiaAnalyzer analyzer(0, 20, 2.0f);
+    analyzer.AnalyzeBeats(beats, table, Flat(), &progress);
+    EXPECT_EQ(progress.inits, 1);
+    EXPECT_EQ(progress.steps, 100);
+}
+
+TEST(CArrhythmiaAnalyzer, ThresholdFilesAreReadFromTheCurrentFolder)
+{
+    testsupport::ScratchDir dir;
+    testsupport::CurrentDirGuard cd(dir.path());
+    EXPECT_EQ(PauseTimeFile::LoadIndex(), PauseTimeFile::kDefaultIndex);
+    ASSERT_TRUE(PauseTimeFile::SaveIndex(3));
+    EXPECT_EQ(PauseTimeFile::LoadIndex(), 3);
+    EXPECT_EQ(PauseTimeFile::SecondsForIndex(3), 3.0f);
+    EXPECT_EQ(PauseTimeFile::SecondsForIndex(9), 2.0f);  // a damaged file's index
+    int percent = 0;
+    EXPECT_FALSE(PrematurityFile::Load(percent));
+    ASSERT_TRUE(PrematurityFile::Save(40));
+    ASSERT_TRUE(PrematurityFile::Load(percent));
+    EXPECT_EQ(percent, 40);
+
+    // With 40 % and 3.0 s from the files, the run above is not premature and RR 250 is no pause.
+    Analysis run;
+    Fill(run.beats, Join(Repeat("NNNNNNNNNN", 80), Join(Repeat("NNNNN", 58), {{'N', 250}, {'N', 80}})));
+    CArrhythmiaAnalyzer fromFiles(0);
+    fromFiles.AnalyzeBeats(run.beats, run.table, Flat(), nullptr);
+    EXPECT_EQ(run.Count(kSveTach), 0);
+    EXPECT_EQ(run.Count(kPause), 0);
+}
+
+}  // namespace
