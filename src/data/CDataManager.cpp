@@ -83,12 +83,11 @@ CDataManager::~CDataManager()
 bool CDataManager::OpenSampleFile(const std::string& path)
 {
     CloseSampleFile();
+    // Without an open file the recording reads as empty, not as the last file's.
+    m_sampleCount = 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT)
-            m_sampleCount = 0; // the recording reads as empty, not as the last file's
+    if (fd < 0)
         return false;
-    }
     struct stat st {};
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0) {
         ::close(fd);

@@ -39,9 +39,9 @@ public:
 
     // ---- Sample file -------------------------------------------------------
 
-    // Opens the sample file for reading, locked against other openers. A
-    // missing file is not created: the recording then reads as empty (sample
-    // count 0) and the result is false.
+    // Opens the sample file for reading, locked against other openers. A file
+    // that is missing (it is not created) or cannot be opened leaves the
+    // recording empty (sample count 0) and gives false.
     bool OpenSampleFile(const std::string& path);
     void CloseSampleFile();
     bool IsSampleFileOpen() const { return m_sampleFile >= 0; }

@@ -136,6 +136,7 @@ TEST(SampleStore, OpeningSetsTheSampleCount)
     // A second opener is kept out while the file is open.
     CDataManager other;
     EXPECT_FALSE(other.OpenSampleFile(f.Ecg()));
+    EXPECT_EQ(other.GetSampleCount(), 0);
     f.store.CloseSampleFile();
     EXPECT_TRUE(other.OpenSampleFile(f.Ecg()));
     other.CloseSampleFile();
