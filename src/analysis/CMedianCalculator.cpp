@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "analysis/DataManagerSampleReader.h"
 #include "analysis/SampleReader.h"
 #include "analysis/pvc_classification.h"
 #include "data/CBeatList.h"
@@ -48,6 +49,13 @@ CMedianCalculator::CMedianCalculator(SampleReader* samples, CBeatList* beats, CT
 {
     m_blockBuffer.fill(255);
     MakeBlockDetector();
+}
+
+CMedianCalculator::CMedianCalculator(CDataManager& samples, CBeatList* beats, CTemplate* templates)
+    : CMedianCalculator(nullptr, beats, templates)
+{
+    m_ownReader = std::make_unique<DataManagerSampleReader>(samples);
+    m_samples = m_ownReader.get();
 }
 
 CMedianCalculator::~CMedianCalculator()

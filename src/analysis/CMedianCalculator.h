@@ -5,6 +5,7 @@
 #include <memory>
 
 class CBeatList;
+class CDataManager;
 class CTemplate;
 class SampleReader;
 class pvc_classification;
@@ -27,6 +28,8 @@ public:
 
     CMedianCalculator();
     CMedianCalculator(SampleReader* samples, CBeatList* beats, CTemplate* templates);
+    // Windows read from the test's sample store.
+    CMedianCalculator(CDataManager& samples, CBeatList* beats, CTemplate* templates);
     virtual ~CMedianCalculator();
     CMedianCalculator(const CMedianCalculator&) = delete;
     CMedianCalculator& operator=(const CMedianCalculator&) = delete;
@@ -81,6 +84,7 @@ private:
     void WalkMedian(const unsigned char* m);
     unsigned char Scale(int c, unsigned char v) const;
 
+    std::unique_ptr<SampleReader> m_ownReader;
     SampleReader* m_samples = nullptr;
     CBeatList* m_beats = nullptr;
     CTemplate* m_templates = nullptr;

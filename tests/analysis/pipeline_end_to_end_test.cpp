@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "analysis/CMedianCalculator.h"
-#include "analysis/SampleReader.h"
 #include "analysis/pvc_classification.h"
 #include "data/CBeatList.h"
+#include "data/CDataManager.h"
 #include "data/CTemplate.h"
 #include "generator/Generator.h"
 #include "platform/FileUtil.h"
@@ -25,28 +25,6 @@ namespace {
 
 constexpr int kSlice = 600;
 constexpr int kMatchWindow = 15;  // samples: 150 ms
-
-// Frames as the sample file keeps them (channel 3 inverted), read upright.
-class FrameReader : public SampleReader {
-public:
-    explicit FrameReader(const std::vector<std::uint8_t>& frames) : m_frames(frames) {}
-    int FrameCount() const { return static_cast<int>(m_frames.size() / 3); }
-    void ReadSamples(int startSample, int count, int channel, unsigned char* out) override
-    {
-        for (int i = 0; i < count; ++i) {
-            const long long p = static_cast<long long>(startSample) + i;
-            if (p < 0 || p >= FrameCount()) {
-                out[i] = 128;
-                continue;
-            }
-            const std::uint8_t v = m_frames[3 * p + channel];
-            out[i] = channel == 2 ? static_cast<unsigned char>((256 - v) % 256) : v;
-        }
-    }
-
-private:
-    const std::vector<std::uint8_t>& m_frames;
-};
 
 struct Record {
     int hr, e, j, postJ, medianLength;
@@ -69,19 +47,27 @@ std::uint32_t Crc32(const std::uint8_t* data, std::size_t n, std::uint32_t crc =
     return ~crc;
 }
 
-RunResult Classify(FrameReader& reader, CBeatList& beats, CTemplate& templates)
+// Opens a copy of the sample file: the store locks what it opens, and other
+// tests may be reading the same reference recording.
+bool OpenCopy(CDataManager& store, const std::string& from, const testsupport::ScratchDir& scratch)
+{
+    const std::string copy = scratch.file("recording.ecg");
+    return CopyFileTo(from, copy, true) && store.OpenSampleFile(copy);
+}
+
+RunResult Classify(CDataManager& store, CBeatList& beats, CTemplate& templates)
 {
     RunResult run;
-    CMedianCalculator mc(&reader, &beats, &templates);
+    CMedianCalculator mc(store, &beats, &templates);
     mc.Initialize(3, 100, 256);
     mc.SetGain(1.0f, 0);
     std::uint8_t medians[3][300] = {};
     unsigned char* out[3] = {medians[0], medians[1], medians[2]};
     unsigned char slice[3][kSlice];
-    const int total = reader.FrameCount();
+    const int total = store.GetSampleCount();
     for (int position = 0;;) {
         for (int c = 0; c < 3; ++c)
-            reader.ReadSamples(position, kSlice, c, slice[c]);
+            store.ReadChannel(position, 6.0f, c, slice[c]);
         for (int i = 0; i < kSlice; ++i) {
             unsigned char frame[3] = {slice[0][i], slice[1][i], slice[2][i]};
             const int before = beats.GetCount();
@@ -162,18 +148,18 @@ protected:
         dir = testsupport::SharedDataDir();
         if (dir.empty() || !FileExists((dir / "mitdb-100.ecg").string()))
             GTEST_SKIP() << "no reference recording";
-        ASSERT_TRUE(ReadWholeFile((dir / "mitdb-100.ecg").string(), frames));
+        ASSERT_TRUE(OpenCopy(store, (dir / "mitdb-100.ecg").string(), scratch));
     }
     std::filesystem::path dir;
-    std::vector<std::uint8_t> frames;
+    testsupport::ScratchDir scratch;
+    CDataManager store;
 };
 
 TEST_F(RealRecord, FindsTheReferenceBeats)
 {
-    FrameReader reader(frames);
     CBeatList beats;
     CTemplate templates;
-    const RunResult run = Classify(reader, beats, templates);
+    const RunResult run = Classify(store, beats, templates);
 
     std::vector<int> reference;
     for (const auto& row : ReadCsv((dir / "mitdb-100.beats.csv").string()))
@@ -194,10 +180,9 @@ TEST_F(RealRecord, AgreesWithTheGoldenResults)
     const std::string golden = (dir / "golden").string();
     if (!FileExists(golden + "/mitdb-100.beats.csv"))
         GTEST_SKIP() << "no golden files";
-    FrameReader reader(frames);
     CBeatList beats;
     CTemplate templates;
-    const RunResult run = Classify(reader, beats, templates);
+    const RunResult run = Classify(store, beats, templates);
 
     const auto rows = ReadCsv(golden + "/mitdb-100.beats.csv");
     ASSERT_EQ(beats.GetCount(), static_cast<int>(rows.size()));
@@ -242,10 +227,13 @@ TEST(GeneratedRecord, FindsTheBeatsAndLabelsSteepPvcs)
     for (int m = 1; m < 10; ++m)
         scenario.events.push_back(synth::Place(synth::EventKind::IsolatedPvc, m * synth::kSamplesPerMinute + 1234));
     const synth::Recording rec = synth::Generate(scenario);
-    FrameReader reader(rec.frames);
+    testsupport::ScratchDir scratch;
+    ASSERT_TRUE(synth::WriteEcg(scratch.file("generated.ecg"), rec));
+    CDataManager store;
+    ASSERT_TRUE(store.OpenSampleFile(scratch.file("generated.ecg")));
     CBeatList beats;
     CTemplate templates;
-    const RunResult run = Classify(reader, beats, templates);
+    const RunResult run = Classify(store, beats, templates);
 
     std::vector<int> reference;
     std::vector<int> pvcs;
