@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/CHrvArrays.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -102,4 +104,27 @@ private:
     int m_cursor = -1; // next beat of GetNext; -1 none
     int m_noiseTime = 0;
     int m_noiseCount = 0;
+
+    // ---- Interval statistics (NN arrays of the beat list) ------------------
+public:
+    // Each build replaces what the one before gathered.
+    void BuildHourlyNN();
+    void Build5MinNN();
+    void ResetHRV();
+    // out needs room for as many values as the list has beats; returns the count.
+    int GetNNArray(bool hourly, int* out, int index) const;
+    int GetNNPairs(int* out, int hour) const;
+    int GetNNSum(bool hourly, int index) const;
+    void GetHourlyCounts(int out[24]) const;
+    // first and second need room for count - 1 pairs; returns their number.
+    int GetAllNNPairs(int* first, int* second) const;
+    // Add to 200 bins of 20 ms that the caller zeroed.
+    void GetNormalRRHistogram(int* bins) const;
+    void GetRRHistogram(int* bins) const;
+    const CHrvArrays& GetHrvArrays() const { return m_hrv; }
+
+private:
+    std::vector<HrvBeat> HrvBeats() const;
+
+    CHrvArrays m_hrv;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/CHrvStatistics.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -7,6 +9,8 @@
 
 class Archive;
 class COndrimaDoc;
+class CBeatList;
+class CTrendQueries;
 struct TrendArrays;
 
 // The store of one test's signal data: the sample file (.ecg) with the
@@ -162,4 +166,75 @@ private:
     std::vector<std::uint8_t> m_readBuffer;
 
     int m_eventLatch = 0; // event button state carried across raw-recording blocks
+
+    // ---- Interval statistics and trend queries -----------------------------
+public:
+    // Rebuilds the beat list's NN arrays (reset first) and the figures; the
+    // no-argument forms work on g_pBeatList.
+    void RecomputeBeatStatistics();
+    void RecomputeBeatStatistics(CBeatList& beats);
+    void ComputeHrv();
+    void ComputeHrv(const CBeatList& beats);
+    // NN count, mean NN, SDNN, ratio, rMSSD, NN50, averaged over the hours.
+    void GetHrvAverages(int out[6]) const { m_hrv.GetHrvAverages(out); }
+    void GetHourlySdnn(int out[24]) const { m_hrv.GetHourlySdnn(out); }
+    void GetHourlyMeanRr(int out[24]) const { m_hrv.GetHourlyMeanRr(out); }
+    void GetHourlyRmssd(int out[24]) const { m_hrv.GetHourlyRmssd(out); }
+    void GetHourlyNn50(int out[24]) const { m_hrv.GetHourlyNn50(out); }
+    void GetHourlyRatio(int out[24]) const { m_hrv.GetHourlyRatio(out); }
+    int sdnnIndex = 0;  // ms, the SDNN5 column
+    int sdann = 0;      // ms, the SDANN5 column
+
+    // The queries leave out the document's noisy minutes ([start, end)).
+    // Record accessors: 0, 255, 255, 255, 255 and -1.0 inside a noisy minute.
+    std::uint8_t GetRecordHr(int record) const;
+    std::uint8_t GetEPoint(int record) const;
+    std::uint8_t GetJPoint(int record) const;
+    std::uint8_t GetPostJPoint(int record) const;
+    std::uint8_t GetPostJOffsetMs(int record) const;
+    float GetRecordSt(int channel, int record) const;
+    // Last record of each minute, not masked; 1,440 entries per array.
+    void GetMinuteHrSeries(std::uint8_t* out) const;
+    void GetMinuteStSeries(float* out[3]) const;
+
+    std::uint8_t GetMeanHr() const;
+    void FindMaxHr(std::uint8_t* hr, int* hour, int* minute) const;
+    void FindMaxHr(std::uint8_t& hr, int& hour, int& minute) const { FindMaxHr(&hr, &hour, &minute); }
+    void FindMinHr(std::uint8_t* hr, int* hour, int* minute) const;
+    void FindMinHr(std::uint8_t& hr, int& hour, int& minute) const { FindMinHr(&hr, &hour, &minute); }
+    void GetHourlyHrRange(std::uint8_t maxHr[24], std::uint8_t minHr[24]) const;
+
+    // The ST finders recompute the ST levels first.
+    void FindMaxPositiveStClock(int* channel, int* hour, int* minute, float* value);
+    void FindMaxPositiveStElapsed(int* channel, int* hour, int* minute, float* value);
+    void FindMaxNegativeStClock(int* channel, int* hour, int* minute, float* value);
+    void FindMaxNegativeStElapsed(int* channel, int* hour, int* minute, float* value);
+    void FindChannelMaxStClock(int channel, int* hour, int* minute, float* value);
+    void FindChannelMaxStElapsed(int channel, int* hour, int* minute, float* value);
+    void FindChannelMaxStElapsed(int channel, int& hour, int& minute, float& value)
+    {
+        FindChannelMaxStElapsed(channel, &hour, &minute, &value);
+    }
+    void FindChannelMinStClock(int channel, int* hour, int* minute, float* value);
+    void FindChannelMinStElapsed(int channel, int* hour, int* minute, float* value);
+    void FindChannelMinStElapsed(int channel, int& hour, int& minute, float& value)
+    {
+        FindChannelMinStElapsed(channel, &hour, &minute, &value);
+    }
+
+    // Starts (record indices) and durations (seconds); returns their number.
+    int GetStEpisodes(std::vector<int>& starts, std::vector<int>& durations) const;
+    int FindLongestStEpisode(int* hour, int* minute) const;
+    int FindLongestStEpisode(int& hour, int& minute) const { return FindLongestStEpisode(&hour, &minute); }
+    void GetStDeviationMinutes(int out[3]) const;
+    int GetStBandMinutes(int channel, int band) const;
+    int CountStBandEpisodes(int channel, int band, int* shortCount, int* mediumCount, int* longCount) const;
+    void ToClockTime(int* hour, int* minute) const;
+
+private:
+    CTrendQueries Queries() const;
+    void FindSt(int channelOrAll, bool positive, bool clock, int* channel, int* hour, int* minute,
+                float* value);
+
+    CHrvStatistics m_hrv;
 };

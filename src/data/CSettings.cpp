@@ -1,5 +1,8 @@
 #include "data/CSettings.h"
 
+#include "data/CDataManager.h"
+#include "data/Globals.h"
+
 #include <algorithm>
 
 namespace {
@@ -102,4 +105,9 @@ int CSettings::ScreensForSpan(int pageLength, int samples)
 int CSettings::PagesForSpan(int pageLength, int sampleCount)
 {
     return WholePages(sampleCount, SecondsPerPage(pageLength, 20));
+}
+
+int CSettings::PagesForSpan(int pageLength) const
+{
+    return PagesForSpan(pageLength, g_pDataManager ? g_pDataManager->GetSampleCount() : 0);
 }

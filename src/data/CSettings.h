@@ -63,7 +63,9 @@ public:
     // Page-length codes: 1 one minute, 5 five seconds, 10/20/30/60 minutes,
     // any other value a number of seconds. Partial pages are not counted.
     static int ScreensForSpan(int pageLength, int samples);
-    // Whole pages of a page-length code in a recording of sampleCount samples.
+    // Whole pages of a page-length code in the sample file of g_pDataManager
+    // (0 without one), or in a recording of sampleCount samples.
+    int PagesForSpan(int pageLength) const;
     static int PagesForSpan(int pageLength, int sampleCount);
 
 private:

@@ -1,0 +1,192 @@
+// The interval statistics and trend queries as the screens reach them: through
+// the data manager, on a beat list and trend records made in code and a
+// document holding the noisy periods, the analysis range and the start time.
+#include "data/CBeatList.h"
+#include "data/CDataManager.h"
+#include "data/COndrimaDoc.h"
+#include "data/CSettings.h"
+#include "data/Globals.h"
+#include "platform/Archive.h"
+
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+namespace {
+
+constexpr int kHour = 360000;
+
+// An empty recording of the given length (a sparse file: only its size matters).
+void OpenRecording(CDataManager& dm, const testsupport::ScratchDir& dir, int samples)
+{
+    const std::string path = dir.file("rec.ecg");
+    std::ofstream(path, std::ios::binary).close();
+    std::filesystem::resize_file(path, static_cast<std::uintmax_t>(samples) * 3);
+    ASSERT_TRUE(dm.OpenSampleFile(path));
+    ASSERT_EQ(dm.GetSampleCount(), samples);
+}
+
+void AddNormalRun(CBeatList& beats, int start, std::initializer_list<int> rrs)
+{
+    for (int rr : rrs) {
+        beats.AddBeat(-1, kBeatNormal, start, rr, kBeatNormal);
+        start += rr;
+    }
+}
+
+// Trend records: heart rate 70, E 0, J 1, Post J 2, three-sample medians with
+// channel c's Post J sample raised by st[c][r] counts above its E sample.
+std::vector<std::uint8_t> TrendBytes(int n, const std::array<std::vector<int>, 3>& raise)
+{
+    Archive ar = Archive::Storing();
+    ar.WriteFloat(6.5f);
+    for (int r = 0; r < n; ++r) {
+        ar.WriteU8(70);
+        ar.WriteU8(0);
+        ar.WriteU8(1);
+        ar.WriteU8(2);
+        ar.WriteU16(3);
+        for (int s = 0; s < 3; ++s)
+            for (int c = 0; c < 3; ++c)
+                ar.WriteU8(static_cast<std::uint8_t>(s == 2 ? 128 + raise[c][static_cast<std::size_t>(r)] : 128));
+    }
+    return ar.TakeBytes();
+}
+
+}  // namespace
+
+TEST(CDataManagerReview, IntervalStatisticsFromTheBeatList)
+{
+    testsupport::ScratchDir dir;
+    CDataManager dm;
+    OpenRecording(dm, dir, 2 * kHour + 6000);  // 2 hours and a minute: 3 hours take part
+    CBeatList beats;
+    AddNormalRun(beats, 1000, {80, 82});
+    beats.AddBeat(-1, kBeatPvc, 2000, 150, kBeatNormal);
+    AddNormalRun(beats, kHour + 1000, {80, 82, 76, 79});
+
+    for (int pass = 0; pass < 2; ++pass) {  // a second recompute gives the same figures
+        dm.RecomputeBeatStatistics(beats);
+        std::array<int, 24> mean{}, sdnn{}, ratio{}, rmssd{}, nn50{};
+        dm.GetHourlyMeanRr(mean.data());
+        dm.GetHourlySdnn(sdnn.data());
+        dm.GetHourlyRatio(ratio.data());
+        dm.GetHourlyRmssd(rmssd.data());
+        dm.GetHourlyNn50(nn50.data());
+        EXPECT_EQ(mean[0], 810);
+        EXPECT_EQ(sdnn[0], 10);
+        EXPECT_EQ(ratio[0], 0);
+        EXPECT_EQ(rmssd[1], 36);
+        EXPECT_EQ(nn50[1], 1);
+        std::array<int, 6> averages{};
+        dm.GetHrvAverages(averages.data());
+        EXPECT_EQ(averages[0], 2);  // 6 intervals over 3 hours
+        EXPECT_EQ(averages[1], (810 + 792) / 3);
+        std::array<int, 24> counts{};
+        beats.GetHourlyCounts(counts.data());
+        EXPECT_EQ(counts[1], 4);
+        EXPECT_EQ(beats.GetNNSum(true, 0), 1620);
+    }
+    // Segments 0 and 12 of 25 hold intervals: SD 10 and 21, means 810 and 792.5.
+    EXPECT_EQ(dm.sdnnIndex, (10 + 21) / 25);
+    EXPECT_EQ(dm.sdann, 217);
+    std::vector<int> nn(static_cast<std::size_t>(beats.GetCount()));
+    EXPECT_EQ(beats.GetNNArray(true, nn.data(), 1), 4);
+    EXPECT_EQ(nn[3], 790);
+    std::vector<int> first(nn.size()), second(nn.size());
+    EXPECT_EQ(beats.GetAllNNPairs(first.data(), second.data()), 4);
+    std::array<int, 200> bins{};
+    beats.GetNormalRRHistogram(bins.data());
+    EXPECT_EQ(bins[75], 0);  // the PVC of RR 150
+    beats.GetRRHistogram(bins.data());
+    EXPECT_EQ(bins[75], 1);
+
+    // The global beat list is the one the commands use.
+    CBeatList other;
+    g_pBeatList = &other;
+    dm.RecomputeBeatStatistics();
+    g_pBeatList = nullptr;
+    std::array<int, 24> mean{};
+    dm.GetHourlyMeanRr(mean.data());
+    EXPECT_EQ(mean[0], 0);
+
+    CSettings settings;
+    g_pDataManager = &dm;
+    EXPECT_EQ(settings.PagesForSpan(60), 2);
+    g_pDataManager = nullptr;
+    EXPECT_EQ(settings.PagesForSpan(60), 0);
+}
+
+TEST(CDataManagerReview, QueriesReadTheDocumentsNoisyPeriodsAndStartTime)
+{
+    COndrimaDoc doc;
+    doc.MarkNoisyPeriod(10, 12);
+    doc.GetStartTime()->SetDate(2024, 12, 31);
+    doc.GetStartTime()->SetTime(23, 45, 0, 0);
+    CDataManager dm;
+    dm.SetDocument(&doc);
+
+    const int n = 200;
+    std::array<std::vector<int>, 3> raise;
+    for (auto& c : raise)
+        c.assign(n, 0);
+    raise[0][105] = 20;  // in the noisy minute 10
+    raise[1][129] = 7;   // minute 12: 7 x 10 / 23.272728 = 3.0 mm
+    for (int r = 30; r < 33; ++r)
+        raise[2][r] = 10;  // 4.3 mm for three records: an episode of 18 s
+    dm.AllocateTrendArrays(n);
+    Archive in = Archive::Loading(TrendBytes(n, raise));
+    ASSERT_EQ(dm.LoadRecords(in), "");
+    dm.ComputeStLevels();
+
+    EXPECT_EQ(dm.GetRecordHr(105), 0);
+    EXPECT_EQ(dm.GetRecordHr(120), 70);
+    EXPECT_EQ(dm.GetEPoint(119), 255);
+    EXPECT_EQ(dm.GetPostJOffsetMs(120), 10);
+    EXPECT_EQ(dm.GetRecordSt(0, 105), -1.0f);
+    EXPECT_NEAR(dm.GetRecordSt(1, 129), 3.0078f, 1e-4);
+
+    int channel = -1, hour = -1, minute = -1;
+    float value = 0;
+    dm.FindMaxPositiveStElapsed(&channel, &hour, &minute, &value);
+    EXPECT_EQ(channel, 1);
+    EXPECT_EQ(hour, 0);
+    EXPECT_EQ(minute, 13);
+    dm.FindMaxPositiveStClock(&channel, &hour, &minute, &value);
+    EXPECT_EQ(hour, 23);
+    EXPECT_EQ(minute, 58);
+    dm.FindChannelMinStElapsed(0, hour, minute, value);
+    EXPECT_EQ(value, 0.0f);
+
+    std::vector<int> starts, durations;
+    ASSERT_EQ(dm.GetStEpisodes(starts, durations), 1);
+    EXPECT_EQ(starts[0], 30);
+    EXPECT_EQ(durations[0], 18);
+
+    std::uint8_t hr = 0;
+    dm.FindMaxHr(hr, hour, minute);
+    EXPECT_EQ(hr, 70);
+    EXPECT_EQ(dm.GetMeanHr(), 70);
+    std::array<std::uint8_t, 24> high{}, low{};
+    dm.GetHourlyHrRange(high.data(), low.data());  // no sample file: no hours
+    EXPECT_EQ(high[0], 0);
+
+    hour = 1;
+    minute = 30;
+    dm.ToClockTime(&hour, &minute);
+    EXPECT_EQ(hour, 1);
+    EXPECT_EQ(minute, 15);
+
+    // Without records every question finds nothing.
+    CDataManager empty;
+    empty.SetDocument(&doc);
+    EXPECT_EQ(empty.GetRecordHr(0), 0);
+    EXPECT_EQ(empty.GetStEpisodes(starts, durations), 0);
+    empty.FindMinHr(&hr, &hour, &minute);
+    EXPECT_EQ(hr, 0);
+}
