@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "data/CBeatList.h"
 #include "platform/Archive.h"
 
 namespace {
@@ -69,6 +70,38 @@ void CArrhythmia::InsertBeatRef(int type, int firstBeat, int beatCount)
     e.firstBeats[e.lastInserted] = firstBeat;
     e.beatCounts[e.lastInserted] = beatCount;
     e.lastInserted = -1;
+}
+
+void CArrhythmia::MoveEvent(int start, int fromType, int toType, CBeatList* beatList)
+{
+    if (!ValidType(fromType) || toType < 0 || toType > kToNoise)
+        return;
+    Events& e = m_events[fromType];
+    const auto found = std::find(e.starts.begin(), e.starts.end(), start);
+    if (found == e.starts.end())
+        return;
+    const int i = static_cast<int>(found - e.starts.begin());
+    const int duration = e.durations[i];
+    const int firstBeat = e.firstBeats[i];
+    const int beatCount = e.beatCounts[i];
+    e.starts.erase(e.starts.begin() + i);
+    e.durations.erase(e.durations.begin() + i);
+    e.firstBeats.erase(e.firstBeats.begin() + i);
+    e.beatCounts.erase(e.beatCounts.begin() + i);
+    --e.count;
+    e.lastInserted = -1;
+
+    if (toType == kToNormal || toType == kToNoise) {
+        if (beatCount > 0 && beatList) {
+            std::vector<int> beats(beatCount);
+            for (int k = 0; k < beatCount; ++k)
+                beats[k] = firstBeat + k;
+            beatList->RelabelBeats(beatCount, beats.data(), toType == kToNormal ? kBeatNormal : kBeatNoise);
+        }
+        return;
+    }
+    if (InsertEvent(toType, start, duration) >= 0)
+        InsertBeatRef(toType, firstBeat, beatCount);
 }
 
 int CArrhythmia::GetCount(int type) const

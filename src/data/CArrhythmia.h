@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/Globals.h"
+
 class Archive;
 
 // The arrhythmia events of one test: per ArrhythmiaType a list ordered by
@@ -27,6 +29,12 @@ public:
     // The beats of the event the last successful InsertEvent of `type` stored;
     // ignored when that insert was refused.
     void InsertBeatRef(int type, int firstBeat, int beatCount);
+
+    // Takes the first event of fromType starting at `start` and gives it, with
+    // its duration and beats, to toType (0..11); for kToNormal or kToNoise its
+    // beats are relabelled in `beatList` instead and the event is dropped.
+    // Nothing changes when there is no such event.
+    void MoveEvent(int start, int fromType, int toType, CBeatList* beatList = g_pBeatList);
 
     int GetCount(int type) const;
     void CopyStarts(int type, int* out) const;

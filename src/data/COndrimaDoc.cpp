@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "data/AppScreenMode.h"
+#include "data/CBeatList.h"
 #include "data/TestBaseName.h"
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
@@ -847,4 +848,23 @@ void COndrimaDoc::UnmarkNoisyMinute(int minute)
         }
         return;
     }
+}
+
+void COndrimaDoc::RemoveNoisyPeriod(int index, CBeatList* beatList)
+{
+    if (index < 0 || index >= m_noisyCount)
+        return;
+    if (AppScreenMode().GetScreenMode() != kScreenPreAnalysisMinute && beatList) {
+        const int s = m_noisyStart[index];
+        const int e = m_noisyEnd[index];
+        beatList->ExcludeMinutes(false, s, e);
+        // Periods may overlap: minutes another period still covers stay excluded.
+        for (int j = 0; j < m_noisyCount; ++j) {
+            const int from = std::max(s, m_noisyStart[j]);
+            const int to = std::min(e, m_noisyEnd[j]);
+            if (j != index && from < to)
+                beatList->ExcludeMinutes(true, from, to);
+        }
+    }
+    RemoveNoisyEntry(index);
 }

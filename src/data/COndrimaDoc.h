@@ -235,6 +235,10 @@ public:
     void MarkNoisyPeriod(int startMinute, int endMinute);
     // Takes one minute out of the first period holding it.
     void UnmarkNoisyMinute(int minute);
+    // Removes period `index`; outside the pre-analysis minute screen its
+    // minutes' beats get their classes back, except where another period
+    // still covers them.
+    void RemoveNoisyPeriod(int index, CBeatList* beatList = g_pBeatList);
     void ClearNoisyPeriods();
     // The periods in list order; the arrays need room for kMaxNoisyPeriods.
     // preAnalysisCount may be null.

@@ -1,5 +1,6 @@
 #include "data/CArrhythmia.h"
 
+#include "data/CBeatList.h"
 #include "platform/Archive.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,63 @@ TEST(CArrhythmia, BeatReferencesStayWithTheirEvents)
     EXPECT_EQ(Starts(b, 3), Starts(a, 3));
 }
 
+std::vector<int> Classes(const CBeatList& beats)
+{
+    std::vector<int> v;
+    for (int i = 0; i < beats.GetCount(); ++i) {
+        BeatNode b;
+        beats.GetBeat(i, b);
+        v.push_back(b.beatClass);
+    }
+    return v;
+}
+
+TEST(CArrhythmia, MovesKeepCountsOrderAndBeatReferences)
+{
+    constexpr int N = kBeatNormal, V = kBeatPvc, Z = kBeatNoise;
+    struct Case {
+        const char* what;
+        int start, from, to;
+        std::vector<int> fromStarts, toStarts;
+        std::vector<std::pair<int, int>> fromRefs, toRefs;
+        std::vector<int> classes;
+    };
+    // Fixture: type 3 holds (100: beats 1), (123456: beats 4..5), (300000: beats 8);
+    // type 7 holds (50: no beats), (200000: beats 6).
+    const Case cases[] = {
+        {"VE to SVE, placed by start", 123456, 3, 7, {100, 300000}, {50, 123456, 200000},
+         {{1, 1}, {8, 1}}, {{0, 0}, {4, 2}, {6, 1}}, {N, V, N, N, V, V, N, N, V}},
+        {"SVE without beats to VE", 50, 7, 3, {200000}, {50, 100, 123456, 300000},
+         {{6, 1}}, {{0, 0}, {1, 1}, {4, 2}, {8, 1}}, {N, V, N, N, V, V, N, N, V}},
+        {"to Normal relabels its beats", 123456, 3, 12, {100, 300000}, {}, {{1, 1}, {8, 1}}, {},
+         {N, V, N, N, N, N, N, N, V}},
+        {"to Noise relabels its beats", 123456, 3, 13, {100, 300000}, {}, {{1, 1}, {8, 1}}, {},
+         {N, V, N, N, Z, Z, N, N, V}},
+        {"no event at that start", 123457, 3, 7, {100, 123456, 300000}, {50, 200000},
+         {{1, 1}, {4, 2}, {8, 1}}, {{0, 0}, {6, 1}}, {N, V, N, N, V, V, N, N, V}},
+    };
+    for (const Case& c : cases) {
+        CArrhythmia a;
+        CBeatList beats;
+        for (int cls : {N, V, N, N, V, V, N, N, V})
+            beats.AddBeat(0, cls, beats.GetCount() * 80, 80, N);
+        for (auto [type, start, first, count] :
+             {std::tuple{3, 100, 1, 1}, {3, 123456, 4, 2}, {3, 300000, 8, 1}, {7, 50, 0, 0}, {7, 200000, 6, 1}}) {
+            a.InsertEvent(type, start, 100);
+            a.InsertBeatRef(type, first, count);
+        }
+        a.MoveEvent(c.start, c.from, c.to, &beats);
+        EXPECT_EQ(Starts(a, c.from), c.fromStarts) << c.what;
+        EXPECT_EQ(BeatRefs(a, c.from), c.fromRefs) << c.what;
+        if (c.to < 12) {
+            EXPECT_EQ(Starts(a, c.to), c.toStarts) << c.what;
+            EXPECT_EQ(BeatRefs(a, c.to), c.toRefs) << c.what;
+            EXPECT_EQ(Durations(a, c.to), std::vector<int>(c.toStarts.size(), 100)) << c.what;
+        }
+        EXPECT_EQ(Classes(beats), c.classes) << c.what;
+    }
+}
+
 TEST(CArrhythmia, TypeHoldsAtMost21600Events)
 {
     CArrhythmia a;
@@ -93,6 +151,10 @@ TEST(CArrhythmia, TypeHoldsAtMost21600Events)
         ASSERT_EQ(first[i], 0);
     EXPECT_EQ(a.GetCount(1), 0);
     EXPECT_EQ(a.InsertEvent(1, 5, 1), 0);  // other types are not affected
+    // A move into a full type drops the event there.
+    a.MoveEvent(5, 1, 0, nullptr);
+    EXPECT_EQ(a.GetCount(1), 0);
+    EXPECT_EQ(a.GetCount(0), CArrhythmia::kMaxEvents);
 }
 
 TEST(CArrhythmia, LongestEventsAndPauseCount)
