@@ -146,6 +146,6 @@ void BM_RecordAccessorsOverADay(benchmark::State& state)
 }
 BENCHMARK(BM_RecordAccessorsOverADay)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -182,8 +182,8 @@ public:
     void GetHourlyRmssd(int out[24]) const { m_hrv.GetHourlyRmssd(out); }
     void GetHourlyNn50(int out[24]) const { m_hrv.GetHourlyNn50(out); }
     void GetHourlyRatio(int out[24]) const { m_hrv.GetHourlyRatio(out); }
-    int sdnnIndex = 0;  // ms, the SDNN5 column
-    int sdann = 0;      // ms, the SDANN5 column
+    int sdnnIndex = 0; // ms, the SDNN5 column
+    int sdann = 0;     // ms, the SDANN5 column
 
     // The queries leave out the document's noisy minutes ([start, end)).
     // Record accessors: 0, 255, 255, 255, 255 and -1.0 inside a noisy minute.

@@ -46,7 +46,7 @@ CTrendQueries CDataManager::Queries() const
 
     TrendContext context;
     context.sampleCount = GetSampleCount();
-    context.startTime = CDateTime(0, 0, 0, 0, 0, 0, 0);  // none: clock times stay elapsed
+    context.startTime = CDateTime(0, 0, 0, 0, 0, 0, 0); // none: clock times stay elapsed
     if (m_document) {
         // The periods are fetched anew for every question.
         std::vector<int> starts(COndrimaDoc::kMaxNoisyPeriods), ends(COndrimaDoc::kMaxNoisyPeriods);
@@ -127,7 +127,8 @@ void CDataManager::FindSt(int channelOrAll, bool positive, bool clock, int* chan
                           float* value)
 {
     ComputeStLevels();
-    Queries().FindSt(channelOrAll, positive ? CTrendQueries::StExtreme::Positive : CTrendQueries::StExtreme::Negative,
+    Queries().FindSt(channelOrAll,
+                     positive ? CTrendQueries::StExtreme::Positive : CTrendQueries::StExtreme::Negative,
                      clock ? CTrendQueries::TimeBase::Clock : CTrendQueries::TimeBase::Elapsed, channel, hour,
                      minute, value);
 }

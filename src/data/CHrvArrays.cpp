@@ -31,7 +31,7 @@ void AddToHistogram(const HrvBeat& beat, int* bins)
         ++bins[bin];
 }
 
-}  // namespace
+} // namespace
 
 bool CHrvArrays::IsNNInterval(const HrvBeat& beat)
 {
@@ -45,7 +45,7 @@ void CHrvArrays::BuildHourlyNN(std::span<const HrvBeat> beats)
         m_hourlyPairs[h].clear();
         m_hourlySum[h] = 0;
     }
-    bool previousIsNN = false;  // the beat before, in the list, was an NN interval of the same hour
+    bool previousIsNN = false; // the beat before, in the list, was an NN interval of the same hour
     int previousHour = -1;
     int previousValue = 0;
     for (const HrvBeat& beat : beats) {

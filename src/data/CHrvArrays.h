@@ -6,9 +6,9 @@
 
 // What the interval statistics need of one beat of the beat list.
 struct HrvBeat {
-    int beatClass = 0;  // BeatClass: 0 Noise, 3 PVC, 10 Normal
-    int position = 0;   // sample position
-    int rr = 0;         // RR in samples
+    int beatClass = 0; // BeatClass: 0 Noise, 3 PVC, 10 Normal
+    int position = 0;  // sample position
+    int rr = 0;        // RR in samples
 };
 
 // The NN-interval arrays of the beat list: per hour, per five-minute segment,

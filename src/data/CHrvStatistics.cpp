@@ -58,7 +58,7 @@ int UnitsStarted(int minutes, int perUnit, int limit)
     return std::min(units, limit);
 }
 
-}  // namespace
+} // namespace
 
 int CHrvStatistics::HoursOf(int sampleCount)
 {

@@ -27,7 +27,7 @@ int SecondsPerPage(int pageLength, int secondsForCodeZero)
     case 60:
         return 3600;
     default:
-        return pageLength;  // 5 and any other number of seconds
+        return pageLength; // 5 and any other number of seconds
     }
 }
 
@@ -38,7 +38,7 @@ int WholePages(int samples, int secondsPerPage)
     return static_cast<int>(static_cast<float>(samples) / static_cast<float>(secondsPerPage * 100));
 }
 
-}  // namespace
+} // namespace
 
 void CSettings::GetFullDisclosurePage(int* minutesPerPage, int* startSample, int* channel) const
 {

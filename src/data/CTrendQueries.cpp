@@ -16,7 +16,8 @@ struct Band {
     float lowerMm, upperMm;
 };
 // Bounds included.
-constexpr Band kBandBounds[CTrendQueries::kBands] = {{-1.9f, -1.0f}, {-2.9f, -2.0f}, {-10.0f, -3.0f}, {-4.0f, 4.0f}};
+constexpr Band kBandBounds[CTrendQueries::kBands] = {
+    {-1.9f, -1.0f}, {-2.9f, -2.0f}, {-10.0f, -3.0f}, {-4.0f, 4.0f}};
 
 bool IsChannel(int channel)
 {
@@ -28,7 +29,7 @@ bool IsValidHr(std::uint8_t hr)
     return hr >= 20 && hr <= 254;
 }
 
-}  // namespace
+} // namespace
 
 CTrendQueries::CTrendQueries(const TrendArrays& records, const TrendContext& context)
     : m_records(records), m_analysisEndSample(context.analysisEndSample), m_startTime(context.startTime),
@@ -122,7 +123,8 @@ std::uint8_t CTrendQueries::GetPostJOffsetMs(int record) const
     const int r = Clamp(record);
     if (IsNoisyRecord(r))
         return kNoisyPoint;
-    const int offsetMs = (static_cast<int>(m_records.postJPoint[r]) - static_cast<int>(m_records.jPoint[r])) * 10;
+    const int offsetMs =
+        (static_cast<int>(m_records.postJPoint[r]) - static_cast<int>(m_records.jPoint[r])) * 10;
     return static_cast<std::uint8_t>(std::clamp(offsetMs, 0, 254));
 }
 
@@ -276,7 +278,7 @@ void CTrendQueries::FindSt(int channelOrAll, StExtreme extreme, TimeBase time, i
             const float v = extreme == StExtreme::Positive ? maxValue : minValue;
             const int r = extreme == StExtreme::Positive ? maxRecord : minRecord;
             if (c == first)
-                chosenRecord = r;  // the time given when no channel has an extreme
+                chosenRecord = r; // the time given when no channel has an extreme
             if (std::fabs(v) > std::fabs(chosenValue)) {
                 chosenValue = v;
                 chosenChannel = c;
@@ -324,7 +326,7 @@ int CTrendQueries::GetStEpisodes(std::vector<int>& starts, std::vector<int>& dur
             }
             open = false;
         }
-        if (open) {  // still open at the channel's last record: kept whatever its length
+        if (open) { // still open at the channel's last record: kept whatever its length
             starts.push_back(start);
             durations.push_back(length * 6);
         }
@@ -415,7 +417,7 @@ void CTrendQueries::ToClockTime(int* hour, int* minute) const
     t.AddHours(*hour);
     t.AddMinutes(*minute);
     if (!t.IsValid())
-        return;  // no start time to count from: the elapsed time stays
+        return; // no start time to count from: the elapsed time stays
     *hour = t.Hour();
     *minute = t.Minute();
 }

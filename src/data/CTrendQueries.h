@@ -6,22 +6,23 @@
 #include <vector>
 
 // A read-only view of the trend record arrays: count records, one entry each.
+// The arrays must outlive every CTrendQueries made over them.
 struct TrendArrays {
     int count = 0;
     const std::uint8_t* heartRate = nullptr;
     const std::uint8_t* ePoint = nullptr;
     const std::uint8_t* jPoint = nullptr;
     const std::uint8_t* postJPoint = nullptr;
-    const float* stLevel[3] = {nullptr, nullptr, nullptr};  // mm, per channel
+    const float* stLevel[3] = {nullptr, nullptr, nullptr}; // mm, per channel
 };
 
 // What the queries read of the test besides the records.
 struct TrendContext {
-    std::vector<int> noisyStartMinutes;  // noisy period i is [start, end) in minutes
+    std::vector<int> noisyStartMinutes; // noisy period i is [start, end) in minutes
     std::vector<int> noisyEndMinutes;
-    int analysisEndSample = 0;  // end of the reference beat chosen for the analysis
-    CDateTime startTime;        // recording start
-    int sampleCount = 0;        // samples per channel of the recording
+    int analysisEndSample = 0; // end of the reference beat chosen for the analysis
+    CDateTime startTime;       // recording start
+    int sampleCount = 0;       // samples per channel of the recording
 };
 
 // The trend, ST and standard-event questions the review screens, the summary
@@ -100,5 +101,5 @@ private:
     int m_analysisEndSample;
     CDateTime m_startTime;
     int m_sampleCount;
-    std::vector<std::uint8_t> m_noisyMinute;  // one per minute of the records
+    std::vector<std::uint8_t> m_noisyMinute; // one per minute of the records
 };

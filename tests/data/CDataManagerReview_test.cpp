@@ -53,24 +53,25 @@ std::vector<std::uint8_t> TrendBytes(int n, const std::array<std::vector<int>, 3
         ar.WriteU16(3);
         for (int s = 0; s < 3; ++s)
             for (int c = 0; c < 3; ++c)
-                ar.WriteU8(static_cast<std::uint8_t>(s == 2 ? 128 + raise[c][static_cast<std::size_t>(r)] : 128));
+                ar.WriteU8(
+                    static_cast<std::uint8_t>(s == 2 ? 128 + raise[c][static_cast<std::size_t>(r)] : 128));
     }
     return ar.TakeBytes();
 }
 
-}  // namespace
+} // namespace
 
 TEST(CDataManagerReview, IntervalStatisticsFromTheBeatList)
 {
     testsupport::ScratchDir dir;
     CDataManager dm;
-    OpenRecording(dm, dir, 2 * kHour + 6000);  // 2 hours and a minute: 3 hours take part
+    OpenRecording(dm, dir, 2 * kHour + 6000); // 2 hours and a minute: 3 hours take part
     CBeatList beats;
     AddNormalRun(beats, 1000, {80, 82});
     beats.AddBeat(-1, kBeatPvc, 2000, 150, kBeatNormal);
     AddNormalRun(beats, kHour + 1000, {80, 82, 76, 79});
 
-    for (int pass = 0; pass < 2; ++pass) {  // a second recompute gives the same figures
+    for (int pass = 0; pass < 2; ++pass) { // a second recompute gives the same figures
         dm.RecomputeBeatStatistics(beats);
         std::array<int, 24> mean{}, sdnn{}, ratio{}, rmssd{}, nn50{};
         dm.GetHourlyMeanRr(mean.data());
@@ -85,7 +86,7 @@ TEST(CDataManagerReview, IntervalStatisticsFromTheBeatList)
         EXPECT_EQ(nn50[1], 1);
         std::array<int, 6> averages{};
         dm.GetHrvAverages(averages.data());
-        EXPECT_EQ(averages[0], 2);  // 6 intervals over 3 hours
+        EXPECT_EQ(averages[0], 2); // 6 intervals over 3 hours
         EXPECT_EQ(averages[1], (810 + 792) / 3);
         std::array<int, 24> counts{};
         beats.GetHourlyCounts(counts.data());
@@ -102,7 +103,7 @@ TEST(CDataManagerReview, IntervalStatisticsFromTheBeatList)
     EXPECT_EQ(beats.GetAllNNPairs(first.data(), second.data()), 4);
     std::array<int, 200> bins{};
     beats.GetNormalRRHistogram(bins.data());
-    EXPECT_EQ(bins[75], 0);  // the PVC of RR 150
+    EXPECT_EQ(bins[75], 0); // the PVC of RR 150
     beats.GetRRHistogram(bins.data());
     EXPECT_EQ(bins[75], 1);
 
@@ -135,10 +136,10 @@ TEST(CDataManagerReview, QueriesReadTheDocumentsNoisyPeriodsAndStartTime)
     std::array<std::vector<int>, 3> raise;
     for (auto& c : raise)
         c.assign(n, 0);
-    raise[0][105] = 20;  // in the noisy minute 10
-    raise[1][129] = 7;   // minute 12: 7 x 10 / 23.272728 = 3.0 mm
+    raise[0][105] = 20; // in the noisy minute 10
+    raise[1][129] = 7;  // minute 12: 7 x 10 / 23.272728 = 3.0 mm
     for (int r = 30; r < 33; ++r)
-        raise[2][r] = 10;  // 4.3 mm for three records: an episode of 18 s
+        raise[2][r] = 10; // 4.3 mm for three records: an episode of 18 s
     dm.AllocateTrendArrays(n);
     Archive in = Archive::Loading(TrendBytes(n, raise));
     ASSERT_EQ(dm.LoadRecords(in), "");
@@ -173,7 +174,7 @@ TEST(CDataManagerReview, QueriesReadTheDocumentsNoisyPeriodsAndStartTime)
     EXPECT_EQ(hr, 70);
     EXPECT_EQ(dm.GetMeanHr(), 70);
     std::array<std::uint8_t, 24> high{}, low{};
-    dm.GetHourlyHrRange(high.data(), low.data());  // no sample file: no hours
+    dm.GetHourlyHrRange(high.data(), low.data()); // no sample file: no hours
     EXPECT_EQ(high[0], 0);
 
     hour = 1;

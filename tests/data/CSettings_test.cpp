@@ -56,7 +56,7 @@ TEST(CSettings, RecordHeartRatesGiveTheFirstRecordOfEachMinute)
     s.GetMinuteHrSeries(series.data(), 14400);
     for (int m = 0; m < 1440; ++m)
         ASSERT_EQ(series[m], (10 * m) % 250) << m;
-    EXPECT_EQ(series[1440], 0xAB);  // nothing past the 1,440 minutes
+    EXPECT_EQ(series[1440], 0xAB); // nothing past the 1,440 minutes
 
     // Record 20,000 lands on the last slot (14,399, the first of no minute)
     // and a negative record nowhere: the series is unchanged.
@@ -67,7 +67,7 @@ TEST(CSettings, RecordHeartRatesGiveTheFirstRecordOfEachMinute)
     EXPECT_EQ(series, before);
 
     std::vector<std::uint8_t> shortSeries(3, 0xAB);
-    s.GetMinuteHrSeries(shortSeries.data(), 21);  // records 0, 10, 20
+    s.GetMinuteHrSeries(shortSeries.data(), 21); // records 0, 10, 20
     EXPECT_EQ(shortSeries[2], 20);
 }
 
@@ -76,8 +76,8 @@ TEST(CSettings, SamplesToHmsAndMinutes)
     struct Case {
         int samples, h, m, s;
     };
-    const Case cases[] = {{99, 0, 0, 0}, {100, 0, 0, 1}, {366100, 1, 1, 1}, {8640000, 24, 0, 0},
-                          {-500, 0, 0, 0}, {359999, 0, 59, 59}};
+    const Case cases[] = {{99, 0, 0, 0},       {100, 0, 0, 1},  {366100, 1, 1, 1},
+                          {8640000, 24, 0, 0}, {-500, 0, 0, 0}, {359999, 0, 59, 59}};
     for (const Case& c : cases) {
         int h = -1, m = -1, s = -1;
         CSettings::SamplesToHms(c.samples, &h, &m, &s);
@@ -95,13 +95,13 @@ TEST(CSettings, PageCounts)
     struct Case {
         int code, samples, pages;
     };
-    const Case cases[] = {{60, 8640000, 24}, {60, 8639999, 23}, {10, 8640000, 144}, {1, 8640000, 1440},
-                          {5, 8640000, 17280}, {8, 8640000, 10800}, {20, 8640000, 72}, {30, 8640000, 48},
-                          {0, 8640000, 4320}, {60, 0, 0}};
+    const Case cases[] = {{60, 8640000, 24},   {60, 8639999, 23},   {10, 8640000, 144}, {1, 8640000, 1440},
+                          {5, 8640000, 17280}, {8, 8640000, 10800}, {20, 8640000, 72},  {30, 8640000, 48},
+                          {0, 8640000, 4320},  {60, 0, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(CSettings::PagesForSpan(c.code, c.samples), c.pages) << c.code << " " << c.samples;
     EXPECT_EQ(CSettings::ScreensForSpan(60, 8640000), 24);
-    EXPECT_EQ(CSettings::ScreensForSpan(0, 1000), 2);  // five-second screens
+    EXPECT_EQ(CSettings::ScreensForSpan(0, 1000), 2); // five-second screens
     EXPECT_EQ(CSettings::ScreensForSpan(5, 1000), 2);
     EXPECT_EQ(CSettings::ScreensForSpan(1, 5999), 0);
 }

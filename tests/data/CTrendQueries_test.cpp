@@ -19,8 +19,14 @@ struct Trend {
         context.startTime = CDateTime(8, 0, 0, 1, 6, 2024, 0);
     }
     // The sampled record of a minute.
-    void MinuteHr(int minute, int value) { hr[static_cast<std::size_t>(10 * minute + 9)] = static_cast<std::uint8_t>(value); }
-    void MinuteSt(int channel, int minute, float value) { st[channel][static_cast<std::size_t>(10 * minute + 9)] = value; }
+    void MinuteHr(int minute, int value)
+    {
+        hr[static_cast<std::size_t>(10 * minute + 9)] = static_cast<std::uint8_t>(value);
+    }
+    void MinuteSt(int channel, int minute, float value)
+    {
+        st[channel][static_cast<std::size_t>(10 * minute + 9)] = value;
+    }
     void Noisy(int start, int end)
     {
         context.noisyStartMinutes.push_back(start);
@@ -54,22 +60,22 @@ std::ostream& operator<<(std::ostream& os, const Time& t)
     return os << t.hour << ":" << t.minute;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CTrendQueries, NoisyMinutesAreHalfOpenInEveryQuery)
 {
-    Trend t(200);  // 20 minutes
+    Trend t(200); // 20 minutes
     t.Noisy(10, 12);
-    t.MinuteHr(10, 180);  // masked highest
-    t.MinuteHr(11, 30);   // masked lowest
-    t.MinuteHr(12, 150);  // minute 12 counts
+    t.MinuteHr(10, 180); // masked highest
+    t.MinuteHr(11, 30);  // masked lowest
+    t.MinuteHr(12, 150); // minute 12 counts
     t.MinuteHr(5, 40);
     t.MinuteSt(1, 11, 9.0f);
     t.MinuteSt(1, 12, 3.0f);
     t.MinuteSt(2, 10, -9.0f);
     t.MinuteSt(2, 12, -2.0f);
     for (int r = 100; r < 120; ++r)
-        t.st[0][static_cast<std::size_t>(r)] = 5.0f;  // deviant but noisy: no episode, no ST minutes
+        t.st[0][static_cast<std::size_t>(r)] = 5.0f; // deviant but noisy: no episode, no ST minutes
     const CTrendQueries q = t.Queries();
 
     struct Case {
@@ -77,7 +83,8 @@ TEST(CTrendQueries, NoisyMinutesAreHalfOpenInEveryQuery)
         bool noisy;
     };
     for (const Case c : {Case{99, false}, Case{100, true}, Case{119, true}, Case{120, false}}) {
-        EXPECT_EQ(q.GetRecordHr(c.record), c.noisy ? 0 : t.hr[static_cast<std::size_t>(c.record)]) << c.record;
+        EXPECT_EQ(q.GetRecordHr(c.record), c.noisy ? 0 : t.hr[static_cast<std::size_t>(c.record)])
+            << c.record;
         EXPECT_EQ(q.GetEPoint(c.record), c.noisy ? 255 : 10) << c.record;
         EXPECT_EQ(q.GetJPoint(c.record), c.noisy ? 255 : 20) << c.record;
         EXPECT_EQ(q.GetPostJPoint(c.record), c.noisy ? 255 : 28) << c.record;
@@ -96,12 +103,12 @@ TEST(CTrendQueries, NoisyMinutesAreHalfOpenInEveryQuery)
 
     int channel = -1;
     float value = 0;
-    q.FindSt(CTrendQueries::kAllChannels, CTrendQueries::StExtreme::Positive, CTrendQueries::TimeBase::Elapsed,
-             &channel, &at.hour, &at.minute, &value);
+    q.FindSt(CTrendQueries::kAllChannels, CTrendQueries::StExtreme::Positive,
+             CTrendQueries::TimeBase::Elapsed, &channel, &at.hour, &at.minute, &value);
     EXPECT_EQ(channel, 1);
     EXPECT_EQ(value, 3.0f);
-    q.FindSt(CTrendQueries::kAllChannels, CTrendQueries::StExtreme::Negative, CTrendQueries::TimeBase::Elapsed,
-             &channel, &at.hour, &at.minute, &value);
+    q.FindSt(CTrendQueries::kAllChannels, CTrendQueries::StExtreme::Negative,
+             CTrendQueries::TimeBase::Elapsed, &channel, &at.hour, &at.minute, &value);
     EXPECT_EQ(channel, 2);
     EXPECT_EQ(value, -2.0f);
 
@@ -110,7 +117,7 @@ TEST(CTrendQueries, NoisyMinutesAreHalfOpenInEveryQuery)
     int minutes[3] = {-1, -1, -1};
     q.GetStDeviationMinutes(minutes);
     EXPECT_EQ(minutes[0], 0);
-    EXPECT_EQ(q.GetStBandMinutes(0, 3), 18);  // 180 in-band records outside the noisy minutes
+    EXPECT_EQ(q.GetStBandMinutes(0, 3), 18); // 180 in-band records outside the noisy minutes
 }
 
 TEST(CTrendQueries, RecordAccessorsClampAndMarkEmptyStores)
@@ -119,9 +126,9 @@ TEST(CTrendQueries, RecordAccessorsClampAndMarkEmptyStores)
     t.hr[0] = 60;
     t.hr[24] = 90;
     t.j[3] = 10;
-    t.postJ[3] = 40;  // 300 ms does not fit a byte: kept below the noisy mark
+    t.postJ[3] = 40; // 300 ms does not fit a byte: kept below the noisy mark
     t.j[4] = 30;
-    t.postJ[4] = 20;  // Post J before J
+    t.postJ[4] = 20; // Post J before J
     const CTrendQueries q = t.Queries();
     EXPECT_EQ(q.GetRecordHr(-5), 60);
     EXPECT_EQ(q.GetRecordHr(25), 90);
@@ -132,12 +139,13 @@ TEST(CTrendQueries, RecordAccessorsClampAndMarkEmptyStores)
 
     std::vector<std::uint8_t> series(1440, 0xAB);
     q.GetMinuteHrSeries(series.data());
-    EXPECT_EQ(series[0], 70);  // record 9
-    EXPECT_EQ(series[1], 70);  // record 19
-    EXPECT_EQ(series[2], 0);   // records 20..24 make no complete minute
+    EXPECT_EQ(series[0], 70); // record 9
+    EXPECT_EQ(series[1], 70); // record 19
+    EXPECT_EQ(series[2], 0);  // records 20..24 make no complete minute
     EXPECT_EQ(series[1439], 0);
 
-    const CTrendQueries empty = Trend(0).Queries();
+    const Trend emptyTrend(0);
+    const CTrendQueries empty = emptyTrend.Queries();
     EXPECT_EQ(empty.GetRecordHr(0), 0);
     EXPECT_EQ(empty.GetEPoint(0), 255);
     EXPECT_EQ(empty.GetPostJOffsetMs(0), 255);
@@ -153,18 +161,18 @@ TEST(CTrendQueries, RecordAccessorsClampAndMarkEmptyStores)
 
 TEST(CTrendQueries, HighestAndLowestHeartRate)
 {
-    Trend t(1000);  // 100 minutes
+    Trend t(1000); // 100 minutes
     t.MinuteHr(59, 150);
-    t.MinuteHr(70, 150);  // equal maximum later: the earlier stays
-    t.MinuteHr(3, 255);   // no heart rate: neither mean nor maximum
+    t.MinuteHr(70, 150); // equal maximum later: the earlier stays
+    t.MinuteHr(3, 255);  // no heart rate: neither mean nor maximum
     t.MinuteHr(80, 45);
-    t.MinuteHr(81, 19);  // below 20: not a minimum
+    t.MinuteHr(81, 19); // below 20: not a minimum
     const CTrendQueries q = t.Queries();
     std::uint8_t hr = 0;
     Time at;
     q.FindMaxHr(&hr, &at.hour, &at.minute);
     EXPECT_EQ(hr, 150);
-    EXPECT_EQ(at, (Time{1, 0}));  // end of minute 59
+    EXPECT_EQ(at, (Time{1, 0})); // end of minute 59
     q.FindMinHr(&hr, &at.hour, &at.minute);
     EXPECT_EQ(hr, 45);
     EXPECT_EQ(at, (Time{1, 21}));
@@ -173,11 +181,11 @@ TEST(CTrendQueries, HighestAndLowestHeartRate)
     // Minutes before the end of the reference beat leave the mean and the
     // minimum, not the maximum.
     Trend before(t);
-    before.context.analysisEndSample = 81 * 6000 + 10;  // minutes 0..80 end before it
+    before.context.analysisEndSample = 81 * 6000 + 10; // minutes 0..80 end before it
     const CTrendQueries qb = before.Queries();
     qb.FindMinHr(&hr, &at.hour, &at.minute);
     EXPECT_EQ(hr, 70);
-    EXPECT_EQ(at, (Time{1, 23}));  // minute 82: 81 is the first after the analysis start, but 19 is too low
+    EXPECT_EQ(at, (Time{1, 23})); // minute 82: 81 is the first after the analysis start, but 19 is too low
     qb.FindMaxHr(&hr, &at.hour, &at.minute);
     EXPECT_EQ(hr, 150);
     EXPECT_EQ(qb.GetMeanHr(), 70);
@@ -188,7 +196,7 @@ TEST(CTrendQueries, LowestHeartRateIsZeroWhenNoMinuteQualifies)
     struct Case {
         const char* name;
         std::vector<std::pair<int, int>> noisy;
-        int hr;  // of every minute
+        int hr; // of every minute
         int expected;
     };
     const Case cases[] = {
@@ -217,15 +225,15 @@ TEST(CTrendQueries, LowestHeartRateIsZeroWhenNoMinuteQualifies)
 TEST(CTrendQueries, HourlyRangeGivesZeroWhereNoMinuteQualifies)
 {
     Trend t(14400);
-    t.Noisy(60, 120);  // hour 1 all noisy
+    t.Noisy(60, 120); // hour 1 all noisy
     for (int m = 120; m < 180; ++m)
-        t.MinuteHr(m, 255);  // hour 2 without heart rates
+        t.MinuteHr(m, 255); // hour 2 without heart rates
     t.MinuteHr(10, 140);
     t.MinuteHr(20, 21);
-    t.MinuteHr(30, 20);  // 20 passes neither test
+    t.MinuteHr(30, 20); // 20 passes neither test
     for (int m = 180; m < 240; ++m)
-        t.MinuteHr(m, 230);  // hour 3: a maximum but no minimum below 220
-    t.context.sampleCount = 4 * 360000 + 6000;  // 4 hours and a minute: 5 hours
+        t.MinuteHr(m, 230);                    // hour 3: a maximum but no minimum below 220
+    t.context.sampleCount = 4 * 360000 + 6000; // 4 hours and a minute: 5 hours
     std::array<std::uint8_t, 24> high{}, low{};
     high.fill(9);
     low.fill(9);
@@ -239,7 +247,7 @@ TEST(CTrendQueries, HourlyRangeGivesZeroWhereNoMinuteQualifies)
     EXPECT_EQ(high[3], 230);
     EXPECT_EQ(low[3], 0);
     EXPECT_EQ(high[4], 70);
-    EXPECT_EQ(high[5], 0);  // after the recording
+    EXPECT_EQ(high[5], 0); // after the recording
 }
 
 TEST(CTrendQueries, StFindersOverChannelsAndTimes)
@@ -248,7 +256,7 @@ TEST(CTrendQueries, StFindersOverChannelsAndTimes)
     t.context.startTime = CDateTime(23, 45, 0, 31, 12, 2024, 0);
     t.MinuteSt(0, 10, 2.5f);
     t.MinuteSt(1, 20, 3.1f);
-    t.MinuteSt(2, 5, 3.1f);  // equal magnitude on a later channel does not replace
+    t.MinuteSt(2, 5, 3.1f); // equal magnitude on a later channel does not replace
     t.MinuteSt(0, 30, -1.5f);
     t.MinuteSt(2, 89, -4.5f);
     const CTrendQueries q = t.Queries();
@@ -268,7 +276,7 @@ TEST(CTrendQueries, StFindersOverChannelsAndTimes)
         {Q::kAllChannels, Q::StExtreme::Negative, Q::TimeBase::Clock, 2, -4.5f, {1, 15}},
         {0, Q::StExtreme::Positive, Q::TimeBase::Elapsed, 0, 2.5f, {0, 11}},
         {0, Q::StExtreme::Negative, Q::TimeBase::Clock, 0, -1.5f, {0, 16}},
-        {1, Q::StExtreme::Negative, Q::TimeBase::Elapsed, 1, 0.0f, {0, 0}},  // no negative value
+        {1, Q::StExtreme::Negative, Q::TimeBase::Elapsed, 1, 0.0f, {0, 0}}, // no negative value
         {2, Q::StExtreme::Positive, Q::TimeBase::Elapsed, 2, 3.1f, {0, 6}},
     };
     for (const Case& c : cases) {
@@ -281,7 +289,8 @@ TEST(CTrendQueries, StFindersOverChannelsAndTimes)
         EXPECT_EQ(at, c.at) << c.channel << " " << static_cast<int>(c.time);
     }
 
-    const CTrendQueries flat = Trend(100).Queries();
+    const Trend flatTrend(100);
+    const CTrendQueries flat = flatTrend.Queries();
     int channel = -1;
     Time at;
     float value = 9;
@@ -300,13 +309,13 @@ TEST(CTrendQueries, StEpisodes)
         for (int r = from; r <= to; ++r)
             t.st[c][static_cast<std::size_t>(r)] = v;
     };
-    set(0, 10, 10, 5.0f);    // one deviant record: not an episode
-    set(0, 20, 21, -4.5f);   // two: 12 seconds
-    set(0, 50, 69, 6.0f);    // twenty: 120 s, the longest
-    set(1, 195, 205, 5.0f);  // runs into the noisy minute 20: dropped
-    set(1, 300, 301, 4.0f);  // 4.0 is not above 4.0
+    set(0, 10, 10, 5.0f);   // one deviant record: not an episode
+    set(0, 20, 21, -4.5f);  // two: 12 seconds
+    set(0, 50, 69, 6.0f);   // twenty: 120 s, the longest
+    set(1, 195, 205, 5.0f); // runs into the noisy minute 20: dropped
+    set(1, 300, 301, 4.0f); // 4.0 is not above 4.0
     set(2, 100, 104, 4.1f);
-    set(2, 399, 399, -5.0f);  // open at the last record: listed whatever its length
+    set(2, 399, 399, -5.0f); // open at the last record: listed whatever its length
     const CTrendQueries q = t.Queries();
     std::vector<int> starts, durations;
     ASSERT_EQ(q.GetStEpisodes(starts, durations), 4);
@@ -314,11 +323,11 @@ TEST(CTrendQueries, StEpisodes)
     EXPECT_EQ(durations, (std::vector<int>{12, 120, 30, 6}));
     Time at;
     EXPECT_EQ(q.FindLongestStEpisode(&at.hour, &at.minute), 2);
-    EXPECT_EQ(at, (Time{0, 5}));  // start of record 50
+    EXPECT_EQ(at, (Time{0, 5})); // start of record 50
     int minutes[3] = {};
     q.GetStDeviationMinutes(minutes);
     EXPECT_EQ(minutes[0], (1 + 2 + 20) * 6 / 60);
-    EXPECT_EQ(minutes[1], 5 * 6 / 60);  // records 195..199 lie before the noisy minute
+    EXPECT_EQ(minutes[1], 5 * 6 / 60); // records 195..199 lie before the noisy minute
     EXPECT_EQ(minutes[2], 6 * 6 / 60);
 
     // Three channels can list more episodes than there are records.
@@ -337,12 +346,12 @@ TEST(CTrendQueries, StBandsMinutesAndRuns)
         for (int r = from; r < from + count; ++r)
             t.st[1][static_cast<std::size_t>(r)] = v;
     };
-    set(0, 11, -1.0f);    // run reaches 10: short
-    set(20, 10, -1.9f);   // reaches 9: not counted
-    set(40, 21, -1.5f);   // reaches 20: medium
-    set(70, 52, -1.2f);   // reaches 51: long
-    set(130, 4, -1.95f);  // outside band 0
-    set(200, 15, -1.1f);  // the last run, reaching 14, counts
+    set(0, 11, -1.0f);   // run reaches 10: short
+    set(20, 10, -1.9f);  // reaches 9: not counted
+    set(40, 21, -1.5f);  // reaches 20: medium
+    set(70, 52, -1.2f);  // reaches 51: long
+    set(130, 4, -1.95f); // outside band 0
+    set(200, 15, -1.1f); // the last run, reaching 14, counts
     const CTrendQueries q = t.Queries();
     EXPECT_EQ(q.GetStBandMinutes(1, 0), (11 + 10 + 21 + 52 + 15) * 6 / 60);
     int s = -1, m = -1, l = -1;
@@ -350,19 +359,19 @@ TEST(CTrendQueries, StBandsMinutesAndRuns)
     EXPECT_EQ(s, 2);
     EXPECT_EQ(m, 1);
     EXPECT_EQ(l, 1);
-    EXPECT_EQ(q.CountStBandEpisodes(1, 7, &s, &m, &l), 0);  // no such band
+    EXPECT_EQ(q.CountStBandEpisodes(1, 7, &s, &m, &l), 0); // no such band
 
     struct Case {
         float value;
         int band;
     };
-    const Case bounds[] = {{-1.0f, 0}, {-1.9f, 0}, {-2.0f, 1}, {-2.9f, 1}, {-3.0f, 2},
-                           {-10.0f, 2}, {-4.0f, 3}, {4.0f, 3}};
+    const Case bounds[] = {{-1.0f, 0}, {-1.9f, 0},  {-2.0f, 1}, {-2.9f, 1},
+                           {-3.0f, 2}, {-10.0f, 2}, {-4.0f, 3}, {4.0f, 3}};
     for (const Case& c : bounds) {
         Trend b(25);
         for (auto& v : b.st[2])
             v = c.value;
-        EXPECT_EQ(b.Queries().GetStBandMinutes(2, c.band), 2) << c.value;  // 25 records: 150 s
+        EXPECT_EQ(b.Queries().GetStBandMinutes(2, c.band), 2) << c.value; // 25 records: 150 s
     }
 }
 

@@ -55,7 +55,7 @@ void Compute(Computed& c, const std::vector<HrvBeat>& beats, int sampleCount)
     c.stats.GetHrvAverages(c.averages.data());
 }
 
-}  // namespace
+} // namespace
 
 TEST(HrvArrays, OnlyNormalBeatsOf61To100SamplesAreNNIntervals)
 {
@@ -63,8 +63,8 @@ TEST(HrvArrays, OnlyNormalBeatsOf61To100SamplesAreNNIntervals)
         int rr, beatClass;
         bool nn;
     };
-    const Case cases[] = {{60, kNormal, false}, {61, kNormal, true}, {100, kNormal, true},
-                          {101, kNormal, false}, {80, kPvc, false},  {80, 0, false}};
+    const Case cases[] = {{60, kNormal, false},  {61, kNormal, true}, {100, kNormal, true},
+                          {101, kNormal, false}, {80, kPvc, false},   {80, 0, false}};
     for (const Case& c : cases)
         EXPECT_EQ(CHrvArrays::IsNNInterval(Beat(0, c.rr, c.beatClass)), c.nn) << c.rr << " " << c.beatClass;
 
@@ -77,9 +77,9 @@ TEST(HrvArrays, HourlyArraysHoldTheNNValuesAndTheEarlierValueOfEachPair)
 {
     std::vector<HrvBeat> beats = NormalRun(1000, {80, 82, 78});
     beats.push_back(Beat(2000, 120, kPvc));
-    beats.push_back(Beat(kHour - 10, 80));  // last beat of hour 0 ...
-    beats.push_back(Beat(kHour, 80));       // ... and first of hour 1: no pair across the hours
-    beats.push_back(Beat(5 * kHour, 90));   // last beat of the list
+    beats.push_back(Beat(kHour - 10, 80)); // last beat of hour 0 ...
+    beats.push_back(Beat(kHour, 80));      // ... and first of hour 1: no pair across the hours
+    beats.push_back(Beat(5 * kHour, 90));  // last beat of the list
     CHrvArrays a;
     a.BuildHourlyNN(beats);
     a.Build5MinNN(beats);
@@ -130,12 +130,12 @@ TEST(HrvArrays, AllPairsAndHistograms)
     std::array<int, 200> all{}, normal{};
     CHrvArrays::GetRRHistogram(beats, all.data());
     CHrvArrays::GetNormalRRHistogram(beats, normal.data());
-    EXPECT_EQ(all[40], 1);  // RR 80
-    EXPECT_EQ(all[41], 1);  // RR 82
-    EXPECT_EQ(all[35], 2);  // RR 70 and 71 share a 20 ms bin
-    EXPECT_EQ(all[60], 1);     // the PVC
-    EXPECT_EQ(normal[60], 0);  // ... only among all beats
-    EXPECT_EQ(all[199], 1);    // RR 399 is the last bin; RR 400 and a negative RR are not counted
+    EXPECT_EQ(all[40], 1);    // RR 80
+    EXPECT_EQ(all[41], 1);    // RR 82
+    EXPECT_EQ(all[35], 2);    // RR 70 and 71 share a 20 ms bin
+    EXPECT_EQ(all[60], 1);    // the PVC
+    EXPECT_EQ(normal[60], 0); // ... only among all beats
+    EXPECT_EQ(all[199], 1);   // RR 399 is the last bin; RR 400 and a negative RR are not counted
     int total = 0;
     for (int v : all)
         total += v;
@@ -159,7 +159,7 @@ TEST(HrvStatistics, HourlyFiguresOfThePartsExamples)
     EXPECT_EQ(c.rmssd[1], 36); // (400 + 3,600) / 3 = 1,333
     EXPECT_EQ(c.nn50[1], 1);
     EXPECT_EQ(c.mean[1], 792);
-    EXPECT_EQ(c.sdnn[1], 21);  // sqrt(1,876 / 4)
+    EXPECT_EQ(c.sdnn[1], 21); // sqrt(1,876 / 4)
     EXPECT_EQ(c.averages[0], 3);
     EXPECT_EQ(c.averages[1], 801);
     EXPECT_EQ(c.averages[4], 18);
@@ -190,8 +190,8 @@ TEST(HrvStatistics, AveragesCountHoursWithoutIntervals)
         for (const HrvBeat& b : NormalRun(h * kHour + 1000, {80, 82}))
             beats.push_back(b);
     Compute(c, beats, 24 * kHour);
-    EXPECT_EQ(c.averages[0], 1);    // 24 intervals over 24 hours
-    EXPECT_EQ(c.averages[1], 405);  // 12 x 810 / 24
+    EXPECT_EQ(c.averages[0], 1);   // 24 intervals over 24 hours
+    EXPECT_EQ(c.averages[1], 405); // 12 x 810 / 24
     EXPECT_EQ(c.averages[2], 5);
     EXPECT_EQ(c.mean[1], 0);
 
@@ -203,7 +203,7 @@ TEST(HrvStatistics, AveragesCountHoursWithoutIntervals)
     // Hours after the recording are 0 even when beats lie there.
     Compute(c, beats, 12 * kHour);
     EXPECT_EQ(c.mean[12], 0);
-    EXPECT_EQ(c.averages[1], 405);  // 6 x 810 / 12
+    EXPECT_EQ(c.averages[1], 405); // 6 x 810 / 12
 }
 
 TEST(HrvStatistics, FiveMinuteFigures)
