@@ -299,9 +299,16 @@ int pvc_classification::LabelBeat(const BeatContext& b, int label, int base) con
 int pvc_classification::ClassifyBeats(int blockIndex)
 {
     const int k = static_cast<int>(m_peaks.size());
-    if (k < 3)
+    if (k < 3) {
+        // No windows and no labels for this block: nothing of an earlier
+        // block may look pending.
+        m_onsets.clear();
+        m_ends.clear();
+        m_labels.clear();
         return 0;
+    }
     const int base = kN * blockIndex;
+    m_blockBase = base;
     const double m = m_meanInterval;
     const std::vector<int>& r = m_peaks;
     m_noiseFloor = kNoiseFloorFactor * MeanOf(S(), nullptr, 0, 0, kN);

@@ -35,6 +35,15 @@ public:
     // R peak of a handed-over beat as a feed position.
     int GetHandOverRPeak(int i) const { return m_handBase + m_handPeaks[i]; }
 
+    // The beats of the last block processed, which wait for the next block to
+    // be handed over (the last of them untested); none after a block with
+    // fewer than three R peaks.
+    int GetPendingCount() const { return static_cast<int>(m_labels.size()); }
+    int GetPendingLabel(int i) const { return m_labels[i]; }
+    int GetPendingOnset(int i) const { return m_onsets[i]; }
+    int GetPendingEnd(int i) const { return m_ends[i]; }
+    int GetPendingRPeak(int i) const { return m_blockBase + m_peaks[i]; }
+
     // Mean or maximum of values over the listed indices, or over from..to-1
     // when the list is empty (count 0).
     static double MeanOf(const double* values, const int* indices, int count, int from, int to);
@@ -105,6 +114,7 @@ private:
     std::vector<int> m_peaks, m_onsets, m_ends, m_labels;
     std::vector<int> m_handPeaks, m_handOnsets, m_handEnds, m_handLabels;
     int m_handBase = 0;
+    int m_blockBase = 0;
 
     double m_peakLevel = 0.0;
     double m_prevPeakLevel = 0.0;

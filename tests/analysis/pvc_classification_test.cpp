@@ -62,6 +62,10 @@ TEST(BlockDetector, WindowsSpanAThirdOfTheMeanIntervalBeforeEachPeak)
     EXPECT_EQ(h.onsets, (std::vector<int>{232, 312, 392}));
     EXPECT_EQ(h.ends, (std::vector<int>{312, 392, 472}));
     EXPECT_EQ(h.labels, (Labels{0, 0, 0}));
+    ASSERT_EQ(pc.GetPendingCount(), 5);
+    EXPECT_EQ(pc.GetPendingRPeak(4), 1420);
+    EXPECT_EQ(pc.GetPendingOnset(4), 1392);
+    EXPECT_EQ(pc.GetPendingEnd(4), 1472);
 }
 
 TEST(BlockDetector, ShortBlocksLoseTheHandOver)
@@ -88,6 +92,8 @@ TEST(BlockDetector, ShortBlocksLoseTheHandOver)
             if (result == 1) {
                 EXPECT_EQ(pc.GetHandOverCount(), c.handOverCounts[b]) << "block " << b;
             }
+            const int expectPending = c.peakCounts[b] < 3 ? 0 : c.peakCounts[b] - (b == 0 ? 2 : 0);
+            EXPECT_EQ(pc.GetPendingCount(), expectPending) << "block " << b;
         }
     }
 }
