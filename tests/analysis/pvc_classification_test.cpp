@@ -154,6 +154,20 @@ TEST(BlockDetector, LargeDeviationInTheWindowIsNoiseAndKeepsItsWindow)
     EXPECT_GE(noise, 1);
 }
 
+TEST(BlockDetector, WindowReachingIntoThePreviousBlockIsMeasuredOnBothBlocks)
+{
+    pvc_classification pc;
+    auto previous = SpikeBlock(kRegular);
+    for (int j = 982; j < kN; ++j)
+        previous[j] = 255;  // a plateau over the last 18 samples
+    pc.ProcessBlock(previous.data(), kN, 0);
+    const auto current = SpikeBlock({10, 90, 170, 250, 330, 410, 490, 570, 650, 730, 810, 890});
+    ASSERT_EQ(pc.ProcessBlock(current.data(), kN, 1), 1);
+    ASSERT_EQ(pc.Onsets()[0], 1000 + 10 - 28);
+    EXPECT_EQ(pc.Labels()[0], pvc_classification::kNoise) << "the plateau lies in the window of beat 0";
+    EXPECT_EQ(pc.Labels()[1], pvc_classification::kNormal);
+}
+
 TEST(BlockDetector, TestsSetTheLabelInOrderAndNoiseWins)
 {
     using F = pvc_classification::BeatFeatures;
