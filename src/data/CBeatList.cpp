@@ -32,6 +32,24 @@ void CBeatList::AddBeat(int templateIndex, int beatClass, int position, int rr, 
     m_beats.push_back(e);
 }
 
+std::vector<BeatNode> CBeatList::RemoveBeatsFrom(int position)
+{
+    std::vector<BeatNode> removed;
+    std::size_t kept = 0;
+    for (Entry& e : m_beats) {
+        if (e.beat.position >= position) {
+            removed.push_back(e.beat);
+            continue;
+        }
+        e.beat.index = static_cast<int>(kept);
+        m_beats[kept++] = e;
+    }
+    m_beats.resize(kept);
+    if (m_cursor >= GetCount())
+        m_cursor = m_beats.empty() ? -1 : 0;
+    return removed;
+}
+
 int CBeatList::GetLastIndex() const
 {
     return m_beats.empty() ? 0 : GetCount() - 1;

@@ -68,6 +68,10 @@ public:
     // from before the first.
     void ExcludeMinutes(bool exclude, int fromMinute, int toMinute);
 
+    // Drops every beat at or after `position` (the recording was cut there),
+    // renumbers the rest and returns the beats dropped.
+    std::vector<BeatNode> RemoveBeatsFrom(int position);
+
     int GetNoiseTime() const { return m_noiseTime; }
     int GetNoiseBeatCount() const { return m_noiseCount; }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+class AnalysisProgress;
+class CBeatList;
+class CDataManager;
+class COndrimaDoc;
+class CTemplate;
+
+// The part of committing an analysis that needs no screen: the beat and
+// template files written, a fresh event table filled by the arrhythmia rules
+// over the whole beat list, and the test document saved with it. The view
+// then shows the review screen and fills the table's hourly counts.
+//
+// The rules read the SVE prematurity and pause threshold from the current
+// folder. False when the test document could not be saved (already reported).
+bool CommitAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* templates, CDataManager& data,
+                    AnalysisProgress* progress);

@@ -1,0 +1,227 @@
+#include "analysis/CClassificationDriver.h"
+
+#include <cmath>
+
+#include "analysis/CMedianCalculator.h"
+#include "analysis/ClassificationView.h"
+#include "data/CBeatList.h"
+#include "data/CDataManager.h"
+#include "data/COndrimaDoc.h"
+#include "data/CSettings.h"
+#include "data/CTemplate.h"
+
+namespace {
+
+constexpr int kSamplesPerMinute = 6000;
+constexpr int kTemplatesPerPage = 15;
+constexpr int kLivePlotEvery = 10;  // records: one point per minute of recording
+constexpr int kNoDataLimitAfterNo = 60;
+constexpr int kNoiseRR = 600;
+
+ClassificationView g_headless;
+
+int CeilDiv(int a, int b)
+{
+    return (a + b - 1) / b;
+}
+
+}  // namespace
+
+CClassificationDriver::CClassificationDriver() : m_storedFrames(kSliceSamples * 3) {}
+
+void CClassificationDriver::StartClassification(int /*from*/, const Test& test)
+{
+    m_test = test;
+    m_view = test.view ? test.view : &g_headless;
+
+    m_started = false;
+    m_noDataActive = false;
+    m_noDataStart = 0;
+    m_noDataLimitMinutes = 5;
+    m_templateCount = 0;
+    m_reviewEdit = false;
+    m_finished = false;
+    m_currentHeartRate = 0;
+    m_recordsDone = 0;
+    for (auto& row : m_slice)
+        row.fill(0);
+
+    m_analysisChannel = test.settings->GetAnalysisChannel();
+
+    m_position = 0;
+    m_livePlotCounter = 0;
+    m_templatesShown = 0;
+    m_totalSamples = test.data->GetSampleCount();
+
+    std::array<int, kMaxNoisyPeriods> starts{}, ends{};
+    const int count = test.document->GetNoisyPeriods(starts.data(), ends.data(), nullptr);
+    SortNoisyPeriods(std::min(count, kMaxNoisyPeriods), starts.data(), ends.data());
+    m_noisyIndex = 0;
+}
+
+// Insertion in list order: each period goes after the last stored period whose
+// start is below its own (before equal starts), or at the end when its start is
+// not below the last stored start.
+void CClassificationDriver::SortNoisyPeriods(int count, const int* startMinutes, const int* endMinutes)
+{
+    m_noisyCount = 0;
+    for (int i = 0; i < count; ++i) {
+        const int start = startMinutes[i] * kSamplesPerMinute;
+        const int end = endMinutes[i] * kSamplesPerMinute;
+        int k = m_noisyCount;
+        if (m_noisyCount > 0 && start < m_noisyStarts[m_noisyCount - 1]) {
+            k = 0;
+            while (k < m_noisyCount && m_noisyStarts[k] < start)
+                ++k;
+        }
+        for (int j = m_noisyCount; j > k; --j) {
+            m_noisyStarts[j] = m_noisyStarts[j - 1];
+            m_noisyEnds[j] = m_noisyEnds[j - 1];
+        }
+        m_noisyStarts[k] = start;
+        m_noisyEnds[k] = end;
+        ++m_noisyCount;
+    }
+}
+
+bool CClassificationDriver::RunSlice()
+{
+    if (m_finished || m_test.data == nullptr)
+        return false;
+
+    for (int c = 0; c < 3; ++c)
+        m_test.data->ReadChannel(m_position, 6.0f, c, m_slice[c].data());
+
+    const bool noisy = m_noisyIndex < m_noisyCount && m_noisyStarts[m_noisyIndex] <= m_position &&
+                       m_position < m_noisyEnds[m_noisyIndex];
+    if (noisy)
+        m_test.beats->AddBeat(-1, kBeatNoise, m_noisyStarts[m_noisyIndex], kNoiseRR, kBeatNoise);
+    else
+        FeedSlice();
+
+    WriteRecord(!noisy && m_started);
+
+    if (++m_livePlotCounter == kLivePlotEvery) {
+        m_view->AppendLiveHeartRate(m_currentHeartRate);
+        m_livePlotCounter = 0;
+    }
+    m_position += kSliceSamples;
+    if (m_noisyIndex < m_noisyCount && m_position > m_noisyEnds[m_noisyIndex])
+        ++m_noisyIndex;
+    ++m_recordsDone;
+    RefreshTemplatePage();
+
+    if (m_position <= m_totalSamples - kSliceSamples)
+        return true;
+    m_finished = true;
+    m_view->ClassificationFinished();
+    return true;
+}
+
+bool CClassificationDriver::FeedSlice()
+{
+    int rangeStart = 0, rangeEnd = 0;
+    m_test.document->GetAnalysisRange(rangeStart, rangeEnd);
+    m_test.data->ReadFrames(m_position, kSliceSamples, m_storedFrames.data());
+    for (int i = 0; i < kSliceSamples; ++i) {
+        unsigned char frame[3] = {m_slice[0][i], m_slice[1][i], m_slice[2][i]};
+        const int p = m_position + i;
+        m_test.pipeline->ProcessSample(m_analysisChannel, p, frame);
+        if (p == rangeStart)
+            m_started = true;
+        if (!m_started)
+            continue;
+        if (!CheckMissingData(p, &m_storedFrames[static_cast<std::size_t>(i) * 3]))
+            return false;
+    }
+    return true;
+}
+
+// False when the user chose to stop: the recording has been cut and the rest
+// of the slice is not fed.
+bool CClassificationDriver::CheckMissingData(int p, const std::uint8_t* storedFrame)
+{
+    if (!CDataManager::IsNoDataFrame(storedFrame)) {
+        m_noDataActive = false;
+        m_noDataStart = 0;
+        return true;
+    }
+    if (!m_noDataActive) {
+        m_noDataActive = true;
+        m_noDataStart = p;
+        return true;
+    }
+    if (p - m_noDataStart < m_noDataLimitMinutes * kSamplesPerMinute)
+        return true;
+    if (!m_view->AskStopForMissingData()) {
+        m_noDataActive = false;
+        m_noDataStart = 0;
+        m_noDataLimitMinutes = kNoDataLimitAfterNo;
+        return true;
+    }
+    CutRecording();
+    return false;
+}
+
+void CClassificationDriver::CutRecording()
+{
+    const int cut = m_noDataStart - (m_noDataStart % kSliceSamples);
+    CDataManager& data = *m_test.data;
+    data.CloseSampleFile();
+    const std::string path = m_test.document->BuildTestFileName("ecg");
+    m_view->ShowCutInProgress(true);
+    data.CropSampleFile(path, cut);
+    m_view->ShowCutInProgress(false);
+    // What the pipeline found past the cut is no longer in the recording.
+    for (const BeatNode& beat : m_test.beats->RemoveBeatsFrom(cut))
+        if (m_test.templates != nullptr && beat.templateIndex >= 0)
+            m_test.templates->DecrementBeatCount(beat.templateIndex);
+    m_totalSamples = data.GetSampleCount();
+    m_test.document->SetTrendRecordCount(m_totalSamples / kSamplesPerMinute * 10);
+    m_noDataActive = false;
+    m_noDataStart = 0;
+}
+
+void CClassificationDriver::WriteRecord(bool fed)
+{
+    std::uint8_t e = 0, j = 0, postJ = 0;
+    short length = 0;
+    if (!fed) {
+        m_currentHeartRate = CDataManager::kNoHeartRate;
+    } else {
+        CMedianCalculator& pipeline = *m_test.pipeline;
+        e = static_cast<std::uint8_t>(pipeline.GetEPoint());
+        j = static_cast<std::uint8_t>(pipeline.GetJPoint());
+        postJ = static_cast<std::uint8_t>(pipeline.GetPostJPoint());
+        pipeline.GetHeartRate(m_currentHeartRate, m_analysisChannel);
+        if (m_currentHeartRate != 0)
+            length = static_cast<short>(
+                std::min(static_cast<int>(5980.0f / static_cast<float>(m_currentHeartRate)), 300));
+        pipeline.SetMedianLength(length);
+        unsigned char* buffers[3] = {m_medianBuffers[0].data(), m_medianBuffers[1].data(),
+                                     m_medianBuffers[2].data()};
+        pipeline.CopyMedians(buffers);
+    }
+    const std::uint8_t* medians[3] = {m_medianBuffers[0].data(), m_medianBuffers[1].data(),
+                                      m_medianBuffers[2].data()};
+    m_test.data->AppendTrendRecord(m_currentHeartRate, e, j, postJ, length, medians);
+    m_test.settings->SetRecordHr(m_currentHeartRate, m_recordsDone);
+    m_test.document->IncrementTrendRecordCount();
+    m_view->DrawTemplateLabels();
+}
+
+void CClassificationDriver::SetTemplateCount(int count)
+{
+    m_templateCount = count;
+    if (m_view)
+        m_view->TemplateCountChanged(count);
+}
+
+void CClassificationDriver::RefreshTemplatePage()
+{
+    if (m_templatesShown >= m_templateCount)
+        return;
+    if (CeilDiv(m_templatesShown, kTemplatesPerPage) <= m_view->CurrentTemplatePage())
+        m_view->DrawTemplatePage();
+    m_templatesShown = m_templateCount;
+}

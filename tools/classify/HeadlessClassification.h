@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+// Classifies a sample file as the program does: a fresh test in `folder`
+// (the recording copied in under the test's base name), the trend file, beat
+// list, template set and analysis pipeline made as the beat-selection screen
+// makes them, the idle-time driver's slices to the end of the recording, then
+// the commit's beat and template files and the arrhythmia rules.
+namespace classify {
+
+struct Options {
+    std::string sampleFile;   // .ecg to classify
+    std::string folder;       // scratch folder for the test's files (made if missing)
+    int channel = 0;          // analysis channel 0..2
+    float gainCode = 1.0f;
+    int analysisStart = 0;    // sample of the reference beat
+    bool stopOnMissingData = false;  // the answer to "stop the classification?"
+};
+
+struct Result {
+    bool ok = false;
+    std::string error;
+    std::string baseName;     // folder/base name of the test's files, without extension
+    int samples = 0;
+    int beats = 0;
+    int templates = 0;
+    int records = 0;
+    double classifySeconds = 0.0;
+    double commitSeconds = 0.0;
+};
+
+Result Classify(const Options& options);
+
+// The beats CSV (index, r_peak, onset, window_length, class, template) and the
+// events CSV (type, start, duration) of a classified test, read from its files.
+bool WriteBeatsCsv(const std::string& baseName, const std::string& path, std::string* error);
+bool WriteEventsCsv(const std::string& baseName, const std::string& path, std::string* error);
+
+}  // namespace classify
