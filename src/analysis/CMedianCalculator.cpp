@@ -166,9 +166,12 @@ void CMedianCalculator::ProcessSample(int channel, int position, unsigned char f
 void CMedianCalculator::HandOverBeats(int channel)
 {
     const int count = m_detector->GetHandOverCount();
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         AddHandedOverBeat(channel, m_detector->GetHandOverLabel(i), m_detector->GetHandOverOnset(i),
-                     m_detector->GetHandOverEnd(i));
+                          m_detector->GetHandOverEnd(i));
+        if (m_handOverObserver && m_beats != nullptr)
+            m_handOverObserver(m_beats->GetLastIndex(), m_detector->GetHandOverRPeak(i));
+    }
 }
 
 void CMedianCalculator::AddHandedOverBeat(int channel, int label, int onset, int end)

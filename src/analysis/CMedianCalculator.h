@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class CBeatList;
@@ -61,6 +62,13 @@ public:
     // One beat of a block detector's hand-over (label, window onset and end as
     // feed positions) into the beat list, the templates and the medians.
     void AddHandedOverBeat(int channel, int label, int onset, int end);
+
+    // Told the block detector's R peak (a feed position) of every beat it
+    // hands over into the beat list, with the beat's index there.
+    void SetHandOverObserver(std::function<void(int beatIndex, int rPeak)> observer)
+    {
+        m_handOverObserver = std::move(observer);
+    }
 
     // Read-outs for the driver's tests and the evaluation of the detector.
     const pvc_classification* GetBlockDetector() const { return m_detector.get(); }
@@ -149,4 +157,5 @@ private:
     int m_previousClass = -1;
     int m_medianWindowStart = 0;
     std::unique_ptr<pvc_classification> m_detector;
+    std::function<void(int, int)> m_handOverObserver;
 };

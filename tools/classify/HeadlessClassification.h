@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Classifies a sample file as the program does: a fresh test in `folder`
 // (the recording copied in under the test's base name), the trend file, beat
@@ -26,6 +27,7 @@ struct Result {
     int beats = 0;
     int templates = 0;
     int records = 0;
+    std::vector<int> rPeaks;  // block detector's R peak of each beat-list entry; -1 for none
     double classifySeconds = 0.0;
     double commitSeconds = 0.0;
 };
@@ -34,7 +36,8 @@ Result Classify(const Options& options);
 
 // The beats CSV (index, r_peak, onset, window_length, class, template) and the
 // events CSV (type, start, duration) of a classified test, read from its files.
-bool WriteBeatsCsv(const std::string& baseName, const std::string& path, std::string* error);
+bool WriteBeatsCsv(const std::string& baseName, const std::vector<int>& rPeaks, const std::string& path,
+                   std::string* error);
 bool WriteEventsCsv(const std::string& baseName, const std::string& path, std::string* error);
 
 }  // namespace classify

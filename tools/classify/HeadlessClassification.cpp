@@ -1,0 +1,182 @@
+#include "classify/HeadlessClassification.h"
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "analysis/AnalysisCommit.h"
+#include "analysis/CClassificationDriver.h"
+#include "analysis/CMedianCalculator.h"
+#include "analysis/ClassificationView.h"
+#include "data/CArrhythmia.h"
+#include "data/CBeatList.h"
+#include "data/CDataManager.h"
+#include "data/COndrimaDoc.h"
+#include "data/CSettings.h"
+#include "data/CTemplate.h"
+#include "data/Globals.h"
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
+
+namespace classify {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+class HeadlessView : public ClassificationView {
+public:
+    explicit HeadlessView(bool stop) : m_stop(stop) {}
+    bool AskStopForMissingData() override { return m_stop; }
+
+private:
+    bool m_stop;
+};
+
+// A fresh test: an anonymous patient recorded on a fixed date, so that the
+// files' base name is the same on every run.
+void PrepareDocument(COndrimaDoc& doc, const Options& options)
+{
+    doc.OnNewDocument();
+    doc.m_testFolder = options.folder;
+    doc.m_patientName = "Classify";
+    doc.m_age = 50;
+    doc.m_sex = "M";
+    doc.m_serialNo = 1;
+    doc.GetStartTime()->SetDate(2024, 1, 1);
+    doc.GetStartTime()->SetTime(9, 0, 0, 0);
+    doc.SetAnalysisChannel(options.channel);
+    doc.SetGainCode(options.gainCode);
+    doc.SetAnalysisRange(options.analysisStart, options.analysisStart);
+}
+
+}  // namespace
+
+Result Classify(const Options& options)
+{
+    Result result;
+    std::error_code ec;
+    std::filesystem::create_directories(options.folder, ec);
+
+    auto doc = std::make_unique<COndrimaDoc>();
+    PrepareDocument(*doc, options);
+    result.baseName = doc->BuildTestFileName("");
+    result.baseName.pop_back();  // the point before the extension
+    const std::string ecg = doc->BuildTestFileName("ecg");
+    if (!CopyFileTo(options.sampleFile, ecg, true, &result.error))
+        return result;
+    if (!doc->SaveHolFile()) {
+        result.error = "cannot save the test document";
+        return result;
+    }
+
+    CSettings settings;
+    settings.SetAnalysisChannel(options.channel);
+    settings.SetGainCode(options.gainCode);
+
+    CDataManager data;
+    data.SetDocument(doc.get());
+    if (!data.OpenSampleFile(ecg)) {
+        result.error = "cannot open " + ecg;
+        return result;
+    }
+    result.samples = data.GetSampleCount();
+
+    const Clock::time_point classifyStart = Clock::now();
+    auto templates = std::make_unique<CTemplate>();
+    auto beats = std::make_unique<CBeatList>();
+    if (!data.CreateTrendFile(doc->BuildTestFileName("trd"))) {
+        result.error = "cannot create the trend file";
+        return result;
+    }
+    auto pipeline = std::make_unique<CMedianCalculator>(data, beats.get(), templates.get());
+    pipeline->Initialize(3, 100, 256);
+    pipeline->SetGain(settings.GetGainCode(), settings.GetAnalysisChannel());
+    pipeline->SetHandOverObserver([&result](int beatIndex, int rPeak) {
+        if (beatIndex >= static_cast<int>(result.rPeaks.size()))
+            result.rPeaks.resize(static_cast<std::size_t>(beatIndex) + 1, -1);
+        result.rPeaks[static_cast<std::size_t>(beatIndex)] = rPeak;
+    });
+
+    CClassificationDriver driver;
+    templates->SetTemplateCountListener([&driver](int count) { driver.SetTemplateCount(count); });
+    HeadlessView view(options.stopOnMissingData);
+    CClassificationDriver::Test test;
+    test.document = doc.get();
+    test.data = &data;
+    test.pipeline = pipeline.get();
+    test.beats = beats.get();
+    test.templates = templates.get();
+    test.settings = &settings;
+    test.view = &view;
+    driver.SetClassificationFinished(false);
+    driver.SetReviewEdit(false);
+    driver.StartClassification(6, test);
+    while (driver.RunSlice()) {
+    }
+    result.classifySeconds = SecondsSince(classifyStart);
+    result.rPeaks.resize(static_cast<std::size_t>(beats->GetCount()), -1);
+
+    const Clock::time_point commitStart = Clock::now();
+    const bool committed = CommitAnalysis(*doc, beats.get(), templates.get(), data, nullptr);
+    result.commitSeconds = SecondsSince(commitStart);
+    data.CloseTrendFile();
+    data.CloseSampleFile();
+
+    result.beats = beats->GetCount();
+    result.templates = templates->GetTemplateCount();
+    result.records = doc->GetTrendRecordCount();
+    result.ok = committed;
+    if (!committed)
+        result.error = "cannot save the test document";
+    return result;
+}
+
+bool WriteBeatsCsv(const std::string& baseName, const std::vector<int>& rPeaks, const std::string& path,
+                   std::string* error)
+{
+    CBeatList beats;
+    std::string problem;
+    if (!beats.ReadBeatFile(baseName + ".bit", &problem)) {
+        if (error)
+            *error = problem;
+        return false;
+    }
+    std::string text = "index,r_peak,onset,window_length,class,template\n";
+    for (int i = 0; i < beats.GetCount(); ++i) {
+        BeatNode b;
+        beats.GetBeat(i, b);
+        const int peak = i < static_cast<int>(rPeaks.size()) ? rPeaks[static_cast<std::size_t>(i)] : -1;
+        text += StrFormat("%d,%d,%d,%d,%d,%d\n", i, peak, b.position, b.rr, b.beatClass, b.templateIndex);
+    }
+    return WriteFileAtomic(path, std::vector<std::uint8_t>(text.begin(), text.end()), error);
+}
+
+bool WriteEventsCsv(const std::string& baseName, const std::string& path, std::string* error)
+{
+    COndrimaDoc doc;
+    if (!doc.OnOpenDocument(baseName + ".hol")) {
+        if (error)
+            *error = "cannot read " + baseName + ".hol";
+        return false;
+    }
+    const CArrhythmia& table = *doc.GetArrhythmia();
+    std::string text = "type,start,duration\n";
+    for (int type = 0; type < CArrhythmia::kTypes; ++type) {
+        const int n = table.GetCount(type);
+        std::vector<int> starts(static_cast<std::size_t>(n)), durations(static_cast<std::size_t>(n));
+        table.CopyStarts(type, starts.data());
+        table.CopyDurations(type, durations.data());
+        for (int i = 0; i < n; ++i)
+            text += StrFormat("%d,%d,%d\n", type, starts[static_cast<std::size_t>(i)],
+                              durations[static_cast<std::size_t>(i)]);
+    }
+    return WriteFileAtomic(path, std::vector<std::uint8_t>(text.begin(), text.end()), error);
+}
+
+}  // namespace classify
