@@ -194,9 +194,7 @@ void CClassificationDriver::WriteRecord(bool fed)
         j = static_cast<std::uint8_t>(pipeline.GetJPoint());
         postJ = static_cast<std::uint8_t>(pipeline.GetPostJPoint());
         pipeline.GetHeartRate(m_currentHeartRate, m_analysisChannel);
-        if (m_currentHeartRate != 0)
-            length = static_cast<short>(
-                std::min(static_cast<int>(5980.0f / static_cast<float>(m_currentHeartRate)), 300));
+        length = MedianLengthFor(m_currentHeartRate);
         pipeline.SetMedianLength(length);
         unsigned char* buffers[3] = {m_medianBuffers[0].data(), m_medianBuffers[1].data(),
                                      m_medianBuffers[2].data()};
@@ -208,6 +206,13 @@ void CClassificationDriver::WriteRecord(bool fed)
     m_test.settings->SetRecordHr(m_currentHeartRate, m_recordsDone);
     m_test.document->IncrementTrendRecordCount();
     m_view->DrawTemplateLabels();
+}
+
+short CClassificationDriver::MedianLengthFor(std::uint8_t heartRate)
+{
+    if (heartRate == 0)
+        return 0;
+    return static_cast<short>(std::min(static_cast<int>(5980.0f / static_cast<float>(heartRate)), 300));
 }
 
 void CClassificationDriver::SetTemplateCount(int count)

@@ -57,6 +57,9 @@ public:
     void SetTemplateCount(int count);
     int GetTemplateCount() const { return m_templateCount; }
 
+    // Median length of a record from its heart rate: min(5980 / rate, 300), 0 for rate 0.
+    static short MedianLengthFor(std::uint8_t heartRate);
+
     // The three 300-byte medians of the last record.
     const std::uint8_t* GetMedianBuffer(int channel) const { return m_medianBuffers[channel].data(); }
 
