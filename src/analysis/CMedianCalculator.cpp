@@ -150,6 +150,7 @@ void CMedianCalculator::ProcessSample(int channel, int position, unsigned char f
     if (!m_initialized || channel < 0 || channel >= m_channels)
         return;
     frame[channel] = Scale(channel, frame[channel]);
+    NoteFeedPosition(position);
     if (m_detector) {
         m_blockBuffer[m_samplesInBlock] = frame[channel];
         ++m_samplesInBlock;
@@ -167,11 +168,33 @@ void CMedianCalculator::HandOverBeats(int channel)
 {
     const int count = m_detector->GetHandOverCount();
     for (int i = 0; i < count; ++i) {
-        AddHandedOverBeat(channel, m_detector->GetHandOverLabel(i), m_detector->GetHandOverOnset(i),
-                          m_detector->GetHandOverEnd(i));
+        // The detector dates beats by the samples it was fed; slices skipped
+        // as noisy make those lag behind the recording.
+        const int onset = m_detector->GetHandOverOnset(i);
+        const int trueOnset = RecordingPosition(onset);
+        AddHandedOverBeat(channel, m_detector->GetHandOverLabel(i), trueOnset,
+                          trueOnset + (m_detector->GetHandOverEnd(i) - onset));
         if (m_handOverObserver && m_beats != nullptr)
-            m_handOverObserver(m_beats->GetLastIndex(), m_detector->GetHandOverRPeak(i));
+            m_handOverObserver(m_beats->GetLastIndex(), RecordingPosition(m_detector->GetHandOverRPeak(i)));
     }
+}
+
+void CMedianCalculator::NoteFeedPosition(int position)
+{
+    if (m_fedSamples == 0 || position != m_lastFedPosition + 1)
+        m_feedJumps.push_back({m_fedSamples, position});
+    m_lastFedPosition = position;
+    ++m_fedSamples;
+}
+
+int CMedianCalculator::RecordingPosition(int feedIndex) const
+{
+    auto it = std::upper_bound(m_feedJumps.begin(), m_feedJumps.end(), feedIndex,
+                               [](int f, const FeedJump& j) { return f < j.feedIndex; });
+    if (it == m_feedJumps.begin())
+        return feedIndex;
+    --it;
+    return it->position + (feedIndex - it->feedIndex);
 }
 
 void CMedianCalculator::AddHandedOverBeat(int channel, int label, int onset, int end)

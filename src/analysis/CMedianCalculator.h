@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CBeatList;
 class CDataManager;
@@ -84,6 +85,9 @@ public:
 
 private:
     void MakeBlockDetector();
+    void NoteFeedPosition(int position);
+    // Recording position of the sample fed as number `feedIndex`.
+    int RecordingPosition(int feedIndex) const;
     void HandOverBeats(int channel);
     void CheckForSilence(int c);
     int Filter(int c, int x);
@@ -158,4 +162,14 @@ private:
     int m_medianWindowStart = 0;
     std::unique_ptr<pvc_classification> m_detector;
     std::function<void(int, int)> m_handOverObserver;
+
+    // Where the fed samples stop following on from each other (noisy slices
+    // left out): feed index and recording position of each new run.
+    struct FeedJump {
+        int feedIndex;
+        int position;
+    };
+    std::vector<FeedJump> m_feedJumps;
+    int m_fedSamples = 0;
+    int m_lastFedPosition = 0;
 };

@@ -280,3 +280,29 @@ TEST(CClassificationDriver, OneLiveHeartRatePointPerMinute)
 }
 
 }  // namespace
+
+namespace {
+
+// Beats after a skipped noisy minute keep their place in the recording.
+TEST(CClassificationDriver, BeatsAfterASkippedPeriodLieOnTheirOwnPeaks)
+{
+    const synth::Recording rec = synth::Generate(synth::SinusScenario(5 * 6000, 11));
+    DriverFixture f(rec.frames);
+    f.doc.MarkNoisyPeriod(1, 2);
+    std::vector<int> peaks;
+    f.pipeline->SetHandOverObserver([&peaks](int, int rPeak) { peaks.push_back(rPeak); });
+    f.RunToEnd();
+    int after = 0;
+    for (int peak : peaks) {
+        if (peak < 12000)
+            continue;
+        ++after;
+        int nearest = 1 << 30;
+        for (const synth::TruthBeat& b : rec.truth.beats)
+            nearest = std::min(nearest, std::abs(b.rSample - peak));
+        EXPECT_LE(nearest, 15) << "R peak " << peak;
+    }
+    EXPECT_GT(after, 100);
+}
+
+}  // namespace
