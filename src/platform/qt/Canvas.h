@@ -148,7 +148,8 @@ public:
     Colour CurrentBackgroundColour() const { return m_backgroundColour; }
     Colour CurrentTextColour() const { return m_textColour; }
 
-    // The font a fresh canvas carries: a small bold sans serif about 16 px tall.
+    // The font a fresh canvas carries: a sans serif with a 16-px cell and about
+    // 7 px per character, so "Ch 1" fits the 35 px left of a strip.
     static FontSpec DefaultFont();
 
     // Lines with the current pen and mix mode.
@@ -207,8 +208,8 @@ private:
     QFont m_qfont;
 };
 
-// Draws straight into an RGB32 image (a pane's retained surface). The image
-// must outlive the canvas and keep its format.
+// Draws straight into an RGB32 image (a pane's retained surface); an image of
+// another format is converted first. The image must outlive the canvas.
 class ImageCanvas : public Canvas {
 public:
     explicit ImageCanvas(QImage& image);

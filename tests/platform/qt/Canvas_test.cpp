@@ -4,10 +4,14 @@
 #include <utility>
 #include <vector>
 
+#include <QFile>
 #include <QImage>
+#include <QPrinter>
 #include <QPainter>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -354,4 +358,24 @@ TEST(Canvas, PainterBackendDrawsLinesRectanglesTextAndImages)
     EXPECT_EQ(Colour(page.pixel(20, 10)), kRed);
     EXPECT_EQ(Colour(page.pixel(55, 25)), Rgb(0, 0, 255));
     EXPECT_EQ(Colour(page.pixel(45, 10)), Rgb(255, 255, 255));
+}
+
+TEST(Canvas, PrinterCanvasDrawsAPdfPage)
+{
+    testsupport::ScratchDir scratch;
+    const QString path = QString::fromStdString(scratch.file("page.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    {
+        QPainter painter(&printer);
+        PrinterCanvas dc(&painter);
+        EXPECT_GT(dc.Width(), 1000);
+        EXPECT_GT(dc.WidthMm(), 150);
+        dc.SelectFont({"Verdana", -80, 400});
+        EXPECT_GT(dc.TextExtent("Holter").cx, 100);
+        dc.TextOut(100, 100, "Holter");
+        dc.Rectangle(100, 300, 900, 500);
+    }
+    EXPECT_GT(QFile(path).size(), 500);
 }
