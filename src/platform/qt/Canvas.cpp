@@ -70,7 +70,7 @@ void Canvas::SetSizeMm(int widthMm, int heightMm)
 
 FontSpec Canvas::DefaultFont()
 {
-    return FontSpec{"DejaVu Sans", -12, 700};
+    return FontSpec{"DejaVu Sans", -14, 400};
 }
 
 Pen Canvas::SelectPen(const Pen& pen)
