@@ -1,0 +1,144 @@
+#include "patients/LegacyPatientImport.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "patients/PatientRegistry.h"
+#include "platform/FileUtil.h"
+#include "platform/LegacyDatabase.h"
+#include "platform/Numbers.h"
+#include "platform/UserReporter.h"
+
+namespace {
+
+constexpr const char* kAttention = "Attention Please...";
+
+enum Column { kPatientId, kName, kAge, kSex, kYear, kMonth, kDay, kHour, kMinute, kSerialNo, kColumnCount };
+
+const std::vector<std::string>& Columns()
+{
+    static const std::vector<std::string> columns = {"PatientID",    "Name",          "Age",
+                                                     "Sex",          "RecordingYear", "RecordingMonth",
+                                                     "RecordingDay", "StartTestHour", "StartTestMinute",
+                                                     "SerialNo"};
+    return columns;
+}
+
+struct LegacyRow {
+    int patientId = 0;
+    std::string name;
+    int age = 0;
+    bool female = false;
+    CDateTime start;
+    int serialNo = 0;
+};
+
+std::optional<int> IntCell(const LegacyDatabase::Row& row, Column c, int lo, int hi)
+{
+    int v = 0;
+    if (!row[c] || !ParseInt(*row[c], v) || v < lo || v > hi)
+        return std::nullopt;
+    return v;
+}
+
+// A row without its numbers or without a valid test date from 1970 on cannot become a record.
+std::optional<LegacyRow> ConvertRow(const LegacyDatabase::Row& row)
+{
+    const auto patientId = IntCell(row, kPatientId, INT32_MIN, INT32_MAX);
+    const auto serialNo = IntCell(row, kSerialNo, INT32_MIN, INT32_MAX);
+    const auto year = IntCell(row, kYear, -32768, 32767);
+    const auto month = IntCell(row, kMonth, 0, 255);
+    const auto day = IntCell(row, kDay, 0, 255);
+    const auto hour = IntCell(row, kHour, 0, 255);
+    const auto minute = IntCell(row, kMinute, 0, 255);
+    if (!patientId || !serialNo || !year || !month || !day || !hour || !minute)
+        return std::nullopt;
+    LegacyRow r;
+    r.start = CDateTime(static_cast<std::uint8_t>(*hour), static_cast<std::uint8_t>(*minute), 0,
+                        static_cast<std::uint8_t>(*day), static_cast<std::uint8_t>(*month), *year, 0);
+    if (r.start.ToCTime() < 0)
+        return std::nullopt;
+    r.patientId = *patientId;
+    r.serialNo = *serialNo;
+    r.name = row[kName].value_or("");
+    r.age = IntCell(row, kAge, -32768, 32767).value_or(0);
+    r.female = row[kSex].value_or("0") == "1";
+    return r;
+}
+
+}  // namespace
+
+bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& databaseFile)
+{
+    const std::string path = JoinPath(registry.Folder(), databaseFile);
+    if (!FileExists(path))
+        return false;
+
+    const auto kept = [&](const std::string& why) {
+        Reporter().Report(StrFormat("The old patient database \"%s\" was not imported: %s.\nThe file has been "
+                                    "kept.",
+                                    databaseFile.c_str(), why.c_str()),
+                          kAttention, kButtonsOk);
+        return false;
+    };
+
+    std::vector<LegacyDatabase::Row> cells;
+    {
+        LegacyDatabase db;
+        std::string reason;
+        if (!db.Open(path, &reason) || !db.ReadTable("PatientDetails", Columns(), cells, &reason))
+            return kept(reason);
+    }
+
+    // The records already in the registry stay; the imported ones follow them.
+    if (!registry.LoadOrSaveRegistry(true))
+        return kept(std::string("the patient list ") + PatientRegistry::kFileName + " cannot be read");
+
+    std::vector<LegacyRow> rows;
+    int skipped = 0;
+    for (const LegacyDatabase::Row& c : cells) {
+        if (auto r = ConvertRow(c))
+            rows.push_back(std::move(*r));
+        else
+            ++skipped;
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const LegacyRow& a, const LegacyRow& b) { return a.serialNo < b.serialNo; });
+
+    // The second database counts its own serial numbers.
+    const bool extended = FileNameOf(databaseFile).find("Ex", 6) != std::string::npos;
+    int lastSerial = registry.LastSerial();
+    for (const LegacyRow& r : rows) {
+        registry.AppendRecord(r.patientId, "", r.name, r.age, r.female ? "F" : "M", r.start);
+        lastSerial = std::max(lastSerial, extended ? r.serialNo : r.patientId);
+    }
+    // Never below what was issued before; serials of imported records are
+    // skipped when new ones are issued.
+    registry.SetLastSerial(lastSerial);
+
+    if (!registry.LoadOrSaveRegistry(false))
+        return kept(std::string("the patient list ") + PatientRegistry::kFileName + " could not be saved");
+
+    std::string reason;
+    if (!DeleteFileAt(path, &reason))
+        Reporter().Report(StrFormat("The old patient database \"%s\" was imported but could not be removed "
+                                    "(%s).\nRemove it, or it will be imported again at the next start.",
+                                    databaseFile.c_str(), reason.c_str()),
+                          kAttention, kButtonsOk);
+    if (skipped > 0)
+        Reporter().Report(StrFormat("%d record(s) of the old patient database \"%s\" have no valid test date "
+                                    "and were not imported.",
+                                    skipped, databaseFile.c_str()),
+                          kAttention, kButtonsOk);
+    return true;
+}
+
+void ImportLegacyPatientDatabases(const std::string& folder)
+{
+    for (const char* name : kLegacyPatientDatabases) {
+        PatientRegistry registry(folder);
+        ImportLegacyPatientDatabase(registry, name);
+    }
+}

@@ -1,0 +1,288 @@
+#include "patients/PatientRegistry.h"
+
+#include <climits>
+#include <filesystem>
+#include <system_error>
+
+#include "data/TestBaseName.h"
+#include "platform/Archive.h"
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
+#include "platform/UserReporter.h"
+
+namespace {
+
+constexpr float kFirstRecordVersion = 4.2f;
+// serial, three empty strings, age and the 11-byte start: the least a record can take.
+constexpr std::size_t kMinRecordBytes = 4 + 1 + 1 + 4 + 1 + 11;
+constexpr const char* kAttention = "Attention Please...";
+
+void ReportNoMatch()
+{
+    Reporter().Report("No matching record found!", "Error!", kButtonsOk);
+}
+
+// Through local time and back, which also drops the milliseconds. A start that
+// is no valid time is kept as it is, without its milliseconds.
+CDateTime NormalisedStart(const CDateTime& start)
+{
+    const std::int64_t t = start.ToCTime();
+    if (t >= 0)
+        return CDateTime(t);
+    return CDateTime(start.Hour(), start.Minute(), start.Second(), start.Day(), start.Month(), start.Year(), 0);
+}
+
+}  // namespace
+
+PatientRegistry::PatientRegistry(std::string folder) : m_folder(std::move(folder)) {}
+
+std::string PatientRegistry::RegistryPath() const
+{
+    return JoinPath(m_folder, kFileName);
+}
+
+bool PatientRegistry::LoadOrSaveRegistry(bool load)
+{
+    return load ? Load() : Save();
+}
+
+void PatientRegistry::Serialize(Archive& ar)
+{
+    if (ar.IsStoring()) {
+        ar.WriteFloat(kFormatVersion);
+        ar.WriteInt(m_lastSerial);
+        ar.WriteInt(Count());
+        for (PatientRecord& r : m_records) {
+            ar.WriteInt(r.serialNo);
+            ar.WriteString(r.patientId);
+            ar.WriteString(r.name);
+            ar.WriteInt(r.age);
+            ar.WriteString(r.sex);
+            r.recordingStart.Serialize(ar);
+        }
+        return;
+    }
+    const float version = ar.ReadFloat();
+    if (version < kFirstRecordVersion) {
+        m_oldFormatLoaded = true;
+        return;
+    }
+    const std::int32_t lastSerial = ar.ReadInt();
+    const std::int32_t count = ar.ReadInt();
+    if (count < 0 || static_cast<std::size_t>(count) > ar.Remaining() / kMinRecordBytes)
+        throw ArchiveError(StrFormat("record count %d does not fit the file", count));
+    std::list<PatientRecord> records;
+    for (std::int32_t i = 0; i < count; ++i) {
+        PatientRecord r;
+        r.serialNo = ar.ReadInt();
+        r.patientId = ar.ReadString();
+        r.name = ar.ReadString();
+        r.age = ar.ReadInt();
+        r.sex = ar.ReadString();
+        r.recordingStart.Serialize(ar);
+        records.push_back(std::move(r));
+    }
+    m_lastSerial = lastSerial;
+    m_records.splice(m_records.end(), records);
+}
+
+bool PatientRegistry::Load()
+{
+    m_records.clear();
+    m_lastSerial = 0;
+    m_oldFormatLoaded = false;
+    m_damaged = false;
+    const std::string path = RegistryPath();
+
+    std::error_code ec;
+    const std::filesystem::file_status st = std::filesystem::symlink_status(path, ec);
+    if (st.type() == std::filesystem::file_type::not_found) {
+        // Only a registry that is not there yet starts empty; it is created at once.
+        Archive ar = Archive::Storing();
+        Serialize(ar);
+        WriteFileAtomic(path, ar.Bytes());
+        return true;
+    }
+
+    std::string reason;
+    std::vector<std::uint8_t> bytes;
+    bool ok = !ec && ReadWholeFile(path, bytes, &reason);
+    if (ec)
+        reason = ec.message();
+    if (ok) {
+        try {
+            Archive ar = Archive::Loading(std::move(bytes));
+            Serialize(ar);
+        } catch (const ArchiveError& e) {
+            reason = e.what();
+            ok = false;
+        }
+    }
+    if (!ok) {
+        m_records.clear();
+        m_lastSerial = 0;
+        m_damaged = true;
+        Reporter().Report(StrFormat("The patient list %s cannot be read (%s).\nIt has been left as it is and "
+                                    "no change can be saved to it.",
+                                    kFileName, reason.c_str()),
+                          kAttention, kButtonsOk);
+    }
+    return ok;
+}
+
+bool PatientRegistry::KeepOldFormatFile()
+{
+    const std::string path = RegistryPath();
+    if (!FileExists(path))
+        return true;
+    std::string backup = path + ".old";
+    for (int n = 1; FileExists(backup) && n < 100; ++n)
+        backup = StrFormat("%s.old%d", path.c_str(), n);
+    std::string reason;
+    if (!CopyFileTo(path, backup, false, &reason)) {
+        Reporter().Report(StrFormat("The old patient list %s could not be kept aside (%s), so it was not "
+                                    "replaced.",
+                                    kFileName, reason.c_str()),
+                          kAttention, kButtonsOk);
+        return false;
+    }
+    return true;
+}
+
+bool PatientRegistry::Save()
+{
+    if (m_damaged)
+        return false;
+    if (m_oldFormatLoaded) {
+        if (!KeepOldFormatFile())
+            return false;
+        m_oldFormatLoaded = false;
+    }
+    Archive ar = Archive::Storing();
+    Serialize(ar);
+    std::string reason;
+    if (!WriteFileAtomic(RegistryPath(), ar.Bytes(), &reason)) {
+        Reporter().Report(StrFormat("The patient list %s could not be saved (%s).", kFileName, reason.c_str()),
+                          kAttention, kButtonsOk);
+        return false;
+    }
+    return true;
+}
+
+bool PatientRegistry::Contains(int serialNo) const
+{
+    for (const PatientRecord& r : m_records)
+        if (r.serialNo == serialNo)
+            return true;
+    return false;
+}
+
+std::list<PatientRecord>::iterator PatientRegistry::Find(int serialNo)
+{
+    for (auto it = m_records.begin(); it != m_records.end(); ++it)
+        if (it->serialNo == serialNo)
+            return it;
+    return m_records.end();
+}
+
+int PatientRegistry::GetNextSerialNo()
+{
+    if (!Load())
+        return 0;
+    // Serials only go up, and one already in the list (an imported test) is never issued again.
+    long long next = static_cast<long long>(m_lastSerial < 0 ? 0 : m_lastSerial) + 1;
+    while (next <= INT_MAX && Contains(static_cast<int>(next)))
+        ++next;
+    return next > INT_MAX ? 0 : static_cast<int>(next);
+}
+
+int PatientRegistry::AddPatient(const std::string& patientId, const std::string& name, int age,
+                                const std::string& sex, const CDateTime& start)
+{
+    // GetNextSerialNo has loaded the whole registry.
+    const int serial = GetNextSerialNo();
+    if (serial == 0)
+        return 0;
+    AppendRecord(serial, patientId, name, age, sex, start);
+    m_lastSerial = serial;
+    return Save() ? serial : 0;
+}
+
+void PatientRegistry::AppendRecord(int serialNo, const std::string& patientId, const std::string& name, int age,
+                                   const std::string& sex, const CDateTime& start)
+{
+    PatientRecord r;
+    r.serialNo = serialNo;
+    r.patientId = patientId;
+    r.name = name;
+    r.age = age;
+    r.sex = sex;
+    r.recordingStart = NormalisedStart(start);
+    m_records.push_back(std::move(r));
+}
+
+bool PatientRegistry::UpdatePatient(int serialNo, const std::string& patientId, const std::string& name, int age,
+                                    const std::string& sex, const CDateTime& start)
+{
+    if (!Load())
+        return false;
+    const auto it = Find(serialNo);
+    if (it == m_records.end()) {
+        ReportNoMatch();
+        return false;
+    }
+    it->patientId = patientId;
+    it->name = name;
+    it->age = age;
+    it->sex = sex;
+    it->recordingStart = NormalisedStart(start);
+    return Save();
+}
+
+bool PatientRegistry::DeletePatient(int serialNo)
+{
+    if (m_damaged)
+        return false;
+    const auto it = Find(serialNo);
+    if (it == m_records.end()) {
+        ReportNoMatch();
+        return false;
+    }
+    m_records.erase(it);
+    return Save();
+}
+
+std::string PatientRegistry::BuildFileName(const PatientRecord& record, const std::string& extension)
+{
+    return TestFilePath("", TestBaseName(record.name, record.age, record.sex, record.serialNo, record.recordingStart),
+                        extension);
+}
+
+std::vector<bool> PatientRegistry::DeleteTests(const std::vector<PatientRecord>& records,
+                                               const std::string& openTestHolName)
+{
+    std::vector<bool> deleted(records.size(), false);
+    if (m_damaged)
+        return deleted;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const PatientRecord& r = records[i];
+        const std::string hol = BuildFileName(r, "hol");
+        if (!openTestHolName.empty() && hol == openTestHolName) {
+            Reporter().Report("The test that is open in the program cannot be deleted:\n" + r.name, kAttention,
+                              kButtonsOk);
+            continue;
+        }
+        const std::string holPath = JoinPath(m_folder, hol);
+        if (FileExists(holPath))
+            DeleteFileAt(holPath);
+        const std::string ecgPath = JoinPath(m_folder, BuildFileName(r, "ecg"));
+        if (FileExists(ecgPath)) {
+            DeleteFileAt(ecgPath);
+            for (const char* ext : {"bit", "tpt", "trd"})
+                DeleteFileAt(JoinPath(m_folder, BuildFileName(r, ext)));
+        }
+        DeletePatient(r.serialNo);
+        deleted[i] = true;
+    }
+    return deleted;
+}

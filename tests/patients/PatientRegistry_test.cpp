@@ -1,0 +1,354 @@
+#include "patients/PatientRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <unistd.h>
+
+#include "data/COndrimaDoc.h"
+#include "platform/FileUtil.h"
+#include "support/FakeReporter.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+using testsupport::FakeReporter;
+using testsupport::ScratchDir;
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> Hex(const std::string& hex)
+{
+    std::vector<std::uint8_t> out;
+    std::string digits;
+    for (char c : hex)
+        if (std::isxdigit(static_cast<unsigned char>(c)))
+            digits += c;
+    for (std::size_t i = 0; i + 1 < digits.size(); i += 2)
+        out.push_back(static_cast<std::uint8_t>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+std::vector<std::uint8_t> Bytes(const std::string& path)
+{
+    std::vector<std::uint8_t> out;
+    ReadWholeFile(path, out);
+    return out;
+}
+
+void Write(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    ASSERT_TRUE(WriteFileAtomic(path, bytes));
+}
+
+std::vector<int> Serials(const PatientRegistry& registry)
+{
+    std::vector<int> out;
+    for (const PatientRecord& r : registry.Records())
+        out.push_back(r.serialNo);
+    return out;
+}
+
+const char* const kEmptyRegistry = "0000D040 00000000 00000000";
+const char* const kTwoRecords =
+    "0000D040 02000000 02000000"
+    "01000000 02 5031 05 4D722E2041 28000000 01 4D 09 05 00 0000 05 03 E8070000"
+    "02000000 00 08 4D72732E205A6FEB 07000000 01 46 17 3B 00 0000 1D 02 D4070000";
+
+void AddTwo(PatientRegistry& registry)
+{
+    ASSERT_EQ(registry.AddPatient("P1", "Mr. A", 40, "M", CDateTime(9, 5, 0, 5, 3, 2024, 250)), 1);
+    ASSERT_EQ(registry.AddPatient("", "Mrs. Zo\xEB", 7, "F", CDateTime(23, 59, 0, 29, 2, 2004, 0)), 2);
+}
+
+TEST(PatientRegistry, ByteImagesOfAnEmptyAndATwoRecordRegistry)
+{
+    ScratchDir dir;
+    FakeReporter reporter;
+    PatientRegistry registry(dir.path().string());
+    ASSERT_TRUE(registry.LoadOrSaveRegistry(true));  // a missing file is created empty
+    EXPECT_EQ(Bytes(registry.RegistryPath()), Hex(kEmptyRegistry));
+    EXPECT_EQ(registry.GetNextSerialNo(), 1);
+
+    AddTwo(registry);
+    EXPECT_EQ(Bytes(registry.RegistryPath()), Hex(kTwoRecords));  // the milliseconds went
+
+    PatientRegistry again(dir.path().string());
+    ASSERT_TRUE(again.LoadOrSaveRegistry(true));
+    ASSERT_TRUE(again.LoadOrSaveRegistry(true));  // a load replaces the list
+    ASSERT_EQ(again.Count(), 2);
+    EXPECT_EQ(again.LastSerial(), 2);
+    const PatientRecord& second = again.Records().back();
+    EXPECT_EQ(second.name, "Mrs. Zo\xEB");
+    EXPECT_EQ(second.sex, "F");
+    EXPECT_EQ(second.age, 7);
+    EXPECT_TRUE(second.recordingStart == CDateTime(23, 59, 0, 29, 2, 2004, 0));
+    ASSERT_TRUE(again.LoadOrSaveRegistry(false));
+    EXPECT_EQ(Bytes(registry.RegistryPath()), Hex(kTwoRecords));
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+TEST(PatientRegistry, SerialsAreNeverIssuedTwice)
+{
+    ScratchDir dir;
+    FakeReporter reporter;
+    const std::string folder = dir.path().string();
+    PatientRegistry registry(folder);
+    for (const char* name : {"A", "B", "C"})
+        registry.AddPatient("", name, 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0));
+
+    ASSERT_TRUE(registry.LoadOrSaveRegistry(true));
+    ASSERT_TRUE(registry.DeletePatient(3));  // the highest serial
+    EXPECT_EQ(PatientRegistry(folder).GetNextSerialNo(), 4);
+    EXPECT_EQ(registry.AddPatient("", "D", 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0)), 4);
+
+    // The tail, then the head.
+    ASSERT_TRUE(registry.LoadOrSaveRegistry(true));
+    ASSERT_TRUE(registry.DeletePatient(4));
+    ASSERT_TRUE(registry.DeletePatient(1));
+    PatientRegistry reloaded(folder);
+    ASSERT_TRUE(reloaded.LoadOrSaveRegistry(true));
+    EXPECT_EQ(Serials(reloaded), std::vector<int>({2}));
+    EXPECT_EQ(reloaded.Records().front().name, "B");
+    EXPECT_EQ(reloaded.LastSerial(), 4);
+    EXPECT_EQ(reloaded.GetNextSerialNo(), 5);
+
+    // Serials already in the list (imported tests) are stepped over.
+    for (int serial : {101, 102, 105})
+        reloaded.AppendRecord(serial, "", "Imported", 50, "F", CDateTime(8, 0, 0, 1, 6, 2003, 0));
+    reloaded.SetLastSerial(100);
+    ASSERT_TRUE(reloaded.LoadOrSaveRegistry(false));
+    EXPECT_EQ(PatientRegistry(folder).GetNextSerialNo(), 103);
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+TEST(PatientRegistry, UpdateReplacesTheFieldsAndKeepsTheSerial)
+{
+    ScratchDir dir;
+    FakeReporter reporter;
+    PatientRegistry registry(dir.path().string());
+    AddTwo(registry);
+    ASSERT_TRUE(registry.UpdatePatient(1, "ID9", "Mr. B", 41, "F", CDateTime(10, 30, 15, 6, 3, 2024, 999)));
+    PatientRegistry reloaded(dir.path().string());
+    ASSERT_TRUE(reloaded.LoadOrSaveRegistry(true));
+    const PatientRecord& r = reloaded.Records().front();
+    EXPECT_EQ(r.serialNo, 1);
+    EXPECT_EQ(r.patientId, "ID9");
+    EXPECT_EQ(r.name, "Mr. B");
+    EXPECT_EQ(r.age, 41);
+    EXPECT_EQ(r.sex, "F");
+    EXPECT_TRUE(r.recordingStart == CDateTime(10, 30, 15, 6, 3, 2024, 0));
+    EXPECT_EQ(Serials(reloaded), std::vector<int>({1, 2}));
+}
+
+TEST(PatientRegistry, AnUnknownSerialIsReportedAndTheFileLeftUnchanged)
+{
+    ScratchDir dir;
+    FakeReporter reporter;
+    PatientRegistry registry(dir.path().string());
+    AddTwo(registry);
+    const auto before = Bytes(registry.RegistryPath());
+
+    EXPECT_FALSE(registry.UpdatePatient(7, "", "X", 1, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0)));
+    ASSERT_TRUE(registry.LoadOrSaveRegistry(true));
+    EXPECT_FALSE(registry.DeletePatient(7));
+
+    ASSERT_EQ(reporter.messages.size(), 2u);
+    for (const auto& m : reporter.messages) {
+        EXPECT_EQ(m.text, "No matching record found!");
+        EXPECT_EQ(m.title, "Error!");
+        EXPECT_EQ(m.buttonSet, kButtonsOk);
+    }
+    EXPECT_EQ(Bytes(registry.RegistryPath()), before);
+}
+
+TEST(PatientRegistry, AnOldFormatFileReadsEmptyAndIsKeptAsideBeforeItIsReplaced)
+{
+    ScratchDir dir;
+    FakeReporter reporter;
+    PatientRegistry registry(dir.path().string());
+    const auto old = Hex("33338340 05000000 01020304");  // version 4.1
+    Write(registry.RegistryPath(), old);
+
+    ASSERT_TRUE(registry.LoadOrSaveRegistry(true));
+    EXPECT_EQ(registry.Count(), 0);
+    EXPECT_EQ(registry.LastSerial(), 0);
+    EXPECT_EQ(registry.AddPatient("", "A", 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0)), 1);
+    EXPECT_EQ(Bytes(registry.RegistryPath() + ".old"), old);
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+TEST(PatientRegistry, AnUnreadableFileIsReportedAndNeverRewritten)
+{
+    ScratchDir dir;
+    const auto golden = Hex(kTwoRecords);
+    auto truncated = golden;
+    truncated.resize(golden.size() - 5);
+    auto hugeCount = golden;
+    hugeCount[8] = 0xE8;
+    hugeCount[9] = 0x03;  // 1000 records
+    auto negativeCount = golden;
+    negativeCount[11] = 0xFF;
+    auto longString = golden;
+    longString[16] = 0xFE;  // patient ID length past the end
+
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    } cases[] = {{"truncated", truncated},
+                 {"count too large", hugeCount},
+                 {"negative count", negativeCount},
+                 {"string too long", longString},
+                 {"header cut", Hex("0000D040 0200")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeReporter reporter;
+        PatientRegistry registry(dir.path().string());
+        Write(registry.RegistryPath(), c.bytes);
+
+        EXPECT_FALSE(registry.LoadOrSaveRegistry(true));
+        EXPECT_TRUE(registry.IsDamaged());
+        EXPECT_EQ(registry.Count(), 0);
+        EXPECT_EQ(registry.GetNextSerialNo(), 0);
+        EXPECT_EQ(registry.AddPatient("", "A", 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0)), 0);
+        EXPECT_FALSE(registry.UpdatePatient(1, "", "A", 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0)));
+        EXPECT_FALSE(registry.DeletePatient(1));
+        EXPECT_FALSE(registry.LoadOrSaveRegistry(false));
+        EXPECT_EQ(Bytes(registry.RegistryPath()), c.bytes);
+        ASSERT_FALSE(reporter.messages.empty());
+        EXPECT_NE(reporter.messages.front().text.find("PatientDetails.dat cannot be read"), std::string::npos);
+    }
+
+    if (::geteuid() != 0) {  // permissions do not stop root
+        FakeReporter reporter;
+        PatientRegistry registry(dir.path().string());
+        Write(registry.RegistryPath(), golden);
+        fs::permissions(registry.RegistryPath(), fs::perms::none);
+        EXPECT_FALSE(registry.LoadOrSaveRegistry(true));
+        EXPECT_EQ(registry.AddPatient("", "A", 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0)), 0);
+        fs::permissions(registry.RegistryPath(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(Bytes(registry.RegistryPath()), golden);
+    }
+}
+
+TEST(PatientRegistry, FileNamesAreTheDocumentsBaseName)
+{
+    const struct {
+        const char* name;
+        int age;
+        const char* sex;
+        int serial;
+        CDateTime start;
+    } cases[] = {
+        {"Mr. John Smith", 45, "M", 12, CDateTime(9, 5, 0, 5, 3, 2024, 0)},
+        {"Miss. Zo\xEB Adams", 23, "F", 102, CDateTime(17, 5, 0, 14, 10, 2003, 0)},
+        {"../../x", 1, "M", 3, CDateTime(0, 0, 0, 1, 1, 2001, 0)},
+        {"  A/B:C*?<>|\"", 99, "F", 7, CDateTime(23, 59, 0, 31, 12, 2030, 0)},
+    };
+    for (const auto& c : cases) {
+        COndrimaDoc doc;
+        doc.m_patientName = c.name;
+        doc.m_age = c.age;
+        doc.m_sex = c.sex;
+        doc.m_serialNo = c.serial;
+        *doc.GetStartTime() = c.start;
+        doc.m_testFolder = "/some/folder";
+        PatientRecord record;
+        record.name = c.name;
+        record.age = c.age;
+        record.sex = c.sex;
+        record.serialNo = c.serial;
+        record.recordingStart = c.start;
+        for (const char* ext : {"hol", "ecg", ""})
+            EXPECT_EQ(PatientRegistry::BuildFileName(record, ext), FileNameOf(doc.BuildTestFileName(ext)))
+                << c.name;
+    }
+    PatientRecord plain;
+    plain.name = "Mr. John Smith";
+    plain.age = 45;
+    plain.sex = "M";
+    plain.serialNo = 12;
+    plain.recordingStart = CDateTime(9, 5, 0, 5, 3, 2024, 0);
+    EXPECT_EQ(PatientRegistry::BuildFileName(plain, "hol"), "Mr. John Smith 45Y M 12 05-03-2024 09-05 hrs.hol");
+}
+
+class DeleteTests : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::create_directories(m_folder);
+        for (const char* name : {"Mr. A", "Mrs. B", "Mr. NoEcg", "../victim"})
+            ASSERT_NE(m_registry.AddPatient("", name, 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0)), 0);
+        ASSERT_TRUE(m_registry.LoadOrSaveRegistry(true));
+        m_records.assign(m_registry.Records().begin(), m_registry.Records().end());
+        for (const PatientRecord& r : m_records) {
+            for (const char* ext : {"hol", "ecg", "bit", "tpt", "trd", "evg"}) {
+                if (r.name == "Mr. NoEcg" && std::string(ext) == "ecg")
+                    continue;
+                Touch(fs::path(m_folder) / PatientRegistry::BuildFileName(r, ext));
+            }
+        }
+        // What an unsanitised "../victim" would have reached, outside the folder.
+        for (const char* ext : {"hol", "ecg"})
+            Touch(m_dir.path() / ("victim 30Y M 4 01-06-2020 08-00 hrs." + std::string(ext)));
+        Touch(fs::path(m_folder) / "unrelated.txt");
+    }
+
+    static void Touch(const fs::path& p) { std::ofstream(p) << "x"; }
+
+    std::set<std::string> Files() const
+    {
+        std::set<std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(m_dir.path()))
+            if (e.is_regular_file() && e.path().filename() != PatientRegistry::kFileName)
+                out.insert(fs::relative(e.path(), m_dir.path()).string());
+        return out;
+    }
+
+    std::string Rel(const PatientRecord& r, const char* ext) const
+    {
+        return "tests/" + PatientRegistry::BuildFileName(r, ext);
+    }
+
+    ScratchDir m_dir;
+    std::string m_folder = (m_dir.path() / "tests").string();
+    PatientRegistry m_registry{m_folder};
+    std::vector<PatientRecord> m_records;
+};
+
+TEST_F(DeleteTests, RemoveExactlyTheTestsFilesAndEntries)
+{
+    FakeReporter reporter;
+    const auto before = Files();
+    const std::vector<PatientRecord> chosen = {m_records[0], m_records[2], m_records[3]};
+    EXPECT_EQ(m_registry.DeleteTests(chosen, ""), std::vector<bool>({true, true, true}));
+
+    std::set<std::string> expected = before;
+    for (const char* ext : {"hol", "ecg", "bit", "tpt", "trd"}) {
+        expected.erase(Rel(m_records[0], ext));
+        expected.erase(Rel(m_records[3], ext));
+    }
+    expected.erase(Rel(m_records[2], "hol"));  // without its .ecg the rest stays
+    EXPECT_EQ(Files(), expected);
+    EXPECT_TRUE(expected.count("victim 30Y M 4 01-06-2020 08-00 hrs.hol"));
+
+    PatientRegistry reloaded(m_folder);
+    ASSERT_TRUE(reloaded.LoadOrSaveRegistry(true));
+    EXPECT_EQ(Serials(reloaded), std::vector<int>({2}));
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+TEST_F(DeleteTests, TheOpenTestIsRefused)
+{
+    FakeReporter reporter;
+    const auto before = Files();
+    const std::string open = PatientRegistry::BuildFileName(m_records[1], "hol");
+    EXPECT_EQ(m_registry.DeleteTests({m_records[1]}, open), std::vector<bool>({false}));
+    EXPECT_EQ(Files(), before);
+    EXPECT_EQ(Serials(m_registry), std::vector<int>({1, 2, 3, 4}));
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_NE(reporter.messages[0].text.find("open"), std::string::npos);
+}
+
+}  // namespace
