@@ -1,0 +1,249 @@
+#include "patients/LegacyPatientImport.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <sys/resource.h>
+
+#include "patients/COpenFileDialog.h"
+#include "patients/PatientRegistry.h"
+#include "platform/FileUtil.h"
+#include "support/FakeReporter.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+using testsupport::FakeReporter;
+using testsupport::ScratchDir;
+namespace fs = std::filesystem;
+
+const std::string kFirst = kLegacyPatientDatabases[0];
+const std::string kSecond = kLegacyPatientDatabases[1];
+
+#define SKIP_WITHOUT_SHARED_DATA()            \
+    if (testsupport::SharedDataDir().empty()) \
+    GTEST_SKIP() << "shared data not present"
+
+class LegacyImport : public ::testing::Test {
+protected:
+    // Copies a fixture into the scratch folder under the name the program looks for.
+    std::string Place(const std::string& fixture, const std::string& as)
+    {
+        const std::string to = m_dir.file(as);
+        fs::copy_file(testsupport::SharedDataDir() / "legacy" / fixture, to, fs::copy_options::overwrite_existing);
+        return to;
+    }
+
+    PatientRegistry Reloaded() const
+    {
+        PatientRegistry r(Folder());
+        EXPECT_TRUE(r.LoadOrSaveRegistry(true));
+        return r;
+    }
+
+    std::string Folder() const { return m_dir.path().string(); }
+
+    static std::vector<int> Serials(const PatientRegistry& registry)
+    {
+        std::vector<int> out;
+        for (const PatientRecord& r : registry.Records())
+            out.push_back(r.serialNo);
+        return out;
+    }
+
+    ScratchDir m_dir;
+    FakeReporter m_reporter;
+};
+
+TEST_F(LegacyImport, ThreeRowsUnderEitherNameInSerialNoOrder)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    const struct {
+        std::string name;
+        int lastSerial;
+        int nextSerial;
+    } cases[] = {{kFirst, 105, 106}, {kSecond, 3, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(m_dir.file(PatientRegistry::kFileName));
+        const std::string db = Place("legacy-3rows.mdb", c.name);
+        PatientRegistry registry(Folder());
+        EXPECT_TRUE(ImportLegacyPatientDatabase(registry, c.name));
+        EXPECT_FALSE(FileExists(db));
+
+        PatientRegistry loaded = Reloaded();
+        EXPECT_EQ(Serials(loaded), std::vector<int>({101, 102, 105}));
+        EXPECT_EQ(loaded.LastSerial(), c.lastSerial);
+        const std::vector<PatientRecord> r(loaded.Records().begin(), loaded.Records().end());
+        ASSERT_EQ(r.size(), 3u);
+        EXPECT_EQ(r[0].name, "Mr. John Smith");
+        EXPECT_EQ(r[1].name, "Miss. Zo\xEB Adams");
+        EXPECT_EQ(r[2].name, "Mrs. Asha Rao");
+        EXPECT_EQ(r[0].sex, "M");
+        EXPECT_EQ(r[1].sex, "F");  // Sex yes
+        EXPECT_EQ(r[2].sex, "F");
+        EXPECT_EQ(r[2].age, 61);
+        for (const PatientRecord& p : r)
+            EXPECT_EQ(p.patientId, "");
+        EXPECT_TRUE(r[0].recordingStart == CDateTime(8, 30, 0, 1, 10, 2003, 0));
+        EXPECT_TRUE(r[2].recordingStart == CDateTime(9, 45, 0, 5, 11, 2003, 0));
+
+        // The next test, and never a serial that is in the list.
+        EXPECT_EQ(loaded.GetNextSerialNo(), c.nextSerial);
+    }
+    EXPECT_TRUE(m_reporter.messages.empty());
+}
+
+TEST_F(LegacyImport, SixHundredRowsEmptyTableAndBadDates)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    const struct {
+        const char* fixture;
+        std::size_t count;
+        int first;
+        int last;
+        int lastSerial;
+        std::size_t messages;
+    } cases[] = {
+        {"legacy-600rows.mdb", 600, 1001, 1600, 1600, 0},
+        {"legacy-empty.mdb", 0, 0, 0, 0, 0},
+        {"legacy-baddate.mdb", 1, 202, 202, 202, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        FakeReporter reporter;
+        fs::remove(m_dir.file(PatientRegistry::kFileName));
+        const std::string db = Place(c.fixture, kFirst);
+        PatientRegistry registry(Folder());
+        EXPECT_TRUE(ImportLegacyPatientDatabase(registry, kFirst));
+        EXPECT_FALSE(FileExists(db));
+        PatientRegistry loaded = Reloaded();
+        ASSERT_EQ(static_cast<std::size_t>(loaded.Count()), c.count);
+        EXPECT_EQ(loaded.LastSerial(), c.lastSerial);
+        if (c.count > 0) {
+            EXPECT_EQ(loaded.Records().front().serialNo, c.first);
+            EXPECT_EQ(loaded.Records().back().serialNo, c.last);
+        }
+        const auto serials = Serials(loaded);
+        EXPECT_TRUE(std::is_sorted(serials.begin(), serials.end()));
+        ASSERT_EQ(reporter.messages.size(), c.messages);
+        if (c.messages) {
+            EXPECT_NE(reporter.messages[0].text.find("1 record(s)"), std::string::npos) << reporter.messages[0].text;
+        }
+    }
+    // The leap day of the good row survives.
+    EXPECT_TRUE(Reloaded().Records().front().recordingStart == CDateTime(23, 59, 0, 29, 2, 2004, 0));
+}
+
+TEST_F(LegacyImport, RecordsAlreadyInTheRegistryStayBesideTheImportedOnes)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    PatientRegistry registry(Folder());
+    ASSERT_EQ(registry.AddPatient("", "Mr. New", 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0)), 1);
+    ASSERT_EQ(registry.AddPatient("", "Mr. Newer", 31, "M", CDateTime(8, 0, 0, 2, 6, 2020, 0)), 2);
+    Place("legacy-3rows.mdb", kFirst);
+    Place("legacy-600rows.mdb", kSecond);
+
+    ImportLegacyPatientDatabases(Folder());
+
+    PatientRegistry loaded = Reloaded();
+    ASSERT_EQ(loaded.Count(), 605);
+    const auto serials = Serials(loaded);
+    EXPECT_EQ(std::vector<int>(serials.begin(), serials.begin() + 6), std::vector<int>({1, 2, 101, 102, 105, 1001}));
+    EXPECT_EQ(loaded.LastSerial(), 600);  // the second database's own count, as it was kept there
+    EXPECT_EQ(loaded.GetNextSerialNo(), 601);
+    EXPECT_FALSE(FileExists(m_dir.file(kFirst)));
+    EXPECT_FALSE(FileExists(m_dir.file(kSecond)));
+    EXPECT_TRUE(m_reporter.messages.empty());
+}
+
+// Writes fail as on a full disk, whoever runs the test.
+class FileSizeLimit {
+public:
+    FileSizeLimit()
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = m_old;
+        none.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(LegacyImport, TheDatabaseIsKeptWhenItOrTheRegistryCannotBeRead)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    const struct {
+        const char* what;
+        const char* fixture;
+        std::vector<std::uint8_t> registry;  // empty: no registry file
+        bool fullDisk;
+    } cases[] = {
+        {"truncated database", "legacy-truncated.mdb", {}, false},
+        {"damaged registry", "legacy-3rows.mdb", {0x00, 0x00, 0xD0, 0x40, 0x01}, false},
+        {"registry cannot be saved", "legacy-3rows.mdb", {}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeReporter reporter;
+        const std::string registryPath = m_dir.file(PatientRegistry::kFileName);
+        fs::remove(registryPath);
+        if (!c.registry.empty()) {
+            ASSERT_TRUE(WriteFileAtomic(registryPath, c.registry));
+        }
+        const std::string db = Place(c.fixture, kFirst);
+        const auto dbSize = FileSize(db);
+        bool imported = true;
+        {
+            PatientRegistry registry(Folder());
+            std::optional<FileSizeLimit> limit;
+            if (c.fullDisk)
+                limit.emplace();
+            imported = ImportLegacyPatientDatabase(registry, kFirst);
+        }
+        EXPECT_FALSE(imported);
+        EXPECT_EQ(FileSize(db), dbSize);
+        ASSERT_FALSE(reporter.messages.empty());
+        EXPECT_NE(reporter.messages.back().text.find("has been kept"), std::string::npos)
+            << reporter.messages.back().text;
+        if (!c.registry.empty()) {
+            std::vector<std::uint8_t> now;
+            ASSERT_TRUE(ReadWholeFile(registryPath, now));
+            EXPECT_EQ(now, c.registry);
+        } else {
+            EXPECT_FALSE(FileExists(registryPath) && FileSize(registryPath) > 0);
+        }
+    }
+}
+
+TEST_F(LegacyImport, NoDatabaseNothingHappens)
+{
+    ImportLegacyPatientDatabases(Folder());
+    EXPECT_TRUE(fs::is_empty(m_dir.path()));
+    EXPECT_TRUE(m_reporter.messages.empty());
+}
+
+TEST_F(LegacyImport, TheDialogImportsFromTheCurrentFolder)
+{
+    SKIP_WITHOUT_SHARED_DATA();
+    Place("legacy-3rows.mdb", kSecond);
+    testsupport::CurrentDirGuard cd(m_dir.path());
+    COpenFileDialog dialog;
+    dialog.ImportLegacyDatabase(kSecond);
+    EXPECT_FALSE(FileExists(kSecond));
+    EXPECT_EQ(Reloaded().LastSerial(), 3);
+}
+
+}  // namespace
