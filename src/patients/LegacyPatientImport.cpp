@@ -17,24 +17,6 @@ constexpr const char* kAttention = "Attention Please...";
 
 enum Column { kPatientId, kName, kAge, kSex, kYear, kMonth, kDay, kHour, kMinute, kSerialNo, kColumnCount };
 
-const std::vector<std::string>& Columns()
-{
-    static const std::vector<std::string> columns = {"PatientID",    "Name",          "Age",
-                                                     "Sex",          "RecordingYear", "RecordingMonth",
-                                                     "RecordingDay", "StartTestHour", "StartTestMinute",
-                                                     "SerialNo"};
-    return columns;
-}
-
-struct LegacyRow {
-    int patientId = 0;
-    std::string name;
-    int age = 0;
-    bool female = false;
-    CDateTime start;
-    int serialNo = 0;
-};
-
 std::optional<int> IntCell(const LegacyDatabase::Row& row, Column c, int lo, int hi)
 {
     int v = 0;
@@ -43,9 +25,21 @@ std::optional<int> IntCell(const LegacyDatabase::Row& row, Column c, int lo, int
     return v;
 }
 
-// A row without its numbers or without a valid test date from 1970 on cannot become a record.
-std::optional<LegacyRow> ConvertRow(const LegacyDatabase::Row& row)
+}  // namespace
+
+const std::vector<std::string>& LegacyPatientColumns()
 {
+    static const std::vector<std::string> columns = {"PatientID",    "Name",          "Age",
+                                                     "Sex",          "RecordingYear", "RecordingMonth",
+                                                     "RecordingDay", "StartTestHour", "StartTestMinute",
+                                                     "SerialNo"};
+    return columns;
+}
+
+std::optional<LegacyPatientRow> ConvertLegacyPatientRow(const std::vector<std::optional<std::string>>& row)
+{
+    if (row.size() != kColumnCount)
+        return std::nullopt;
     const auto patientId = IntCell(row, kPatientId, INT32_MIN, INT32_MAX);
     const auto serialNo = IntCell(row, kSerialNo, INT32_MIN, INT32_MAX);
     const auto year = IntCell(row, kYear, -32768, 32767);
@@ -55,7 +49,7 @@ std::optional<LegacyRow> ConvertRow(const LegacyDatabase::Row& row)
     const auto minute = IntCell(row, kMinute, 0, 255);
     if (!patientId || !serialNo || !year || !month || !day || !hour || !minute)
         return std::nullopt;
-    LegacyRow r;
+    LegacyPatientRow r;
     r.start = CDateTime(static_cast<std::uint8_t>(*hour), static_cast<std::uint8_t>(*minute), 0,
                         static_cast<std::uint8_t>(*day), static_cast<std::uint8_t>(*month), *year, 0);
     if (r.start.ToCTime() < 0)
@@ -67,8 +61,6 @@ std::optional<LegacyRow> ConvertRow(const LegacyDatabase::Row& row)
     r.female = row[kSex].value_or("0") == "1";
     return r;
 }
-
-}  // namespace
 
 bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& databaseFile)
 {
@@ -88,7 +80,7 @@ bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& d
     {
         LegacyDatabase db;
         std::string reason;
-        if (!db.Open(path, &reason) || !db.ReadTable("PatientDetails", Columns(), cells, &reason))
+        if (!db.Open(path, &reason) || !db.ReadTable("PatientDetails", LegacyPatientColumns(), cells, &reason))
             return kept(reason);
     }
 
@@ -96,21 +88,21 @@ bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& d
     if (!registry.LoadOrSaveRegistry(true))
         return kept(std::string("the patient list ") + PatientRegistry::kFileName + " cannot be read");
 
-    std::vector<LegacyRow> rows;
+    std::vector<LegacyPatientRow> rows;
     int skipped = 0;
     for (const LegacyDatabase::Row& c : cells) {
-        if (auto r = ConvertRow(c))
+        if (auto r = ConvertLegacyPatientRow(c))
             rows.push_back(std::move(*r));
         else
             ++skipped;
     }
     std::stable_sort(rows.begin(), rows.end(),
-                     [](const LegacyRow& a, const LegacyRow& b) { return a.serialNo < b.serialNo; });
+                     [](const LegacyPatientRow& a, const LegacyPatientRow& b) { return a.serialNo < b.serialNo; });
 
     // The second database counts its own serial numbers.
     const bool extended = FileNameOf(databaseFile).find("Ex", 6) != std::string::npos;
     int lastSerial = registry.LastSerial();
-    for (const LegacyRow& r : rows) {
+    for (const LegacyPatientRow& r : rows) {
         registry.AppendRecord(r.patientId, "", r.name, r.age, r.female ? "F" : "M", r.start);
         lastSerial = std::max(lastSerial, extended ? r.serialNo : r.patientId);
     }
@@ -128,8 +120,8 @@ bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& d
                                     databaseFile.c_str(), reason.c_str()),
                           kAttention, kButtonsOk);
     if (skipped > 0)
-        Reporter().Report(StrFormat("%d record(s) of the old patient database \"%s\" have no valid test date "
-                                    "and were not imported.",
+        Reporter().Report(StrFormat("%d record(s) of the old patient database \"%s\" were not imported: they "
+                                    "have no serial number or no valid test date from 1970 on.",
                                     skipped, databaseFile.c_str()),
                           kAttention, kButtonsOk);
     return true;

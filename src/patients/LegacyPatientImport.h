@@ -1,6 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "data/CDateTime.h"
 
 class PatientRegistry;
 
@@ -8,12 +12,29 @@ class PatientRegistry;
 // are looked for at start-up.
 inline constexpr const char* kLegacyPatientDatabases[2] = {"Ondrima DB - 98.mdb", "OndrimaDB-98Ex.mdb"};
 
+// One row of the old PatientDetails table.
+struct LegacyPatientRow {
+    int patientId = 0;  // becomes the serial number
+    std::string name;
+    int age = 0;
+    bool female = false;
+    CDateTime start;
+    int serialNo = 0;  // the old database's own count
+};
+
+// The columns read, in this order: PatientID, Name, Age, Sex, RecordingYear,
+// RecordingMonth, RecordingDay, StartTestHour, StartTestMinute, SerialNo.
+const std::vector<std::string>& LegacyPatientColumns();
+// A row of cells in that order; nothing for a row without PatientID or
+// SerialNo or without a valid test date from 1970 on. A NULL name is empty.
+std::optional<LegacyPatientRow> ConvertLegacyPatientRow(const std::vector<std::optional<std::string>>& cells);
+
 // Copies the PatientDetails table of `databaseFile` (in the registry's folder)
 // into the registry beside the records it already holds, saves the registry
 // and then deletes the database file. Does nothing when the file is not there.
 // A database that cannot be read, or a registry that cannot be read or saved,
-// is reported and the database file kept. Rows without a valid test date from
-// 1970 on are skipped and counted in a message. True when the file was imported.
+// is reported and the database file kept. Rows without a serial number or a
+// valid test date from 1970 on are skipped and counted in a message. True when the file was imported.
 bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& databaseFile);
 
 // Runs the import for each of the two database names that exists.

@@ -228,6 +228,39 @@ TEST_F(LegacyImport, TheDatabaseIsKeptWhenItOrTheRegistryCannotBeRead)
     }
 }
 
+TEST(LegacyPatientRow, NullsRangesAndDates)
+{
+    using Cells = std::vector<std::optional<std::string>>;
+    const Cells good = {"105", "Mrs. Asha Rao", "61", "1", "2003", "11", "5", "9", "45", "3"};
+    const auto row = ConvertLegacyPatientRow(good);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->patientId, 105);
+    EXPECT_EQ(row->serialNo, 3);
+    EXPECT_EQ(row->age, 61);
+    EXPECT_TRUE(row->female);
+    EXPECT_TRUE(row->start == CDateTime(9, 45, 0, 5, 11, 2003, 0));
+
+    const auto with = [&](std::size_t column, std::optional<std::string> value) {
+        Cells c = good;
+        c[column] = std::move(value);
+        return ConvertLegacyPatientRow(c);
+    };
+    EXPECT_EQ(with(1, std::nullopt)->name, "");  // NULL name
+    EXPECT_EQ(with(2, std::nullopt)->age, 0);     // NULL age
+    EXPECT_FALSE(with(3, "0")->female);
+    const struct {
+        std::size_t column;
+        std::optional<std::string> value;
+    } refused[] = {
+        {0, std::nullopt}, {9, std::nullopt}, {4, std::nullopt}, {4, "1969"}, {5, "13"},
+        {5, "267"},  // would wrap to 11 as a byte
+        {6, "31"},   {7, "24"}, {8, "60"}, {6, "x"},
+    };
+    for (const auto& r : refused)
+        EXPECT_FALSE(with(r.column, r.value)) << r.column << " " << r.value.value_or("NULL");
+    EXPECT_FALSE(ConvertLegacyPatientRow(Cells(3)));
+}
+
 TEST_F(LegacyImport, NoDatabaseNothingHappens)
 {
     ImportLegacyPatientDatabases(Folder());
