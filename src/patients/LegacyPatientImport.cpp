@@ -25,7 +25,7 @@ std::optional<int> IntCell(const LegacyDatabase::Row& row, Column c, int lo, int
     return v;
 }
 
-}  // namespace
+} // namespace
 
 const std::vector<std::string>& LegacyPatientColumns()
 {
@@ -69,10 +69,11 @@ bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& d
         return false;
 
     const auto kept = [&](const std::string& why) {
-        Reporter().Report(StrFormat("The old patient database \"%s\" was not imported: %s.\nThe file has been "
-                                    "kept.",
-                                    databaseFile.c_str(), why.c_str()),
-                          kAttention, kButtonsOk);
+        Reporter().Report(
+            StrFormat("The old patient database \"%s\" was not imported: %s.\nThe file has been "
+                      "kept.",
+                      databaseFile.c_str(), why.c_str()),
+            kAttention, kButtonsOk);
         return false;
     };
 
@@ -80,7 +81,8 @@ bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& d
     {
         LegacyDatabase db;
         std::string reason;
-        if (!db.Open(path, &reason) || !db.ReadTable("PatientDetails", LegacyPatientColumns(), cells, &reason))
+        if (!db.Open(path, &reason) ||
+            !db.ReadTable("PatientDetails", LegacyPatientColumns(), cells, &reason))
             return kept(reason);
     }
 
@@ -96,8 +98,9 @@ bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& d
         else
             ++skipped;
     }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const LegacyPatientRow& a, const LegacyPatientRow& b) { return a.serialNo < b.serialNo; });
+    std::stable_sort(rows.begin(), rows.end(), [](const LegacyPatientRow& a, const LegacyPatientRow& b) {
+        return a.serialNo < b.serialNo;
+    });
 
     // The second database counts its own serial numbers.
     const bool extended = FileNameOf(databaseFile).find("Ex", 6) != std::string::npos;

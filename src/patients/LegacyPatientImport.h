@@ -14,12 +14,12 @@ inline constexpr const char* kLegacyPatientDatabases[2] = {"Ondrima DB - 98.mdb"
 
 // One row of the old PatientDetails table.
 struct LegacyPatientRow {
-    int patientId = 0;  // becomes the serial number
+    int patientId = 0; // becomes the serial number
     std::string name;
     int age = 0;
     bool female = false;
     CDateTime start;
-    int serialNo = 0;  // the old database's own count
+    int serialNo = 0; // the old database's own count
 };
 
 // The columns read, in this order: PatientID, Name, Age, Sex, RecordingYear,

@@ -9,8 +9,8 @@
 struct PatientRecord {
     int serialNo = 0;
     std::string patientId;
-    std::string name;  // with its title, as the patient details dialog stores it
+    std::string name; // with its title, as the patient details dialog stores it
     int age = 0;
-    std::string sex;   // "M" or "F"
-    CDateTime recordingStart;  // now, for a new record
+    std::string sex;          // "M" or "F"
+    CDateTime recordingStart; // now, for a new record
 };

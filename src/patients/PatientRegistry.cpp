@@ -29,10 +29,11 @@ CDateTime NormalisedStart(const CDateTime& start)
     const std::int64_t t = start.ToCTime();
     if (t >= 0)
         return CDateTime(t);
-    return CDateTime(start.Hour(), start.Minute(), start.Second(), start.Day(), start.Month(), start.Year(), 0);
+    return CDateTime(start.Hour(), start.Minute(), start.Second(), start.Day(), start.Month(), start.Year(),
+                     0);
 }
 
-}  // namespace
+} // namespace
 
 PatientRegistry::PatientRegistry(std::string folder) : m_folder(std::move(folder)) {}
 
@@ -162,8 +163,9 @@ bool PatientRegistry::Save()
     Serialize(ar);
     std::string reason;
     if (!WriteFileAtomic(RegistryPath(), ar.Bytes(), &reason)) {
-        Reporter().Report(StrFormat("The patient list %s could not be saved (%s).", kFileName, reason.c_str()),
-                          kAttention, kButtonsOk);
+        Reporter().Report(
+            StrFormat("The patient list %s could not be saved (%s).", kFileName, reason.c_str()), kAttention,
+            kButtonsOk);
         return false;
     }
     return true;
@@ -208,8 +210,8 @@ int PatientRegistry::AddPatient(const std::string& patientId, const std::string&
     return Save() ? serial : 0;
 }
 
-void PatientRegistry::AppendRecord(int serialNo, const std::string& patientId, const std::string& name, int age,
-                                   const std::string& sex, const CDateTime& start)
+void PatientRegistry::AppendRecord(int serialNo, const std::string& patientId, const std::string& name,
+                                   int age, const std::string& sex, const CDateTime& start)
 {
     PatientRecord r;
     r.serialNo = serialNo;
@@ -221,8 +223,8 @@ void PatientRegistry::AppendRecord(int serialNo, const std::string& patientId, c
     m_records.push_back(std::move(r));
 }
 
-bool PatientRegistry::UpdatePatient(int serialNo, const std::string& patientId, const std::string& name, int age,
-                                    const std::string& sex, const CDateTime& start)
+bool PatientRegistry::UpdatePatient(int serialNo, const std::string& patientId, const std::string& name,
+                                    int age, const std::string& sex, const CDateTime& start)
 {
     if (!Load())
         return false;
@@ -254,8 +256,9 @@ bool PatientRegistry::DeletePatient(int serialNo)
 
 std::string PatientRegistry::BuildFileName(const PatientRecord& record, const std::string& extension)
 {
-    return TestFilePath("", TestBaseName(record.name, record.age, record.sex, record.serialNo, record.recordingStart),
-                        extension);
+    return TestFilePath(
+        "", TestBaseName(record.name, record.age, record.sex, record.serialNo, record.recordingStart),
+        extension);
 }
 
 std::vector<bool> PatientRegistry::DeleteTests(const std::vector<PatientRecord>& records,
@@ -268,8 +271,8 @@ std::vector<bool> PatientRegistry::DeleteTests(const std::vector<PatientRecord>&
         const PatientRecord& r = records[i];
         const std::string hol = BuildFileName(r, "hol");
         if (!openTestHolName.empty() && hol == openTestHolName) {
-            Reporter().Report("The test that is open in the program cannot be deleted:\n" + r.name, kAttention,
-                              kButtonsOk);
+            Reporter().Report("The test that is open in the program cannot be deleted:\n" + r.name,
+                              kAttention, kButtonsOk);
             continue;
         }
         const std::string holPath = JoinPath(m_folder, hol);

@@ -51,7 +51,8 @@ public:
     // Deletes each test's files and entry, in order. The test whose .hol file
     // name is `openTestHolName` is open in the program and is left alone.
     // Returns, for each record, whether it was dealt with (its row goes).
-    std::vector<bool> DeleteTests(const std::vector<PatientRecord>& records, const std::string& openTestHolName);
+    std::vector<bool> DeleteTests(const std::vector<PatientRecord>& records,
+                                  const std::string& openTestHolName);
 
     const std::list<PatientRecord>& Records() const { return m_records; }
     int Count() const { return static_cast<int>(m_records.size()); }
@@ -68,7 +69,7 @@ private:
     bool KeepOldFormatFile();
 
     std::string m_folder;
-    std::list<PatientRecord> m_records;  // head first
+    std::list<PatientRecord> m_records; // head first
     int m_lastSerial = 0;
     bool m_damaged = false;
     bool m_oldFormatLoaded = false;

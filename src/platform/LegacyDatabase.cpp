@@ -29,7 +29,7 @@ struct TableGuard {
     }
 };
 
-}  // namespace
+} // namespace
 
 LegacyDatabase::LegacyDatabase() = default;
 

@@ -52,4 +52,4 @@ TEST(COpenFileDialog, RowsShowTheNewestFirstAndNameTheirFiles)
     EXPECT_EQ(reloaded.GetNextSerialNo(), 4);
 }
 
-}  // namespace
+} // namespace

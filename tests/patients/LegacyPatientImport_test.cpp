@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <optional>
 #include <sys/resource.h>
@@ -23,8 +23,8 @@ namespace fs = std::filesystem;
 const std::string kFirst = kLegacyPatientDatabases[0];
 const std::string kSecond = kLegacyPatientDatabases[1];
 
-#define SKIP_WITHOUT_SHARED_DATA()            \
-    if (testsupport::SharedDataDir().empty()) \
+#define SKIP_WITHOUT_SHARED_DATA()                                                                           \
+    if (testsupport::SharedDataDir().empty())                                                                \
     GTEST_SKIP() << "shared data not present"
 
 class LegacyImport : public ::testing::Test {
@@ -33,7 +33,8 @@ protected:
     std::string Place(const std::string& fixture, const std::string& as)
     {
         const std::string to = m_dir.file(as);
-        fs::copy_file(testsupport::SharedDataDir() / "legacy" / fixture, to, fs::copy_options::overwrite_existing);
+        fs::copy_file(testsupport::SharedDataDir() / "legacy" / fixture, to,
+                      fs::copy_options::overwrite_existing);
         return to;
     }
 
@@ -83,7 +84,7 @@ TEST_F(LegacyImport, ThreeRowsUnderEitherNameInSerialNoOrder)
         EXPECT_EQ(r[1].name, "Miss. Zo\xEB Adams");
         EXPECT_EQ(r[2].name, "Mrs. Asha Rao");
         EXPECT_EQ(r[0].sex, "M");
-        EXPECT_EQ(r[1].sex, "F");  // Sex yes
+        EXPECT_EQ(r[1].sex, "F"); // Sex yes
         EXPECT_EQ(r[2].sex, "F");
         EXPECT_EQ(r[2].age, 61);
         for (const PatientRecord& p : r)
@@ -131,7 +132,8 @@ TEST_F(LegacyImport, SixHundredRowsEmptyTableAndBadDates)
         EXPECT_TRUE(std::is_sorted(serials.begin(), serials.end()));
         ASSERT_EQ(reporter.messages.size(), c.messages);
         if (c.messages) {
-            EXPECT_NE(reporter.messages[0].text.find("1 record(s)"), std::string::npos) << reporter.messages[0].text;
+            EXPECT_NE(reporter.messages[0].text.find("1 record(s)"), std::string::npos)
+                << reporter.messages[0].text;
         }
     }
     // The leap day of the good row survives.
@@ -152,8 +154,9 @@ TEST_F(LegacyImport, RecordsAlreadyInTheRegistryStayBesideTheImportedOnes)
     PatientRegistry loaded = Reloaded();
     ASSERT_EQ(loaded.Count(), 605);
     const auto serials = Serials(loaded);
-    EXPECT_EQ(std::vector<int>(serials.begin(), serials.begin() + 6), std::vector<int>({1, 2, 101, 102, 105, 1001}));
-    EXPECT_EQ(loaded.LastSerial(), 600);  // the second database's own count, as it was kept there
+    EXPECT_EQ(std::vector<int>(serials.begin(), serials.begin() + 6),
+              std::vector<int>({1, 2, 101, 102, 105, 1001}));
+    EXPECT_EQ(loaded.LastSerial(), 600); // the second database's own count, as it was kept there
     EXPECT_EQ(loaded.GetNextSerialNo(), 601);
     EXPECT_FALSE(FileExists(m_dir.file(kFirst)));
     EXPECT_FALSE(FileExists(m_dir.file(kSecond)));
@@ -188,7 +191,7 @@ TEST_F(LegacyImport, TheDatabaseIsKeptWhenItOrTheRegistryCannotBeRead)
     const struct {
         const char* what;
         const char* fixture;
-        std::vector<std::uint8_t> registry;  // empty: no registry file
+        std::vector<std::uint8_t> registry; // empty: no registry file
         bool fullDisk;
     } cases[] = {
         {"truncated database", "legacy-truncated.mdb", {}, false},
@@ -245,16 +248,16 @@ TEST(LegacyPatientRow, NullsRangesAndDates)
         c[column] = std::move(value);
         return ConvertLegacyPatientRow(c);
     };
-    EXPECT_EQ(with(1, std::nullopt)->name, "");  // NULL name
-    EXPECT_EQ(with(2, std::nullopt)->age, 0);     // NULL age
+    EXPECT_EQ(with(1, std::nullopt)->name, ""); // NULL name
+    EXPECT_EQ(with(2, std::nullopt)->age, 0);   // NULL age
     EXPECT_FALSE(with(3, "0")->female);
     const struct {
         std::size_t column;
         std::optional<std::string> value;
     } refused[] = {
-        {0, std::nullopt}, {9, std::nullopt}, {4, std::nullopt}, {4, "1969"}, {5, "13"},
-        {5, "267"},  // would wrap to 11 as a byte
-        {6, "31"},   {7, "24"}, {8, "60"}, {6, "x"},
+        {0, std::nullopt}, {9, std::nullopt}, {4, std::nullopt}, {4, "1969"},
+        {5, "13"},         {5, "267"}, // would wrap to 11 as a byte
+        {6, "31"},         {7, "24"},         {8, "60"},         {6, "x"},
     };
     for (const auto& r : refused)
         EXPECT_FALSE(with(r.column, r.value)) << r.column << " " << r.value.value_or("NULL");
@@ -279,4 +282,4 @@ TEST_F(LegacyImport, TheDialogImportsFromTheCurrentFolder)
     EXPECT_EQ(Reloaded().LastSerial(), 3);
 }
 
-}  // namespace
+} // namespace

@@ -51,10 +51,9 @@ std::vector<int> Serials(const PatientRegistry& registry)
 }
 
 const char* const kEmptyRegistry = "0000D040 00000000 00000000";
-const char* const kTwoRecords =
-    "0000D040 02000000 02000000"
-    "01000000 02 5031 05 4D722E2041 28000000 01 4D 09 05 00 0000 05 03 E8070000"
-    "02000000 00 08 4D72732E205A6FEB 07000000 01 46 17 3B 00 0000 1D 02 D4070000";
+const char* const kTwoRecords = "0000D040 02000000 02000000"
+                                "01000000 02 5031 05 4D722E2041 28000000 01 4D 09 05 00 0000 05 03 E8070000"
+                                "02000000 00 08 4D72732E205A6FEB 07000000 01 46 17 3B 00 0000 1D 02 D4070000";
 
 void AddTwo(PatientRegistry& registry)
 {
@@ -67,16 +66,16 @@ TEST(PatientRegistry, ByteImagesOfAnEmptyAndATwoRecordRegistry)
     ScratchDir dir;
     FakeReporter reporter;
     PatientRegistry registry(dir.path().string());
-    ASSERT_TRUE(registry.LoadOrSaveRegistry(true));  // a missing file is created empty
+    ASSERT_TRUE(registry.LoadOrSaveRegistry(true)); // a missing file is created empty
     EXPECT_EQ(Bytes(registry.RegistryPath()), Hex(kEmptyRegistry));
     EXPECT_EQ(registry.GetNextSerialNo(), 1);
 
     AddTwo(registry);
-    EXPECT_EQ(Bytes(registry.RegistryPath()), Hex(kTwoRecords));  // the milliseconds went
+    EXPECT_EQ(Bytes(registry.RegistryPath()), Hex(kTwoRecords)); // the milliseconds went
 
     PatientRegistry again(dir.path().string());
     ASSERT_TRUE(again.LoadOrSaveRegistry(true));
-    ASSERT_TRUE(again.LoadOrSaveRegistry(true));  // a load replaces the list
+    ASSERT_TRUE(again.LoadOrSaveRegistry(true)); // a load replaces the list
     ASSERT_EQ(again.Count(), 2);
     EXPECT_EQ(again.LastSerial(), 2);
     const PatientRecord& second = again.Records().back();
@@ -99,7 +98,7 @@ TEST(PatientRegistry, SerialsAreNeverIssuedTwice)
         registry.AddPatient("", name, 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0));
 
     ASSERT_TRUE(registry.LoadOrSaveRegistry(true));
-    ASSERT_TRUE(registry.DeletePatient(3));  // the highest serial
+    ASSERT_TRUE(registry.DeletePatient(3)); // the highest serial
     EXPECT_EQ(PatientRegistry(folder).GetNextSerialNo(), 4);
     EXPECT_EQ(registry.AddPatient("", "D", 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0)), 4);
 
@@ -168,7 +167,7 @@ TEST(PatientRegistry, AnOldFormatFileReadsEmptyAndIsKeptAsideBeforeItIsReplaced)
     ScratchDir dir;
     FakeReporter reporter;
     PatientRegistry registry(dir.path().string());
-    const auto old = Hex("33338340 05000000 01020304");  // version 4.1
+    const auto old = Hex("33338340 05000000 01020304"); // version 4.1
     Write(registry.RegistryPath(), old);
 
     ASSERT_TRUE(registry.LoadOrSaveRegistry(true));
@@ -187,11 +186,11 @@ TEST(PatientRegistry, AnUnreadableFileIsReportedAndNeverRewritten)
     truncated.resize(golden.size() - 5);
     auto hugeCount = golden;
     hugeCount[8] = 0xE8;
-    hugeCount[9] = 0x03;  // 1000 records
+    hugeCount[9] = 0x03; // 1000 records
     auto negativeCount = golden;
     negativeCount[11] = 0xFF;
     auto longString = golden;
-    longString[16] = 0xFE;  // patient ID length past the end
+    longString[16] = 0xFE; // patient ID length past the end
 
     const struct {
         const char* what;
@@ -217,10 +216,11 @@ TEST(PatientRegistry, AnUnreadableFileIsReportedAndNeverRewritten)
         EXPECT_FALSE(registry.LoadOrSaveRegistry(false));
         EXPECT_EQ(Bytes(registry.RegistryPath()), c.bytes);
         ASSERT_FALSE(reporter.messages.empty());
-        EXPECT_NE(reporter.messages.front().text.find("PatientDetails.dat cannot be read"), std::string::npos);
+        EXPECT_NE(reporter.messages.front().text.find("PatientDetails.dat cannot be read"),
+                  std::string::npos);
     }
 
-    if (::geteuid() != 0) {  // permissions do not stop root
+    if (::geteuid() != 0) { // permissions do not stop root
         FakeReporter reporter;
         PatientRegistry registry(dir.path().string());
         Write(registry.RegistryPath(), golden);
@@ -270,7 +270,8 @@ TEST(PatientRegistry, FileNamesAreTheDocumentsBaseName)
     plain.sex = "M";
     plain.serialNo = 12;
     plain.recordingStart = CDateTime(9, 5, 0, 5, 3, 2024, 0);
-    EXPECT_EQ(PatientRegistry::BuildFileName(plain, "hol"), "Mr. John Smith 45Y M 12 05-03-2024 09-05 hrs.hol");
+    EXPECT_EQ(PatientRegistry::BuildFileName(plain, "hol"),
+              "Mr. John Smith 45Y M 12 05-03-2024 09-05 hrs.hol");
 }
 
 class DeleteTests : public ::testing::Test {
@@ -329,7 +330,7 @@ TEST_F(DeleteTests, RemoveExactlyTheTestsFilesAndEntries)
         expected.erase(Rel(m_records[0], ext));
         expected.erase(Rel(m_records[3], ext));
     }
-    expected.erase(Rel(m_records[2], "hol"));  // without its .ecg the rest stays
+    expected.erase(Rel(m_records[2], "hol")); // without its .ecg the rest stays
     EXPECT_EQ(Files(), expected);
     EXPECT_TRUE(expected.count("victim 30Y M 4 01-06-2020 08-00 hrs.hol"));
 
@@ -351,4 +352,4 @@ TEST_F(DeleteTests, TheOpenTestIsRefused)
     EXPECT_NE(reporter.messages[0].text.find("open"), std::string::npos);
 }
 
-}  // namespace
+} // namespace

@@ -16,8 +16,8 @@ std::string Fixture(const std::string& name)
     return dir.empty() ? std::string() : (dir / "legacy" / name).string();
 }
 
-#define SKIP_WITHOUT_SHARED_DATA()                                   \
-    if (testsupport::SharedDataDir().empty())                        \
+#define SKIP_WITHOUT_SHARED_DATA()                                                                           \
+    if (testsupport::SharedDataDir().empty())                                                                \
     GTEST_SKIP() << "shared data not present"
 
 TEST(LegacyDatabase, ReadsTheNamedColumnsInStoredOrderAsWindows1252Text)
@@ -31,8 +31,9 @@ TEST(LegacyDatabase, ReadsTheNamedColumnsInStoredOrderAsWindows1252Text)
     const std::vector<std::vector<std::string>> expected = {
         {"3", "Mrs. Asha Rao", "1", "105", "2003"},
         {"1", "Mr. John Smith", "0", "101", "2003"},
-        {"2", "Miss. Zo\xEB"
-              " Adams",
+        {"2",
+         "Miss. Zo\xEB"
+         " Adams",
          "1", "102", "2003"},
     };
     for (std::size_t r = 0; r < rows.size(); ++r) {
@@ -89,4 +90,4 @@ TEST(LegacyDatabase, UnreadableInputFailsWithAReason)
     }
 }
 
-}  // namespace
+} // namespace
