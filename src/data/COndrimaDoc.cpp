@@ -7,6 +7,7 @@
 
 #include "data/AppScreenMode.h"
 #include "data/CBeatList.h"
+#include "data/CDataManager.h"
 #include "data/TestBaseName.h"
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
@@ -305,6 +306,14 @@ void COndrimaDoc::SetTitleFromBaseName()
 
 // ---------------------------------------------------------------- commands
 
+void COndrimaDoc::OnEditPatientDetails(const std::function<bool(COndrimaDoc&)>& runPatientDetails,
+                                       CDataManager* dataManager)
+{
+    const std::string oldSamplePath = BuildTestFileName("ecg");
+    if (runPatientDetails && runPatientDetails(*this))
+        RenameTestFiles(oldSamplePath, dataManager);
+}
+
 bool COndrimaDoc::OnUpdateEditPatientDetails(int screenMode)
 {
     return screenMode != 0;
@@ -428,6 +437,114 @@ bool COndrimaDoc::SaveHolFile()
     if (!OnSaveDocument(BuildTestFileName("hol")))
         return false;
     SetTitleFromBaseName();
+    return true;
+}
+
+namespace {
+
+// `path` with its last three characters (the extension) replaced.
+std::string WithExtension(const std::string& path, const char* extension)
+{
+    return path.size() < 3 ? path : path.substr(0, path.size() - 3) + extension;
+}
+
+// Anything at all of that name: a file, a folder, even a dangling link.
+bool NameTaken(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// Two names of one file (a letter-case change on a volume that ignores case).
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
+}
+
+}  // namespace
+
+bool COndrimaDoc::MoveTestFile(const std::string& from, const std::string& to)
+{
+    return MoveFileTo(from, to);
+}
+
+bool COndrimaDoc::RenameTestFiles(const std::string& oldSamplePath, CDataManager* dataManager)
+{
+    const std::string newSamplePath = BuildTestFileName("ecg");
+    const auto reopen = [dataManager](const std::string& samplePath) {
+        if (dataManager)
+            dataManager->OpenSampleFile(samplePath);
+    };
+    if (dataManager) {
+        dataManager->CloseSampleFile();
+        dataManager->CloseTrendFile();
+    }
+    // Names compare exactly: on this system names differing in letter case are two files.
+    if (oldSamplePath == newSamplePath) {
+        reopen(newSamplePath);
+        return true;
+    }
+
+    struct Move {
+        std::string from, to;
+        const char* failure;
+    };
+    std::vector<Move> moves;
+    bool trendMoves = false;
+    for (const auto& [extension, failure] : {std::pair{"ecg", "Can not rename ECG File!!"},
+                                             {"bit", "Can not rename beat file!!"},
+                                             {"tpt", "Can not rename beat file!!"},
+                                             {"trd", "Can not rename !!"}}) {
+        const std::string from = WithExtension(oldSamplePath, extension);
+        if (!FileExists(from))
+            continue;
+        moves.push_back({from, WithExtension(newSamplePath, extension), failure});
+        trendMoves = trendMoves || std::string(extension) == "trd";
+    }
+    const std::string oldHol = WithExtension(oldSamplePath, "hol");
+    const std::string newHol = WithExtension(newSamplePath, "hol");
+
+    // Never overwrite another test.
+    std::vector<std::pair<std::string, std::string>> targets = {{oldHol, newHol}};
+    for (const Move& m : moves)
+        targets.emplace_back(m.from, m.to);
+    for (const auto& [from, to] : targets)
+        if (NameTaken(to) && !SameFile(from, to)) {
+            Reporter().Report("Can not rename the test files!!\n\nA file of the new name already exists:\n" +
+                                  Cp1252FromUtf8(FileNameOf(to)),
+                              kAttention, kButtonsOk);
+            reopen(oldSamplePath);
+            return false;
+        }
+
+    if (!SaveHolFile()) {
+        reopen(oldSamplePath);
+        return false;
+    }
+    Reporter().ShowPleaseWait("Renaming Files...\n\n  Please wait", kAttention);
+    std::size_t moved = 0;
+    for (; moved < moves.size(); ++moved)
+        if (!MoveTestFile(moves[moved].from, moves[moved].to))
+            break;
+    if (moved < moves.size()) {
+        // Put back what moved; the old .hol was never touched.
+        for (std::size_t k = moved; k-- > 0;)
+            MoveTestFile(moves[k].to, moves[k].from);
+        if (!SameFile(oldHol, newHol))
+            DeleteFileAt(newHol);
+        Reporter().ClosePleaseWait();
+        Reporter().Report(moves[moved].failure, kAttention, kButtonsOk);
+        reopen(oldSamplePath);
+        return false;
+    }
+    if (!SameFile(oldHol, newHol))
+        DeleteFileAt(oldHol);
+    SetTitleFromBaseName();
+    Reporter().ClosePleaseWait();
+    reopen(newSamplePath);
+    if (trendMoves && dataManager)
+        dataManager->ReadTrendFile(WithExtension(newSamplePath, "trd"));
     return true;
 }
 

@@ -151,6 +151,10 @@ public:
     const std::string& GetPathName() const { return m_pathName; }
 
     // --- commands (menu 128) ---
+    // Edit > Patient Details: runs the dialog (true when it ends with OK), then
+    // moves the test's files to the new base name.
+    void OnEditPatientDetails(const std::function<bool(COndrimaDoc&)>& runPatientDetails,
+                              CDataManager* dataManager = g_pDataManager);
     static bool OnUpdateEditPatientDetails(int screenMode);
     // Edit > Summary Report.
     void OnEditSummaryReport(const std::function<void(COndrimaDoc&)>& runSummaryDetails);
@@ -228,6 +232,13 @@ public:
     std::string BuildTestFileName(const std::string& extension) const;
     // Saves the .hol under the current base name; false (already reported) on failure.
     bool SaveHolFile();
+    // Moves the test's files from the base name of `oldSamplePath` (the .ecg
+    // path taken before the particulars changed) to the current one, and opens
+    // the sample file again. The whole set moves or nothing does: a target that
+    // already exists refuses the rename, a failed move puts back what had
+    // moved, and the old .hol goes only once the new one is saved and every
+    // file has moved. Returns true when the set lies under the current name.
+    bool RenameTestFiles(const std::string& oldSamplePath, CDataManager* dataManager = g_pDataManager);
 
     // --- noisy periods, event marks, analysis range ---
     // Adds the minutes [startMinute, endMinute), merged with the periods it
@@ -248,6 +259,10 @@ public:
     int GetEventMarks(int* out) const;
     void SetAnalysisRange(int start, int end);
     void GetAnalysisRange(int& start, int& end) const;
+
+protected:
+    // The file-system step of a rename (a rename(2) within the test folder).
+    virtual bool MoveTestFile(const std::string& from, const std::string& to);
 
 private:
     static void SerializeData(Archive& ar, TestDocumentData& d);

@@ -28,6 +28,14 @@ public:
     virtual ~UserReporter() = default;
     // Shows `text` (Windows-1252) under `title` and returns the button chosen.
     virtual int Report(const std::string& text, const std::string& title, int buttonSet) = 0;
+    // A box without buttons shown while a long operation runs, until
+    // ClosePleaseWait. The default shows nothing.
+    virtual void ShowPleaseWait(const std::string& text, const std::string& title)
+    {
+        (void)text;
+        (void)title;
+    }
+    virtual void ClosePleaseWait() {}
 };
 
 // The reporter in force. Until one is installed, messages go to standard error

@@ -463,10 +463,11 @@ TEST(TestDocumentFile, PatientOnlyFormFillsTheParticularsOnly)
         EXPECT_EQ(doc.GetUnitVersion(), v >= 5.52f ? x.unitVersion : 0.0f);
         EXPECT_EQ(doc.GetGainCode(), v >= 6.2f ? x.gainCode : 1.0f);
         // An old patient file carries no start time.
-        if (v >= 5.53f)
+        if (v >= 5.53f) {
             EXPECT_TRUE(*doc.GetStartTime() == x.start);
-        else
+        } else {
             EXPECT_EQ(doc.GetStartTime()->Year(), before.Year());
+        }
         EXPECT_EQ(doc.GetHospitalName(), "Kept");
         EXPECT_EQ(doc.GetHospitalAddress(), "Kept too");
         EXPECT_EQ(doc.GetTrendRecordCount(), 0);
