@@ -295,3 +295,27 @@ TEST(CDIBitmap, DrawBitmapFileStretchesOverTheMainClientAndSkipsAMissingFile)
     EXPECT_EQ(image.pixel(19, 15), Expected(0, 1));
     EXPECT_EQ(image.pixel(39, 29), Expected(1, 1));
 }
+
+TEST(CDIBitmap, SurvivesEveryTruncationAndHeaderByteChange)
+{
+    testsupport::FakeReporter reporter;
+    for (const Fixture& f : {Fixture{8, 5, 3}, Fixture{24, 3, 2, true}, Fixture{4, 6, 2, false, true}}) {
+        const Bytes good = MakeBmp(f);
+        for (std::size_t length = 0; length < good.size(); ++length) {
+            CDIBitmap bitmap;
+            EXPECT_FALSE(bitmap.Read(Bytes(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length))))
+                << length;
+        }
+        for (std::size_t at = 0; at < 60 && at < good.size(); ++at)
+            for (const std::uint8_t value : {0x00, 0x01, 0x7F, 0x80, 0xFF}) {
+                Bytes b = good;
+                b[at] = value;
+                CDIBitmap bitmap;
+                if (bitmap.Read(b)) {
+                    const QImage image = bitmap.ToImage();
+                    EXPECT_EQ(image.width(), bitmap.Width());
+                    EXPECT_EQ(image.height(), std::abs(bitmap.Height()));
+                }
+            }
+    }
+}

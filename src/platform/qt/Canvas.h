@@ -245,7 +245,8 @@ private:
 class PrinterCanvas : public Canvas {
 public:
     explicit PrinterCanvas(QPaintDevice* device);
-    // Draws with a painter already active on the device (not owned).
+    // Draws with a painter already active on the device (not owned), whose
+    // state is given back as it was when the canvas ends.
     explicit PrinterCanvas(QPainter* activePainter);
     ~PrinterCanvas() override;
 
