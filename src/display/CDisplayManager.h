@@ -110,7 +110,7 @@ public:
     void DrawBitmapFile(Canvas& dc, int x, int y, const std::string& fileName);
 
     // The caption font of a size: character height ceil(7 x H x size / 1068).
-    FontSpec CaptionFont(const std::string& face, int fontSize) const;
+    CanvasFont CaptionFont(const std::string& face, int fontSize) const;
 
     // Read access for the drawings and the tests.
     int MainWidth() const { return m_nMainWidth; }

@@ -33,7 +33,7 @@ public:
 
 private:
     Canvas& m_dc;
-    FontSpec m_font;
+    CanvasFont m_font;
     Colour m_text;
     Colour m_back;
     BackgroundMode m_mode;
@@ -41,9 +41,9 @@ private:
 
 } // namespace
 
-FontSpec CDisplayManager::CaptionFont(const std::string& face, int fontSize) const
+CanvasFont CDisplayManager::CaptionFont(const std::string& face, int fontSize) const
 {
-    return FontSpec{face, -static_cast<int>(std::ceil(7.0 * m_nMainHeight * fontSize / 1068.0)), 400};
+    return CanvasFont{face, -static_cast<int>(std::ceil(7.0 * m_nMainHeight * fontSize / 1068.0)), 400};
 }
 
 // The box that clears the area behind a caption: twice the sizing text wide.
@@ -57,7 +57,7 @@ void CDisplayManager::FillBox(Canvas& dc, int x, int y, const std::string& sizin
     const int k = static_cast<int>(std::ceil(static_cast<double>(m_nMainHeight) * fontSize / 1068.0));
     CanvasSize extent;
     if (inPane) {
-        const FontSpec caption = dc.SelectFont(Canvas::DefaultFont());
+        const CanvasFont caption = dc.SelectFont(Canvas::DefaultFont());
         extent = dc.TextExtent(sizingText);
         dc.SelectFont(caption);
         const int bottom = static_cast<int>(y + extent.cy + 2.5 * k);

@@ -92,7 +92,7 @@ TEST(CDisplayManagerDrawing, CaptionFontHeightsFollowTheClientHeight)
     Screen s(9);
     const std::pair<int, int> sizes[] = {{2, 11}, {3, 16}, {4, 21}, {10, 51}};
     for (const auto& [size, pixels] : sizes) {
-        const FontSpec font = s.dm.CaptionFont("Verdana", size);
+        const CanvasFont font = s.dm.CaptionFont("Verdana", size);
         EXPECT_EQ(font.height, -pixels) << size;
         EXPECT_EQ(font.weight, 400);
         EXPECT_EQ(font.face, "Verdana");

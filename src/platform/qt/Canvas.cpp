@@ -68,9 +68,9 @@ void Canvas::SetSizeMm(int widthMm, int heightMm)
     m_heightMm = heightMm;
 }
 
-FontSpec Canvas::DefaultFont()
+CanvasFont Canvas::DefaultFont()
 {
-    return FontSpec{"DejaVu Sans", -14, 400};
+    return CanvasFont{"DejaVu Sans", -14, 400};
 }
 
 Pen Canvas::SelectPen(const Pen& pen)
@@ -88,9 +88,9 @@ Brush Canvas::SelectBrush(const Brush& brush)
     return std::exchange(m_brush, brush);
 }
 
-FontSpec Canvas::SelectFont(const FontSpec& font)
+CanvasFont Canvas::SelectFont(const CanvasFont& font)
 {
-    FontSpec old = m_font;
+    CanvasFont old = m_font;
     m_font = font;
     m_fontDirty = true;
     return old;

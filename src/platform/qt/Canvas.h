@@ -76,11 +76,11 @@ struct Brush {
 
 // A font by face and height. A negative height is the character height in
 // pixels, a positive one the cell height (ascent plus descent); weight 100..900.
-struct FontSpec {
+struct CanvasFont {
     std::string face;
     int height = 0;
     int weight = 400;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const CanvasFont&) const = default;
 };
 
 // One text drawn through a canvas, as a text log keeps it.
@@ -89,7 +89,7 @@ struct CanvasTextRecord {
     int y = 0;
     std::string text;
     Colour colour = 0;
-    FontSpec font;
+    CanvasFont font;
     BackgroundMode backgroundMode = BackgroundMode::Opaque;
     Colour backgroundColour = 0;
 };
@@ -135,14 +135,14 @@ public:
     // State; each setter returns what it replaced so the caller can restore it.
     Pen SelectPen(const Pen& pen);
     Brush SelectBrush(const Brush& brush);
-    FontSpec SelectFont(const FontSpec& font);
+    CanvasFont SelectFont(const CanvasFont& font);
     MixMode SetMixMode(MixMode mode);
     BackgroundMode SetBackgroundMode(BackgroundMode mode);
     Colour SetBackgroundColour(Colour colour);
     Colour SetTextColour(Colour colour);
     const Pen& CurrentPen() const { return m_pen; }
     const Brush& CurrentBrush() const { return m_brush; }
-    const FontSpec& CurrentFont() const { return m_font; }
+    const CanvasFont& CurrentFont() const { return m_font; }
     MixMode CurrentMixMode() const { return m_mix; }
     BackgroundMode CurrentBackgroundMode() const { return m_backgroundMode; }
     Colour CurrentBackgroundColour() const { return m_backgroundColour; }
@@ -150,7 +150,7 @@ public:
 
     // The font a fresh canvas carries: a sans serif with a 16-px cell and about
     // 7 px per character, so "Ch 1" fits the 35 px left of a strip.
-    static FontSpec DefaultFont();
+    static CanvasFont DefaultFont();
 
     // Lines with the current pen and mix mode.
     void MoveTo(int x, int y);
@@ -197,7 +197,7 @@ private:
     int m_heightMm;
     Pen m_pen;
     Brush m_brush;
-    FontSpec m_font;
+    CanvasFont m_font;
     MixMode m_mix = MixMode::Copy;
     BackgroundMode m_backgroundMode = BackgroundMode::Opaque;
     Colour m_backgroundColour = Rgb(255, 255, 255);
