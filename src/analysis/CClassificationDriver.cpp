@@ -114,6 +114,7 @@ bool CClassificationDriver::RunSlice()
     if (m_position <= m_totalSamples - kSliceSamples)
         return true;
     m_finished = true;
+    m_test.pipeline->HandOverRemainingBeats(m_analysisChannel);
     m_view->ClassificationFinished();
     return true;
 }
@@ -169,6 +170,9 @@ void CClassificationDriver::CutRecording()
     CDataManager& data = *m_test.data;
     data.CloseSampleFile();
     const std::string path = m_test.document->BuildTestFileName("ecg");
+    // The classification ends here: the beats the detector still holds go in
+    // first, and those past the cut then leave with the rest.
+    m_test.pipeline->HandOverRemainingBeats(m_analysisChannel, cut);
     m_view->ShowCutInProgress(true);
     data.CropSampleFile(path, cut);
     m_view->ShowCutInProgress(false);

@@ -157,8 +157,11 @@ void CMedianCalculator::ProcessSample(int channel, int position, unsigned char f
         if (m_samplesInBlock >= kBlockSize) {
             ++m_blockIndex;
             m_samplesInBlock = 0;
+            TakePending(m_beforeBlock);
             if (m_detector->ProcessBlock(m_blockBuffer.data(), kBlockSize, m_blockIndex) == 1)
                 HandOverBeats(channel);
+            else if (!m_beforeBlock.labels.empty())
+                std::swap(m_dropped, m_beforeBlock);
         }
     }
     DetectAndMeasure(channel, position, frame);
@@ -176,6 +179,50 @@ void CMedianCalculator::HandOverBeats(int channel)
                           trueOnset + (m_detector->GetHandOverEnd(i) - onset));
         if (m_handOverObserver && m_beats != nullptr)
             m_handOverObserver(m_beats->GetLastIndex(), RecordingPosition(m_detector->GetHandOverRPeak(i)));
+    }
+}
+
+void CMedianCalculator::TakePending(HeldBeats& into) const
+{
+    into.Clear();
+    for (int i = 0; i < m_detector->GetPendingCount(); ++i) {
+        into.labels.push_back(m_detector->GetPendingLabel(i));
+        into.onsets.push_back(m_detector->GetPendingOnset(i));
+        into.ends.push_back(m_detector->GetPendingEnd(i));
+        into.peaks.push_back(m_detector->GetPendingRPeak(i));
+    }
+}
+
+void CMedianCalculator::HandOverRemainingBeats(int channel, int endPosition)
+{
+    if (!m_detector || m_beats == nullptr || m_remainderHandedOver)
+        return;
+    m_remainderHandedOver = true;
+    HeldBeats pending;
+    TakePending(pending);
+    if (!pending.labels.empty()) {
+        HandOver(channel, pending, endPosition);
+        return;
+    }
+    // Dropped beats count only when they come after every beat in the list:
+    // then nothing was handed over since, and they are the recording's last.
+    BeatNode last;
+    if (!m_dropped.labels.empty() &&
+        (!m_beats->GetBeat(m_beats->GetLastIndex(), last) || RecordingPosition(m_dropped.onsets[0]) > last.position))
+        HandOver(channel, m_dropped, endPosition);
+}
+
+void CMedianCalculator::HandOver(int channel, const HeldBeats& beats, int endPosition)
+{
+    const int count = static_cast<int>(beats.labels.size());
+    for (int i = 0; i < count; ++i) {
+        const int label = i == count - 1 ? pvc_classification::kNormal : beats.labels[i];
+        const int trueOnset = RecordingPosition(beats.onsets[i]);
+        if (trueOnset >= endPosition)
+            break;
+        AddHandedOverBeat(channel, label, trueOnset, trueOnset + (beats.ends[i] - beats.onsets[i]));
+        if (m_handOverObserver)
+            m_handOverObserver(m_beats->GetLastIndex(), RecordingPosition(beats.peaks[i]));
     }
 }
 

@@ -64,6 +64,14 @@ public:
     // feed positions) into the beat list, the templates and the medians.
     void AddHandedOverBeat(int channel, int label, int onset, int end);
 
+    // The end of the recording, at its last sample or at a cut: the beats of
+    // the last block, which no next block will hand over, go into the beat
+    // list as a hand-over takes them; the last one, which no test could reach,
+    // as Normal. At a cut the blocks of missing data before it have already
+    // dropped that block's beats: those are handed over instead, up to the cut.
+    // Once only.
+    void HandOverRemainingBeats(int channel, int endPosition = 1 << 30);
+
     // Told the block detector's R peak (a feed position) of every beat it
     // hands over into the beat list, with the beat's index there.
     void SetHandOverObserver(std::function<void(int beatIndex, int rPeak)> observer)
@@ -171,5 +179,17 @@ private:
     };
     std::vector<FeedJump> m_feedJumps;
     int m_fedSamples = 0;
+    bool m_remainderHandedOver = false;
+
+    // The beats of a block that the next block, with too few R peaks, did not
+    // hand over (feed positions).
+    struct HeldBeats {
+        std::vector<int> labels, onsets, ends, peaks;
+        void Clear() { labels.clear(), onsets.clear(), ends.clear(), peaks.clear(); }
+    };
+    void TakePending(HeldBeats& into) const;
+    void HandOver(int channel, const HeldBeats& beats, int endPosition);
+    HeldBeats m_beforeBlock;  // pending before the block now processed
+    HeldBeats m_dropped;
     int m_lastFedPosition = 0;
 };

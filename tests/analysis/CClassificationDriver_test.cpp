@@ -283,6 +283,42 @@ TEST(CClassificationDriver, OneLiveHeartRatePointPerMinute)
 
 namespace {
 
+// Whether every beat of the recording between `from` and `to` reached the beat list.
+void ExpectBeatsFound(const std::vector<int>& peaks, const synth::Recording& rec, int from, int to)
+{
+    for (const synth::TruthBeat& b : rec.truth.beats) {
+        if (b.rSample < from || b.rSample >= to)
+            continue;
+        int nearest = 1 << 30;
+        for (int peak : peaks)
+            nearest = std::min(nearest, std::abs(b.rSample - peak));
+        EXPECT_LE(nearest, 15) << "beat at " << b.rSample;
+    }
+}
+
+// The detector holds the beats of the last block until the next one comes:
+// at the end of the recording, and at a cut, they are handed over all the same.
+TEST(CClassificationDriver, TheLastBeatsReachTheBeatList)
+{
+    const synth::Recording rec = synth::Generate(synth::SinusScenario(2 * 6000, 5));
+    DriverFixture f(rec.frames);
+    std::vector<int> peaks;
+    f.pipeline->SetHandOverObserver([&peaks](int, int rPeak) { peaks.push_back(rPeak); });
+    f.RunToEnd();
+    ExpectBeatsFound(peaks, rec, 1000, 11950);
+    EXPECT_GE(*std::max_element(peaks.begin(), peaks.end()), 11800);
+
+    synth::Recording cut = synth::Generate(synth::SinusScenario(20 * 6000, 6));
+    MissingData(cut.frames, 61000, 20 * 6000);
+    DriverFixture g(cut.frames);
+    g.view.answers = {true};
+    std::vector<int> cutPeaks;
+    g.pipeline->SetHandOverObserver([&cutPeaks](int, int rPeak) { cutPeaks.push_back(rPeak); });
+    g.RunToEnd();
+    EXPECT_EQ(g.data.GetSampleCount(), 60600);
+    ExpectBeatsFound(cutPeaks, cut, 1000, 60550);
+}
+
 // Beats after a skipped noisy minute keep their place in the recording.
 TEST(CClassificationDriver, BeatsAfterASkippedPeriodLieOnTheirOwnPeaks)
 {

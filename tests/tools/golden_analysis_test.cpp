@@ -1,0 +1,290 @@
+// The whole classification path of holter-classify on the real record,
+// against what an independent implementation of the analysis gives for it.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "classify/HeadlessClassification.h"
+#include "data/CArrhythmia.h"
+#include "data/CBeatList.h"
+#include "data/CDataManager.h"
+#include "data/COndrimaDoc.h"
+#include "data/CTemplate.h"
+#include "data/CTrendQueries.h"
+#include "platform/Archive.h"
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
+#include "support/FakeReporter.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+using Row = std::vector<std::string>;
+
+std::vector<Row> ReadCsv(const std::string& path)
+{
+    std::vector<Row> rows;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line);  // header
+    while (std::getline(in, line)) {
+        Row row;
+        std::stringstream ss(line);
+        std::string cell;
+        while (std::getline(ss, cell, ','))
+            row.push_back(cell);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+int Int(const std::string& s)
+{
+    int v = 0;
+    EXPECT_TRUE(ParseInt(s, v)) << s;
+    return v;
+}
+
+std::uint32_t Crc32(const std::vector<std::uint8_t>& bytes)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::uint8_t b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// Stops a table comparison after a few readable differences.
+class Differences {
+public:
+    explicit Differences(const char* what) : m_what(what) {}
+    ~Differences()
+    {
+        if (m_count > 0)
+            ADD_FAILURE() << m_count << " " << m_what << " differ; the first:\n" << m_first.str();
+    }
+    void Add(const std::string& text)
+    {
+        if (m_count++ < 5)
+            m_first << "  " << text << "\n";
+    }
+
+private:
+    const char* m_what;
+    int m_count = 0;
+    std::ostringstream m_first;
+};
+
+class GoldenAnalysis : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        const auto data = testsupport::SharedDataDir();
+        if (data.empty() || !FileExists((data / "golden" / "mitdb-100.beats.csv").string()))
+            return;
+        s_golden = (data / "golden").string();
+        s_dir = new testsupport::ScratchDir;
+        testsupport::CurrentDirGuard cd(s_dir->path());  // no threshold files: the defaults
+        classify::Options options;
+        options.sampleFile = (data / "mitdb-100.ecg").string();
+        options.folder = s_dir->file("test");
+        s_result = new classify::Result(classify::Classify(options));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_result;
+        delete s_dir;
+        s_result = nullptr;
+        s_dir = nullptr;
+    }
+    void SetUp() override
+    {
+        if (s_golden.empty())
+            GTEST_SKIP() << "no reference data beside the project";
+        ASSERT_TRUE(s_result->ok) << s_result->error;
+    }
+    std::string File(const char* extension) const { return s_result->baseName + "." + extension; }
+
+    static inline std::string s_golden;
+    static inline testsupport::ScratchDir* s_dir = nullptr;
+    static inline classify::Result* s_result = nullptr;
+};
+
+// Every golden beat-list entry, in order, with the block detector's R peak.
+// The beats after them are the last block's, which the end of the recording
+// hands over (checked below).
+TEST_F(GoldenAnalysis, BeatListEntries)
+{
+    const auto golden = ReadCsv(s_golden + "/mitdb-100.beats.csv");
+    CBeatList beats;
+    ASSERT_TRUE(beats.ReadBeatFile(File("bit"), nullptr));
+    ASSERT_GE(beats.GetCount(), static_cast<int>(golden.size()));
+    Differences diffs("beat-list entries");
+    for (std::size_t i = 0; i < golden.size(); ++i) {
+        BeatNode b;
+        beats.GetBeat(static_cast<int>(i), b);
+        const Row ours = {std::to_string(i), std::to_string(s_result->rPeaks[i]), std::to_string(b.position),
+                          std::to_string(b.rr), std::to_string(b.beatClass), std::to_string(b.templateIndex)};
+        if (ours != golden[i])
+            diffs.Add("entry " + std::to_string(i) + ": ours " + ours[1] + "," + ours[2] + "," + ours[3] + "," +
+                      ours[4] + "," + ours[5] + " golden " + golden[i][1] + "," + golden[i][2] + "," +
+                      golden[i][3] + "," + golden[i][4] + "," + golden[i][5]);
+    }
+}
+
+TEST_F(GoldenAnalysis, TheLastBlocksBeatsAreHandedOverAtTheEnd)
+{
+    const auto golden = ReadCsv(s_golden + "/mitdb-100.beats.csv");
+    const auto reference = ReadCsv(testsupport::SharedDataDir().string() + "/mitdb-100.beats.csv");
+    const int lastGoldenPeak = Int(golden.back()[1]);
+    const int added = s_result->beats - static_cast<int>(golden.size());
+    EXPECT_GE(added, 10);  // ten seconds of beats at 75 a minute
+    for (int i = static_cast<int>(golden.size()); i < s_result->beats; ++i) {
+        const int peak = s_result->rPeaks[static_cast<std::size_t>(i)];
+        EXPECT_GT(peak, lastGoldenPeak);
+        EXPECT_GE(peak, 179000);  // the last full block; the slice remainder stays unfed
+        EXPECT_LT(peak, 180000);
+        int nearest = 1 << 30;
+        for (const Row& r : reference)
+            nearest = std::min(nearest, std::abs(Int(r[0]) - peak));
+        EXPECT_LE(nearest, 15) << "beat " << i << " at " << peak;
+    }
+}
+
+// Every trend record: heart rate, fiducial points, median length, ST levels
+// and the medians themselves.
+TEST_F(GoldenAnalysis, TrendRecords)
+{
+    const auto golden = ReadCsv(s_golden + "/mitdb-100.trend.csv");
+    ASSERT_EQ(s_result->records, static_cast<int>(golden.size()));
+    CDataManager data;
+    data.AllocateTrendArrays(s_result->records);
+    ASSERT_TRUE(data.ReadTrendFile(File("trd")));
+    const TrendArrays t = data.GetTrendArrays();
+    ASSERT_EQ(t.count, static_cast<int>(golden.size()));
+    Differences diffs("trend records");
+    for (int r = 0; r < t.count; ++r) {
+        std::vector<std::uint8_t> medians;
+        int length = 0;
+        for (int c = 0; c < 3; ++c) {
+            std::uint8_t m[300];
+            data.GetRecordMedian((r + 1) * 6, c, m, &length);
+            medians.insert(medians.end(), m, m + length);
+        }
+        const Row ours = {std::to_string(r), std::to_string(r * 600), std::to_string(t.heartRate[r]),
+                          std::to_string(t.ePoint[r]), std::to_string(t.jPoint[r]),
+                          std::to_string(t.postJPoint[r]), std::to_string(length),
+                          StrFormat("%.3f", t.stLevel[0][r]), StrFormat("%.3f", t.stLevel[1][r]),
+                          StrFormat("%.3f", t.stLevel[2][r]), StrFormat("%08x", Crc32(medians))};
+        if (ours != golden[static_cast<std::size_t>(r)]) {
+            std::string a, b;
+            for (std::size_t k = 0; k < ours.size(); ++k) {
+                a += ours[k] + (k + 1 < ours.size() ? "," : "");
+                b += golden[static_cast<std::size_t>(r)][k] + (k + 1 < ours.size() ? "," : "");
+            }
+            diffs.Add("ours " + a + " golden " + b);
+        }
+    }
+}
+
+TEST_F(GoldenAnalysis, TrendAndTemplateFilesByteForByte)
+{
+    std::vector<std::uint8_t> ours, golden;
+    ASSERT_TRUE(ReadWholeFile(File("trd"), ours));
+    ASSERT_TRUE(ReadWholeFile(s_golden + "/mitdb-100.trd", golden));
+    EXPECT_TRUE(ours == golden) << "trend file: " << ours.size() << " bytes, golden " << golden.size();
+
+    // The templates: the same shapes; their beat counts also hold the beats
+    // handed over at the end.
+    CTemplate mine, theirs;
+    ASSERT_TRUE(mine.ReadTemplateFile(File("tpt")));
+    ASSERT_TRUE(theirs.ReadTemplateFile(s_golden + "/mitdb-100.tpt"));
+    ASSERT_EQ(mine.GetTemplateCount(), theirs.GetTemplateCount());
+    CBeatList beats;
+    ASSERT_TRUE(beats.ReadBeatFile(File("bit"), nullptr));
+    const int goldenBeats = static_cast<int>(ReadCsv(s_golden + "/mitdb-100.beats.csv").size());
+    for (int t = 0; t < mine.GetTemplateCount(); ++t) {
+        EXPECT_EQ(mine.GetClass(t), theirs.GetClass(t));
+        EXPECT_EQ(mine.GetLength(t), theirs.GetLength(t));
+        std::uint8_t a[300], b[300];
+        const int n = mine.CopyWaveform(t, a);
+        ASSERT_EQ(n, theirs.CopyWaveform(t, b));
+        EXPECT_TRUE(std::equal(a, a + n, b)) << "template " << t;
+        int late = 0;
+        for (int i = goldenBeats; i < beats.GetCount(); ++i) {
+            BeatNode node;
+            beats.GetBeat(i, node);
+            late += node.templateIndex == t;
+        }
+        EXPECT_EQ(mine.GetBeatCount(t), theirs.GetBeatCount(t) + late) << "template " << t;
+    }
+}
+
+// The beat file holds the same records; a beat's saved class is its own class
+// (so that unmarking a noisy period gives each beat back its label), where the
+// golden file keeps the class of the beat before.
+TEST_F(GoldenAnalysis, BeatFileRecords)
+{
+    std::vector<std::uint8_t> mine, theirs;
+    ASSERT_TRUE(ReadWholeFile(File("bit"), mine));
+    ASSERT_TRUE(ReadWholeFile(s_golden + "/mitdb-100.bit", theirs));
+    Archive a = Archive::Loading(mine), b = Archive::Loading(theirs);
+    EXPECT_EQ(a.ReadFloat(), b.ReadFloat());
+    const int ours = a.ReadInt(), golden = b.ReadInt();
+    EXPECT_EQ(ours, s_result->beats);
+    ASSERT_LE(golden, ours);
+    Differences diffs("beat file records");
+    int previousClass = -1;
+    for (int i = 0; i < golden; ++i) {
+        int x[5], y[5];
+        for (int k = 0; k < 5; ++k) {
+            x[k] = a.ReadInt();
+            y[k] = b.ReadInt();
+        }
+        // class, template, RR, position, saved class
+        if (x[0] != y[0] || x[1] != y[1] || x[2] != y[2] || x[3] != y[3] || x[4] != x[0] || y[4] != previousClass)
+            diffs.Add(StrFormat("record %d: ours %d,%d,%d,%d,%d golden %d,%d,%d,%d,%d", i, x[0], x[1], x[2], x[3],
+                                x[4], y[0], y[1], y[2], y[3], y[4]));
+        previousClass = y[0];
+    }
+}
+
+// The golden run finds no event: with the beat list's classes alone the
+// isolated-VE rule never fires. Here the first Normal beat after a PVC carries
+// the post-ectopic class the rule looks for, so each PVC with three Normal
+// beats before it and two after is an isolated VE; nothing else is found.
+TEST_F(GoldenAnalysis, EventsAreTheIsolatedPvcs)
+{
+    EXPECT_TRUE(ReadCsv(s_golden + "/mitdb-100.events.csv").empty());
+    testsupport::FakeReporter reporter;
+    COndrimaDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(File("hol")));
+    const CArrhythmia& table = *doc.GetArrhythmia();
+    CBeatList beats;
+    ASSERT_TRUE(beats.ReadBeatFile(File("bit"), nullptr));
+    std::vector<int> expected;
+    for (int i = 3; i + 2 < beats.GetCount(); ++i) {
+        BeatNode n[6];
+        for (int k = 0; k < 6; ++k)
+            beats.GetBeat(i - 3 + k, n[k]);
+        const bool isolated = n[3].beatClass == kBeatPvc && n[0].beatClass == kBeatNormal &&
+                              n[1].beatClass == kBeatNormal && n[2].beatClass == kBeatNormal &&
+                              n[4].beatClass == kBeatNormal && n[5].beatClass == kBeatNormal;
+        if (isolated)
+            expected.push_back(n[3].position);
+    }
+    ASSERT_EQ(table.GetCount(3), static_cast<int>(expected.size()));
+    std::vector<int> starts(expected.size());
+    table.CopyStarts(3, starts.data());
+    EXPECT_EQ(starts, expected);
+    for (int type = 0; type < CArrhythmia::kTypes; ++type)
+        EXPECT_EQ(table.GetCount(type), type == 3 ? table.GetCount(3) : 0) << "type " << type;
+}
+
+}  // namespace
