@@ -1,0 +1,6 @@
+#include "download/CMediaDriveSelector.h"
+
+CMediaDriveSelector::CMediaDriveSelector(QWidget* parent) : QWidget(parent)
+{
+    setWindowTitle(QStringLiteral("Media Drive"));
+}
