@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "data/COndrimaDoc.h"
 #include "download/DownloadSpeedFile.h"
 #include "download/RecorderLinkBytes.h"
 #include "platform/UserReporter.h"
@@ -67,6 +68,16 @@ bool RecorderLink::ConnectUnit(UserReporter& plainBox, const VersionSink& storeV
     m_handle = FindAndOpenUnit(storeVersion);
     plainBox.Report(m_handle != 0 ? kFoundText : kNotFoundText, "", kButtonsOk);
     return m_handle != 0;
+}
+
+bool RecorderLink::ConnectUnit(UserReporter& plainBox, COndrimaDoc& document)
+{
+    return ConnectUnit(plainBox, [&document](float v) { document.SetUnitVersion(v); });
+}
+
+RecorderHandle RecorderLink::FindAndOpenUnit(COndrimaDoc& document)
+{
+    return FindAndOpenUnit([&document](float v) { document.SetUnitVersion(v); });
 }
 
 RecorderHandle RecorderLink::FindAndOpenUnit(const VersionSink& storeVersion)

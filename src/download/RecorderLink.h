@@ -8,6 +8,7 @@
 #include "download/RecorderClock.h"
 #include "platform/RecorderPort.h"
 
+class COndrimaDoc;
 class UserReporter;
 
 // The link to the recorder unit and the transfer of its recording, without any
@@ -44,8 +45,11 @@ public:
     // Finds and opens the unit, keeps its handle and says in `plainBox` whether
     // it was found. The unit's version goes to `storeVersion`.
     bool ConnectUnit(UserReporter& plainBox, const VersionSink& storeVersion);
+    // The version goes into the test document.
+    bool ConnectUnit(UserReporter& plainBox, COndrimaDoc& document);
     // The first listed device that completes the handshake, open and set up, or 0.
     RecorderHandle FindAndOpenUnit(const VersionSink& storeVersion);
+    RecorderHandle FindAndOpenUnit(COndrimaDoc& document);
 
     RecorderHandle Handle() const { return m_handle; }
     void CloseUnit();

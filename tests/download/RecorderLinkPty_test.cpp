@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/COndrimaDoc.h"
 #include "download/RecorderLink.h"
 #include "download/RecorderLinkBytes.h"
 #include "platform/FileUtil.h"
@@ -136,9 +137,10 @@ TEST_F(RecorderLinkPtyTest, UnitVersions)
         ASSERT_TRUE(unit.ok()) << unit.error();
         SerialRecorderPort port(std::vector<std::string>{unit.DevicePath()});
         RecorderLink link(port, clock, reporter);
-        version = -1;
-        ASSERT_TRUE(link.ConnectUnit(plain, [&](float v) { version = v; }));
-        EXPECT_FLOAT_EQ(version, c.version) << int(c.minor);
+        COndrimaDoc document;
+        document.SetUnitVersion(-1.0f);
+        ASSERT_TRUE(link.ConnectUnit(plain, document));
+        EXPECT_FLOAT_EQ(document.GetUnitVersion(), c.version) << int(c.minor);
     }
 }
 
