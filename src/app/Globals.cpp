@@ -16,7 +16,7 @@ CTemplateEditor* g_pTemplateEditor = nullptr;
 CReviewControlPanel* g_pReviewPanel = nullptr;
 CViewMediansPanel* g_pViewMediansPanel = nullptr;
 CScrollBarControl* g_pScrollBarControl = nullptr;
-CDownloadProgress* g_pDownloadProgress = nullptr;
+CDownLoadInProgress* g_pDownloadProgress = nullptr;
 
 QBrush* g_pDialogBrush = nullptr;
 QBrush* g_pGrayBrush = nullptr;

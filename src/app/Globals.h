@@ -21,7 +21,7 @@ class CTemplateEditor;
 class CReviewControlPanel;
 class CViewMediansPanel;
 class CScrollBarControl;
-class CDownloadProgress;
+class CDownLoadInProgress;
 
 // The main frame window: boxes and panels place themselves by its client area.
 extern QWidget* g_pMainWnd;
@@ -40,7 +40,7 @@ extern CTemplateEditor* g_pTemplateEditor;
 extern CReviewControlPanel* g_pReviewPanel;
 extern CViewMediansPanel* g_pViewMediansPanel;
 extern CScrollBarControl* g_pScrollBarControl;
-extern CDownloadProgress* g_pDownloadProgress;
+extern CDownLoadInProgress* g_pDownloadProgress;
 
 // RGB(212,208,200) behind dialogs, panels and boxes; RGB(128,128,128).
 extern QBrush* g_pDialogBrush;

@@ -10,7 +10,7 @@
 
 namespace {
 
-// 365 x 223 dialog units.
+// 365 x 223 dialog units; the colour of the application's dialog brush.
 constexpr int kPageWidth = 548;
 constexpr int kPageHeight = 362;
 const QColor kDialogColour(212, 208, 200);
@@ -24,10 +24,7 @@ CDownloadSpeed::CDownloadSpeed(QWidget*)
 {
     setWindowTitle(QStringLiteral("Download Speed"));
     resize(kPageWidth, kPageHeight);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, kDialogColour);
-    setPalette(p);
-    setAutoFillBackground(true);
+    OnCtlColor();
 
     m_high->setObjectName(QStringLiteral("1061"));
     m_low->setObjectName(QStringLiteral("1062"));
@@ -40,6 +37,14 @@ CDownloadSpeed::CDownloadSpeed(QWidget*)
     outer->addStretch();
     connect(m_high, &QRadioButton::clicked, this, [this] { OnHighSpeed(); });
     connect(m_low, &QRadioButton::clicked, this, [this] { OnLowSpeed(); });
+}
+
+void CDownloadSpeed::OnCtlColor()
+{
+    QPalette p = palette();
+    p.setColor(QPalette::Window, kDialogColour);
+    setPalette(p);
+    setAutoFillBackground(true);
 }
 
 void CDownloadSpeed::Serialize(Archive& ar)

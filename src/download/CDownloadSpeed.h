@@ -32,6 +32,9 @@ public:
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
 
+    // Dialog background and transparent static texts.
+    void OnCtlColor();
+
 protected:
     void showEvent(QShowEvent* event) override;
 
