@@ -4,14 +4,12 @@
 #include <cstring>
 
 #include "data/CBeatList.h"
+#include "data/CDataManager.h"
 #include "platform/Archive.h"
 
 namespace {
 
 constexpr float kWrittenVersion = 6.5f;
-constexpr int kPause = 0;
-constexpr int kVTach = 5;
-constexpr int kSveTach = 9;
 constexpr int kSamplesPerHour = 360000;
 constexpr int kSamplesPerMinute = 6000;
 constexpr int kLongPauseSamples = 250;
@@ -216,6 +214,19 @@ void CArrhythmia::ComputeHourlyCounts(int sampleCount, const std::uint8_t hourly
         m_hourlyMaxHr[h] = hourlyMaxHr[h];
         m_hourlyMinHr[h] = hourlyMinHr[h];
     }
+}
+
+void CArrhythmia::ComputeHourlyCounts(const CDataManager* dataManager)
+{
+    std::uint8_t maxHr[kHours] = {}, minHr[kHours] = {};
+    if (dataManager)
+        dataManager->GetHourlyHrRange(maxHr, minHr);
+    ComputeHourlyCounts(dataManager ? dataManager->GetSampleCount() : 0, maxHr, minHr);
+}
+
+void CArrhythmia::GetMinuteCounts(int type, std::uint8_t out[kMinutes], const CDataManager* dataManager) const
+{
+    GetMinuteCounts(type, out, dataManager ? dataManager->GetSampleCount() : 0);
 }
 
 int* CArrhythmia::HourlyRow(int row, int kind)

@@ -12,6 +12,20 @@ class Archive;
 // per-hour event counts and the hourly heart-rate range.
 class CArrhythmia {
 public:
+    enum ArrhythmiaType : int {
+        kPause = 0,
+        kBigeminy = 1,
+        kTrigeminy = 2,
+        kIsolatedVe = 3,
+        kVePair = 4,
+        kVTach = 5,
+        kROnT = 6,
+        kSve = 7,
+        kSvePair = 8,
+        kSveTach = 9,
+        kBradycardia = 10,
+        kTachycardia = 11,
+    };
     static constexpr int kTypes = 12;           // ArrhythmiaType 0..11
     static constexpr int kMaxEvents = 21600;    // per type
     static constexpr int kHours = 24;
@@ -52,16 +66,19 @@ public:
     // Pauses longer than 2.5 s.
     int CountLongPauses() const;
 
-    // Recounts the events per hour of a recording of `sampleCount` samples and
-    // takes the hourly heart-rate rows given.
+    // Recounts the events per hour of the recording and takes the hourly
+    // heart-rate range from the trend records.
+    void ComputeHourlyCounts(const CDataManager* dataManager = g_pDataManager);
+    // The same for a recording of `sampleCount` samples and the rows given.
     void ComputeHourlyCounts(int sampleCount, const std::uint8_t hourlyMaxHr[kHours],
                              const std::uint8_t hourlyMinHr[kHours]);
     // kind != 0: the hourly counts of type `row`; kind 0: row 0 maximum HR, row 1 minimum HR.
     // Rows out of range copy nothing.
     void GetHourlyTable(int row, int out[kHours], int kind) const;
     void SetHourlyTable(int row, const int values[kHours], int kind);
-    // Events of `type` starting in each whole minute of a recording of
-    // `sampleCount` samples; counts above 255 saturate.
+    // Events of `type` starting in each whole minute of the recording (or of a
+    // recording of `sampleCount` samples); counts above 255 saturate.
+    void GetMinuteCounts(int type, std::uint8_t out[kMinutes], const CDataManager* dataManager = g_pDataManager) const;
     void GetMinuteCounts(int type, std::uint8_t out[kMinutes], int sampleCount) const;
 
     void Serialize(Archive& ar);

@@ -203,6 +203,21 @@ public:
     int GetAnalysedMinutes() const { return m_analysedMinutes; }
     void GetRejectedMinutes(int& minutes, float& percent) const;
     std::string GetSummaryText() const { return m_summaryText; }
+    // The maximum delta ST figures; while their channel is -1 they are first
+    // computed from the trend records (and kept once there are records).
+    void GetMaxPositiveSt(int& channel, int& hour, int& minute, float& valueMm,
+                          CDataManager* dataManager = g_pDataManager);
+    void GetMaxNegativeSt(int& channel, int& hour, int& minute, float& valueMm,
+                          CDataManager* dataManager = g_pDataManager);
+
+    // --- summary text ---
+    // A new summary text from the current figures, replacing the old one.
+    void BuildSummaryText(CDataManager* dataManager = g_pDataManager);
+    // Recomputes the chosen groups of figures; in a text that exists, every
+    // sentence still reading as the old figures had it is replaced by the new
+    // one, so wording the user typed stays. An empty text is built afresh.
+    void ComputeReportSummary(bool hr, bool events, bool st, CDataManager* dataManager = g_pDataManager,
+                              const CBeatList* beatList = g_pBeatList);
 
     // --- test settings ---
     int IsDemoRecording() const { return m_demo; }
@@ -270,6 +285,18 @@ private:
     // All SummaryFigures 0, the text empty, both maximum delta ST not computed.
     static void ResetSummaryFigures(TestDocumentData& d);
     void PublishArrhythmiaTable();
+    // Computes the maximum delta ST figures whose channel is -1.
+    void EnsureMaxDeltaSt(CDataManager* dataManager);
+    void UpdateSentence(const std::string& before, const std::string& after);
+    std::string HeartRateSentence(bool textForm) const;
+    std::string VeSentence() const;
+    std::string SveSentence() const;
+    std::string BigeminySentence() const;
+    std::string PauseSentence() const;
+    std::string AnalysedSentence() const;
+    std::string StSentence() const;
+    void ComputeStFigures(CDataManager& dataManager);
+
     // Takes entry i out of the noisy list (its beats untouched).
     void RemoveNoisyEntry(int i);
     void SetTitleFromBaseName();

@@ -1,0 +1,241 @@
+#include "data/COndrimaDoc.h"
+
+#include "data/CBeatList.h"
+#include "data/CDataManager.h"
+#include "support/FakeReporter.h"
+#include "support/ScratchDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using testsupport::ScratchDir;
+
+// A small analysed test: 20 minutes from 09:05, analysis from minute 1.
+// Minute m has a heart rate of 60 + m; channel 2 is 5.16 mm up in minute 5,
+// channel 1 5.16 mm down in minutes 10 to 14.
+struct AnalysedTest {
+    ScratchDir dir;
+    testsupport::FakeReporter reporter;
+    COndrimaDoc doc;
+    CDataManager store;
+    CBeatList beats;
+
+    AnalysedTest()
+    {
+        doc.m_patientName = "Ann";
+        doc.m_testFolder = dir.path().string();
+        *doc.GetStartTime() = CDateTime(9, 5, 0, 5, 3, 2024, 0);
+        doc.SetAnalysisRange(6000, 6080);
+        store.SetDocument(&doc);
+        {
+            std::ofstream ecg(doc.BuildTestFileName("ecg"), std::ios::binary);
+            const std::string minute(3 * 6000, '\x80');
+            for (int m = 0; m < 20; ++m)
+                ecg << minute;
+        }
+        EXPECT_TRUE(store.OpenSampleFile(doc.BuildTestFileName("ecg")));
+        EXPECT_TRUE(store.CreateTrendFile(doc.BuildTestFileName("trd")));
+        for (int r = 0; r < 200; ++r) {
+            const int m = r / 10;
+            std::uint8_t median[3][300];
+            for (auto& channel : median)
+                std::fill(std::begin(channel), std::end(channel), 128);
+            if (m == 5)
+                median[2][34] = 140;
+            if (m >= 10 && m < 15)
+                median[1][34] = 116;
+            const std::uint8_t* medians[3] = {median[0], median[1], median[2]};
+            EXPECT_TRUE(store.AppendTrendRecord(static_cast<std::uint8_t>(60 + m), 15, 26, 34, 83, medians));
+        }
+        store.CloseTrendFile();
+        store.AllocateTrendArrays(200);
+        EXPECT_TRUE(store.ReadTrendFile(doc.BuildTestFileName("trd")));
+        doc.SetTrendRecordCount(200);
+
+        // The Noise figures of a beat list are those of its file.
+        CBeatList written;
+        for (int i = 0; i < 100; ++i)
+            written.AddBeat(0, i < 10 ? kBeatNoise : kBeatNormal, 6000 + i * 80, i < 10 ? 600 : 80, kBeatNormal);
+        EXPECT_TRUE(written.WriteBeatFile(doc.BuildTestFileName("bit"), nullptr));
+        EXPECT_TRUE(beats.ReadBeatFile(doc.BuildTestFileName("bit"), nullptr));
+
+        CArrhythmia& table = *doc.GetArrhythmia();
+        for (auto [type, start, duration] : {std::tuple{3, 7000, 80}, {3, 9000, 80}, {4, 8000, 160}, {7, 100, 1},
+                                             {7, 200, 1}, {7, 300, 1}, {1, 400, 400}, {0, 20000, 251},
+                                             {0, 66000, 300}, {0, 90000, 200}, {5, 30000, 300}}) {
+            table.InsertEvent(type, start, duration);
+        }
+    }
+};
+
+const std::string kSt = "\r\n          ST Depression minutes totalled 1 for analyzed channel Ch3. The maximum +ve Delta ST "
+                        "of 5.16 mm occured at 9:11 hrs in channel Ch3, The maximum -ve Delta ST of -5.16 mm "
+                        "occured at 9:16 hrs in channel Ch2";
+
+TEST(SummaryText, ReviewAfterAnalysisFillsTheFiguresAndWritesTheText)
+{
+    AnalysedTest t;
+    t.doc.ComputeReportSummary(true, true, false, &t.store, &t.beats);
+
+    std::uint8_t hr;
+    int hour, minute;
+    EXPECT_EQ(t.doc.GetAverageHr(), 70);  // minute 0 lies before the analysis
+    t.doc.GetMaxHr(hr, hour, minute);
+    EXPECT_EQ(std::tuple(hr, hour, minute), std::tuple(79, 9, 25));  // at the end of minute 19
+    t.doc.GetMinHr(hr, hour, minute);
+    EXPECT_EQ(std::tuple(hr, hour, minute), std::tuple(61, 9, 7));
+    float seconds;
+    t.doc.GetLongestPause(seconds, hour, minute);
+    EXPECT_FLOAT_EQ(seconds, 3.0f);
+    EXPECT_EQ(std::tuple(hour, minute), std::tuple(9, 16));
+    EXPECT_EQ(t.doc.GetPauseCount(), 2);
+    EXPECT_EQ(t.doc.GetTotalBeats(), 90);
+    int total, pairs;
+    t.doc.GetVeCounts(total, pairs);
+    EXPECT_EQ(std::tuple(total, pairs), std::tuple(2, 1));
+    t.doc.GetSveCounts(total, pairs);
+    EXPECT_EQ(std::tuple(total, pairs), std::tuple(3, 0));
+    float vtach, svtach;
+    t.doc.GetLongestTachRuns(vtach, svtach);
+    EXPECT_FLOAT_EQ(vtach, 3.5f);
+    EXPECT_FLOAT_EQ(svtach, 0.0f);
+    int st[3];
+    t.doc.GetStMinutes(st);
+    EXPECT_EQ(std::vector<int>(st, st + 3), (std::vector<int>{0, 5, 1}));
+    EXPECT_EQ(t.doc.GetAnalysedMinutes(), 19);
+    int rejected;
+    float percent;
+    t.doc.GetRejectedMinutes(rejected, percent);
+    EXPECT_EQ(rejected, 2);  // one minute of Noise beats, one before the analysis
+    EXPECT_FLOAT_EQ(percent, 200.0f / 19.0f);
+
+    const std::string phrases[] = {
+        "          The Average HR was 70, with a minimum of 61 and maximum of 79.",
+        " Ventricular ectopic beats totalled 2, with 1 VE pairs.",
+        " SupraVentricular ectopics totalled 3 and total SVE pairs were 0.",
+        " Bigeminy count totalled 1 and Trigeminy Count totalled 0.",
+        " Pauses longer than 2.5 sec totalled 2.",
+        " The number of minutes of analyzed ECG data was 19",
+        " " + kSt,
+    };
+    const std::string text = t.doc.GetSummaryText();
+    std::size_t at = 0;
+    for (const std::string& phrase : phrases) {
+        EXPECT_EQ(text.substr(at, phrase.size()), phrase);
+        at += phrase.size();
+    }
+    EXPECT_EQ(at, text.size());
+}
+
+TEST(SummaryText, ARecomputationKeepsTheUsersWording)
+{
+    AnalysedTest t;
+    t.doc.ComputeReportSummary(true, true, false, &t.store, &t.beats);
+    // The user rewrites the VE sentence and adds a line of their own.
+    std::string text = t.doc.GetSummaryText();
+    const std::string typedVe = "Two ventricular ectopics (one couplet).";
+    text.replace(text.find("Ventricular ectopic beats totalled 2, with 1 VE pairs."),
+                 std::string("Ventricular ectopic beats totalled 2, with 1 VE pairs.").size(), typedVe);
+    text += " Patient asymptomatic.";
+    t.doc.m_summaryText = text;
+
+    // The arrhythmia viewer then moves events: one more VE and one more SVE pair.
+    t.doc.GetArrhythmia()->InsertEvent(3, 11000, 80);
+    t.doc.GetArrhythmia()->InsertEvent(8, 12000, 100);
+    t.doc.ComputeReportSummary(false, true, false, &t.store, &t.beats);
+    int total, pairs;
+    t.doc.GetVeCounts(total, pairs);
+    EXPECT_EQ(total, 3);
+    const std::string after = t.doc.GetSummaryText();
+    EXPECT_NE(after.find(typedVe), std::string::npos);
+    EXPECT_EQ(after.find("Ventricular ectopic beats totalled"), std::string::npos);
+    EXPECT_NE(after.find("SupraVentricular ectopics totalled 3 and total SVE pairs were 1."), std::string::npos);
+    EXPECT_NE(after.find(" Patient asymptomatic."), std::string::npos);
+    EXPECT_NE(after.find("The Average HR was 70"), std::string::npos);
+}
+
+TEST(SummaryText, StEditsBringTheStSentenceUpToDate)
+{
+    AnalysedTest t;
+    t.doc.ComputeReportSummary(true, true, false, &t.store, &t.beats);
+    // A fiducial-point edit that moves Post J onto the flat part of every median.
+    const std::uint8_t points[3] = {15, 26, 40};
+    t.store.SetFiducialPoints(0, 199, points);
+    t.doc.ComputeReportSummary(false, false, true, &t.store, &t.beats);
+    int st[3];
+    t.doc.GetStMinutes(st);
+    EXPECT_EQ(std::vector<int>(st, st + 3), (std::vector<int>{0, 0, 0}));
+    EXPECT_NE(t.doc.GetSummaryText().find("ST Depression minutes totalled 0 for analyzed channel Ch3."),
+              std::string::npos);
+}
+
+TEST(SummaryText, NoAnalysedMinutesGiveNoRejectedPercent)
+{
+    testsupport::FakeReporter reporter;
+    COndrimaDoc doc;
+    CDataManager store;
+    CBeatList beats;
+    store.SetDocument(&doc);
+    doc.ComputeReportSummary(true, true, true, &store, &beats);
+    int rejected;
+    float percent;
+    doc.GetRejectedMinutes(rejected, percent);
+    EXPECT_EQ(doc.GetAnalysedMinutes(), 0);
+    EXPECT_EQ(percent, 0.0f);
+    // Without trend records the maximum delta ST stays to be computed.
+    EXPECT_EQ(doc.m_maxPositiveStChannel, -1);
+    EXPECT_EQ(doc.GetSummaryText().substr(0, 28), "          The Average HR was");
+    EXPECT_NE(doc.GetSummaryText().find("The number of minutes of analyzed ECG data was 0 \r\n"), std::string::npos);
+}
+
+TEST(SummaryText, MaximumDeltaStIsComputedOnFirstUseAndKept)
+{
+    AnalysedTest t;
+    int channel, hour, minute;
+    float value;
+    t.doc.GetMaxNegativeSt(channel, hour, minute, value, &t.store);
+    EXPECT_EQ(std::tuple(channel, hour, minute), std::tuple(1, 9, 16));
+    EXPECT_NEAR(value, -5.156f, 0.001f);
+    t.doc.m_maxNegativeStValue = -1.0f;  // as the summary editor would type it
+    t.doc.GetMaxNegativeSt(channel, hour, minute, value, &t.store);
+    EXPECT_EQ(value, -1.0f);
+    t.doc.GetMaxPositiveSt(channel, hour, minute, value, &t.store);
+    EXPECT_EQ(std::tuple(channel, hour, minute), std::tuple(2, 9, 11));
+
+    t.doc.BuildSummaryText(&t.store);
+    EXPECT_NE(t.doc.GetSummaryText().find("The maximum -ve Delta ST of -1.00 mm occured at 9:16 hrs in channel Ch2"),
+              std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SummaryText, HourlyTableAndMinuteCountsFollowTheStore)
+{
+    AnalysedTest t;
+    CArrhythmia& table = *t.doc.GetArrhythmia();
+    table.ComputeHourlyCounts(&t.store);
+    int row[24];
+    table.GetHourlyTable(0, row, 1);
+    EXPECT_EQ(row[0], 3);  // 20 minutes make one hour
+    std::uint8_t maxHr[24], minHr[24];
+    t.store.GetHourlyHrRange(maxHr, minHr);
+    table.GetHourlyTable(0, row, 0);
+    EXPECT_EQ(row[0], maxHr[0]);
+    EXPECT_GT(row[0], 0);
+    table.GetHourlyTable(1, row, 0);
+    EXPECT_EQ(row[0], minHr[0]);
+
+    std::uint8_t minutes[CArrhythmia::kMinutes];
+    table.GetMinuteCounts(0, minutes, &t.store);
+    EXPECT_EQ(minutes[3], 1);   // the pause at 20,000
+    EXPECT_EQ(minutes[15], 1);  // the pause at 90,000
+    table.GetMinuteCounts(0, minutes, static_cast<const CDataManager*>(nullptr));
+    EXPECT_EQ(minutes[3], 0);
+}
+
+}  // namespace
