@@ -412,6 +412,27 @@ void COndrimaDoc::SetAnalysisChannel(int channel)
         m_analysisChannel = channel;
 }
 
+void COndrimaDoc::SetGainCode(float code)
+{
+    if (std::isfinite(code) && code > 0.0f)
+        m_gainCode = code;
+}
+
+void COndrimaDoc::SetTemplateCount(int count)
+{
+    m_templateCount = std::max(count, 0);
+}
+
+void COndrimaDoc::SetTrendRecordCount(int count)
+{
+    m_trendRecordCount = std::clamp(count, 0, kMaxTrendRecords);
+}
+
+void COndrimaDoc::IncrementTrendRecordCount()
+{
+    SetTrendRecordCount(m_trendRecordCount + 1);
+}
+
 int COndrimaDoc::GetChannelInversion(int channel) const
 {
     return channel >= 0 && channel <= 2 ? m_inverted[channel] : 0;
@@ -723,6 +744,13 @@ void LoadStartTime(Archive& ar, TestDocumentData& d)
 
 void COndrimaDoc::SerializeData(Archive& ar, TestDocumentData& d)
 {
+    // A closed document has let its objects go; it still reads and writes a whole file.
+    if (!d.m_markedPages)
+        d.m_markedPages = std::make_unique<CPage>();
+    if (!d.m_startTime)
+        d.m_startTime = std::make_unique<CDateTime>();
+    if (!d.m_arrhythmia)
+        d.m_arrhythmia = std::make_unique<CArrhythmia>();
     if (ar.IsStoring()) {
         d.m_fileVersion = kWrittenVersion;
         ar.WriteFloat(kWrittenVersion);

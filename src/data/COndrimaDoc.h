@@ -227,13 +227,14 @@ public:
     int GetChannelInversion(int channel) const;
     void SetChannelInversion(int channel, int flag);
     float GetGainCode() const { return m_gainCode; }
-    void SetGainCode(float code) { m_gainCode = code; }
+    void SetGainCode(float code);
     float GetUnitVersion() const { return m_unitVersion; }
     void SetUnitVersion(float version) { m_unitVersion = version; }
-    void SetTemplateCount(int count) { m_templateCount = count; }
+    void SetTemplateCount(int count);
     int GetTrendRecordCount() const { return m_trendRecordCount; }
-    void SetTrendRecordCount(int count) { m_trendRecordCount = count; }
-    void IncrementTrendRecordCount() { ++m_trendRecordCount; }
+    // Kept within 0 .. kMaxTrendRecords.
+    void SetTrendRecordCount(int count);
+    void IncrementTrendRecordCount();
     const std::string& GetTestFolder() const { return m_testFolder; }
 
     // --- document state ---

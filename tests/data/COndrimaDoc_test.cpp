@@ -1,12 +1,14 @@
 #include "data/COndrimaDoc.h"
 
 #include "data/AppScreenMode.h"
+#include "platform/Archive.h"
 #include "platform/FileUtil.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -174,6 +176,14 @@ TEST(COndrimaDoc, SettersRefuseWhatCouldNotBeReadBack)
     doc.AddEventMark(-1);
     int marks[1];
     EXPECT_EQ(doc.GetEventMarks(marks), 0);
+    doc.SetTrendRecordCount(TestDocumentData::kMaxTrendRecords);
+    doc.IncrementTrendRecordCount();
+    EXPECT_EQ(doc.GetTrendRecordCount(), TestDocumentData::kMaxTrendRecords);
+    doc.SetGainCode(std::nanf(""));
+    doc.SetGainCode(0.0f);
+    EXPECT_EQ(doc.GetGainCode(), 1.0f);
+    doc.SetTemplateCount(-3);
+    EXPECT_EQ(doc.m_templateCount, 0);
 }
 
 TEST(COndrimaDoc, EventMarksStopAt86400)
@@ -255,6 +265,9 @@ TEST(COndrimaDoc, CloseReleasesTheOwnedObjects)
     EXPECT_EQ(g_pArrhythmia, nullptr);
     EXPECT_EQ(doc.GetMarkedPages(), nullptr);
     EXPECT_EQ(doc.GetStartTime(), nullptr);
+    Archive ar = Archive::Storing();
+    doc.Serialize(ar);  // still a whole file
+    EXPECT_EQ(ar.Bytes().size(), 1660u);
 }
 
 }  // namespace
