@@ -14,7 +14,7 @@ private:
 PlainScreenMode g_plainScreenMode;
 ScreenModeHost* g_screenModeHost = nullptr;
 
-}  // namespace
+} // namespace
 
 ScreenModeHost& AppScreenMode()
 {

@@ -14,7 +14,7 @@ constexpr int kSamplesPerHour = 360000;
 constexpr int kSamplesPerMinute = 6000;
 constexpr int kLongPauseSamples = 250;
 
-}  // namespace
+} // namespace
 
 CArrhythmia::CArrhythmia()
 {
@@ -47,7 +47,8 @@ int CArrhythmia::InsertEvent(int type, int start, int durationSamples)
         e.lastInserted = -1;
         return -1;
     }
-    const int k = static_cast<int>(std::upper_bound(e.starts.begin(), e.starts.end(), start) - e.starts.begin());
+    const int k =
+        static_cast<int>(std::upper_bound(e.starts.begin(), e.starts.end(), start) - e.starts.begin());
     // The beat reference moves with its event, so it always stands at the event's index.
     e.starts.insert(e.starts.begin() + k, start);
     e.durations.insert(e.durations.begin() + k, durationSamples);

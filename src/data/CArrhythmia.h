@@ -26,8 +26,8 @@ public:
         kBradycardia = 10,
         kTachycardia = 11,
     };
-    static constexpr int kTypes = 12;           // ArrhythmiaType 0..11
-    static constexpr int kMaxEvents = 21600;    // per type
+    static constexpr int kTypes = 12;        // ArrhythmiaType 0..11
+    static constexpr int kMaxEvents = 21600; // per type
     static constexpr int kHours = 24;
     static constexpr int kMinutes = 1440;
     // Rename targets beyond the twelve types: the event's beats become Normal or Noise.
@@ -78,7 +78,8 @@ public:
     void SetHourlyTable(int row, const int values[kHours], int kind);
     // Events of `type` starting in each whole minute of the recording (or of a
     // recording of `sampleCount` samples); counts above 255 saturate.
-    void GetMinuteCounts(int type, std::uint8_t out[kMinutes], const CDataManager* dataManager = g_pDataManager) const;
+    void GetMinuteCounts(int type, std::uint8_t out[kMinutes],
+                         const CDataManager* dataManager = g_pDataManager) const;
     void GetMinuteCounts(int type, std::uint8_t out[kMinutes], int sampleCount) const;
 
     void Serialize(Archive& ar);

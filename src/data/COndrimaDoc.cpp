@@ -6,7 +6,6 @@
 #include <system_error>
 
 #include "data/AppScreenMode.h"
-#include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/TestBaseName.h"
 #include "platform/Archive.h"
@@ -17,20 +16,13 @@
 
 namespace {
 
-constexpr float kWrittenVersion = 6.5f;
-constexpr const char* kSignature = "Ondrima";
-constexpr int kFormatNumber = 4;
 constexpr const char* kTitlePrefix = "OndrimaXT   ";
-constexpr int kMaxSamples = 8640000;
-constexpr int kMinutesPerDay = 1440;
-constexpr int kScreenPreAnalysisMinute = 3;
 constexpr int kScreenDownload = 1;
 constexpr int kScreenReview = 9;
 
 constexpr const char* kAttention = "Attention Please!";
 constexpr const char* kInvalidFormat =
     "Invalid file format!\n\nPlease check the Version &/ Model of the test to review!!";
-constexpr const char* kNoisyListFull = "Maximum of 10 noisy periods can be marked";
 
 std::string CurrentFolder()
 {
@@ -44,28 +36,10 @@ void ReportFileProblem(const char* what, const std::string& path)
     Reporter().Report(std::string(what) + "\n\n" + Cp1252FromUtf8(path), "Error", kButtonsOk);
 }
 
-void Check(bool ok, const char* what)
-{
-    if (!ok)
-        throw ArchiveError(what);
-}
-
-bool DateTimeFieldsValid(const CDateTime& t)
-{
-    // Exactly what the validated setters accept, so anything the program can set it can read back.
-    CDateTime probe;
-    int year;
-    std::uint8_t month, day, hour, minute, second;
-    t.GetDate(year, month, day);
-    t.GetTime(hour, minute, second);
-    return t.Millisecond() <= 32767 && probe.SetDate(year, month, day) &&
-           probe.SetTime(hour, minute, second, static_cast<std::int16_t>(t.Millisecond()));
-}
-
 // Thrown for a file that passes as an archive but is not a readable test.
 struct InvalidFormat {};
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- lifecycle
 
@@ -74,7 +48,7 @@ COndrimaDoc::COndrimaDoc()
     g_pArrhythmia = nullptr;
     DeleteContents();
     m_firstNew = 1;
-    m_fileVersion = kWrittenVersion;
+    m_fileVersion = kFormatVersion;
     m_summaryPending = 0;
     m_bigeminyCount = 0;
     m_trigeminyCount = 0;
@@ -449,7 +423,8 @@ void COndrimaDoc::SetChannelInversion(int channel, int flag)
 std::string COndrimaDoc::BuildTestFileName(const std::string& extension) const
 {
     const CDateTime start = m_startTime ? *m_startTime : CDateTime();
-    return TestFilePath(m_testFolder, TestBaseName(m_patientName, m_age, m_sex, m_serialNo, start), extension);
+    return TestFilePath(m_testFolder, TestBaseName(m_patientName, m_age, m_sex, m_serialNo, start),
+                        extension);
 }
 
 bool COndrimaDoc::SaveHolFile()
@@ -483,7 +458,7 @@ bool SameFile(const std::string& a, const std::string& b)
     return std::filesystem::equivalent(a, b, ec);
 }
 
-}  // namespace
+} // namespace
 
 bool COndrimaDoc::MoveTestFile(const std::string& from, const std::string& to)
 {
@@ -567,449 +542,4 @@ bool COndrimaDoc::RenameTestFiles(const std::string& oldSamplePath, CDataManager
     if (trendMoves && dataManager)
         dataManager->ReadTrendFile(WithExtension(newSamplePath, "trd"));
     return true;
-}
-
-// ---------------------------------------------------------------- event marks, range
-
-void COndrimaDoc::AddEventMark(int sample)
-{
-    if (m_eventMarkCount >= kMaxEventMarks || sample < 0 || sample > kMaxSamples)
-        return;
-    m_eventMarks[m_eventMarkCount++] = sample;
-}
-
-int COndrimaDoc::GetEventMarks(int* out) const
-{
-    std::copy_n(m_eventMarks.begin(), m_eventMarkCount, out);
-    return m_eventMarkCount;
-}
-
-void COndrimaDoc::SetAnalysisRange(int start, int end)
-{
-    m_analysisStart = start;
-    m_analysisEnd = end;
-}
-
-void COndrimaDoc::GetAnalysisRange(int& start, int& end) const
-{
-    start = m_analysisStart;
-    end = m_analysisEnd;
-}
-
-// ---------------------------------------------------------------- the .hol and the .pat
-
-void COndrimaDoc::Serialize(Archive& ar)
-{
-    SerializeData(ar, *this);
-    if (ar.IsLoading())
-        PublishArrhythmiaTable();
-}
-
-namespace {
-
-void StoreSummaryFigures(Archive& ar, const TestDocumentData& d)
-{
-    ar.WriteU8(d.m_averageHr);
-    ar.WriteU8(d.m_maxHr);
-    ar.WriteInt(d.m_maxHrHour);
-    ar.WriteInt(d.m_maxHrMinute);
-    ar.WriteU8(d.m_minHr);
-    ar.WriteInt(d.m_minHrHour);
-    ar.WriteInt(d.m_minHrMinute);
-    ar.WriteInt(d.m_pauseCount);
-    ar.WriteFloat(d.m_longestPause);
-    ar.WriteInt(d.m_longestPauseHour);
-    ar.WriteInt(d.m_longestPauseMinute);
-    ar.WriteInt(d.m_totalBeats);
-    ar.WriteInt(d.m_veTotal);
-    ar.WriteInt(d.m_sveTotal);
-    ar.WriteInt(d.m_vePairs);
-    ar.WriteInt(d.m_svePairs);
-    ar.WriteFloat(d.m_longestVTach);
-    ar.WriteFloat(d.m_longestSveTach);
-    for (int v : d.m_stMinutes)
-        ar.WriteInt(v);
-    ar.WriteInt(d.m_longestStEpisodeMinutes);
-    ar.WriteInt(d.m_longestStEpisodeHour);
-    ar.WriteInt(d.m_longestStEpisodeMinute);
-    ar.WriteFloat(d.m_maxPositiveStValue);
-    ar.WriteInt(d.m_maxPositiveStHour);
-    ar.WriteInt(d.m_maxPositiveStMinute);
-    ar.WriteInt(d.m_maxPositiveStChannel);
-    ar.WriteFloat(d.m_maxNegativeStValue);
-    ar.WriteInt(d.m_maxNegativeStHour);
-    ar.WriteInt(d.m_maxNegativeStMinute);
-    ar.WriteInt(d.m_maxNegativeStChannel);
-    ar.WriteInt(d.m_analysedMinutes);
-    ar.WriteInt(d.m_rejectedMinutes);
-    ar.WriteFloat(d.m_rejectedPercent);
-}
-
-// Fields 32 to 46; the maximum negative delta ST only from 5.2 on.
-void LoadSummaryFigures(Archive& ar, TestDocumentData& d, float v)
-{
-    d.m_averageHr = ar.ReadU8();
-    d.m_maxHr = ar.ReadU8();
-    d.m_maxHrHour = ar.ReadInt();
-    d.m_maxHrMinute = ar.ReadInt();
-    d.m_minHr = ar.ReadU8();
-    d.m_minHrHour = ar.ReadInt();
-    d.m_minHrMinute = ar.ReadInt();
-    d.m_pauseCount = ar.ReadInt();
-    d.m_longestPause = ar.ReadFloat();
-    d.m_longestPauseHour = ar.ReadInt();
-    d.m_longestPauseMinute = ar.ReadInt();
-    d.m_totalBeats = ar.ReadInt();
-    d.m_veTotal = ar.ReadInt();
-    d.m_sveTotal = ar.ReadInt();
-    d.m_vePairs = ar.ReadInt();
-    d.m_svePairs = ar.ReadInt();
-    d.m_longestVTach = ar.ReadFloat();
-    d.m_longestSveTach = ar.ReadFloat();
-    for (int& m : d.m_stMinutes)
-        m = ar.ReadInt();
-    d.m_longestStEpisodeMinutes = ar.ReadInt();
-    d.m_longestStEpisodeHour = ar.ReadInt();
-    d.m_longestStEpisodeMinute = ar.ReadInt();
-    d.m_maxPositiveStValue = ar.ReadFloat();
-    d.m_maxPositiveStHour = ar.ReadInt();
-    d.m_maxPositiveStMinute = ar.ReadInt();
-    d.m_maxPositiveStChannel = ar.ReadInt();
-    Check(d.m_maxPositiveStChannel >= -1 && d.m_maxPositiveStChannel <= 2, "ST channel out of range");
-    if (v >= 5.2f) {
-        d.m_maxNegativeStValue = ar.ReadFloat();
-        d.m_maxNegativeStHour = ar.ReadInt();
-        d.m_maxNegativeStMinute = ar.ReadInt();
-        d.m_maxNegativeStChannel = ar.ReadInt();
-        Check(d.m_maxNegativeStChannel >= -1 && d.m_maxNegativeStChannel <= 2, "ST channel out of range");
-    }
-    d.m_analysedMinutes = ar.ReadInt();
-    d.m_rejectedMinutes = ar.ReadInt();
-    d.m_rejectedPercent = ar.ReadFloat();
-}
-
-void SerializeParticulars(Archive& ar, TestDocumentData& d)
-{
-    if (ar.IsStoring()) {
-        ar.WriteString(d.m_patientId);
-        ar.WriteInt(d.m_serialNo);
-        ar.WriteString(d.m_patientName);
-        ar.WriteString(d.m_sex);
-        ar.WriteString(d.m_address);
-        ar.WriteInt(d.m_age);
-        ar.WriteString(d.m_phone);
-        ar.WriteString(d.m_doctor);
-        ar.WriteString(d.m_doctorDesignation);
-        ar.WriteString(d.m_referredBy);
-        ar.WriteString(d.m_technician);
-        ar.WriteString(d.m_medication);
-        ar.WriteString(d.m_reservedText);
-        ar.WriteString(d.m_diagnosis);
-        ar.WriteFloat(d.m_weight);
-        ar.WriteInt(d.m_height);
-        ar.WriteString(d.m_indication);
-        ar.WriteInt(d.m_pacemaker);
-        ar.WriteInt(d.m_analysisChannel);
-        return;
-    }
-    d.m_patientId = ar.ReadString();
-    d.m_serialNo = ar.ReadInt();
-    d.m_patientName = ar.ReadString();
-    d.m_sex = ar.ReadString();
-    d.m_address = ar.ReadString();
-    d.m_age = ar.ReadInt();
-    d.m_phone = ar.ReadString();
-    d.m_doctor = ar.ReadString();
-    d.m_doctorDesignation = ar.ReadString();
-    d.m_referredBy = ar.ReadString();
-    d.m_technician = ar.ReadString();
-    d.m_medication = ar.ReadString();
-    d.m_reservedText = ar.ReadString();
-    d.m_diagnosis = ar.ReadString();
-    d.m_weight = ar.ReadFloat();
-    d.m_height = ar.ReadInt();
-    d.m_indication = ar.ReadString();
-    d.m_pacemaker = ar.ReadInt();
-    d.m_analysisChannel = ar.ReadInt();
-    Check(d.m_analysisChannel >= 0 && d.m_analysisChannel <= 2, "analysis channel out of range");
-}
-
-void LoadStartTime(Archive& ar, TestDocumentData& d)
-{
-    d.m_startTime->Serialize(ar);
-    Check(DateTimeFieldsValid(*d.m_startTime), "recording start out of range");
-}
-
-}  // namespace
-
-void COndrimaDoc::SerializeData(Archive& ar, TestDocumentData& d)
-{
-    // A closed document has let its objects go; it still reads and writes a whole file.
-    if (!d.m_markedPages)
-        d.m_markedPages = std::make_unique<CPage>();
-    if (!d.m_startTime)
-        d.m_startTime = std::make_unique<CDateTime>();
-    if (!d.m_arrhythmia)
-        d.m_arrhythmia = std::make_unique<CArrhythmia>();
-    if (ar.IsStoring()) {
-        d.m_fileVersion = kWrittenVersion;
-        ar.WriteFloat(kWrittenVersion);
-        ar.WriteString(kSignature);
-        ar.WriteInt(kFormatNumber);
-        ar.WriteInt(d.m_demo);
-        ar.WriteString(d.m_hospitalName);
-        ar.WriteInt(d.m_reservedInt);
-        ar.WriteInt(d.m_templateCount);
-        ar.WriteInt(d.m_analysisStart);
-        ar.WriteInt(d.m_analysisEnd);
-        SerializeParticulars(ar, d);
-        d.m_startTime->Serialize(ar);
-        ar.WriteInt(d.m_trendRecordCount);
-        StoreSummaryFigures(ar, d);
-        ar.WriteString(d.m_summaryText);
-        ar.WriteInt(d.m_eventMarkCount);
-        for (int i = 0; i < d.m_eventMarkCount; ++i)
-            ar.WriteInt(d.m_eventMarks[i]);
-        d.m_markedPages->Serialize(ar);
-        d.m_arrhythmia->Serialize(ar);
-        for (int v : d.m_inverted)
-            ar.WriteInt(v);
-        ar.WriteInt(d.m_noisyCount);
-        for (int i = 0; i < d.m_noisyCount; ++i) {
-            ar.WriteInt(d.m_noisyStart[i]);
-            ar.WriteInt(d.m_noisyEnd[i]);
-        }
-        ar.WriteString(d.m_hospitalAddress);
-        ar.WriteInt(d.m_preAnalysisNoisyCount);
-        ar.WriteString(d.m_referrerDesignation);
-        ar.WriteFloat(d.m_unitVersion);
-        ar.WriteFloat(d.m_gainCode);
-        return;
-    }
-
-    // Version gates compare the stored float with single-precision constants,
-    // so a file written as 4.7f passes its own ">= 4.7" gate.
-    const float v = ar.ReadFloat();
-    d.m_fileVersion = v;
-    if (v >= 4.7f) {
-        if (ar.ReadString() != kSignature)
-            return;
-        if (ar.ReadInt() != kFormatNumber)
-            return;
-    }
-    d.m_valid = 1;
-    // Written so that NaN stops here too.
-    if (!(v >= 1.0f))
-        return;
-
-    const bool patientOnly = g_bPenDriveImport;
-    d.m_demo = ar.ReadInt();
-    if (!patientOnly) {
-        d.m_hospitalName = ar.ReadString();
-        d.m_reservedInt = ar.ReadInt();
-        d.m_templateCount = ar.ReadInt();
-        d.m_analysisStart = ar.ReadInt();
-        d.m_analysisEnd = ar.ReadInt();
-        Check(d.m_templateCount >= 0, "template count out of range");
-    }
-    SerializeParticulars(ar, d);
-    if (v >= 5.53f)
-        LoadStartTime(ar, d);
-
-    if (!patientOnly) {
-        d.m_trendRecordCount = ar.ReadInt();
-        Check(d.m_trendRecordCount >= 0 && d.m_trendRecordCount <= kMaxTrendRecords,
-              "trend record count out of range");
-        if (v < 5.53f)
-            LoadStartTime(ar, d);
-        LoadSummaryFigures(ar, d, v);
-        d.m_summaryText = ar.ReadString();
-        const int marks = ar.ReadInt();
-        Check(marks >= 0 && marks <= kMaxEventMarks, "event mark count out of range");
-        for (int i = 0; i < marks; ++i) {
-            d.m_eventMarks[i] = ar.ReadInt();
-            Check(d.m_eventMarks[i] >= 0 && d.m_eventMarks[i] <= kMaxSamples, "event mark out of range");
-        }
-        d.m_eventMarkCount = marks;
-        d.m_markedPages->Serialize(ar);
-        d.m_arrhythmia->Serialize(ar);
-        if (v >= 2.0f) {
-            for (int& flag : d.m_inverted)
-                flag = ar.ReadInt();
-            const int periods = ar.ReadInt();
-            Check(periods >= 0 && periods <= kMaxNoisyPeriods, "noisy period count out of range");
-            for (int i = 0; i < periods; ++i) {
-                d.m_noisyStart[i] = ar.ReadInt();
-                d.m_noisyEnd[i] = ar.ReadInt();
-                Check(d.m_noisyStart[i] >= 0 && d.m_noisyStart[i] < d.m_noisyEnd[i] &&
-                          d.m_noisyEnd[i] <= kMinutesPerDay,
-                      "noisy period out of range");
-            }
-            d.m_noisyCount = periods;
-            d.m_hospitalAddress = ar.ReadString();
-        }
-        if (v >= 3.0f) {
-            d.m_preAnalysisNoisyCount = ar.ReadInt();
-            Check(d.m_preAnalysisNoisyCount >= 0 && d.m_preAnalysisNoisyCount <= d.m_noisyCount,
-                  "pre-analysis noisy count out of range");
-        }
-    }
-    if (v >= 4.1f)
-        d.m_referrerDesignation = ar.ReadString();
-    if (v >= 5.52f)
-        d.m_unitVersion = ar.ReadFloat();
-    if (v >= 6.2f) {
-        d.m_gainCode = ar.ReadFloat();
-        Check(std::isfinite(d.m_gainCode) && d.m_gainCode > 0.0f, "gain code out of range");
-    }
-}
-
-// ---------------------------------------------------------------- noisy periods
-
-void COndrimaDoc::ClearNoisyPeriods()
-{
-    std::fill_n(m_noisyStart.begin(), m_noisyCount, -1);
-    std::fill_n(m_noisyEnd.begin(), m_noisyCount, -1);
-    m_noisyCount = 0;
-    m_preAnalysisNoisyCount = 0;
-}
-
-int COndrimaDoc::GetNoisyPeriods(int* starts, int* ends, int* preAnalysisCount) const
-{
-    std::copy_n(m_noisyStart.begin(), m_noisyCount, starts);
-    std::copy_n(m_noisyEnd.begin(), m_noisyCount, ends);
-    if (preAnalysisCount)
-        *preAnalysisCount = m_preAnalysisNoisyCount;
-    return m_noisyCount;
-}
-
-void COndrimaDoc::RemoveNoisyEntry(int i)
-{
-    for (int k = i; k + 1 < m_noisyCount; ++k) {
-        m_noisyStart[k] = m_noisyStart[k + 1];
-        m_noisyEnd[k] = m_noisyEnd[k + 1];
-    }
-    --m_noisyCount;
-    m_noisyStart[m_noisyCount] = -1;
-    m_noisyEnd[m_noisyCount] = -1;
-    // The pre-analysis entries stay the first ones whatever screen changes them.
-    if (i < m_preAnalysisNoisyCount)
-        --m_preAnalysisNoisyCount;
-}
-
-void COndrimaDoc::MarkNoisyPeriod(int startMinute, int endMinute)
-{
-    const int a = startMinute;
-    const int b = endMinute;
-    // An empty or reversed period would be refused when the test is read again.
-    if (a < 0 || a >= b || b > kMinutesPerDay)
-        return;
-    if (m_noisyCount >= kMaxNoisyPeriods) {
-        Reporter().Report(kNoisyListFull, kAttention, kButtonsOk);
-        return;
-    }
-    const bool preAnalysis = AppScreenMode().GetScreenMode() == kScreenPreAnalysisMinute;
-    // Periods marked after the analysis never merge with those marked before it.
-    const int i0 = preAnalysis ? 0 : m_preAnalysisNoisyCount;
-    int merged = -1;
-    int i = i0;
-    while (i < m_noisyCount) {
-        int& s = m_noisyStart[i];
-        int& e = m_noisyEnd[i];
-        if (merged < 0) {
-            if (e == a)
-                e = b;
-            else if (s == b)
-                s = a;
-            else if (a < s && b > e) {
-                s = a;
-                e = b;
-            } else {
-                ++i;
-                continue;
-            }
-            merged = i;
-            i = i0;
-            continue;
-        }
-        if (i == merged) {
-            ++i;
-            continue;
-        }
-        if (e == m_noisyStart[merged])
-            m_noisyStart[merged] = s;
-        else if (s == m_noisyEnd[merged])
-            m_noisyEnd[merged] = e;
-        else if (!(m_noisyStart[merged] < s && m_noisyEnd[merged] > e)) {
-            ++i;
-            continue;
-        }
-        // Entry i is absorbed; its minutes stay noisy inside the merged entry.
-        RemoveNoisyEntry(i);
-        if (i < merged)
-            --merged;
-        i = i0;
-    }
-    if (merged >= 0)
-        return;
-    m_noisyStart[m_noisyCount] = a;
-    m_noisyEnd[m_noisyCount] = b;
-    ++m_noisyCount;
-    if (preAnalysis)
-        ++m_preAnalysisNoisyCount;
-    if (m_noisyCount == kMaxNoisyPeriods)
-        Reporter().Report(kNoisyListFull, kAttention, kButtonsOk);
-}
-
-void COndrimaDoc::UnmarkNoisyMinute(int minute)
-{
-    const int m = minute;
-    for (int i = 0; i < m_noisyCount; ++i) {
-        const int s = m_noisyStart[i];
-        const int e = m_noisyEnd[i];
-        if (s == m && e == m + 1) {
-            RemoveNoisyEntry(i);
-        } else if (s == m && e > m + 1) {
-            m_noisyStart[i] = m + 1;
-        } else if (s < m && e == m + 1) {
-            m_noisyEnd[i] = m;
-        } else if (s < m && e > m + 1) {
-            if (m_noisyCount >= kMaxNoisyPeriods) {
-                Reporter().Report(kNoisyListFull, kAttention, kButtonsOk);
-                return;
-            }
-            for (int k = m_noisyCount; k > i + 1; --k) {
-                m_noisyStart[k] = m_noisyStart[k - 1];
-                m_noisyEnd[k] = m_noisyEnd[k - 1];
-            }
-            m_noisyEnd[i] = m;
-            m_noisyStart[i + 1] = m + 1;
-            m_noisyEnd[i + 1] = e;
-            ++m_noisyCount;
-            if (i < m_preAnalysisNoisyCount)
-                ++m_preAnalysisNoisyCount;
-        } else {
-            continue;
-        }
-        return;
-    }
-}
-
-void COndrimaDoc::RemoveNoisyPeriod(int index, CBeatList* beatList)
-{
-    if (index < 0 || index >= m_noisyCount)
-        return;
-    if (AppScreenMode().GetScreenMode() != kScreenPreAnalysisMinute && beatList) {
-        const int s = m_noisyStart[index];
-        const int e = m_noisyEnd[index];
-        beatList->ExcludeMinutes(false, s, e);
-        // Periods may overlap: minutes another period still covers stay excluded.
-        for (int j = 0; j < m_noisyCount; ++j) {
-            const int from = std::max(s, m_noisyStart[j]);
-            const int to = std::min(e, m_noisyEnd[j]);
-            if (j != index && from < to)
-                beatList->ExcludeMinutes(true, from, to);
-        }
-    }
-    RemoveNoisyEntry(index);
 }

@@ -22,6 +22,9 @@ struct TestDocumentData {
     static constexpr int kMaxEventMarks = 86400;
     static constexpr int kMaxNoisyPeriods = 1440;
     static constexpr int kMaxTrendRecords = 14400;
+    static constexpr int kMaxSamples = 8640000; // 24 hours
+    static constexpr int kMinutesPerDay = 1440;
+    static constexpr float kFormatVersion = 6.5f; // written into every file
 
     int m_bigeminyCount = 0;
     int m_trigeminyCount = 0;
@@ -69,7 +72,7 @@ struct TestDocumentData {
     std::uint8_t m_minHr = 0;
     int m_minHrHour = 0;
     int m_minHrMinute = 0;
-    int m_pauseCount = 0;  // pauses longer than 2.5 s
+    int m_pauseCount = 0; // pauses longer than 2.5 s
     float m_longestPause = 0.0f;
     int m_longestPauseHour = 0;
     int m_longestPauseMinute = 0;
@@ -180,9 +183,9 @@ public:
     std::string GetReferrerDesignation() const { return m_referrerDesignation; }
     std::string GetIndication() const { return m_indication; }
     int HasPacemaker() const { return m_pacemaker; }
-    std::string FormatPatientLine() const;  // "%s %d / %s": name, age, sex
-    std::string FormatHeight() const;       // "%d"
-    std::string FormatWeight() const;       // "%2.2f"
+    std::string FormatPatientLine() const; // "%s %d / %s": name, age, sex
+    std::string FormatHeight() const;      // "%d"
+    std::string FormatWeight() const;      // "%2.2f"
 
     // --- hospital ---
     std::string GetHospitalName() const { return m_hospitalName; }

@@ -16,12 +16,12 @@ int ChannelIndex(int channel)
     return channel >= 0 && channel <= 2 ? channel : 0;
 }
 
-}  // namespace
+} // namespace
 
 std::string COndrimaDoc::HeartRateSentence(bool textForm) const
 {
-    return StrFormat("%sThe Average HR was %d, with a minimum of %d and maximum of %d.", textForm ? "          " : "",
-                     m_averageHr, m_minHr, m_maxHr);
+    return StrFormat("%sThe Average HR was %d, with a minimum of %d and maximum of %d.",
+                     textForm ? "          " : "", m_averageHr, m_minHr, m_maxHr);
 }
 
 std::string COndrimaDoc::VeSentence() const
@@ -31,7 +31,8 @@ std::string COndrimaDoc::VeSentence() const
 
 std::string COndrimaDoc::SveSentence() const
 {
-    return StrFormat("SupraVentricular ectopics totalled %d and total SVE pairs were %d.", m_sveTotal, m_svePairs);
+    return StrFormat("SupraVentricular ectopics totalled %d and total SVE pairs were %d.", m_sveTotal,
+                     m_svePairs);
 }
 
 std::string COndrimaDoc::BigeminySentence() const
@@ -54,12 +55,13 @@ std::string COndrimaDoc::StSentence() const
 {
     const int positive = ChannelIndex(m_maxPositiveStChannel);
     const int negative = ChannelIndex(m_maxNegativeStChannel);
-    return StrFormat("\r\n          ST Depression minutes totalled %d for analyzed channel %s. The maximum +ve Delta "
-                     "ST of %2.2f mm occured at %d:%d hrs in channel %s, The maximum -ve Delta ST of %2.2f mm "
-                     "occured at %d:%d hrs in channel %s",
-                     m_stMinutes[positive], kChannelNames[positive], m_maxPositiveStValue, m_maxPositiveStHour,
-                     m_maxPositiveStMinute, kChannelNames[positive], m_maxNegativeStValue, m_maxNegativeStHour,
-                     m_maxNegativeStMinute, kChannelNames[negative]);
+    return StrFormat(
+        "\r\n          ST Depression minutes totalled %d for analyzed channel %s. The maximum +ve Delta "
+        "ST of %2.2f mm occured at %d:%d hrs in channel %s, The maximum -ve Delta ST of %2.2f mm "
+        "occured at %d:%d hrs in channel %s",
+        m_stMinutes[positive], kChannelNames[positive], m_maxPositiveStValue, m_maxPositiveStHour,
+        m_maxPositiveStMinute, kChannelNames[positive], m_maxNegativeStValue, m_maxNegativeStHour,
+        m_maxNegativeStMinute, kChannelNames[negative]);
 }
 
 void COndrimaDoc::UpdateSentence(const std::string& before, const std::string& after)
@@ -79,14 +81,15 @@ void COndrimaDoc::EnsureMaxDeltaSt(CDataManager* dataManager)
     if (!dataManager || dataManager->GetRecordCount() < 1)
         return;
     if (m_maxPositiveStChannel == -1)
-        dataManager->FindMaxPositiveStClock(&m_maxPositiveStChannel, &m_maxPositiveStHour, &m_maxPositiveStMinute,
-                                            &m_maxPositiveStValue);
+        dataManager->FindMaxPositiveStClock(&m_maxPositiveStChannel, &m_maxPositiveStHour,
+                                            &m_maxPositiveStMinute, &m_maxPositiveStValue);
     if (m_maxNegativeStChannel == -1)
-        dataManager->FindMaxNegativeStClock(&m_maxNegativeStChannel, &m_maxNegativeStHour, &m_maxNegativeStMinute,
-                                            &m_maxNegativeStValue);
+        dataManager->FindMaxNegativeStClock(&m_maxNegativeStChannel, &m_maxNegativeStHour,
+                                            &m_maxNegativeStMinute, &m_maxNegativeStValue);
 }
 
-void COndrimaDoc::GetMaxPositiveSt(int& channel, int& hour, int& minute, float& valueMm, CDataManager* dataManager)
+void COndrimaDoc::GetMaxPositiveSt(int& channel, int& hour, int& minute, float& valueMm,
+                                   CDataManager* dataManager)
 {
     EnsureMaxDeltaSt(dataManager);
     channel = ChannelIndex(m_maxPositiveStChannel);
@@ -95,7 +98,8 @@ void COndrimaDoc::GetMaxPositiveSt(int& channel, int& hour, int& minute, float& 
     valueMm = m_maxPositiveStValue;
 }
 
-void COndrimaDoc::GetMaxNegativeSt(int& channel, int& hour, int& minute, float& valueMm, CDataManager* dataManager)
+void COndrimaDoc::GetMaxNegativeSt(int& channel, int& hour, int& minute, float& valueMm,
+                                   CDataManager* dataManager)
 {
     EnsureMaxDeltaSt(dataManager);
     channel = ChannelIndex(m_maxNegativeStChannel);
@@ -111,8 +115,9 @@ void COndrimaDoc::BuildSummaryText(CDataManager* dataManager)
         m_trigeminyCount = m_arrhythmia->GetCount(CArrhythmia::kTrigeminy);
     }
     EnsureMaxDeltaSt(dataManager);
-    m_summaryText = HeartRateSentence(true) + " " + VeSentence() + " " + SveSentence() + " " + BigeminySentence() +
-                    " " + PauseSentence() + " " + AnalysedSentence() + " " + StSentence();
+    m_summaryText = HeartRateSentence(true) + " " + VeSentence() + " " + SveSentence() + " " +
+                    BigeminySentence() + " " + PauseSentence() + " " + AnalysedSentence() + " " +
+                    StSentence();
 }
 
 void COndrimaDoc::ComputeStFigures(CDataManager& dataManager)
@@ -184,8 +189,8 @@ void COndrimaDoc::ComputeReportSummary(bool hr, bool events, bool st, CDataManag
         m_rejectedMinutes =
             (beatList ? CSettings::SamplesToMinutes(beatList->GetNoiseTime()) : 0) + minutesBeforeAnalysis;
         before = AnalysedSentence();
-        m_analysedMinutes =
-            (dataManager ? CSettings::SamplesToMinutes(dataManager->GetSampleCount()) : 0) - minutesBeforeAnalysis;
+        m_analysedMinutes = (dataManager ? CSettings::SamplesToMinutes(dataManager->GetSampleCount()) : 0) -
+                            minutesBeforeAnalysis;
         UpdateSentence(before, AnalysedSentence());
         // No analysed minutes: nothing was rejected from them.
         m_rejectedPercent = m_analysedMinutes > 0 ? static_cast<float>(m_rejectedMinutes) * 100.0f /

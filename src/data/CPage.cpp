@@ -14,7 +14,7 @@ std::string TrimRight(const std::string& s)
     return s.substr(0, n);
 }
 
-}  // namespace
+} // namespace
 
 CPage::CPage() = default;
 

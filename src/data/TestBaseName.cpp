@@ -31,7 +31,7 @@ std::string TrimLeft(const std::string& s)
     return s.substr(i);
 }
 
-}  // namespace
+} // namespace
 
 std::string FileNameText(const std::string& cp1252, std::size_t maxUtf8Bytes)
 {
@@ -39,7 +39,8 @@ std::string FileNameText(const std::string& cp1252, std::size_t maxUtf8Bytes)
     for (const char ch : cp1252) {
         const unsigned char c = static_cast<unsigned char>(ch);
         // NUL is in the set too (strchr would match the terminator), so test it first.
-        const std::string piece = (c == 0 || IsUnsafe(c)) ? std::string("_") : Utf8FromCp1252(std::string(1, ch));
+        const std::string piece =
+            (c == 0 || IsUnsafe(c)) ? std::string("_") : Utf8FromCp1252(std::string(1, ch));
         if (out.size() + piece.size() > maxUtf8Bytes)
             break;
         out += piece;
@@ -50,8 +51,8 @@ std::string FileNameText(const std::string& cp1252, std::size_t maxUtf8Bytes)
 std::string TestBaseName(const std::string& name, int age, const std::string& sex, int serialNo,
                          const CDateTime& start)
 {
-    const std::string text = StrFormat("%s %dY %s %d ", FileNameText(TrimLeft(name), kMaxNameBytes).c_str(), age,
-                                       FileNameText(sex, kMaxSexBytes).c_str(), serialNo) +
+    const std::string text = StrFormat("%s %dY %s %d ", FileNameText(TrimLeft(name), kMaxNameBytes).c_str(),
+                                       age, FileNameText(sex, kMaxSexBytes).c_str(), serialNo) +
                              start.FormatDate() + start.FormatHourMinute(false);
     return TrimLeft(text);
 }

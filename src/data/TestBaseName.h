@@ -20,7 +20,8 @@ std::string TestBaseName(const std::string& name, int age, const std::string& se
 
 // folder/base.extension; a bare "base.extension" for an empty folder. An empty
 // extension leaves the name ending in the point.
-std::string TestFilePath(const std::string& folder, const std::string& baseName, const std::string& extension);
+std::string TestFilePath(const std::string& folder, const std::string& baseName,
+                         const std::string& extension);
 
 // Windows-1252 text made safe as part of a file name, as UTF-8 of at most
 // maxUtf8Bytes bytes (cut at a character boundary).

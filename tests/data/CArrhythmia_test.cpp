@@ -104,24 +104,62 @@ TEST(CArrhythmia, MovesKeepCountsOrderAndBeatReferences)
     // Fixture: type 3 holds (100: beats 1), (123456: beats 4..5), (300000: beats 8);
     // type 7 holds (50: no beats), (200000: beats 6).
     const Case cases[] = {
-        {"VE to SVE, placed by start", 123456, 3, 7, {100, 300000}, {50, 123456, 200000},
-         {{1, 1}, {8, 1}}, {{0, 0}, {4, 2}, {6, 1}}, {N, V, N, N, V, V, N, N, V}},
-        {"SVE without beats to VE", 50, 7, 3, {200000}, {50, 100, 123456, 300000},
-         {{6, 1}}, {{0, 0}, {1, 1}, {4, 2}, {8, 1}}, {N, V, N, N, V, V, N, N, V}},
-        {"to Normal relabels its beats", 123456, 3, 12, {100, 300000}, {}, {{1, 1}, {8, 1}}, {},
+        {"VE to SVE, placed by start",
+         123456,
+         3,
+         7,
+         {100, 300000},
+         {50, 123456, 200000},
+         {{1, 1}, {8, 1}},
+         {{0, 0}, {4, 2}, {6, 1}},
+         {N, V, N, N, V, V, N, N, V}},
+        {"SVE without beats to VE",
+         50,
+         7,
+         3,
+         {200000},
+         {50, 100, 123456, 300000},
+         {{6, 1}},
+         {{0, 0}, {1, 1}, {4, 2}, {8, 1}},
+         {N, V, N, N, V, V, N, N, V}},
+        {"to Normal relabels its beats",
+         123456,
+         3,
+         12,
+         {100, 300000},
+         {},
+         {{1, 1}, {8, 1}},
+         {},
          {N, V, N, N, N, N, N, N, V}},
-        {"to Noise relabels its beats", 123456, 3, 13, {100, 300000}, {}, {{1, 1}, {8, 1}}, {},
+        {"to Noise relabels its beats",
+         123456,
+         3,
+         13,
+         {100, 300000},
+         {},
+         {{1, 1}, {8, 1}},
+         {},
          {N, V, N, N, Z, Z, N, N, V}},
-        {"no event at that start", 123457, 3, 7, {100, 123456, 300000}, {50, 200000},
-         {{1, 1}, {4, 2}, {8, 1}}, {{0, 0}, {6, 1}}, {N, V, N, N, V, V, N, N, V}},
+        {"no event at that start",
+         123457,
+         3,
+         7,
+         {100, 123456, 300000},
+         {50, 200000},
+         {{1, 1}, {4, 2}, {8, 1}},
+         {{0, 0}, {6, 1}},
+         {N, V, N, N, V, V, N, N, V}},
     };
     for (const Case& c : cases) {
         CArrhythmia a;
         CBeatList beats;
         for (int cls : {N, V, N, N, V, V, N, N, V})
             beats.AddBeat(0, cls, beats.GetCount() * 80, 80, N);
-        for (auto [type, start, first, count] :
-             {std::tuple{3, 100, 1, 1}, {3, 123456, 4, 2}, {3, 300000, 8, 1}, {7, 50, 0, 0}, {7, 200000, 6, 1}}) {
+        for (auto [type, start, first, count] : {std::tuple{3, 100, 1, 1},
+                                                 {3, 123456, 4, 2},
+                                                 {3, 300000, 8, 1},
+                                                 {7, 50, 0, 0},
+                                                 {7, 200000, 6, 1}}) {
             a.InsertEvent(type, start, 100);
             a.InsertBeatRef(type, first, count);
         }
@@ -143,14 +181,14 @@ TEST(CArrhythmia, TypeHoldsAtMost21600Events)
     for (int i = 0; i < CArrhythmia::kMaxEvents; ++i)
         ASSERT_EQ(a.InsertEvent(0, i, 300), i);
     EXPECT_EQ(a.InsertEvent(0, 5, 999), -1);
-    a.InsertBeatRef(0, 77, 7);  // belongs to the refused insert: dropped
+    a.InsertBeatRef(0, 77, 7); // belongs to the refused insert: dropped
     EXPECT_EQ(a.GetCount(0), CArrhythmia::kMaxEvents);
     std::vector<int> first(CArrhythmia::kMaxEvents), count(CArrhythmia::kMaxEvents);
     a.CopyBeatRefs(0, first.data(), count.data());
     for (int i = 0; i < CArrhythmia::kMaxEvents; ++i)
         ASSERT_EQ(first[i], 0);
     EXPECT_EQ(a.GetCount(1), 0);
-    EXPECT_EQ(a.InsertEvent(1, 5, 1), 0);  // other types are not affected
+    EXPECT_EQ(a.InsertEvent(1, 5, 1), 0); // other types are not affected
     // A move into a full type drops the event there.
     a.MoveEvent(5, 1, 0, nullptr);
     EXPECT_EQ(a.GetCount(1), 0);
@@ -173,7 +211,7 @@ TEST(CArrhythmia, LongestEventsAndPauseCount)
 
     a.InsertEvent(0, 100, 250);
     a.InsertEvent(0, 900, 251);
-    a.InsertEvent(0, 2000, 251);  // equal longest: the first wins
+    a.InsertEvent(0, 2000, 251); // equal longest: the first wins
     EXPECT_EQ(a.CountLongPauses(), 2);
     EXPECT_FLOAT_EQ(a.GetLongestPause(start), 2.51f);
     EXPECT_EQ(start, 900);
@@ -191,14 +229,14 @@ TEST(CArrhythmia, LongestEventsAndPauseCount)
 TEST(CArrhythmia, WindowOverlapIsBoundedByCapacity)
 {
     CArrhythmia a;
-    a.InsertEvent(5, 5000, 2000);  // starts before the window, lasts into it
+    a.InsertEvent(5, 5000, 2000); // starts before the window, lasts into it
     a.InsertEvent(0, 6000, 10);
     a.InsertEvent(0, 12000, 10);  // starts at the window end: outside
     a.InsertEvent(3, 4000, 2000); // ends exactly at the window start: outside
     a.InsertEvent(7, 11999, 1);
     int starts[8], durations[8];
     ASSERT_EQ(a.FindEventsInWindow(6000, 60.9f, starts, durations, 8), 3);
-    EXPECT_EQ(starts[0], 6000);  // type 0 first
+    EXPECT_EQ(starts[0], 6000); // type 0 first
     EXPECT_EQ(starts[1], 5000);
     EXPECT_EQ(durations[1], 2000);
     EXPECT_EQ(starts[2], 11999);
@@ -235,7 +273,7 @@ TEST(CArrhythmia, HourAndMinuteBoundaries)
     EXPECT_EQ(minutes[1], 1);
     EXPECT_EQ(minutes[59], 1);
     EXPECT_EQ(minutes[60], 1);
-    a.GetMinuteCounts(2, minutes, 365999);  // minute 60 is not whole
+    a.GetMinuteCounts(2, minutes, 365999); // minute 60 is not whole
     EXPECT_EQ(minutes[60], 0);
 
     int edited[24] = {};
@@ -313,8 +351,8 @@ TEST(CArrhythmia, LoadRefusesImpossibleValues)
     for (auto [count, start] : {std::pair{21601, 0}, {-1, 0}, {1, -5}, {2, 0}}) {
         CArrhythmia a;
         Archive in = Archive::Loading(block(count, start));
-        EXPECT_THROW(a.Serialize(in), ArchiveError) << count << " " << start;  // {2, 0} is cut short
+        EXPECT_THROW(a.Serialize(in), ArchiveError) << count << " " << start; // {2, 0} is cut short
     }
 }
 
-}  // namespace
+} // namespace

@@ -18,7 +18,10 @@ using testsupport::FakeReporter;
 using testsupport::ScratchDir;
 
 struct ScreenModeGuard {
-    explicit ScreenModeGuard(int mode) : previous(AppScreenMode().GetScreenMode()) { AppScreenMode().SetScreenMode(mode); }
+    explicit ScreenModeGuard(int mode) : previous(AppScreenMode().GetScreenMode())
+    {
+        AppScreenMode().SetScreenMode(mode);
+    }
     ~ScreenModeGuard() { AppScreenMode().SetScreenMode(previous); }
     int previous;
 };
@@ -159,7 +162,8 @@ TEST(COndrimaDoc, FormattedParticularsAndEnableRules)
     EXPECT_EQ(doc.FormatWeight(), "65.26");
     for (int mode = 0; mode <= 10; ++mode) {
         EXPECT_EQ(COndrimaDoc::OnUpdateEditPatientDetails(mode), mode != 0) << mode;
-        EXPECT_EQ(COndrimaDoc::OnUpdateEditSummaryReport(mode), mode == 4 || mode == 5 || mode == 9 || mode == 10)
+        EXPECT_EQ(COndrimaDoc::OnUpdateEditSummaryReport(mode),
+                  mode == 4 || mode == 5 || mode == 9 || mode == 10)
             << mode;
     }
 }
@@ -266,8 +270,8 @@ TEST(COndrimaDoc, CloseReleasesTheOwnedObjects)
     EXPECT_EQ(doc.GetMarkedPages(), nullptr);
     EXPECT_EQ(doc.GetStartTime(), nullptr);
     Archive ar = Archive::Storing();
-    doc.Serialize(ar);  // still a whole file
+    doc.Serialize(ar); // still a whole file
     EXPECT_EQ(ar.Bytes().size(), 1660u);
 }
 
-}  // namespace
+} // namespace

@@ -43,8 +43,11 @@ TEST(CPage, AddersFillTheEntryOfTheirKind)
         int position, channel, length;
         const char* name;
     };
-    const Want wants[] = {{0, " ", 6000, 1, 1, ""},       {1, " ", 0, 2, 30, ""},         {2, " ", 2000, 0, 1, ""},
-                          {3, "", 12345, -1, -1, "VTach"}, {4, "", 700, -1, 10, "Strip A"}};
+    const Want wants[] = {{0, " ", 6000, 1, 1, ""},
+                          {1, " ", 0, 2, 30, ""},
+                          {2, " ", 2000, 0, 1, ""},
+                          {3, "", 12345, -1, -1, "VTach"},
+                          {4, "", 700, -1, 10, "Strip A"}};
     for (const Want& w : wants) {
         const Entry e = Get(p, w.index);
         EXPECT_EQ(e.comment, w.comment) << w.index;
@@ -87,7 +90,7 @@ TEST(CPage, RemoveShiftsDownAndFreesTheLastEntry)
     std::string s;
     int a, b, c, d;
     EXPECT_FALSE(p.GetPage(2, s, a, b, s, c, d));
-    p.RemovePage(5);  // out of range: ignored
+    p.RemovePage(5); // out of range: ignored
     EXPECT_EQ(p.GetCount(), 2);
 }
 
@@ -96,7 +99,7 @@ TEST(CPage, FindTrimsTrailingBlanksAndLabelsFollowTheName)
     CPage p;
     p.AddArrhythmiaPage("VTach ", 500);
     EXPECT_EQ(p.FindPage(CPage::kArrhythmiaEvent, 500, -1, "VTach", -1), 0);
-    EXPECT_EQ(Get(p, 0).nameOrLabel, "VTach");  // the stored name lost its blank
+    EXPECT_EQ(Get(p, 0).nameOrLabel, "VTach"); // the stored name lost its blank
     EXPECT_EQ(p.FindPage(CPage::kArrhythmiaEvent, 500, -1, "vtach", -1), -1);
     EXPECT_EQ(p.FindPage(CPage::kArrhythmiaEvent, 501, -1, "VTach", -1), -1);
 
@@ -111,10 +114,10 @@ TEST(CPage, FindTrimsTrailingBlanksAndLabelsFollowTheName)
 TEST(CPage, StripsWhollyInsideTheWindow)
 {
     CPage p;
-    p.AddOperatorStrip(6000, 10, "a");   // 6,000..7,000
-    p.AddOperatorStrip(11000, 10, "b");  // ends at 12,000: inside
-    p.AddOperatorStrip(11500, 10, "c");  // ends at 12,500: outside
-    p.AddOperatorStrip(5999, 1, "d");    // starts before
+    p.AddOperatorStrip(6000, 10, "a");  // 6,000..7,000
+    p.AddOperatorStrip(11000, 10, "b"); // ends at 12,000: inside
+    p.AddOperatorStrip(11500, 10, "c"); // ends at 12,500: outside
+    p.AddOperatorStrip(5999, 1, "d");   // starts before
     p.AddOneMinutePage(6000, 0);
     int starts[CPage::kMaxPages], ends[CPage::kMaxPages];
     ASSERT_EQ(p.GetStripsInWindow(6000, 60, starts, ends), 2);
@@ -162,4 +165,4 @@ TEST(CPage, LoadRefusesImpossibleCounts)
     }
 }
 
-}  // namespace
+} // namespace

@@ -14,7 +14,10 @@ namespace {
 using Periods = std::vector<std::pair<int, int>>;
 
 struct ScreenModeGuard {
-    explicit ScreenModeGuard(int mode) : previous(AppScreenMode().GetScreenMode()) { AppScreenMode().SetScreenMode(mode); }
+    explicit ScreenModeGuard(int mode) : previous(AppScreenMode().GetScreenMode())
+    {
+        AppScreenMode().SetScreenMode(mode);
+    }
     ~ScreenModeGuard() { AppScreenMode().SetScreenMode(previous); }
     int previous;
 };
@@ -47,23 +50,39 @@ TEST(NoisyPeriods, MarkingUnmarkingAndRemovingAsATable)
         {"touching minutes merge", {{9, 10, 11}, {9, 11, 12}, {9, 9, 10}}, {{9, 12}}, 0},
         {"a bridge joins two periods", {{9, 10, 20}, {9, 30, 40}, {9, 20, 30}}, {{10, 40}}, 0},
         {"a cover takes the entry, a partial overlap is appended",
-         {{9, 15, 18}, {9, 10, 20}, {9, 12, 16}}, {{10, 20}, {12, 16}}, 0},
+         {{9, 15, 18}, {9, 10, 20}, {9, 12, 16}},
+         {{10, 20}, {12, 16}},
+         0},
         {"equal periods stand side by side", {{9, 10, 20}, {9, 10, 20}}, {{10, 20}, {10, 20}}, 0},
-        {"a cover absorbs what lies strictly inside", {{9, 2, 3}, {9, 5, 6}, {9, 12, 13}, {9, 1, 10}},
-         {{1, 10}, {12, 13}}, 0},
+        {"a cover absorbs what lies strictly inside",
+         {{9, 2, 3}, {9, 5, 6}, {9, 12, 13}, {9, 1, 10}},
+         {{1, 10}, {12, 13}},
+         0},
         {"unmark inside splits", {{9, 10, 20}, {9, 15, -1}}, {{10, 15}, {16, 20}}, 0},
         {"unmark the only minute removes", {{9, 10, 11}, {9, 10, -1}}, {}, 0},
         {"unmark at either end shortens", {{9, 10, 20}, {9, 10, -1}, {9, 19, -1}}, {{11, 19}}, 0},
         {"unmark outside every period", {{9, 10, 20}, {9, 25, -1}}, {{10, 20}}, 0},
-        {"after analysis no merge with a pre-analysis period", {{3, 5, 10}, {9, 10, 12}}, {{5, 10}, {10, 12}}, 1},
+        {"after analysis no merge with a pre-analysis period",
+         {{3, 5, 10}, {9, 10, 12}},
+         {{5, 10}, {10, 12}},
+         1},
         {"before analysis marking then unmarking leaves nothing", {{3, 5, 6}, {3, 5, -1}}, {}, 0},
-        {"pre-analysis periods merge among themselves", {{3, 5, 6}, {3, 6, 7}, {3, 20, 21}}, {{5, 7}, {20, 21}}, 2},
-        {"a split of a pre-analysis period stays in front", {{3, 5, 10}, {9, 20, 30}, {4, 7, -1}},
-         {{5, 7}, {8, 10}, {20, 30}}, 2},
-        {"removing a pre-analysis period after analysis", {{3, 5, 10}, {3, 50, 60}, {9, 20, 30}, {9, 0, -2}},
-         {{50, 60}, {20, 30}}, 1},
-        {"empty, reversed or out-of-day periods are ignored", {{9, 5, 5}, {9, 8, 6}, {9, -1, 3}, {9, 1439, 1441}},
-         {}, 0},
+        {"pre-analysis periods merge among themselves",
+         {{3, 5, 6}, {3, 6, 7}, {3, 20, 21}},
+         {{5, 7}, {20, 21}},
+         2},
+        {"a split of a pre-analysis period stays in front",
+         {{3, 5, 10}, {9, 20, 30}, {4, 7, -1}},
+         {{5, 7}, {8, 10}, {20, 30}},
+         2},
+        {"removing a pre-analysis period after analysis",
+         {{3, 5, 10}, {3, 50, 60}, {9, 20, 30}, {9, 0, -2}},
+         {{50, 60}, {20, 30}},
+         1},
+        {"empty, reversed or out-of-day periods are ignored",
+         {{9, 5, 5}, {9, 8, 6}, {9, -1, 3}, {9, 1439, 1441}},
+         {},
+         0},
         {"the last minute of the day", {{9, 1439, 1440}}, {{1439, 1440}}, 0},
     };
     for (const Case& c : cases) {
@@ -92,11 +111,11 @@ TEST(NoisyPeriods, TheListHoldsAtMost1440Periods)
     // Equal periods never merge, so the list fills.
     for (int i = 0; i < TestDocumentData::kMaxNoisyPeriods; ++i)
         doc.MarkNoisyPeriod(10, 20);
-    ASSERT_EQ(reporter.messages.size(), 1u);  // told when the last place is taken
+    ASSERT_EQ(reporter.messages.size(), 1u); // told when the last place is taken
     EXPECT_EQ(reporter.messages[0].text, "Maximum of 10 noisy periods can be marked");
     EXPECT_EQ(reporter.messages[0].title, "Attention Please!");
     doc.MarkNoisyPeriod(100, 101);
-    doc.UnmarkNoisyMinute(15);  // a split needs a free entry
+    doc.UnmarkNoisyMinute(15); // a split needs a free entry
     EXPECT_EQ(reporter.messages.size(), 3u);
     EXPECT_EQ(List(doc).size(), 1440u);
     EXPECT_EQ(List(doc)[0], std::make_pair(10, 20));
@@ -118,7 +137,7 @@ TEST(NoisyPeriods, RemovingRestoresBeatsNotStillCoveredByAnother)
     }
     doc.MarkNoisyPeriod(10, 20);
     beats.ExcludeMinutes(true, 10, 20);
-    doc.MarkNoisyPeriod(15, 30);  // partly overlapping: a second entry
+    doc.MarkNoisyPeriod(15, 30); // partly overlapping: a second entry
     beats.ExcludeMinutes(true, 15, 30);
     ASSERT_EQ(List(doc), (Periods{{10, 20}, {15, 30}}));
 
@@ -138,4 +157,4 @@ TEST(NoisyPeriods, RemovingRestoresBeatsNotStillCoveredByAnother)
     EXPECT_TRUE(List(doc).empty());
 }
 
-}  // namespace
+} // namespace

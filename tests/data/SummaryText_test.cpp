@@ -58,22 +58,32 @@ struct AnalysedTest {
         // The Noise figures of a beat list are those of its file.
         CBeatList written;
         for (int i = 0; i < 100; ++i)
-            written.AddBeat(0, i < 10 ? kBeatNoise : kBeatNormal, 6000 + i * 80, i < 10 ? 600 : 80, kBeatNormal);
+            written.AddBeat(0, i < 10 ? kBeatNoise : kBeatNormal, 6000 + i * 80, i < 10 ? 600 : 80,
+                            kBeatNormal);
         EXPECT_TRUE(written.WriteBeatFile(doc.BuildTestFileName("bit"), nullptr));
         EXPECT_TRUE(beats.ReadBeatFile(doc.BuildTestFileName("bit"), nullptr));
 
         CArrhythmia& table = *doc.GetArrhythmia();
-        for (auto [type, start, duration] : {std::tuple{3, 7000, 80}, {3, 9000, 80}, {4, 8000, 160}, {7, 100, 1},
-                                             {7, 200, 1}, {7, 300, 1}, {1, 400, 400}, {0, 20000, 251},
-                                             {0, 66000, 300}, {0, 90000, 200}, {5, 30000, 300}}) {
+        for (auto [type, start, duration] : {std::tuple{3, 7000, 80},
+                                             {3, 9000, 80},
+                                             {4, 8000, 160},
+                                             {7, 100, 1},
+                                             {7, 200, 1},
+                                             {7, 300, 1},
+                                             {1, 400, 400},
+                                             {0, 20000, 251},
+                                             {0, 66000, 300},
+                                             {0, 90000, 200},
+                                             {5, 30000, 300}}) {
             table.InsertEvent(type, start, duration);
         }
     }
 };
 
-const std::string kSt = "\r\n          ST Depression minutes totalled 1 for analyzed channel Ch3. The maximum +ve Delta ST "
-                        "of 5.16 mm occured at 9:11 hrs in channel Ch3, The maximum -ve Delta ST of -5.16 mm "
-                        "occured at 9:16 hrs in channel Ch2";
+const std::string kSt =
+    "\r\n          ST Depression minutes totalled 1 for analyzed channel Ch3. The maximum +ve Delta ST "
+    "of 5.16 mm occured at 9:11 hrs in channel Ch3, The maximum -ve Delta ST of -5.16 mm "
+    "occured at 9:16 hrs in channel Ch2";
 
 TEST(SummaryText, ReviewAfterAnalysisFillsTheFiguresAndWritesTheText)
 {
@@ -82,9 +92,9 @@ TEST(SummaryText, ReviewAfterAnalysisFillsTheFiguresAndWritesTheText)
 
     std::uint8_t hr;
     int hour, minute;
-    EXPECT_EQ(t.doc.GetAverageHr(), 70);  // minute 0 lies before the analysis
+    EXPECT_EQ(t.doc.GetAverageHr(), 70); // minute 0 lies before the analysis
     t.doc.GetMaxHr(hr, hour, minute);
-    EXPECT_EQ(std::tuple(hr, hour, minute), std::tuple(79, 9, 25));  // at the end of minute 19
+    EXPECT_EQ(std::tuple(hr, hour, minute), std::tuple(79, 9, 25)); // at the end of minute 19
     t.doc.GetMinHr(hr, hour, minute);
     EXPECT_EQ(std::tuple(hr, hour, minute), std::tuple(61, 9, 7));
     float seconds;
@@ -109,7 +119,7 @@ TEST(SummaryText, ReviewAfterAnalysisFillsTheFiguresAndWritesTheText)
     int rejected;
     float percent;
     t.doc.GetRejectedMinutes(rejected, percent);
-    EXPECT_EQ(rejected, 2);  // one minute of Noise beats, one before the analysis
+    EXPECT_EQ(rejected, 2); // one minute of Noise beats, one before the analysis
     EXPECT_FLOAT_EQ(percent, 200.0f / 19.0f);
 
     const std::string phrases[] = {
@@ -152,7 +162,8 @@ TEST(SummaryText, ARecomputationKeepsTheUsersWording)
     const std::string after = t.doc.GetSummaryText();
     EXPECT_NE(after.find(typedVe), std::string::npos);
     EXPECT_EQ(after.find("Ventricular ectopic beats totalled"), std::string::npos);
-    EXPECT_NE(after.find("SupraVentricular ectopics totalled 3 and total SVE pairs were 1."), std::string::npos);
+    EXPECT_NE(after.find("SupraVentricular ectopics totalled 3 and total SVE pairs were 1."),
+              std::string::npos);
     EXPECT_NE(after.find(" Patient asymptomatic."), std::string::npos);
     EXPECT_NE(after.find("The Average HR was 70"), std::string::npos);
 }
@@ -188,7 +199,8 @@ TEST(SummaryText, NoAnalysedMinutesGiveNoRejectedPercent)
     // Without trend records the maximum delta ST stays to be computed.
     EXPECT_EQ(doc.m_maxPositiveStChannel, -1);
     EXPECT_EQ(doc.GetSummaryText().substr(0, 28), "          The Average HR was");
-    EXPECT_NE(doc.GetSummaryText().find("The number of minutes of analyzed ECG data was 0 \r\n"), std::string::npos);
+    EXPECT_NE(doc.GetSummaryText().find("The number of minutes of analyzed ECG data was 0 \r\n"),
+              std::string::npos);
 }
 
 TEST(SummaryText, MaximumDeltaStIsComputedOnFirstUseAndKept)
@@ -199,18 +211,19 @@ TEST(SummaryText, MaximumDeltaStIsComputedOnFirstUseAndKept)
     t.doc.GetMaxNegativeSt(channel, hour, minute, value, &t.store);
     EXPECT_EQ(std::tuple(channel, hour, minute), std::tuple(1, 9, 16));
     EXPECT_NEAR(value, -5.156f, 0.001f);
-    t.doc.m_maxNegativeStValue = -1.0f;  // as the summary editor would type it
+    t.doc.m_maxNegativeStValue = -1.0f; // as the summary editor would type it
     t.doc.GetMaxNegativeSt(channel, hour, minute, value, &t.store);
     EXPECT_EQ(value, -1.0f);
     t.doc.GetMaxPositiveSt(channel, hour, minute, value, &t.store);
     EXPECT_EQ(std::tuple(channel, hour, minute), std::tuple(2, 9, 11));
 
     t.doc.BuildSummaryText(&t.store);
-    EXPECT_NE(t.doc.GetSummaryText().find("The maximum -ve Delta ST of -1.00 mm occured at 9:16 hrs in channel Ch2"),
+    EXPECT_NE(t.doc.GetSummaryText().find(
+                  "The maximum -ve Delta ST of -1.00 mm occured at 9:16 hrs in channel Ch2"),
               std::string::npos);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -221,7 +234,7 @@ TEST(SummaryText, HourlyTableAndMinuteCountsFollowTheStore)
     table.ComputeHourlyCounts(&t.store);
     int row[24];
     table.GetHourlyTable(0, row, 1);
-    EXPECT_EQ(row[0], 3);  // 20 minutes make one hour
+    EXPECT_EQ(row[0], 3); // 20 minutes make one hour
     std::uint8_t maxHr[24], minHr[24];
     t.store.GetHourlyHrRange(maxHr, minHr);
     table.GetHourlyTable(0, row, 0);
@@ -232,10 +245,10 @@ TEST(SummaryText, HourlyTableAndMinuteCountsFollowTheStore)
 
     std::uint8_t minutes[CArrhythmia::kMinutes];
     table.GetMinuteCounts(0, minutes, &t.store);
-    EXPECT_EQ(minutes[3], 1);   // the pause at 20,000
-    EXPECT_EQ(minutes[15], 1);  // the pause at 90,000
+    EXPECT_EQ(minutes[3], 1);  // the pause at 20,000
+    EXPECT_EQ(minutes[15], 1); // the pause at 90,000
     table.GetMinuteCounts(0, minutes, static_cast<const CDataManager*>(nullptr));
     EXPECT_EQ(minutes[3], 0);
 }
 
-}  // namespace
+} // namespace

@@ -56,7 +56,8 @@ struct Values {
     std::string text = "Summary text";
     std::vector<int> marks = {100, 2000};
     std::vector<std::pair<int, int>> oneMinutePages = {{6000, 1}, {12000, 2}};
-    std::vector<Event> events = {{4, 700, 30, 17, 2}, {4, 900, 40, 19, 2}, {0, 50, 300, 0, 0}, {11, 360000, 600, 0, 0}};
+    std::vector<Event> events = {
+        {4, 700, 30, 17, 2}, {4, 900, 40, 19, 2}, {0, 50, 300, 0, 0}, {11, 360000, 600, 0, 0}};
     int hourly[12][24] = {};
     int hourlyMax[24] = {}, hourlyMin[24] = {};
     int inverted[3] = {0, 1, 0};
@@ -126,7 +127,8 @@ std::vector<std::uint8_t> Write(const Values& x, float v)
         ar.WriteInt(i);
     ar.WriteFloat(x.vtach);
     ar.WriteFloat(x.svtach);
-    for (int i : {x.stMinutes[0], x.stMinutes[1], x.stMinutes[2], x.episodeMinutes, x.episodeHour, x.episodeMinute})
+    for (int i :
+         {x.stMinutes[0], x.stMinutes[1], x.stMinutes[2], x.episodeMinutes, x.episodeHour, x.episodeMinute})
         ar.WriteInt(i);
     ar.WriteFloat(x.posSt);
     for (int i : {x.posHour, x.posMinute, x.posChannel})
@@ -338,7 +340,8 @@ TEST(TestDocumentFile, FreshDocumentByteImage)
     *doc.GetStartTime() = CDateTime(9, 5, 7, 5, 3, 2024, 250);
     const std::vector<std::uint8_t> bytes = Store(doc);
     ASSERT_EQ(bytes.size(), 1660u);
-    const std::uint8_t head[] = {0x00, 0x00, 0xD0, 0x40, 0x07, 'O', 'n', 'd', 'r', 'i', 'm', 'a', 0x04, 0x00, 0x00, 0x00};
+    const std::uint8_t head[] = {0x00, 0x00, 0xD0, 0x40, 0x07, 'O',  'n',  'd',
+                                 'r',  'i',  'm',  'a',  0x04, 0x00, 0x00, 0x00};
     EXPECT_TRUE(std::equal(std::begin(head), std::end(head), bytes.begin()));
     // The recording start follows the particulars, at a fixed place in a fresh file.
     const std::uint8_t start[] = {9, 5, 7, 250, 0, 5, 3, 0xE8, 0x07, 0, 0};
@@ -455,7 +458,7 @@ TEST(TestDocumentFile, PatientOnlyFormFillsTheParticularsOnly)
         const bool opened = Open(doc, dir, WritePatientOnly(x, v), "p.pat");
         g_bPenDriveImport = false;
         ASSERT_TRUE(opened) << v;
-        EXPECT_EQ(AppScreenMode().GetScreenMode(), 1) << v;  // the import keeps its screen
+        EXPECT_EQ(AppScreenMode().GetScreenMode(), 1) << v; // the import keeps its screen
         EXPECT_EQ(doc.GetPatientName(), x.name);
         EXPECT_EQ(doc.GetIndication(), x.indication);
         EXPECT_EQ(doc.GetAnalysisChannel(), x.analysisChannel);
@@ -526,7 +529,8 @@ TEST(TestDocumentFile, TruncatedFilesAreRefusedAndTheOpenTestStays)
     for (std::size_t cut = 0; cut < full.size(); ++cut) {
         if (cut > 200 && cut + 200 < full.size() && cut % 7 != 0)
             continue;
-        t.ExpectRefused(std::vector<std::uint8_t>(full.begin(), full.begin() + cut), "cut at " + std::to_string(cut));
+        t.ExpectRefused(std::vector<std::uint8_t>(full.begin(), full.begin() + cut),
+                        "cut at " + std::to_string(cut));
         if (::testing::Test::HasFailure())
             break;
     }
@@ -544,14 +548,15 @@ TEST(TestDocumentFile, ImpossibleValuesAreRefusedAndTheOpenTestStays)
 {
     Values x;
     x.name = x.sex = x.address = x.phone = x.doctor = x.doctorDesignation = x.referredBy = x.technician =
-        x.medication = x.reservedText = x.diagnosis = x.indication = x.patientId = x.hospitalName = x.text = x.hospitalAddress = "";
+        x.medication = x.reservedText = x.diagnosis = x.indication = x.patientId = x.hospitalName = x.text =
+            x.hospitalAddress = "";
     x.marks = {100};
     x.oneMinutePages.clear();
     x.events = {{0, 50, 300, 0, 0}};
     x.noisy = {{5, 10}};
     const std::vector<std::uint8_t> good = Write(x, 6.5f);
     // Offsets in this image, with every string empty.
-    constexpr std::size_t kChannel = 4 + 12 + 4 + 1 + 16 + 1 + 4 + 1 + 1 + 1 + 4 + 8 + 4 + 4 + 1 + 4;  // 70
+    constexpr std::size_t kChannel = 4 + 12 + 4 + 1 + 16 + 1 + 4 + 1 + 1 + 1 + 4 + 8 + 4 + 4 + 1 + 4; // 70
     constexpr std::size_t kStart = kChannel + 4;
     constexpr std::size_t kTrendCount = kStart + 11;
     constexpr std::size_t kPosChannel = kTrendCount + 4 + 2 + 8 + 1 + 8 + 4 + 12 + 4 + 16 + 8 + 12 + 12 + 12;
@@ -631,4 +636,4 @@ TEST(TestDocumentFile, UnreadableFileIsReported)
     EXPECT_EQ(Store(t.doc), t.image);
 }
 
-}  // namespace
+} // namespace

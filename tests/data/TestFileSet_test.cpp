@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <map>
 #include <fstream>
+#include <map>
 
 namespace {
 
@@ -59,7 +59,8 @@ const char* const kOldBase = "Mr. John Smith 45Y M 12 05-03-2024 09-05 hrs";
 
 // A saved test in `dir`: the .hol, 100 frames of samples, and the other files
 // named in `extras` ("bit", "tpt", "trd"), the trend file with three records.
-void MakeTest(COndrimaDoc& doc, CDataManager& store, const ScratchDir& dir, const std::vector<std::string>& extras)
+void MakeTest(COndrimaDoc& doc, CDataManager& store, const ScratchDir& dir,
+              const std::vector<std::string>& extras)
 {
     doc.m_patientName = "Mr. John Smith";
     doc.m_age = 45;
@@ -151,7 +152,8 @@ TEST(TestFileSet, TheWholeSetMovesToTheNewBaseName)
             }
         }
         EXPECT_TRUE(reporter.messages.empty()) << c.what;
-        EXPECT_EQ(reporter.waits, std::vector<std::string>{"Attention Please!: Renaming Files...\n\n  Please wait"});
+        EXPECT_EQ(reporter.waits,
+                  std::vector<std::string>{"Attention Please!: Renaming Files...\n\n  Please wait"});
         EXPECT_EQ(reporter.open, 0);
         EXPECT_EQ(doc.GetTitle(), "OndrimaXT   " + newBase + ".") << c.what;
         EXPECT_EQ(store.GetSampleCount(), 100) << c.what;
@@ -179,8 +181,8 @@ TEST(TestFileSet, AnUnchangedBaseNameMovesNothing)
     EXPECT_TRUE(doc.RenameTestFiles(old, &store));
     EXPECT_EQ(Names(dir), names);
     EXPECT_TRUE(reporter.waits.empty());
-    EXPECT_EQ(store.GetSampleCount(), 100);  // reopened
-    EXPECT_EQ(FirstHr(store), 0);            // not read again
+    EXPECT_EQ(store.GetSampleCount(), 100); // reopened
+    EXPECT_EQ(FirstHr(store), 0);           // not read again
 }
 
 TEST(TestFileSet, AFailureHalfWayPutsEverythingBack)
@@ -207,7 +209,7 @@ TEST(TestFileSet, AFailureHalfWayPutsEverythingBack)
         EXPECT_EQ(reporter.messages[0].text, want);
         EXPECT_EQ(reporter.messages[0].title, "Attention Please!");
         EXPECT_EQ(reporter.open, 0);
-        EXPECT_EQ(store.GetSampleCount(), 100) << failing;  // the old sample file is open again
+        EXPECT_EQ(store.GetSampleCount(), 100) << failing; // the old sample file is open again
 
         COndrimaDoc reopened;
         ASSERT_TRUE(reopened.OpenTestChecked(dir.file(std::string(kOldBase) + ".hol"))) << failing;
@@ -223,7 +225,8 @@ TEST(TestFileSet, AnotherTestOfTheNewNameIsNeverOverwritten)
         CDataManager store;
         COndrimaDoc doc;
         MakeTest(doc, store, dir, {"trd"});
-        const std::string other = dir.file("Mr. John Smith 46Y M 12 05-03-2024 09-05 hrs." + std::string(taken));
+        const std::string other =
+            dir.file("Mr. John Smith 46Y M 12 05-03-2024 09-05 hrs." + std::string(taken));
         Put(other, "another test");
         const std::vector<std::string> names = Names(dir);
         const std::string old = doc.BuildTestFileName("ecg");
@@ -243,17 +246,21 @@ TEST(TestFileSet, PatientDetailsCommandRenamesOnlyAfterOk)
     CDataManager store;
     COndrimaDoc doc;
     MakeTest(doc, store, dir, {});
-    doc.OnEditPatientDetails([](COndrimaDoc& d) {
-        d.m_age = 50;
-        return false;  // cancelled: the caller's copy is dropped by the dialog; here the name stays
-    }, &store);
+    doc.OnEditPatientDetails(
+        [](COndrimaDoc& d) {
+            d.m_age = 50;
+            return false; // cancelled: the caller's copy is dropped by the dialog; here the name stays
+        },
+        &store);
     EXPECT_EQ(Names(dir), Set(kOldBase, {"ecg", "hol"}));
     doc.m_age = 45;
-    doc.OnEditPatientDetails([](COndrimaDoc& d) {
-        d.m_age = 50;
-        return true;
-    }, &store);
+    doc.OnEditPatientDetails(
+        [](COndrimaDoc& d) {
+            d.m_age = 50;
+            return true;
+        },
+        &store);
     EXPECT_EQ(Names(dir), Set("Mr. John Smith 50Y M 12 05-03-2024 09-05 hrs", {"ecg", "hol"}));
 }
 
-}  // namespace
+} // namespace
