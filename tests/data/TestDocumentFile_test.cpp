@@ -524,11 +524,8 @@ TEST(TestDocumentFile, TruncatedFilesAreRefusedAndTheOpenTestStays)
 {
     OpenTest t;
     const std::vector<std::uint8_t> full = Write(Values(), 6.5f);
-    // Every cut through the fixed fields, the particulars and the late blocks,
-    // and every 7th byte through the long middle.
+    // A cut after every byte, so every field and block boundary is among them.
     for (std::size_t cut = 0; cut < full.size(); ++cut) {
-        if (cut > 200 && cut + 200 < full.size() && cut % 7 != 0)
-            continue;
         t.ExpectRefused(std::vector<std::uint8_t>(full.begin(), full.begin() + cut),
                         "cut at " + std::to_string(cut));
         if (::testing::Test::HasFailure())
