@@ -1,0 +1,194 @@
+#include "app/COndrimaApp.h"
+
+#include <QApplication>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QWindow>
+
+#include "app/CAboutDlg.h"
+#include "app/CMainFrame.h"
+#include "app/CMessageBoxReporter.h"
+#include "app/COndrimaView.h"
+#include "app/CUserMessageBox.h"
+#include "app/Globals.h"
+#include "app/IdlePump.h"
+#include "patients/CInstallationDialog.h"
+#include "platform/FileUtil.h"
+
+COndrimaApp theApp;
+
+namespace {
+
+CMessageBoxReporter g_messageBoxReporter;
+
+}  // namespace
+
+const char* const COndrimaApp::kLegacyDatabaseFiles[2] = {"Ondrima DB - 98.mdb", "OndrimaDB-98Ex.mdb"};
+
+COndrimaApp::COndrimaApp() = default;
+
+COndrimaApp::~COndrimaApp() = default;
+
+bool COndrimaApp::InitInstance(const QStringList& arguments)
+{
+    // There is no registry and no recent-file list here. One document, one
+    // frame and one view make the program; a .hol given on the command line
+    // is opened once the idle screen is up.
+    SetReporter(&g_messageBoxReporter);
+    m_pMainFrame = std::make_unique<CMainFrame>();
+    g_pMainWnd = m_pMainFrame.get();
+    m_pMainFrame->setCentralWidget(new COndrimaView);
+    QString testPath;
+    for (const QString& argument : arguments) {
+        if (argument.endsWith(QStringLiteral(".hol"), Qt::CaseInsensitive)) {
+            testPath = argument;
+            break;
+        }
+    }
+
+    // The screens freeze the client size when they are built: wait for the
+    // window system to maximise the frame first.
+    m_pMainFrame->showMaximized();
+    WaitUntilMaximised();
+    QCoreApplication::setApplicationName(QStringLiteral("Ondrima"));
+
+    WarnOnSmallScreen();
+    ShowFirstRunAdvice();
+    m_pMedianBuffers = std::make_unique<MedianBuffers>();
+    for (auto& buffer : *m_pMedianBuffers)
+        buffer.fill(0);
+    ResetClassificationState();
+    g_pView->ShowIdleScreen();
+    ImportLegacyDatabases();
+    if (!testPath.isEmpty())
+        OpenCommandLineTest(testPath);
+
+    m_pIdlePump = std::make_unique<IdlePump>([this](long count) { return OnIdle(count); });
+    return true;
+}
+
+void COndrimaApp::WaitUntilMaximised()
+{
+    QWindow* window = m_pMainFrame->windowHandle();
+    const QScreen* screen = m_pMainFrame->screen();
+    for (int i = 0; i < 100; ++i) {
+        const bool exposed = window && window->isExposed();
+        const bool full = screen && m_pMainFrame->size() == screen->availableGeometry().size();
+        if (exposed && m_pMainFrame->isMaximized() && full)
+            break;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool COndrimaApp::IsScreenTooSmall(QSize screen)
+{
+    return screen.width() < 800 || screen.height() < 600;
+}
+
+void COndrimaApp::WarnOnSmallScreen()
+{
+    const QScreen* screen = m_pMainFrame->screen();
+    if (!screen || !IsScreenTooSmall(screen->size()))
+        return;
+    CUserMessageBox box;
+    box.SetParameters(QStringLiteral(" It is recommended to run this program in 800 X 600 and above resolutions."),
+                      QStringLiteral("Attention Please..."), QStringLiteral("Verdana"), 3, QColor(212, 208, 200),
+                      0.15f, 0.4f, kButtonsOk, QColor(0, 0, 0), CUserMessageBox::kIconAsterisk);
+    box.DoModal();
+}
+
+void COndrimaApp::ShowFirstRunAdvice()
+{
+    CInstallationDialog dialog(m_pMainFrame.get());
+    if (!dialog.Load(".") || dialog.ShouldShow())
+        dialog.exec();
+}
+
+void COndrimaApp::ResetClassificationState()
+{
+    m_nScreenMode = 0;
+    m_nTemplateCount = 0;
+    m_bReviewEdit = false;
+    m_bClassificationFinished = false;
+    m_nCurrentHeartRate = 0;
+    m_nRecordsDone = 0;
+    m_nNoDataLimitMinutes = 5;
+    m_nAnalysisChannel = 0;
+    m_nPosition = 0;
+    m_nTotalSamples = 0;
+}
+
+void COndrimaApp::ImportLegacyDatabases()
+{
+    for (const char* name : kLegacyDatabaseFiles)
+        if (FileExists(name) && m_legacyImporter)
+            m_legacyImporter(name);
+}
+
+void COndrimaApp::OpenCommandLineTest(const QString& path)
+{
+    g_pView->OpenTestForReview(path);
+}
+
+int COndrimaApp::ExitInstance()
+{
+    m_pIdlePump.reset();
+    m_pMedianBuffers.reset();
+    m_pMainFrame.reset();
+    g_pMainWnd = nullptr;
+    if (&Reporter() == &g_messageBoxReporter)
+        SetReporter(nullptr);
+    return 0;
+}
+
+bool COndrimaApp::OnIdle(long)
+{
+    if (m_nScreenMode != 7 || m_bClassificationFinished || !m_classificationStep)
+        return false;
+    return m_classificationStep();
+}
+
+void COndrimaApp::SetClassificationStep(ClassificationStep step)
+{
+    m_classificationStep = std::move(step);
+    WakeIdle();
+}
+
+void COndrimaApp::WakeIdle()
+{
+    if (m_pIdlePump)
+        m_pIdlePump->Wake();
+}
+
+QString COndrimaApp::AboutText() const
+{
+    return CAboutDlg::VersionText(m_nScreenMode != 0, 0.0f);
+}
+
+void COndrimaApp::OnAppAbout()
+{
+    CAboutDlg dialog(m_pMainFrame.get());
+    dialog.SetText(AboutText());
+    dialog.exec();
+}
+
+void COndrimaApp::OnAppExit()
+{
+    if (m_pMainFrame)
+        m_pMainFrame->close();
+}
+
+void COndrimaApp::SetPrinterOrientation(bool landscape)
+{
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return;
+    if (!m_pPrinter)
+        m_pPrinter = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    m_pPrinter->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    m_pPrinter->setPageSize(QPageSize(QPageSize::A4));
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class CMainFrame;
+class COndrimaView;
+class IdlePump;
+class QPrinter;
+
+// The application object: start-up and exit, the screen on show (ScreenMode),
+// the idle-time work, the printer and the About box. One instance, theApp.
+class COndrimaApp {
+public:
+    using MedianBuffers = std::array<std::array<std::uint8_t, 300>, 3>;
+
+    COndrimaApp();
+    ~COndrimaApp();
+
+    // Start-up, after the QApplication exists. `arguments` are the command
+    // line without the program name. Returns false when the program cannot start.
+    bool InitInstance(const QStringList& arguments);
+    int ExitInstance();
+
+    // The idle handler: true to be called again while nothing else is waiting.
+    bool OnIdle(long count);
+
+    void OnAppAbout();
+    void OnAppExit();
+
+    std::uint8_t GetScreenMode() const { return m_nScreenMode; }
+    void SetScreenMode(std::uint8_t mode) { m_nScreenMode = mode; }
+
+    // Switches the application's printer to landscape or portrait A4; without a default printer nothing happens.
+    void SetPrinterOrientation(bool landscape);
+    QPrinter* Printer() const { return m_pPrinter.get(); }
+
+    // Classification state read by the panels and the view.
+    bool IsClassificationFinished() const { return m_bClassificationFinished; }
+    void SetClassificationFinished(bool finished) { m_bClassificationFinished = finished; }
+    bool IsReviewEdit() const { return m_bReviewEdit; }
+    void SetReviewEdit(bool reviewEdit) { m_bReviewEdit = reviewEdit; }
+    void SetClassificationPosition(int samplePosition) { m_nPosition = samplePosition; }
+    int GetClassificationPosition() const { return m_nPosition; }
+    int GetCurrentHeartRate() const { return m_nCurrentHeartRate; }
+    int GetClassifiedRecordCount() const { return m_nRecordsDone; }
+    int GetTemplateCount() const { return m_nTemplateCount; }
+    MedianBuffers* GetMedianBuffers() const { return m_pMedianBuffers.get(); }
+
+    // The classification driver's step, run by OnIdle on the template
+    // classification screen until the classification is finished.
+    using ClassificationStep = std::function<bool()>;
+    void SetClassificationStep(ClassificationStep step);
+    // Makes the idle pump call OnIdle again (after a screen switch, for instance).
+    void WakeIdle();
+
+    // The one-off import of a legacy patient database found in the working folder.
+    using LegacyImporter = std::function<void(const std::string& fileName)>;
+    void SetLegacyImporter(LegacyImporter importer) { m_legacyImporter = std::move(importer); }
+
+    // The screen-size warning applies below 800 x 600.
+    static bool IsScreenTooSmall(QSize screen);
+    static const char* const kLegacyDatabaseFiles[2];
+
+    CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+    // The text of the About box's line for the screen on show.
+    QString AboutText() const;
+
+private:
+    void ResetClassificationState();
+    void WarnOnSmallScreen();
+    void ShowFirstRunAdvice();
+    void ImportLegacyDatabases();
+    void OpenCommandLineTest(const QString& path);
+    void WaitUntilMaximised();
+
+    // Classification state, reset at start-up.
+    int m_nTemplateCount = 0;
+    bool m_bReviewEdit = false;
+    bool m_bClassificationFinished = false;
+    int m_nCurrentHeartRate = 0;
+    int m_nRecordsDone = 0;
+    int m_nNoDataLimitMinutes = 5;
+    int m_nAnalysisChannel = 0;
+    int m_nPosition = 0;
+    int m_nTotalSamples = 0;
+    std::uint8_t m_nScreenMode = 0;
+
+    std::unique_ptr<MedianBuffers> m_pMedianBuffers;
+    std::unique_ptr<QPrinter> m_pPrinter;
+    std::unique_ptr<CMainFrame> m_pMainFrame;
+    std::unique_ptr<IdlePump> m_pIdlePump;
+    ClassificationStep m_classificationStep;
+    LegacyImporter m_legacyImporter;
+};
+
+extern COndrimaApp theApp;

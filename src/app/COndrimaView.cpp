@@ -1,0 +1,237 @@
+#include "app/COndrimaView.h"
+
+#include <QBrush>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QPainter>
+#include <QTimer>
+
+#include "app/CMainFrame.h"
+#include "app/COndrimaApp.h"
+#include "app/Globals.h"
+#include "app/MainMenu.h"
+#include "data/CBeatList.h"
+#include "data/CSettings.h"
+#include "data/CTemplate.h"
+#include "data/Globals.h"
+#include "panels/CControlPanel.h"
+#include "panels/CIdleScreen.h"
+
+#if __has_include("display/CDisplayManager.h")
+#include "display/CDisplayManager.h"
+#include "platform/qt/Canvas.h"
+#define HOLTER_HAVE_DISPLAY 1
+#endif
+
+namespace {
+
+const QColor kPaneBackground(66, 95, 128);
+
+// Hides a panel at once and deletes it when control is back in the event
+// loop, so that a switch started from the panel's own handler returns into a
+// live object; the pointer is cleared at once.
+template <typename Panel>
+void DestroyPanel(Panel*& panel)
+{
+    if (!panel)
+        return;
+    Panel* doomed = panel;
+    panel = nullptr;
+    doomed->Destroy();
+}
+
+}  // namespace
+
+COndrimaView::COndrimaView(QWidget* parent) : QWidget(parent)
+{
+    g_pView = this;
+    g_pMainMenu = nullptr;
+    g_pDialogBrush = new QBrush(QColor(212, 208, 200));
+    g_pGrayBrush = new QBrush(QColor(128, 128, 128));
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAutoFillBackground(false);
+}
+
+COndrimaView::~COndrimaView()
+{
+    // The picked saved-test file is not deleted at shut-down: it may still be
+    // the stored .hol of a test, and a rename already removes the old file.
+    DestroyAllPanels();
+    delete g_pTemplate;
+    g_pTemplate = nullptr;
+    delete g_pBeatList;
+    g_pBeatList = nullptr;
+    delete g_pSettings;
+    g_pSettings = nullptr;
+    // The frame owns the menu bar it shows.
+    g_pMainMenu = nullptr;
+    delete g_pDialogBrush;
+    g_pDialogBrush = nullptr;
+    delete g_pGrayBrush;
+    g_pGrayBrush = nullptr;
+    if (g_pView == this)
+        g_pView = nullptr;
+}
+
+// ---- Screen switches -------------------------------------------------------
+
+void COndrimaView::BeginScreenSwitch(int screenMode)
+{
+    m_nInteractionMode = -1;
+    theApp.SetScreenMode(static_cast<std::uint8_t>(screenMode));
+    DestroyAllPanels();
+}
+
+void COndrimaView::SetMainMenu(QMenuBar* menu)
+{
+    // The frame deletes the bar it replaces.
+    if (auto* frame = qobject_cast<QMainWindow*>(window()))
+        frame->setMenuBar(menu);
+    else
+        delete g_pMainMenu;
+    g_pMainMenu = menu;
+}
+
+void COndrimaView::ShowIdleScreen()
+{
+    SetMainMenu(BuildMainMenu([this](int id) { OnCommand(id); }, true, false));
+    BeginScreenSwitch(0);
+    // The HRV pages belong to one visit of the review screen.
+    m_bHrvReport = false;
+    m_bStripDragging = false;
+
+    delete g_pSettings;
+    g_pSettings = new CSettings;
+
+#ifdef HOLTER_HAVE_DISPLAY
+    g_pDisplayManager = new CDisplayManager("Idle.cfg", 0, this, size());
+#endif
+    g_pIdleScreen = new CIdleScreen;
+#ifdef HOLTER_HAVE_DISPLAY
+    g_pDisplayManager->ClearPane(0, PaneBackgroundColour);
+#endif
+    g_pIdleScreen->SetDocument(m_pDocument);
+    g_pIdleScreen->Create();
+    m_nBuiltScreen = 0;
+
+    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->SetDocumentTitle(QStringLiteral("OndrimaXT"));
+    theApp.WakeIdle();
+}
+
+bool COndrimaView::RunScreenSwitch(const char* signature, bool argument)
+{
+    const int index = metaObject()->indexOfMethod(QMetaObject::normalizedSignature(signature).constData());
+    if (index < 0)
+        return false;
+    const QMetaMethod method = metaObject()->method(index);
+    if (method.parameterCount() == 0)
+        return method.invoke(this, Qt::DirectConnection);
+    return method.invoke(this, Qt::DirectConnection, Q_ARG(bool, argument));
+}
+
+void COndrimaView::OpenTestForReview(const QString& path)
+{
+    if (theApp.GetScreenMode() != 0 || path.isEmpty())
+        return;
+    (void)path;
+}
+
+// ---- Panels and drawing ----------------------------------------------------
+
+void COndrimaView::DestroyAllPanels()
+{
+    DestroyPanel(g_pIdleScreen);
+#ifdef HOLTER_HAVE_DISPLAY
+    delete g_pDisplayManager;
+    g_pDisplayManager = nullptr;
+#endif
+    // In this order, as each comes to exist: print manager, arrhythmia
+    // analyzer, full-disclosure, one-minute, beat-selection, classification
+    // and review panels, scroll strip, medians panel, template editor,
+    // download progress.
+    m_nBuiltScreen = -1;
+}
+
+void COndrimaView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), kPaneBackground);
+}
+
+void COndrimaView::OnDraw(Canvas& canvas, bool printing)
+{
+    if (printing)
+        return;
+#ifdef HOLTER_HAVE_DISPLAY
+    canvas.FillRect(canvas.ClientRect(), PaneBackgroundColour);
+#else
+    (void)canvas;
+#endif
+    RedrawScreen();
+}
+
+void COndrimaView::Invalidate()
+{
+    update();
+    if (m_bRedrawQueued)
+        return;
+    m_bRedrawQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_bRedrawQueued = false;
+        RedrawScreen();
+    });
+}
+
+void COndrimaView::RedrawScreen()
+{
+    // By the screen actually built: a repaint while a switch is under way (a
+    // message box during an open) must not reach panels that do not exist.
+#ifdef HOLTER_HAVE_DISPLAY
+    if (!g_pDisplayManager)
+        return;
+    switch (m_nBuiltScreen) {
+    case 0:
+        g_pDisplayManager->ClearPane(0, PaneBackgroundColour);
+        return;
+    default:
+        break;
+    }
+#endif
+}
+
+// ---- Input -----------------------------------------------------------------
+
+void COndrimaView::keyPressEvent(QKeyEvent* event)
+{
+    const int screen = theApp.GetScreenMode();
+    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && screen >= 2 && screen <= 9) {
+        if (CControlPanel* panel = CControlPanel::PagingPanel()) {
+            if (event->key() == Qt::Key_Left)
+                panel->PreviousPage();
+            else
+                panel->NextPage();
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+// ---- Menus -----------------------------------------------------------------
+
+void COndrimaView::OnCommand(int commandId)
+{
+    switch (commandId) {
+    case kIdAppExit:
+        theApp.OnAppExit();
+        break;
+    case kIdAppAbout:
+        theApp.OnAppAbout();
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,150 @@
+#include "panels/CIdleScreen.h"
+
+#include <QCursor>
+#include <QEvent>
+
+#include <cmath>
+
+#include "app/COndrimaView.h"
+#include "app/Globals.h"
+#include "platform/qt/CBitmapButton.h"
+
+#if __has_include("display/CDisplayManager.h")
+#include "display/CDisplayManager.h"
+#include "platform/qt/Canvas.h"
+#define HOLTER_HAVE_DISPLAY 1
+#endif
+
+namespace {
+
+int Fraction(int edge, double fraction)
+{
+    return static_cast<int>(std::trunc(edge * fraction));
+}
+
+}  // namespace
+
+CIdleScreen::CIdleScreen(QWidget* parent) : CControlPanel(167, parent) {}
+
+void CIdleScreen::OnInitDialog()
+{
+    CControlPanel::OnInitDialog();
+    AddBitmapButton(kIdDownLoadTest, QStringLiteral("DownLoadTest"));
+    AddBitmapButton(kIdReAnalyseTest, QStringLiteral("ReAnalyseTest"));
+    AddBitmapButton(kIdReviewTest, QStringLiteral("ReviewTest"));
+    AddBitmapButton(kIdAppExit, QStringLiteral("AppExit"));
+    AddBitmapButton(kIdFocus, QStringLiteral("Focus"));
+    CBitmapButton* toPenDrive = AddBitmapButton(kIdDownLoadToPenDrive, QStringLiteral("DownLoad To PenDrive "));
+    CBitmapButton* fromPenDrive = AddBitmapButton(kIdDownLoadFromPenDrive, QStringLiteral("DownLoad From PenDrive"));
+    fromPenDrive->LoadBitmaps(QStringLiteral("IDB_309"), QStringLiteral("IDB_307"), QStringLiteral("IDB_308"));
+    toPenDrive->setEnabled(false);
+    toPenDrive->hide();
+    fromPenDrive->hide();
+
+    for (int id : {kIdDownLoadTest, kIdReviewTest, kIdReAnalyseTest, kIdAppExit, kIdFocus})
+        Button(id)->setFocusPolicy(Qt::StrongFocus);
+    // The download and exit commands are the main window's.
+    connect(Button(kIdDownLoadTest), &CBitmapButton::clicked, this, [] {
+        if (g_pView)
+            g_pView->OnCommand(kIdDownLoadTest);
+    });
+    connect(Button(kIdAppExit), &CBitmapButton::clicked, this, [] {
+        if (g_pView)
+            g_pView->OnCommand(kIdAppExit);
+    });
+    connect(Button(kIdReviewTest), &CBitmapButton::clicked, this, &CIdleScreen::OnReviewTest);
+    connect(Button(kIdReAnalyseTest), &CBitmapButton::clicked, this, &CIdleScreen::OnReAnalyseTest);
+    connect(fromPenDrive, &CBitmapButton::clicked, this, &CIdleScreen::OnDownloadFromPenDrive);
+    LayoutButtons();
+    setMouseTracking(true);
+}
+
+void CIdleScreen::LayoutButtons()
+{
+    const QRect pane = Pane0Rect();
+    const int right = pane.x() + pane.width();
+    const int bottom = pane.y() + pane.height();
+    auto place = [&](int id, double fx, double fy) {
+        CBitmapButton* b = Button(id);
+        const QSize own = b->sizeHint();
+        b->setGeometry(Fraction(right, fx), Fraction(bottom, fy), own.width(), own.height() + 15);
+        b->show();
+    };
+    place(kIdDownLoadTest, 0.065, 0.073);
+    place(kIdReAnalyseTest, 0.20, 0.073);
+    place(kIdReviewTest, 0.337, 0.073);
+    place(kIdAppExit, 0.795, 0.07);
+    place(kIdFocus, 0.90, 0.90);
+    Button(kIdDownLoadFromPenDrive)->move(Fraction(right, 0.474), Fraction(bottom, 0.073));
+    Button(kIdDownLoadFromPenDrive)->hide();
+}
+
+bool CIdleScreen::IsMainButton(QObject* object) const
+{
+    auto* b = qobject_cast<CBitmapButton*>(object);
+    if (!b || b->parent() != this)
+        return false;
+    const int id = b->Id();
+    return id == kIdDownLoadTest || id == kIdAppExit || id == kIdReviewTest || id == kIdReAnalyseTest;
+}
+
+bool CIdleScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // Focus follows the pointer among the main buttons, so their focus
+    // faces show; anywhere else the Focus button holds it.
+    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
+        if (IsMainButton(watched)) {
+            auto* b = static_cast<CBitmapButton*>(watched);
+            if (!b->hasFocus())
+                b->setFocus(Qt::MouseFocusReason);
+            b->setCursor(Qt::PointingHandCursor);
+        } else if (watched == this) {
+            if (CBitmapButton* focus = Button(kIdFocus); focus && !focus->hasFocus())
+                focus->setFocus(Qt::MouseFocusReason);
+        }
+    }
+    return CControlPanel::eventFilter(watched, event);
+}
+
+void CIdleScreen::paintEvent(QPaintEvent* event)
+{
+    CControlPanel::paintEvent(event);
+#ifdef HOLTER_HAVE_DISPLAY
+    if (g_pDisplayManager && !IsDestroyed()) {
+        WidgetCanvas canvas(this);
+        g_pDisplayManager->DrawBitmapFile(canvas, 0, 0, kPictureFile);
+    }
+#endif
+}
+
+bool CIdleScreen::ChooseAndOpenTest()
+{
+    // The Select Patient dialog chooses the test; until it is part of the
+    // program there is nothing to choose.
+    return false;
+}
+
+void CIdleScreen::OnReviewTest()
+{
+    COndrimaView* view = g_pView;
+    if (!view)
+        return;
+    // The switch deletes this panel: nothing of it is touched afterwards.
+    if (!(ChooseAndOpenTest() && view->RunScreenSwitch("ShowReview()")))
+        view->ShowIdleScreen();
+}
+
+void CIdleScreen::OnReAnalyseTest()
+{
+    COndrimaView* view = g_pView;
+    if (!view)
+        return;
+    if (!(ChooseAndOpenTest() && view->RunScreenSwitch("ShowFullDisclosure(bool)", true)))
+        view->ShowIdleScreen();
+}
+
+void CIdleScreen::OnDownloadFromPenDrive()
+{
+    if (g_pView)
+        g_pView->OnCommand(kIdDownLoadFromPenDrive);
+}

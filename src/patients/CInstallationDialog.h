@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+
+class Archive;
+class QCheckBox;
+class QPushButton;
+
+// The first-run advice: screen and power settings, a button that opens the
+// "Configure" sheet, and "Do not show this message again", kept in Install.dat.
+class CInstallationDialog : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr const char* kFileName = "Install.dat";
+
+    explicit CInstallationDialog(QWidget* parent = nullptr);
+
+    // Install.dat: float version (6.5), int do-not-show flag (read from version 1.0 on).
+    void Serialize(Archive& ar);
+    bool ShouldShow() const { return m_nDoNotShow == 0; }
+    int DoNotShowFlag() const { return m_nDoNotShow; }
+
+    // Loads Install.dat from `folder`; false when it is missing or unreadable.
+    bool Load(const std::string& folder);
+    // Whether start-up shows the dialog for the Install.dat in `folder`.
+    static bool ShouldShowAtStartUp(const std::string& folder);
+
+    int exec() override;
+
+    // The character height of the advice text for a main client height.
+    static int FontPixelHeight(int mainClientHeight);
+
+    QCheckBox* DoNotShowBox() const { return m_pDoNotShow; }
+    QPushButton* ConfigureButton() const { return m_pConfigure; }
+    QPushButton* OkButton() const { return m_pOk; }
+
+public slots:
+    void OnConfigureSystem();
+    void accept() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void OnInitDialog();
+    void DoDataExchange(bool toControls);
+
+    int m_nDoNotShow = 0;
+    std::string m_strFolder = ".";
+    QCheckBox* m_pDoNotShow;
+    QPushButton* m_pConfigure;
+    QPushButton* m_pOk;
+};

@@ -1,0 +1,254 @@
+#include <QApplication>
+#include <QCheckBox>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/CMainFrame.h"
+#include "app/COndrimaApp.h"
+#include "app/COndrimaView.h"
+#include "app/CUserMessageBox.h"
+#include "app/Globals.h"
+#include "app/MainMenu.h"
+#include "panels/CIdleScreen.h"
+#include "patients/CInstallationDialog.h"
+#include "platform/Archive.h"
+#include "platform/FileUtil.h"
+#include "platform/UserReporter.h"
+#include "platform/qt/CBitmapButton.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+// Answers every modal dialog that comes up while it lives.
+class ModalWatcher {
+public:
+    using Handler = std::function<void(QWidget* modal)>;
+    explicit ModalWatcher(Handler handler) : m_handler(std::move(handler))
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != m_last) {
+                m_last = modal;
+                m_handler(modal);
+            }
+        });
+        m_timer.start();
+    }
+
+private:
+    Handler m_handler;
+    QTimer m_timer;
+    QPointer<QWidget> m_last;
+};
+
+void WriteInstallDat(float version, int flag)
+{
+    Archive ar = Archive::Storing();
+    ar.WriteFloat(version);
+    ar.WriteInt(flag);
+    ASSERT_TRUE(WriteFileAtomic(CInstallationDialog::kFileName, ar.TakeBytes()));
+}
+
+int StoredFlag()
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(CInstallationDialog::kFileName, bytes))
+        return -1;
+    Archive ar = Archive::Loading(bytes);
+    EXPECT_EQ(ar.ReadFloat(), 6.5f);
+    return ar.ReadInt();
+}
+
+class StartUpTest : public ::testing::Test {
+protected:
+    void TearDown() override { theApp.ExitInstance(); }
+
+    // Starts the program; the advice, when shown, is closed with OK and the box set to `tick`.
+    int Start(bool tick, const QStringList& arguments = {})
+    {
+        int advices = 0;
+        ModalWatcher watcher([&](QWidget* modal) {
+            if (auto* advice = qobject_cast<CInstallationDialog*>(modal)) {
+                ++advices;
+                advice->DoNotShowBox()->setChecked(tick);
+                advice->OkButton()->click();
+            }
+        });
+        EXPECT_TRUE(theApp.InitInstance(arguments));
+        return advices;
+    }
+
+    testsupport::ScratchDir m_dir;
+    testsupport::CurrentDirGuard m_cd{m_dir.path()};
+};
+
+TEST_F(StartUpTest, AdviceShownUntilTickedAndIdleScreenBuilt)
+{
+    EXPECT_EQ(Start(false), 1);
+    EXPECT_EQ(StoredFlag(), 0);
+    // The idle screen, with its menu.
+    EXPECT_EQ(theApp.GetScreenMode(), 0);
+    ASSERT_NE(g_pIdleScreen, nullptr);
+    EXPECT_TRUE(g_pIdleScreen->isVisible());
+    EXPECT_EQ(g_pView->BuiltScreen(), 0);
+    EXPECT_EQ(theApp.MainFrame()->menuBar(), g_pMainMenu);
+    EXPECT_EQ(FindCommand(g_pMainMenu, kIdDownloadFromPenDrive), nullptr);
+    ASSERT_NE(FindCommand(g_pMainMenu, kIdAppAbout), nullptr);
+    EXPECT_EQ(FindCommand(g_pMainMenu, kIdAppAbout)->text(), "&About Ondrima");
+    EXPECT_TRUE(theApp.MainFrame()->isMaximized());
+    for (const auto& buffer : *theApp.GetMedianBuffers())
+        for (std::uint8_t b : buffer)
+            ASSERT_EQ(b, 0);
+    theApp.ExitInstance();
+
+    // Shown again; ticked this time, and then no more.
+    EXPECT_EQ(Start(true), 1);
+    EXPECT_EQ(StoredFlag(), 1);
+    theApp.ExitInstance();
+    EXPECT_EQ(Start(false), 0);
+}
+
+TEST_F(StartUpTest, InstallDatDecidesTheAdvice)
+{
+    struct Case {
+        float version;
+        int flag;
+        int advices;
+    } cases[] = {{6.5f, 1, 0}, {6.5f, 0, 1}, {0.5f, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "version " << c.version << " flag " << c.flag);
+        WriteInstallDat(c.version, c.flag);
+        EXPECT_EQ(Start(true), c.advices);
+        theApp.ExitInstance();
+    }
+    // A damaged file counts as missing.
+    ASSERT_TRUE(WriteFileAtomic(CInstallationDialog::kFileName, {1, 2}));
+    EXPECT_EQ(Start(true), 1);
+}
+
+TEST_F(StartUpTest, LegacyDatabasesImportedInOrderWhenPresent)
+{
+    std::vector<std::string> imported;
+    theApp.SetLegacyImporter([&](const std::string& name) { imported.push_back(name); });
+    WriteInstallDat(6.5f, 1);
+    Start(true);
+    EXPECT_TRUE(imported.empty());
+    theApp.ExitInstance();
+    ASSERT_TRUE(WriteFileAtomic("OndrimaDB-98Ex.mdb", {0}));
+    ASSERT_TRUE(WriteFileAtomic("Ondrima DB - 98.mdb", {0}));
+    Start(true);
+    EXPECT_EQ(imported, (std::vector<std::string>{"Ondrima DB - 98.mdb", "OndrimaDB-98Ex.mdb"}));
+    theApp.SetLegacyImporter({});
+}
+
+TEST(StartUp, ScreenSizeWarningBelow800By600)
+{
+    EXPECT_FALSE(COndrimaApp::IsScreenTooSmall({1024, 768}));
+    EXPECT_FALSE(COndrimaApp::IsScreenTooSmall({800, 600}));
+    EXPECT_TRUE(COndrimaApp::IsScreenTooSmall({800, 480}));
+    EXPECT_TRUE(COndrimaApp::IsScreenTooSmall({799, 600}));
+}
+
+TEST_F(StartUpTest, SwitchFromThePanelsOwnHandlerDeletesItSafely)
+{
+    WriteInstallDat(6.5f, 1);
+    Start(true);
+    for (int round = 0; round < 3; ++round) {
+        QPointer<CIdleScreen> old = g_pIdleScreen;
+        ASSERT_TRUE(old);
+        // Review with no test to choose comes back to a fresh idle screen, from inside the button's handler.
+        QTest::mouseClick(old->Button(CIdleScreen::kIdReviewTest), Qt::LeftButton);
+        ASSERT_NE(g_pIdleScreen, nullptr);
+        EXPECT_NE(g_pIdleScreen, old.data());
+        EXPECT_TRUE(old.isNull() || !old->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(old.isNull());
+        EXPECT_EQ(g_pView->findChildren<CIdleScreen*>().size(), 1);
+    }
+    // Nothing to destroy: nothing happens.
+    g_pView->DestroyAllPanels();
+    g_pView->DestroyAllPanels();
+    EXPECT_EQ(g_pIdleScreen, nullptr);
+}
+
+TEST_F(StartUpTest, IdlePumpRunsWhileTrueAndNeverUnderAModalBox)
+{
+    WriteInstallDat(6.5f, 1);
+    Start(true);
+    int calls = 0;
+    bool modalOpen = false;
+    int callsUnderModal = 0;
+    theApp.SetScreenMode(7);
+    theApp.SetClassificationStep([&] {
+        ++calls;
+        callsUnderModal += modalOpen || QApplication::activeModalWidget() != nullptr;
+        return calls < 5;
+    });
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(calls, 5);
+
+    // Under a modal box the pump rests; it goes on after the box.
+    calls = 0;
+    theApp.SetClassificationStep([&] {
+        ++calls;
+        callsUnderModal += modalOpen || QApplication::activeModalWidget() != nullptr;
+        return calls < 1000;
+    });
+    CUserMessageBox box;
+    box.SetParameters("Stop?", "Attention Please...", "Verdana", 3, QColor(212, 208, 200), 0.3f, 0.5f, kButtonsYesNo,
+                      Qt::black, CUserMessageBox::kIconQuestion);
+    int spins = 0;
+    std::function<void()> spin = [&] {
+        if (++spins < 30)
+            QTimer::singleShot(0, spin);
+        else
+            box.Button(CUserMessageBox::kIdYes)->click();
+    };
+    QTimer::singleShot(0, [&] {
+        modalOpen = true;
+        spin();
+    });
+    const int before = calls;
+    EXPECT_EQ(box.DoModal(), kResultYes);
+    modalOpen = false;
+    EXPECT_EQ(callsUnderModal, 0);
+    const int afterModal = calls;
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_GT(calls, afterModal);
+    (void)before;
+
+    // Off the classification screen, nothing runs.
+    theApp.SetScreenMode(0);
+    const int stopped = calls;
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_LE(calls, stopped + 1);
+    theApp.SetClassificationStep({});
+}
+
+TEST_F(StartUpTest, FrameStaysMaximisedAndClosesOnlyFromIdle)
+{
+    WriteInstallDat(6.5f, 1);
+    Start(true);
+    CMainFrame* frame = theApp.MainFrame();
+    frame->showNormal();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_TRUE(frame->isMaximized());
+    theApp.SetScreenMode(9);
+    EXPECT_FALSE(frame->close());
+    EXPECT_TRUE(frame->isVisible());
+    theApp.SetScreenMode(0);
+}
+
+}  // namespace

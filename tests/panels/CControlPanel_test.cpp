@@ -1,0 +1,122 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/COndrimaApp.h"
+#include "app/COndrimaView.h"
+#include "app/Globals.h"
+#include "panels/CControlPanel.h"
+#include "platform/qt/CBitmapButton.h"
+
+namespace {
+
+class PagingPanel : public CControlPanel {
+public:
+    PagingPanel() : CControlPanel(168) {}
+    bool PagesWithArrowKeys() const override { return true; }
+    void PreviousPage() override { ++previous; }
+    void NextPage() override { ++next; }
+
+    int previous = 0;
+    int next = 0;
+    int exits = 0;
+    QComboBox* combo = nullptr;
+
+protected:
+    void OnInitDialog() override
+    {
+        CControlPanel::OnInitDialog();
+        combo = new QComboBox(this);
+        combo->addItems({"10", "20", "30", "60"});
+        combo->setCurrentIndex(1);
+        CBitmapButton* exit = AddBitmapButton(2, "Exit", "Exit");
+        exit->move(200, 0);
+        connect(exit, &CBitmapButton::clicked, this, [this] { ++exits; });
+    }
+};
+
+class ControlPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_view = std::make_unique<COndrimaView>();
+        m_view->resize(1000, 700);
+        m_view->show();
+        QApplication::setActiveWindow(m_view.get());
+        m_panel = new PagingPanel;
+        m_panel->Create();
+    }
+    void TearDown() override
+    {
+        theApp.SetScreenMode(0);
+        m_view.reset();
+    }
+
+    std::unique_ptr<COndrimaView> m_view;
+    PagingPanel* m_panel = nullptr;
+};
+
+TEST_F(ControlPanelTest, LiesOverPaneZeroAsAChildOfTheView)
+{
+    EXPECT_EQ(m_panel->parentWidget(), m_view.get());
+    EXPECT_EQ(m_panel->geometry(), CControlPanel::Pane0Rect());
+    EXPECT_TRUE(m_panel->isVisible());
+    EXPECT_EQ(CControlPanel::PagingPanel(), m_panel);
+}
+
+TEST_F(ControlPanelTest, ArrowKeysPageTheScreenAndLeaveTheComboAlone)
+{
+    m_panel->combo->setFocus();
+    ASSERT_TRUE(m_panel->combo->hasFocus());
+    QTest::keyClick(m_panel->combo, Qt::Key_Right);
+    QTest::keyClick(m_panel->combo, Qt::Key_Right);
+    QTest::keyClick(m_panel->combo, Qt::Key_Left);
+    EXPECT_EQ(m_panel->next, 2);
+    EXPECT_EQ(m_panel->previous, 1);
+    EXPECT_EQ(m_panel->combo->currentIndex(), 1);
+    // Other keys still reach the combo.
+    QTest::keyClick(m_panel->combo, Qt::Key_Down);
+    EXPECT_EQ(m_panel->combo->currentIndex(), 2);
+}
+
+TEST_F(ControlPanelTest, ArrowKeysOnTheViewReachThePanelOnPagingScreens)
+{
+    m_view->setFocus();
+    struct Case {
+        int screen;
+        int pages;
+    } cases[] = {{0, 0}, {1, 0}, {2, 1}, {5, 1}, {9, 1}, {10, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        theApp.SetScreenMode(static_cast<std::uint8_t>(c.screen));
+        const int before = m_panel->next + m_panel->previous;
+        QTest::keyClick(m_view.get(), Qt::Key_Right);
+        QTest::keyClick(m_view.get(), Qt::Key_Left);
+        EXPECT_EQ(m_panel->next + m_panel->previous - before, 2 * c.pages);
+    }
+}
+
+TEST_F(ControlPanelTest, EscapeRunsTheCancelIdButton)
+{
+    m_panel->combo->setFocus();
+    QTest::keyClick(m_panel->combo, Qt::Key_Escape);
+    EXPECT_EQ(m_panel->exits, 1);
+    m_panel->Button(2)->setEnabled(false);
+    QTest::keyClick(m_panel->combo, Qt::Key_Escape);
+    EXPECT_EQ(m_panel->exits, 1);
+}
+
+TEST_F(ControlPanelTest, DestroyedPanelHidesAtOnceAndGoesLater)
+{
+    QPointer<PagingPanel> panel = m_panel;
+    m_panel->Destroy();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_EQ(CControlPanel::PagingPanel(), nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(panel.isNull());
+}
+
+}  // namespace
