@@ -15,6 +15,7 @@
 #include "app/CUserMessageBox.h"
 #include "app/Globals.h"
 #include "app/IdlePump.h"
+#include "data/COndrimaDoc.h"
 #include "patients/CInstallationDialog.h"
 #include "platform/FileUtil.h"
 
@@ -28,9 +29,15 @@ CMessageBoxReporter g_messageBoxReporter;
 
 const char* const COndrimaApp::kLegacyDatabaseFiles[2] = {"Ondrima DB - 98.mdb", "OndrimaDB-98Ex.mdb"};
 
-COndrimaApp::COndrimaApp() = default;
+COndrimaApp::COndrimaApp()
+{
+    SetScreenModeHost(&m_screenModeAdapter);
+}
 
-COndrimaApp::~COndrimaApp() = default;
+COndrimaApp::~COndrimaApp()
+{
+    SetScreenModeHost(nullptr);
+}
 
 bool COndrimaApp::InitInstance(const QStringList& arguments)
 {
@@ -38,9 +45,16 @@ bool COndrimaApp::InitInstance(const QStringList& arguments)
     // frame and one view make the program; a .hol given on the command line
     // is opened once the idle screen is up.
     SetReporter(&g_messageBoxReporter);
+    m_pDocument = std::make_unique<COndrimaDoc>();
     m_pMainFrame = std::make_unique<CMainFrame>();
     g_pMainWnd = m_pMainFrame.get();
-    m_pMainFrame->setCentralWidget(new COndrimaView);
+    auto* view = new COndrimaView;
+    view->SetDocument(m_pDocument.get());
+    m_pMainFrame->setCentralWidget(view);
+    m_pDocument->SetTitleListener([frame = m_pMainFrame.get()](const std::string& title) {
+        frame->SetDocumentTitle(QString::fromStdString(title));
+    });
+    m_pDocument->OnNewDocument();
     QString testPath;
     for (const QString& argument : arguments) {
         if (argument.endsWith(QStringLiteral(".hol"), Qt::CaseInsensitive)) {
@@ -140,6 +154,7 @@ int COndrimaApp::ExitInstance()
     m_pMedianBuffers.reset();
     m_pMainFrame.reset();
     g_pMainWnd = nullptr;
+    m_pDocument.reset();
     if (&Reporter() == &g_messageBoxReporter)
         SetReporter(nullptr);
     return 0;
@@ -166,7 +181,7 @@ void COndrimaApp::WakeIdle()
 
 QString COndrimaApp::AboutText() const
 {
-    return CAboutDlg::VersionText(m_nScreenMode != 0, 0.0f);
+    return CAboutDlg::VersionText(m_nScreenMode != 0, m_pDocument ? m_pDocument->GetUnitVersion() : 0.0f);
 }
 
 void COndrimaApp::OnAppAbout()

@@ -10,7 +10,10 @@
 #include <memory>
 #include <string>
 
+#include "data/AppScreenMode.h"
+
 class CMainFrame;
+class COndrimaDoc;
 class COndrimaView;
 class IdlePump;
 class QPrinter;
@@ -70,10 +73,22 @@ public:
     static const char* const kLegacyDatabaseFiles[2];
 
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+    COndrimaDoc* Document() const { return m_pDocument.get(); }
     // The text of the About box's line for the screen on show.
     QString AboutText() const;
 
 private:
+    // Lets the code without a user interface read and set ScreenMode.
+    class ScreenModeAdapter : public ScreenModeHost {
+    public:
+        explicit ScreenModeAdapter(COndrimaApp& app) : m_app(app) {}
+        int GetScreenMode() const override { return m_app.GetScreenMode(); }
+        void SetScreenMode(int mode) override { m_app.SetScreenMode(static_cast<std::uint8_t>(mode)); }
+
+    private:
+        COndrimaApp& m_app;
+    };
+
     void ResetClassificationState();
     void WarnOnSmallScreen();
     void ShowFirstRunAdvice();
@@ -95,6 +110,8 @@ private:
 
     std::unique_ptr<MedianBuffers> m_pMedianBuffers;
     std::unique_ptr<QPrinter> m_pPrinter;
+    ScreenModeAdapter m_screenModeAdapter{*this};
+    std::unique_ptr<COndrimaDoc> m_pDocument;
     std::unique_ptr<CMainFrame> m_pMainFrame;
     std::unique_ptr<IdlePump> m_pIdlePump;
     ClassificationStep m_classificationStep;

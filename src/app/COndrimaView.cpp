@@ -12,18 +12,17 @@
 #include "app/COndrimaApp.h"
 #include "app/Globals.h"
 #include "app/MainMenu.h"
+#include "display/CDisplayManager.h"
 #include "data/CBeatList.h"
+#include "data/CDataManager.h"
+#include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
 #include "data/CTemplate.h"
 #include "data/Globals.h"
 #include "panels/CControlPanel.h"
 #include "panels/CIdleScreen.h"
-
-#if __has_include("display/CDisplayManager.h")
-#include "display/CDisplayManager.h"
 #include "platform/qt/Canvas.h"
-#define HOLTER_HAVE_DISPLAY 1
-#endif
+
 
 namespace {
 
@@ -40,6 +39,23 @@ void DestroyPanel(Panel*& panel)
     Panel* doomed = panel;
     panel = nullptr;
     doomed->Destroy();
+}
+
+// The pane that carries the "Demo" mark on each screen; -1 for none.
+int DemoMarkPane(int screen)
+{
+    switch (screen) {
+    case 2: case 3: case 4: case 5: case 6: case 7:
+        return 1;
+    case 8:
+        return 12;
+    case 9:
+        return 3;
+    case 10:
+        return 9;
+    default:
+        return -1;
+    }
 }
 
 }  // namespace
@@ -60,6 +76,8 @@ COndrimaView::~COndrimaView()
     // The picked saved-test file is not deleted at shut-down: it may still be
     // the stored .hol of a test, and a rename already removes the old file.
     DestroyAllPanels();
+    delete g_pDataManager;
+    g_pDataManager = nullptr;
     delete g_pTemplate;
     g_pTemplate = nullptr;
     delete g_pBeatList;
@@ -103,22 +121,21 @@ void COndrimaView::ShowIdleScreen()
     m_bHrvReport = false;
     m_bStripDragging = false;
 
+    delete g_pDataManager;
+    g_pDataManager = nullptr;
     delete g_pSettings;
     g_pSettings = new CSettings;
 
-#ifdef HOLTER_HAVE_DISPLAY
     g_pDisplayManager = new CDisplayManager("Idle.cfg", 0, this, size());
-#endif
     g_pIdleScreen = new CIdleScreen;
-#ifdef HOLTER_HAVE_DISPLAY
     g_pDisplayManager->ClearPane(0, PaneBackgroundColour);
-#endif
     g_pIdleScreen->SetDocument(m_pDocument);
     g_pIdleScreen->Create();
     m_nBuiltScreen = 0;
+    Invalidate();
 
-    if (auto* frame = qobject_cast<CMainFrame*>(window()))
-        frame->SetDocumentTitle(QStringLiteral("OndrimaXT"));
+    if (m_pDocument)
+        m_pDocument->SetTitle("OndrimaXT");
     theApp.WakeIdle();
 }
 
@@ -135,9 +152,13 @@ bool COndrimaView::RunScreenSwitch(const char* signature, bool argument)
 
 void COndrimaView::OpenTestForReview(const QString& path)
 {
-    if (theApp.GetScreenMode() != 0 || path.isEmpty())
+    if (theApp.GetScreenMode() != 0 || path.isEmpty() || !m_pDocument)
         return;
-    (void)path;
+    // A test that does not open has told the user why; the idle screen stays.
+    if (m_pDocument->OpenTestChecked(path.toStdString()) && RunScreenSwitch("ShowReview()"))
+        return;
+    if (theApp.GetScreenMode() != 0 || m_nBuiltScreen != 0)
+        ShowIdleScreen();
 }
 
 // ---- Panels and drawing ----------------------------------------------------
@@ -145,10 +166,8 @@ void COndrimaView::OpenTestForReview(const QString& path)
 void COndrimaView::DestroyAllPanels()
 {
     DestroyPanel(g_pIdleScreen);
-#ifdef HOLTER_HAVE_DISPLAY
     delete g_pDisplayManager;
     g_pDisplayManager = nullptr;
-#endif
     // In this order, as each comes to exist: print manager, arrhythmia
     // analyzer, full-disclosure, one-minute, beat-selection, classification
     // and review panels, scroll strip, medians panel, template editor,
@@ -166,11 +185,7 @@ void COndrimaView::OnDraw(Canvas& canvas, bool printing)
 {
     if (printing)
         return;
-#ifdef HOLTER_HAVE_DISPLAY
     canvas.FillRect(canvas.ClientRect(), PaneBackgroundColour);
-#else
-    (void)canvas;
-#endif
     RedrawScreen();
 }
 
@@ -190,7 +205,6 @@ void COndrimaView::RedrawScreen()
 {
     // By the screen actually built: a repaint while a switch is under way (a
     // message box during an open) must not reach panels that do not exist.
-#ifdef HOLTER_HAVE_DISPLAY
     if (!g_pDisplayManager)
         return;
     switch (m_nBuiltScreen) {
@@ -198,9 +212,12 @@ void COndrimaView::RedrawScreen()
         g_pDisplayManager->ClearPane(0, PaneBackgroundColour);
         return;
     default:
+        // Screens 2 to 10 redraw through their panels as those come.
         break;
     }
-#endif
+    if (m_bDemo)
+        if (const int pane = DemoMarkPane(m_nBuiltScreen); pane >= 0)
+            g_pDisplayManager->DrawDemoMark(pane);
 }
 
 // ---- Input -----------------------------------------------------------------

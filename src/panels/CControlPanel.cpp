@@ -10,10 +10,7 @@
 #include "app/Globals.h"
 #include "platform/qt/CBitmapButton.h"
 
-#if __has_include("display/CDisplayManager.h")
 #include "display/CDisplayManager.h"
-#define HOLTER_HAVE_DISPLAY 1
-#endif
 
 namespace {
 
@@ -45,13 +42,11 @@ int CControlPanel::MainClientWidth()
 
 QRect CControlPanel::Pane0Rect()
 {
-#ifdef HOLTER_HAVE_DISPLAY
     if (g_pDisplayManager) {
         const CanvasRect r = g_pDisplayManager->GetPaneWindowRect(0);
         if (r.Width() > 0 && r.Height() > 0)
             return QRect(r.left, r.top, r.Width(), r.Height());
     }
-#endif
     return g_pView ? g_pView->rect() : QRect();
 }
 

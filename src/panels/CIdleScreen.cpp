@@ -9,11 +9,8 @@
 #include "app/Globals.h"
 #include "platform/qt/CBitmapButton.h"
 
-#if __has_include("display/CDisplayManager.h")
 #include "display/CDisplayManager.h"
 #include "platform/qt/Canvas.h"
-#define HOLTER_HAVE_DISPLAY 1
-#endif
 
 namespace {
 
@@ -109,12 +106,10 @@ bool CIdleScreen::eventFilter(QObject* watched, QEvent* event)
 void CIdleScreen::paintEvent(QPaintEvent* event)
 {
     CControlPanel::paintEvent(event);
-#ifdef HOLTER_HAVE_DISPLAY
     if (g_pDisplayManager && !IsDestroyed()) {
         WidgetCanvas canvas(this);
         g_pDisplayManager->DrawBitmapFile(canvas, 0, 0, kPictureFile);
     }
-#endif
 }
 
 bool CIdleScreen::ChooseAndOpenTest()

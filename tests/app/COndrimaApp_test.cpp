@@ -18,12 +18,14 @@
 #include "app/Globals.h"
 #include "app/MainMenu.h"
 #include "panels/CIdleScreen.h"
+#include "data/COndrimaDoc.h"
 #include "patients/CInstallationDialog.h"
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
 #include "platform/qt/CBitmapButton.h"
 #include "support/ScratchDir.h"
+#include "WorkingFolder.h"
 
 namespace {
 
@@ -69,7 +71,16 @@ int StoredFlag()
 
 class StartUpTest : public ::testing::Test {
 protected:
-    void TearDown() override { theApp.ExitInstance(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(PrepareWorkingFolder(m_dir.path(), false));
+        CBitmapButton::SetImageFolder(QString::fromStdString((m_dir.path() / "bitmaps").string()));
+    }
+    void TearDown() override
+    {
+        theApp.ExitInstance();
+        EXPECT_TRUE(m_messages.empty()) << m_messages.front().toStdString();
+    }
 
     // Starts the program; the advice, when shown, is closed with OK and the box set to `tick`.
     int Start(bool tick, const QStringList& arguments = {})
@@ -80,6 +91,10 @@ protected:
                 ++advices;
                 advice->DoNotShowBox()->setChecked(tick);
                 advice->OkButton()->click();
+            } else if (auto* box = qobject_cast<CUserMessageBox*>(modal)) {
+                // Start-up has nothing to tell here: note it and go on.
+                m_messages.push_back(box->windowTitle());
+                box->done(1);
             }
         });
         EXPECT_TRUE(theApp.InitInstance(arguments));
@@ -88,6 +103,7 @@ protected:
 
     testsupport::ScratchDir m_dir;
     testsupport::CurrentDirGuard m_cd{m_dir.path()};
+    std::vector<QString> m_messages;
 };
 
 TEST_F(StartUpTest, AdviceShownUntilTickedAndIdleScreenBuilt)
@@ -147,6 +163,31 @@ TEST_F(StartUpTest, LegacyDatabasesImportedInOrderWhenPresent)
     Start(true);
     EXPECT_EQ(imported, (std::vector<std::string>{"Ondrima DB - 98.mdb", "OndrimaDB-98Ex.mdb"}));
     theApp.SetLegacyImporter({});
+}
+
+TEST_F(StartUpTest, TestOnTheCommandLineIsOpenedFromTheIdleScreen)
+{
+    WriteInstallDat(6.5f, 1);
+    const std::string good = m_dir.file("Patient.hol");
+    {
+        COndrimaDoc doc;
+        ASSERT_TRUE(doc.OnSaveDocument(good));
+    }
+    Start(true, {QStringLiteral("-style"), QString::fromStdString(good)});
+    EXPECT_EQ(theApp.Document()->GetPathName(), good);
+    // Without a review screen to go to, the open test waits on the idle screen.
+    EXPECT_EQ(theApp.GetScreenMode(), 0);
+    EXPECT_NE(g_pIdleScreen, nullptr);
+    theApp.ExitInstance();
+
+    // A damaged file is reported and the idle screen stays.
+    ASSERT_TRUE(WriteFileAtomic(m_dir.file("Bad.hol"), {1, 2, 3}));
+    Start(true, {QString::fromStdString(m_dir.file("Bad.hol"))});
+    EXPECT_EQ(m_messages.size(), 1u);
+    m_messages.clear();
+    EXPECT_TRUE(theApp.Document()->GetPathName().empty());
+    EXPECT_EQ(theApp.GetScreenMode(), 0);
+    EXPECT_EQ(g_pView->BuiltScreen(), 0);
 }
 
 TEST(StartUp, ScreenSizeWarningBelow800By600)
