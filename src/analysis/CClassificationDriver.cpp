@@ -168,11 +168,12 @@ void CClassificationDriver::CutRecording()
 {
     const int cut = m_noDataStart - (m_noDataStart % kSliceSamples);
     CDataManager& data = *m_test.data;
+    // The classification ends here: the beats the detector still holds go in
+    // first, measured while the sample file is still open, and those past the
+    // cut then leave with the rest.
+    m_test.pipeline->HandOverRemainingBeats(m_analysisChannel, cut);
     data.CloseSampleFile();
     const std::string path = m_test.document->BuildTestFileName("ecg");
-    // The classification ends here: the beats the detector still holds go in
-    // first, and those past the cut then leave with the rest.
-    m_test.pipeline->HandOverRemainingBeats(m_analysisChannel, cut);
     m_view->ShowCutInProgress(true);
     data.CropSampleFile(path, cut);
     m_view->ShowCutInProgress(false);

@@ -1,5 +1,6 @@
 #include "analysis/CClassificationDriver.h"
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -8,6 +9,7 @@
 
 #include "analysis/CMedianCalculator.h"
 #include "analysis/ClassificationView.h"
+#include "analysis/SampleReader.h"
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
@@ -339,6 +341,45 @@ TEST(CClassificationDriver, BeatsAfterASkippedPeriodLieOnTheirOwnPeaks)
         EXPECT_LE(nearest, 15) << "R peak " << peak;
     }
     EXPECT_GT(after, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// Reads the sample store and counts the reads made while its file is closed.
+class WatchedReader : public SampleReader {
+public:
+    explicit WatchedReader(CDataManager& data) : m_data(data) {}
+    void ReadSamples(int startSample, int count, int channel, unsigned char* out) override
+    {
+        closedReads += !m_data.IsSampleFileOpen();
+        m_data.ReadSamples(startSample, count, channel, out);
+    }
+    int closedReads = 0;
+
+private:
+    CDataManager& m_data;
+};
+
+// The beats handed over at a cut are measured on the recording, not on a
+// sample file closed for the cut.
+TEST(CClassificationDriver, BeatsHandedOverAtACutAreReadFromTheRecording)
+{
+    synth::Recording rec = synth::Generate(synth::SinusScenario(20 * 6000, 6));
+    MissingData(rec.frames, 61000, 20 * 6000);
+    DriverFixture f(rec.frames);
+    WatchedReader reader(f.data);
+    f.pipeline = std::make_unique<CMedianCalculator>(&reader, &f.beats, &f.templates);
+    f.pipeline->Initialize(3, 100, 256);
+    f.pipeline->SetGain(1.0f, 0);
+    int handedOverAtCut = 0;
+    f.pipeline->SetHandOverObserver([&](int, int) { handedOverAtCut += f.view.asked.size() == 1; });
+    f.view.answers = {true};
+    f.RunToEnd();
+    ASSERT_EQ(f.data.GetSampleCount(), 60600);
+    EXPECT_GT(handedOverAtCut, 5);
+    EXPECT_EQ(reader.closedReads, 0);
 }
 
 }  // namespace
