@@ -127,6 +127,13 @@ bool CMedianCalculator::Initialize(int channels, int fs, int levels)
     m_samplesInBlock = 0;
     m_blockIndex = -1;
     m_previousClass = -1;
+    // The fresh detector counts its feed from zero again.
+    m_feedJumps.clear();
+    m_fedSamples = 0;
+    m_lastFedPosition = 0;
+    m_remainderHandedOver = false;
+    m_beforeBlock.Clear();
+    m_dropped.Clear();
     m_initialized = true;
     return true;
 }

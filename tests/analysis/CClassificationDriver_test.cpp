@@ -382,4 +382,31 @@ TEST(CClassificationDriver, BeatsHandedOverAtACutAreReadFromTheRecording)
     EXPECT_EQ(reader.closedReads, 0);
 }
 
+// Initialize starts the pipeline afresh: a second classification through the
+// same calculator dates its beats from its own feed and hands over its own
+// last block.
+TEST(CClassificationDriver, AReinitializedPipelineDatesBeatsFromItsOwnFeed)
+{
+    const synth::Recording rec = synth::Generate(synth::SinusScenario(5 * 6000, 11));
+    DriverFixture f(rec.frames);
+    f.doc.MarkNoisyPeriod(1, 2);
+    f.RunToEnd();
+
+    f.doc.m_noisyCount = 0;  // the whole recording this time
+    ASSERT_TRUE(f.pipeline->Initialize(3, 100, 256));
+    f.pipeline->SetGain(1.0f, 0);
+    ASSERT_TRUE(f.data.CreateTrendFile(f.doc.BuildTestFileName("trd")));
+    std::vector<int> peaks;
+    f.pipeline->SetHandOverObserver([&peaks](int, int rPeak) { peaks.push_back(rPeak); });
+    f.RunToEnd();
+    ASSERT_GT(peaks.size(), 200u);
+    for (int peak : peaks) {
+        int nearest = 1 << 30;
+        for (const synth::TruthBeat& b : rec.truth.beats)
+            nearest = std::min(nearest, std::abs(b.rSample - peak));
+        EXPECT_LE(nearest, 15) << "R peak " << peak;
+    }
+    EXPECT_GE(*std::max_element(peaks.begin(), peaks.end()), 29800);
+}
+
 }  // namespace
