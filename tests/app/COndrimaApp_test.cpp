@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
 #include "app/COndrimaApp.h"
 #include "app/COndrimaView.h"
@@ -188,6 +190,30 @@ TEST_F(StartUpTest, TestOnTheCommandLineIsOpenedFromTheIdleScreen)
     EXPECT_TRUE(theApp.Document()->GetPathName().empty());
     EXPECT_EQ(theApp.GetScreenMode(), 0);
     EXPECT_EQ(g_pView->BuiltScreen(), 0);
+}
+
+TEST(Menus, MainAndClassificationMenus)
+{
+    std::vector<int> run;
+    std::unique_ptr<QMenuBar> review(BuildMainMenu([&](int id) { run.push_back(id); }, true, true));
+    std::unique_ptr<QMenuBar> plain(BuildMainMenu({}, false, true));
+    ASSERT_NE(FindCommand(review.get(), kIdDownloadFromPenDrive), nullptr);
+    EXPECT_EQ(FindCommand(plain.get(), kIdAppAbout)->text(), "&About Ondrima...");
+    FindCommand(review.get(), kIdAppExit)->trigger();
+    FindCommand(review.get(), kIdConfigure)->trigger();
+    EXPECT_EQ(run, (std::vector<int>{kIdAppExit, kIdConfigure}));
+    EXPECT_TRUE(FindCommand(review.get(), kIdDemo)->isCheckable());
+
+    std::unique_ptr<QMenuBar> classification(BuildClassificationMenu());
+    ASSERT_EQ(classification->actions().size(), 1);
+    EXPECT_EQ(classification->actions().front()->text(), "&Exit");
+    EXPECT_FALSE(classification->actions().front()->isEnabled());
+}
+
+TEST(AboutBox, UnitVersionOnlyWhileATestIsOpen)
+{
+    EXPECT_EQ(CAboutDlg::VersionText(false, 1.25f), "Ondrima Version 6.5");
+    EXPECT_EQ(CAboutDlg::VersionText(true, 1.25f), "Ondrima Version 6.5\n\nUnit Ver 1.25");
 }
 
 TEST(StartUp, ScreenSizeWarningBelow800By600)
