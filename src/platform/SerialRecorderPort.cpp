@@ -4,17 +4,22 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <set>
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
 
 namespace fs = std::filesystem;
 
@@ -118,8 +123,38 @@ std::vector<std::string> SerialRecorderPort::SystemDevicePaths()
     return paths;
 }
 
-bool SerialRecorderPort::IsBusy(const std::string& path)
+bool SerialRecorderPort::HasLiveLockFile(const std::string& path) const
 {
+    std::error_code ec;
+    const fs::path device = fs::canonical(path, ec);
+    const std::string lockName = "LCK.." + (ec ? fs::path(path) : device).filename().string();
+    for (const std::string& folder : m_lockFolders) {
+        std::vector<std::uint8_t> bytes;
+        if (!ReadWholeFile(JoinPath(folder, lockName), bytes))
+            continue;
+        int pid = 0;
+        if (bytes.size() == sizeof(std::int32_t)) {  // the old binary form
+            std::int32_t binary = 0;
+            std::memcpy(&binary, bytes.data(), sizeof binary);
+            pid = binary;
+        } else {
+            std::string text(bytes.begin(), bytes.end());
+            const std::size_t first = text.find_first_not_of(" \t\n");
+            const std::size_t last = text.find_last_not_of(" \t\n");
+            if (first == std::string::npos || !ParseInt(text.substr(first, last - first + 1), pid))
+                continue;
+        }
+        // A lock left by a process that has ended does not count.
+        if (pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM))
+            return true;
+    }
+    return false;
+}
+
+bool SerialRecorderPort::IsBusy(const std::string& path) const
+{
+    if (HasLiveLockFile(path))
+        return true;
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return errno == EBUSY;

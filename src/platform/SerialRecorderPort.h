@@ -29,6 +29,8 @@ public:
     // The paths of kDevicesVariable when it is set and not empty; otherwise
     // /dev/serial/by-id/*FTDI* and then the /dev/ttyUSB* they do not already name.
     static std::vector<std::string> SystemDevicePaths();
+    // Where programs leave "LCK..<device>" files holding their process id.
+    void SetLockFolders(std::vector<std::string> folders) { m_lockFolders = std::move(folders); }
     // Splits a kDevicesVariable value.
     static std::vector<std::string> SplitDeviceList(const std::string& value);
 
@@ -61,9 +63,11 @@ private:
     };
 
     Device* Find(RecorderHandle handle);
-    static bool IsBusy(const std::string& path);
+    bool IsBusy(const std::string& path) const;
+    bool HasLiveLockFile(const std::string& path) const;
 
     std::optional<std::vector<std::string>> m_fixedPaths;
+    std::vector<std::string> m_lockFolders{"/run/lock", "/var/lock"};
     std::vector<RecorderDeviceInfo> m_list;
     std::map<RecorderHandle, Device> m_open;
     RecorderHandle m_nextHandle = 1;

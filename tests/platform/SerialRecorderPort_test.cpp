@@ -5,11 +5,18 @@
 #include <string>
 #include <thread>
 
+#include <filesystem>
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
+#include "support/ScratchDir.h"
 
 namespace {
 
@@ -194,6 +201,42 @@ TEST(SerialRecorderPort, ADeviceHeldByAnotherProgramIsListedBusy)
     second.CreateDeviceInfoList(&count);
     second.GetDeviceInfoList(&list);
     EXPECT_EQ(list[0].flags, 0u);
+}
+
+TEST(SerialRecorderPort, ALiveLockFileMarksTheDeviceBusy)
+{
+    PtyPair pty;
+    testsupport::ScratchDir locks;
+    SerialRecorderPort port(std::vector<std::string>{pty.path});
+    port.SetLockFolders({locks.path().string()});
+    const std::string lockFile = locks.file("LCK.." + std::filesystem::path(pty.path).filename().string());
+
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    struct Case {
+        const char* name;
+        std::string content;  // empty: no lock file
+        std::uint32_t flags;
+    } cases[] = {
+        {"no lock file", "", 0},
+        {"held by this process", StrFormat("%10d\n", static_cast<int>(::getpid())), kRecorderDeviceBusy},
+        {"left by an ended process", StrFormat("%10d\n", static_cast<int>(ended)), 0},
+        {"not a process id", "garbage\n", 0},
+    };
+    for (const Case& c : cases) {
+        DeleteFileAt(lockFile);
+        if (!c.content.empty()) {
+            ASSERT_TRUE(WriteFileAtomic(lockFile, std::vector<std::uint8_t>(c.content.begin(), c.content.end())));
+        }
+        std::uint32_t count = 0;
+        std::vector<RecorderDeviceInfo> list;
+        port.CreateDeviceInfoList(&count);
+        port.GetDeviceInfoList(&list);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].flags, c.flags) << c.name;
+    }
 }
 
 TEST(SerialRecorderPort, RefusesUnknownHandlesAndParameters)
