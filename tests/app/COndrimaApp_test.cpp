@@ -1,4 +1,7 @@
 #include <QApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QCheckBox>
 #include <QMenuBar>
 #include <QPointer>
@@ -25,7 +28,9 @@
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
+#include "display/CDisplayManager.h"
 #include "platform/qt/CBitmapButton.h"
+#include "platform/qt/Canvas.h"
 #include "support/ScratchDir.h"
 #include "WorkingFolder.h"
 
@@ -190,6 +195,55 @@ TEST_F(StartUpTest, TestOnTheCommandLineIsOpenedFromTheIdleScreen)
     EXPECT_TRUE(theApp.Document()->GetPathName().empty());
     EXPECT_EQ(theApp.GetScreenMode(), 0);
     EXPECT_EQ(g_pView->BuiltScreen(), 0);
+}
+
+TEST_F(StartUpTest, DroppedTestOpensOnlyOnTheIdleScreen)
+{
+    WriteInstallDat(6.5f, 1);
+    const std::string path = m_dir.file("Dropped.hol");
+    {
+        COndrimaDoc doc;
+        ASSERT_TRUE(doc.OnSaveDocument(path));
+    }
+    Start(true);
+    auto drop = [&] {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(theApp.MainFrame(), &enter);
+        QDropEvent event(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(theApp.MainFrame(), &event);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
+    theApp.SetScreenMode(7);
+    drop();
+    EXPECT_TRUE(theApp.Document()->GetPathName().empty());
+    theApp.SetScreenMode(0);
+    drop();
+    EXPECT_EQ(theApp.Document()->GetPathName(), path);
+}
+
+TEST_F(StartUpTest, PaintDrawsNothingOnPaperAndTheBackgroundOnScreen)
+{
+    WriteInstallDat(6.5f, 1);
+    Start(true);
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        ImageCanvas canvas(image);
+        g_pView->OnDraw(canvas, true);
+    }
+    EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));
+    // A repaint with ScreenMode already on the review screen (an open under
+    // way) redraws the idle screen that is built, nothing else.
+    theApp.SetScreenMode(9);
+    {
+        ImageCanvas canvas(image);
+        g_pView->OnDraw(canvas, false);
+    }
+    EXPECT_EQ(image.pixel(10, 10), qRgb(66, 95, 128));
+    theApp.SetScreenMode(0);
 }
 
 TEST(Menus, MainAndClassificationMenus)
