@@ -1,9 +1,12 @@
 #include "app/COndrimaView.h"
 
+#include <QApplication>
 #include <QBrush>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QMetaMethod>
 #include <QPainter>
 #include <QTimer>
@@ -11,6 +14,7 @@
 #include "app/CMainFrame.h"
 #include "app/COndrimaApp.h"
 #include "app/Globals.h"
+#include "app/CUserMessageBox.h"
 #include "app/MainMenu.h"
 #include "display/CDisplayManager.h"
 #include "data/CBeatList.h"
@@ -19,8 +23,14 @@
 #include "data/CSettings.h"
 #include "data/CTemplate.h"
 #include "data/Globals.h"
+#include "download/CDownLoadInProgress.h"
+#include "download/RecorderClock.h"
+#include "download/RecorderLink.h"
 #include "panels/CControlPanel.h"
 #include "panels/CIdleScreen.h"
+#include "platform/SerialRecorderPort.h"
+#include "platform/Text.h"
+#include "platform/UserReporter.h"
 #include "platform/qt/Canvas.h"
 
 
@@ -58,7 +68,46 @@ int DemoMarkPane(int screen)
     }
 }
 
+// The download's own messages: "Verdana" size 3 at 0.15 / 0.4 of the main
+// window with the information icon.
+class DownloadMessageReporter : public UserReporter {
+public:
+    int Report(const std::string& text, const std::string& title, int buttonSet) override
+    {
+        CUserMessageBox box;
+        box.SetParameters(QString::fromStdString(Utf8FromCp1252(text)), QString::fromStdString(Utf8FromCp1252(title)),
+                          QStringLiteral("Verdana"), 3, QColor(212, 208, 200), 0.15f, 0.4f, buttonSet,
+                          QColor(0, 0, 0), CUserMessageBox::kIconAsterisk);
+        return box.DoModal();
+    }
+};
+
+// The plain message box with OK only, under the application's name.
+class PlainMessageBox : public UserReporter {
+public:
+    explicit PlainMessageBox(QWidget* parent) : m_parent(parent) {}
+    int Report(const std::string& text, const std::string&, int) override
+    {
+        QMessageBox::information(m_parent, QApplication::applicationDisplayName(),
+                                 QString::fromStdString(Utf8FromCp1252(text)));
+        return kResultOk;
+    }
+
+private:
+    QWidget* m_parent;
+};
+
 }  // namespace
+
+// The serial port, tick clock and messages the view's recorder link works with.
+struct RecorderLinkParts {
+    explicit RecorderLinkParts(QWidget* view) : plainBox(view), link(port, clock, messages) {}
+    SerialRecorderPort port;
+    SystemTickClock clock;
+    DownloadMessageReporter messages;
+    PlainMessageBox plainBox;
+    RecorderLink link;
+};
 
 COndrimaView::COndrimaView(QWidget* parent) : QWidget(parent)
 {
@@ -166,6 +215,11 @@ void COndrimaView::OpenTestForReview(const QString& path)
 void COndrimaView::DestroyAllPanels()
 {
     DestroyPanel(g_pIdleScreen);
+    if (g_pDownloadProgress) {
+        g_pDownloadProgress->hide();
+        g_pDownloadProgress->deleteLater();
+        g_pDownloadProgress = nullptr;
+    }
     delete g_pDisplayManager;
     g_pDisplayManager = nullptr;
     // In this order, as each comes to exist: print manager, arrhythmia
@@ -251,4 +305,48 @@ void COndrimaView::OnCommand(int commandId)
     default:
         break;
     }
+}
+
+RecorderLinkParts& COndrimaView::Recorder()
+{
+    if (!m_pRecorder)
+        m_pRecorder = std::make_unique<RecorderLinkParts>(this);
+    return *m_pRecorder;
+}
+
+bool COndrimaView::ConnectUnit()
+{
+    RecorderLinkParts& r = Recorder();
+    if (m_pDocument)
+        return r.link.ConnectUnit(r.plainBox, *m_pDocument);
+    return r.link.ConnectUnit(r.plainBox, RecorderLink::VersionSink{});
+}
+
+RecorderHandle COndrimaView::FindAndOpenUnit()
+{
+    RecorderLinkParts& r = Recorder();
+    return m_pDocument ? r.link.FindAndOpenUnit(*m_pDocument) : r.link.FindAndOpenUnit(RecorderLink::VersionSink{});
+}
+
+namespace {
+
+// The transfer holds the UI thread; the bar repaints itself at each step.
+void StepDownloadProgress(int position)
+{
+    if (!g_pDownloadProgress)
+        return;
+    g_pDownloadProgress->SetProgressPos(position);
+    g_pDownloadProgress->ProgressBar()->repaint();
+}
+
+}  // namespace
+
+bool COndrimaView::DownloadPackets(const std::string& evgPath)
+{
+    return Recorder().link.DownloadPackets(evgPath, m_nDownloadProgress, StepDownloadProgress);
+}
+
+bool COndrimaView::DownloadPacketsWithAck(const std::string& evgPath)
+{
+    return Recorder().link.DownloadPacketsWithAck(evgPath, m_nDownloadProgress, StepDownloadProgress);
 }

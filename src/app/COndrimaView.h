@@ -1,12 +1,18 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include <QString>
 #include <QWidget>
+
+#include "platform/RecorderPort.h"
 
 class Canvas;
 class QDialog;
 class COndrimaDoc;
 class QMenuBar;
+struct RecorderLinkParts;
 
 // The main view: the switchboard of full-window screens. Each screen is a
 // ScreenMode plus what the view builds for it: a display manager cut into
@@ -48,6 +54,17 @@ public:
 
     // ---- Menus -----------------------------------------------------------
     void OnCommand(int commandId);
+
+    // ---- Recorder download ------------------------------------------------
+    // Finds the unit and says whether it was found; the version goes into the document.
+    bool ConnectUnit();
+    RecorderHandle FindAndOpenUnit();
+    // The High and Low Speed transfers of the connected unit into evgPath,
+    // stepping the download progress box; the unit is closed afterwards.
+    bool DownloadPackets(const std::string& evgPath);
+    bool DownloadPacketsWithAck(const std::string& evgPath);
+    // The download progress count, cleared by the download before a transfer.
+    int& DownloadProgressCount() { return m_nDownloadProgress; }
 
     // ---- Accessors -------------------------------------------------------
     QDialog* GetConfigurationSheet() const { return m_pConfigureSheet; }
@@ -93,6 +110,10 @@ private:
     QString m_strSavedTestPath;
     bool m_bHrvReport = false;
     bool m_bStripDragging = false;
+
+    RecorderLinkParts& Recorder();
+    std::unique_ptr<RecorderLinkParts> m_pRecorder;  // made at the first download
+    int m_nDownloadProgress = 0;
 
     int m_nBuiltScreen = -1;
     bool m_bRedrawQueued = false;
