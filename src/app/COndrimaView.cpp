@@ -350,3 +350,9 @@ bool COndrimaView::DownloadPacketsWithAck(const std::string& evgPath)
 {
     return Recorder().link.DownloadPacketsWithAck(evgPath, m_nDownloadProgress, StepDownloadProgress);
 }
+
+void COndrimaView::CloseUnit()
+{
+    if (m_pRecorder)
+        m_pRecorder->link.CloseUnit();
+}

@@ -63,6 +63,8 @@ public:
     // stepping the download progress box; the unit is closed afterwards.
     bool DownloadPackets(const std::string& evgPath);
     bool DownloadPacketsWithAck(const std::string& evgPath);
+    // Lets the connected unit go without a transfer (the flow refused one).
+    void CloseUnit();
     // The download progress count, cleared by the download before a transfer.
     int& DownloadProgressCount() { return m_nDownloadProgress; }
 

@@ -63,7 +63,17 @@ TEST(COndrimaViewDownload, ConnectsStoresTheVersionAndStepsTheProgressBox)
         view.DestroyAllPanels();
         EXPECT_EQ(g_pDownloadProgress, nullptr);
     }
-    ASSERT_EQ(closer.texts.size(), 2);
+    // Connected, then let go without a transfer: the unit is free for the next search.
+    ASSERT_TRUE(view.ConnectUnit());
+    view.CloseUnit();
+    SerialRecorderPort probe;
+    std::uint32_t count = 0;
+    std::vector<RecorderDeviceInfo> list;
+    probe.CreateDeviceInfoList(&count);
+    probe.GetDeviceInfoList(&list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].flags, 0u);
+    ASSERT_EQ(closer.texts.size(), 3);
     EXPECT_EQ(closer.texts[0], "Ondrima3 unit found!!");
     ::unsetenv(SerialRecorderPort::kDevicesVariable);
 }
