@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBrush>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -155,9 +156,15 @@ void COndrimaView::BeginScreenSwitch(int screenMode)
 void COndrimaView::SetMainMenu(QMenuBar* menu)
 {
     // The frame deletes the bar it replaces.
-    if (auto* frame = qobject_cast<QMainWindow*>(window()))
+    if (auto* frame = qobject_cast<QMainWindow*>(window())) {
         frame->setMenuBar(menu);
-    else
+        // Shown and laid out at once, so that the view's size does not
+        // change under the screen being built.
+        if (frame->isVisible()) {
+            menu->show();
+            frame->layout()->activate();
+        }
+    } else
         delete g_pMainMenu;
     g_pMainMenu = menu;
 }
@@ -181,6 +188,7 @@ void COndrimaView::ShowIdleScreen()
     g_pIdleScreen->SetDocument(m_pDocument);
     g_pIdleScreen->Create();
     m_nBuiltScreen = 0;
+    setFocus();
     Invalidate();
 
     if (m_pDocument)
@@ -272,6 +280,21 @@ void COndrimaView::RedrawScreen()
     if (m_bDemo)
         if (const int pane = DemoMarkPane(m_nBuiltScreen); pane >= 0)
             g_pDisplayManager->DrawDemoMark(pane);
+}
+
+void COndrimaView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The panes are cut for the client size they were built at: a new size
+    // (another screen resolution) rebuilds the idle screen for it.
+    if (m_nBuiltScreen != 0 || !g_pDisplayManager)
+        return;
+    if (g_pDisplayManager->MainWidth() == width() && g_pDisplayManager->MainHeight() == height())
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (m_nBuiltScreen == 0 && theApp.GetScreenMode() == 0)
+            ShowIdleScreen();
+    });
 }
 
 // ---- Input -----------------------------------------------------------------

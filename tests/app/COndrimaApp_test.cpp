@@ -246,6 +246,24 @@ TEST_F(StartUpTest, PaintDrawsNothingOnPaperAndTheBackgroundOnScreen)
     theApp.SetScreenMode(0);
 }
 
+TEST_F(StartUpTest, IdleScreenSettlesAtTheClientSize)
+{
+    WriteInstallDat(6.5f, 1);
+    Start(true);
+    for (int round = 0; round < 2; ++round) {
+        const CDisplayManager* built = g_pDisplayManager;
+        ASSERT_NE(built, nullptr);
+        // Replacing the menu must not resize the view under the new screen
+        // (which would rebuild it again and again).
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(g_pDisplayManager, built);
+        EXPECT_EQ(QSize(g_pDisplayManager->MainWidth(), g_pDisplayManager->MainHeight()), g_pView->size());
+        EXPECT_EQ(g_pIdleScreen->geometry(), g_pView->rect());
+        QTest::mouseClick(g_pIdleScreen->Button(CIdleScreen::kIdReviewTest), Qt::LeftButton);
+    }
+}
+
 TEST(Menus, MainAndClassificationMenus)
 {
     std::vector<int> run;
