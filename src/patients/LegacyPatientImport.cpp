@@ -129,11 +129,3 @@ bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& d
                           kAttention, kButtonsOk);
     return true;
 }
-
-void ImportLegacyPatientDatabases(const std::string& folder)
-{
-    for (const char* name : kLegacyPatientDatabases) {
-        PatientRegistry registry(folder);
-        ImportLegacyPatientDatabase(registry, name);
-    }
-}

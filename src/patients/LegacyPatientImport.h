@@ -8,10 +8,6 @@
 
 class PatientRegistry;
 
-// The old Access patient databases of the working folder, in the order they
-// are looked for at start-up.
-inline constexpr const char* kLegacyPatientDatabases[2] = {"Ondrima DB - 98.mdb", "OndrimaDB-98Ex.mdb"};
-
 // One row of the old PatientDetails table.
 struct LegacyPatientRow {
     int patientId = 0; // becomes the serial number
@@ -36,6 +32,3 @@ std::optional<LegacyPatientRow> ConvertLegacyPatientRow(const std::vector<std::o
 // is reported and the database file kept. Rows without a serial number or a
 // valid test date from 1970 on are skipped and counted in a message. True when the file was imported.
 bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& databaseFile);
-
-// Runs the import for each of the two database names that exists.
-void ImportLegacyPatientDatabases(const std::string& folder = "");

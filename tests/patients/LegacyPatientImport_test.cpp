@@ -20,8 +20,9 @@ using testsupport::FakeReporter;
 using testsupport::ScratchDir;
 namespace fs = std::filesystem;
 
-const std::string kFirst = kLegacyPatientDatabases[0];
-const std::string kSecond = kLegacyPatientDatabases[1];
+// The names the program looks for at start-up, in that order.
+const std::string kFirst = "Ondrima DB - 98.mdb";
+const std::string kSecond = "OndrimaDB-98Ex.mdb";
 
 #define SKIP_WITHOUT_SHARED_DATA()                                                                           \
     if (testsupport::SharedDataDir().empty())                                                                \
@@ -149,7 +150,10 @@ TEST_F(LegacyImport, RecordsAlreadyInTheRegistryStayBesideTheImportedOnes)
     Place("legacy-3rows.mdb", kFirst);
     Place("legacy-600rows.mdb", kSecond);
 
-    ImportLegacyPatientDatabases(Folder());
+    for (const std::string& name : {kFirst, kSecond}) {
+        PatientRegistry importer(Folder());
+        EXPECT_TRUE(ImportLegacyPatientDatabase(importer, name));
+    }
 
     PatientRegistry loaded = Reloaded();
     ASSERT_EQ(loaded.Count(), 605);
@@ -266,7 +270,8 @@ TEST(LegacyPatientRow, NullsRangesAndDates)
 
 TEST_F(LegacyImport, NoDatabaseNothingHappens)
 {
-    ImportLegacyPatientDatabases(Folder());
+    PatientRegistry registry(Folder());
+    EXPECT_FALSE(ImportLegacyPatientDatabase(registry, kFirst));
     EXPECT_TRUE(fs::is_empty(m_dir.path()));
     EXPECT_TRUE(m_reporter.messages.empty());
 }
