@@ -128,7 +128,8 @@ bool CClassificationDriver::FeedSlice()
         unsigned char frame[3] = {m_slice[0][i], m_slice[1][i], m_slice[2][i]};
         const int p = m_position + i;
         m_test.pipeline->ProcessSample(m_analysisChannel, p, frame);
-        if (p == rangeStart)
+        // At or after: a range start inside a slice skipped as noisy still starts the analysis.
+        if (p >= rangeStart)
             m_started = true;
         if (!m_started)
             continue;

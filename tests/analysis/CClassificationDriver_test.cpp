@@ -178,6 +178,20 @@ TEST(CClassificationDriver, SlicesBeforeTheAnalysisStartFeedButRecordNoHeartRate
     EXPECT_LT(first.position, 6000);  // beats of the first minute reached the beat list
 }
 
+// The reference beat can lie in a minute marked noisy before the analysis.
+TEST(CClassificationDriver, AnAnalysisStartInsideASkippedSliceStillStarts)
+{
+    const synth::Recording rec = synth::Generate(synth::SinusScenario(3 * 6000, 8));
+    DriverFixture f(rec.frames);
+    f.doc.SetAnalysisRange(6300, 6300);
+    f.doc.MarkNoisyPeriod(1, 2);
+    f.RunToEnd();
+    const auto records = f.Records();
+    ASSERT_EQ(records.size(), 30u);
+    EXPECT_EQ(records[15].hr, 255);  // skipped
+    EXPECT_NE(records[25].hr, 255);  // started with the first slice fed after the start
+}
+
 TEST(CClassificationDriver, NoisyPeriodsAreSkippedSliceBySlice)
 {
     DriverFixture f(Flat(13 * 6000 + 600));

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 
 #include "analysis/AnalysisCommit.h"
@@ -97,10 +98,12 @@ Result Classify(const Options& options)
     auto pipeline = std::make_unique<CMedianCalculator>(data, beats.get(), templates.get());
     pipeline->Initialize(3, 100, 256);
     pipeline->SetGain(settings.GetGainCode(), settings.GetAnalysisChannel());
-    pipeline->SetHandOverObserver([&result](int beatIndex, int rPeak) {
-        if (beatIndex >= static_cast<int>(result.rPeaks.size()))
-            result.rPeaks.resize(static_cast<std::size_t>(beatIndex) + 1, -1);
-        result.rPeaks[static_cast<std::size_t>(beatIndex)] = rPeak;
+    // Keyed by the beat's position: a cut renumbers the beats it keeps.
+    std::map<int, int> peakAtPosition;
+    pipeline->SetHandOverObserver([&peakAtPosition, &beats](int beatIndex, int rPeak) {
+        BeatNode beat;
+        if (beats->GetBeat(beatIndex, beat))
+            peakAtPosition[beat.position] = rPeak;
     });
 
     CClassificationDriver driver;
@@ -120,7 +123,14 @@ Result Classify(const Options& options)
     while (driver.RunSlice()) {
     }
     result.classifySeconds = SecondsSince(classifyStart);
-    result.rPeaks.resize(static_cast<std::size_t>(beats->GetCount()), -1);
+    result.rPeaks.assign(static_cast<std::size_t>(beats->GetCount()), -1);
+    for (int i = 0; i < beats->GetCount(); ++i) {
+        BeatNode beat;
+        beats->GetBeat(i, beat);
+        const auto it = peakAtPosition.find(beat.position);
+        if (beat.beatClass != kBeatNoise || beat.rr != 600)
+            result.rPeaks[static_cast<std::size_t>(i)] = it != peakAtPosition.end() ? it->second : -1;
+    }
 
     const Clock::time_point commitStart = Clock::now();
     const bool committed = CommitAnalysis(*doc, beats.get(), templates.get(), data, nullptr);
