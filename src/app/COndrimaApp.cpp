@@ -17,6 +17,7 @@
 #include "app/IdlePump.h"
 #include "data/COndrimaDoc.h"
 #include "patients/CInstallationDialog.h"
+#include "patients/COpenFileDialog.h"
 #include "platform/FileUtil.h"
 
 COndrimaApp theApp;
@@ -138,9 +139,17 @@ void COndrimaApp::ResetClassificationState()
 
 void COndrimaApp::ImportLegacyDatabases()
 {
-    for (const char* name : kLegacyDatabaseFiles)
-        if (FileExists(name) && m_legacyImporter)
+    for (const char* name : kLegacyDatabaseFiles) {
+        if (!FileExists(name))
+            continue;
+        if (m_legacyImporter) {
             m_legacyImporter(name);
+        } else {
+            // The registry's keeper, made for the import and never shown.
+            COpenFileDialog registry;
+            registry.ImportLegacyDatabase(name);
+        }
+    }
 }
 
 void COndrimaApp::OpenCommandLineTest(const QString& path)

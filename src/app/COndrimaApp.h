@@ -64,7 +64,8 @@ public:
     // Makes the idle pump call OnIdle again (after a screen switch, for instance).
     void WakeIdle();
 
-    // The one-off import of a legacy patient database found in the working folder.
+    // The one-off import of a legacy patient database found in the working
+    // folder; by default into the patient registry.
     using LegacyImporter = std::function<void(const std::string& fileName)>;
     void SetLegacyImporter(LegacyImporter importer) { m_legacyImporter = std::move(importer); }
 
