@@ -4,7 +4,6 @@
 #include <QDir>
 
 #include "app/COndrimaApp.h"
-#include "patients/COpenFileDialog.h"
 #include "platform/qt/CBitmapButton.h"
 
 int main(int argc, char** argv)
@@ -13,11 +12,6 @@ int main(int argc, char** argv)
     CBitmapButton::SetImageFolder(QDir::current().filePath(QStringLiteral("bitmaps")));
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    // An old Access patient database found at start-up goes into the patient registry.
-    theApp.SetLegacyImporter([](const std::string& fileName) {
-        COpenFileDialog dialog;
-        dialog.ImportLegacyDatabase(fileName);
-    });
     if (!theApp.InitInstance(arguments))
         return 1;
     const int result = QApplication::exec();
