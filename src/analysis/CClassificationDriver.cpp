@@ -33,6 +33,8 @@ void CClassificationDriver::StartClassification(int /*from*/, const Test& test)
 {
     m_test = test;
     m_view = test.view ? test.view : &g_headless;
+    for (int c = 0; c < 3; ++c)
+        m_medians[c] = test.medianBuffers[c] ? test.medianBuffers[c] : m_ownMedians[static_cast<std::size_t>(c)].data();
 
     m_started = false;
     m_noDataActive = false;
@@ -202,12 +204,9 @@ void CClassificationDriver::WriteRecord(bool fed)
         pipeline.GetHeartRate(m_currentHeartRate, m_analysisChannel);
         length = MedianLengthFor(m_currentHeartRate);
         pipeline.SetMedianLength(length);
-        unsigned char* buffers[3] = {m_medianBuffers[0].data(), m_medianBuffers[1].data(),
-                                     m_medianBuffers[2].data()};
-        pipeline.CopyMedians(buffers);
+        pipeline.CopyMedians(m_medians);
     }
-    const std::uint8_t* medians[3] = {m_medianBuffers[0].data(), m_medianBuffers[1].data(),
-                                      m_medianBuffers[2].data()};
+    const std::uint8_t* medians[3] = {m_medians[0], m_medians[1], m_medians[2]};
     m_test.data->AppendTrendRecord(m_currentHeartRate, e, j, postJ, length, medians);
     m_test.settings->SetRecordHr(m_currentHeartRate, m_recordsDone);
     m_test.document->IncrementTrendRecordCount();

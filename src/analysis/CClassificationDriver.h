@@ -34,9 +34,14 @@ public:
         CTemplate* templates = nullptr;  // may be null
         CSettings* settings = nullptr;
         ClassificationView* view = nullptr;  // none: headless
+        // Where the medians of the last record are kept (three of 300 bytes);
+        // none: the driver's own.
+        std::uint8_t* medianBuffers[3] = {nullptr, nullptr, nullptr};
     };
 
     CClassificationDriver();
+    CClassificationDriver(const CClassificationDriver&) = delete;
+    CClassificationDriver& operator=(const CClassificationDriver&) = delete;
 
     // Resets the classification to the first sample of the test. `from` is
     // the screen that asked (6) and is not used.
@@ -61,7 +66,7 @@ public:
     static short MedianLengthFor(std::uint8_t heartRate);
 
     // The three 300-byte medians of the last record.
-    const std::uint8_t* GetMedianBuffer(int channel) const { return m_medianBuffers[channel].data(); }
+    const std::uint8_t* GetMedianBuffer(int channel) const { return m_medians[channel]; }
 
 private:
     bool FeedSlice();           // false when the recording was cut
@@ -86,7 +91,8 @@ private:
     std::array<std::array<std::uint8_t, kSliceSamples>, 3> m_slice{};
     std::vector<std::uint8_t> m_storedFrames;  // the slice as stored, for the no-data test
     int m_analysisChannel = 0;
-    std::array<std::array<std::uint8_t, 300>, 3> m_medianBuffers{};
+    std::array<std::array<std::uint8_t, 300>, 3> m_ownMedians{};
+    std::uint8_t* m_medians[3] = {m_ownMedians[0].data(), m_ownMedians[1].data(), m_ownMedians[2].data()};
     int m_position = 0;
     int m_livePlotCounter = 0;
     int m_templatesShown = 0;

@@ -16,6 +16,8 @@
 #include "app/Globals.h"
 #include "app/IdlePump.h"
 #include "data/COndrimaDoc.h"
+#include "data/CTemplate.h"
+#include "data/Globals.h"
 #include "patients/CInstallationDialog.h"
 #include "patients/COpenFileDialog.h"
 #include "platform/FileUtil.h"
@@ -126,15 +128,8 @@ void COndrimaApp::ShowFirstRunAdvice()
 void COndrimaApp::ResetClassificationState()
 {
     m_nScreenMode = 0;
-    m_nTemplateCount = 0;
-    m_bReviewEdit = false;
-    m_bClassificationFinished = false;
-    m_nCurrentHeartRate = 0;
-    m_nRecordsDone = 0;
-    m_nNoDataLimitMinutes = 5;
-    m_nAnalysisChannel = 0;
-    m_nPosition = 0;
-    m_nTotalSamples = 0;
+    m_classification.SetClassificationFinished(false);
+    m_classification.SetReviewEdit(false);
 }
 
 void COndrimaApp::ImportLegacyDatabases()
@@ -171,14 +166,35 @@ int COndrimaApp::ExitInstance()
 
 bool COndrimaApp::OnIdle(long)
 {
-    if (m_nScreenMode != 7 || m_bClassificationFinished || !m_classificationStep)
+    if (m_nScreenMode != 7 || m_classification.IsClassificationFinished())
         return false;
-    return m_classificationStep();
+    return m_classificationStep ? m_classificationStep() : m_classification.RunSlice();
 }
 
 void COndrimaApp::SetClassificationStep(ClassificationStep step)
 {
     m_classificationStep = std::move(step);
+    WakeIdle();
+}
+
+void COndrimaApp::StartClassification(int from)
+{
+    CClassificationDriver::Test test;
+    test.document = m_pDocument.get();
+    test.data = g_pDataManager;
+    test.pipeline = g_pMedianCalculator;
+    test.beats = g_pBeatList;
+    test.templates = g_pTemplate;
+    test.settings = g_pSettings;
+    test.view = &m_classificationView;
+    if (m_pMedianBuffers)
+        for (int c = 0; c < 3; ++c)
+            test.medianBuffers[c] = (*m_pMedianBuffers)[static_cast<std::size_t>(c)].data();
+    if (!test.document || !test.data || !test.pipeline || !test.beats || !test.settings)
+        return;
+    if (g_pTemplate)
+        g_pTemplate->SetTemplateCountListener([this](int count) { SetTemplateCount(count); });
+    m_classification.StartClassification(from, test);
     WakeIdle();
 }
 

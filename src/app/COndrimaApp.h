@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "analysis/CClassificationDriver.h"
+#include "app/AppClassificationView.h"
 #include "data/AppScreenMode.h"
 
 class CMainFrame;
@@ -45,20 +47,24 @@ public:
     void SetPrinterOrientation(bool landscape);
     QPrinter* Printer() const { return m_pPrinter.get(); }
 
-    // Classification state read by the panels and the view.
-    bool IsClassificationFinished() const { return m_bClassificationFinished; }
-    void SetClassificationFinished(bool finished) { m_bClassificationFinished = finished; }
-    bool IsReviewEdit() const { return m_bReviewEdit; }
-    void SetReviewEdit(bool reviewEdit) { m_bReviewEdit = reviewEdit; }
-    void SetClassificationPosition(int samplePosition) { m_nPosition = samplePosition; }
-    int GetClassificationPosition() const { return m_nPosition; }
-    int GetCurrentHeartRate() const { return m_nCurrentHeartRate; }
-    int GetClassifiedRecordCount() const { return m_nRecordsDone; }
-    int GetTemplateCount() const { return m_nTemplateCount; }
+    // The idle-time classification of the test on show: started by the view
+    // once it has made the beat list, template set, trend file and pipeline.
+    void StartClassification(int from);
+    bool IsClassificationFinished() const { return m_classification.IsClassificationFinished(); }
+    void SetClassificationFinished(bool finished) { m_classification.SetClassificationFinished(finished); }
+    bool IsReviewEdit() const { return m_classification.IsReviewEdit(); }
+    void SetReviewEdit(bool reviewEdit) { m_classification.SetReviewEdit(reviewEdit); }
+    void SetClassificationPosition(int samplePosition) { m_classification.SetClassificationPosition(samplePosition); }
+    int GetClassificationPosition() const { return m_classification.GetClassificationPosition(); }
+    int GetCurrentHeartRate() const { return m_classification.GetCurrentHeartRate(); }
+    int GetClassifiedRecordCount() const { return m_classification.GetClassifiedRecordCount(); }
+    void SetTemplateCount(int count) { m_classification.SetTemplateCount(count); }
+    int GetTemplateCount() const { return m_classification.GetTemplateCount(); }
     MedianBuffers* GetMedianBuffers() const { return m_pMedianBuffers.get(); }
 
-    // The classification driver's step, run by OnIdle on the template
-    // classification screen until the classification is finished.
+    // What OnIdle runs on the template classification screen until the
+    // classification is finished: one slice of the driver, unless replaced
+    // (an empty step puts the driver back).
     using ClassificationStep = std::function<bool()>;
     void SetClassificationStep(ClassificationStep step);
     // Makes the idle pump call OnIdle again (after a screen switch, for instance).
@@ -97,16 +103,8 @@ private:
     void OpenCommandLineTest(const QString& path);
     void WaitUntilMaximised();
 
-    // Classification state, reset at start-up.
-    int m_nTemplateCount = 0;
-    bool m_bReviewEdit = false;
-    bool m_bClassificationFinished = false;
-    int m_nCurrentHeartRate = 0;
-    int m_nRecordsDone = 0;
-    int m_nNoDataLimitMinutes = 5;
-    int m_nAnalysisChannel = 0;
-    int m_nPosition = 0;
-    int m_nTotalSamples = 0;
+    CClassificationDriver m_classification;
+    AppClassificationView m_classificationView;
     std::uint8_t m_nScreenMode = 0;
 
     std::unique_ptr<MedianBuffers> m_pMedianBuffers;

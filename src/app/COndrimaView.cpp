@@ -1,3 +1,4 @@
+#include "analysis/CMedianCalculator.h"
 #include "app/COndrimaView.h"
 
 #include <QApplication>
@@ -132,6 +133,8 @@ COndrimaView::~COndrimaView()
     g_pTemplate = nullptr;
     delete g_pBeatList;
     g_pBeatList = nullptr;
+    delete g_pMedianCalculator;
+    g_pMedianCalculator = nullptr;
     delete g_pSettings;
     g_pSettings = nullptr;
     // The frame owns the menu bar it shows.
@@ -169,9 +172,14 @@ void COndrimaView::SetMainMenu(QMenuBar* menu)
     g_pMainMenu = menu;
 }
 
-void COndrimaView::ShowIdleScreen()
+void COndrimaView::RestoreMainMenu()
 {
     SetMainMenu(BuildMainMenu([this](int id) { OnCommand(id); }, true, false));
+}
+
+void COndrimaView::ShowIdleScreen()
+{
+    RestoreMainMenu();
     BeginScreenSwitch(0);
     // The HRV pages belong to one visit of the review screen.
     m_bHrvReport = false;

@@ -54,6 +54,8 @@ public:
 
     // ---- Menus -----------------------------------------------------------
     void OnCommand(int commandId);
+    // Puts the full menu (128) back on the main window, as at the end of a classification.
+    void RestoreMainMenu();
 
     // ---- Recorder download ------------------------------------------------
     // Finds the unit and says whether it was found; the version goes into the document.
