@@ -1,5 +1,7 @@
 #include <QApplication>
 #include <QDropEvent>
+#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QUrl>
 #include <QCheckBox>
@@ -261,6 +263,27 @@ TEST_F(StartUpTest, IdleScreenSettlesAtTheClientSize)
         EXPECT_EQ(QSize(g_pDisplayManager->MainWidth(), g_pDisplayManager->MainHeight()), g_pView->size());
         EXPECT_EQ(g_pIdleScreen->geometry(), g_pView->rect());
         QTest::mouseClick(g_pIdleScreen->Button(CIdleScreen::kIdReviewTest), Qt::LeftButton);
+    }
+}
+
+TEST_F(StartUpTest, FocusFollowsThePointerOverTheIdleButtons)
+{
+    WriteInstallDat(6.5f, 1);
+    Start(true);
+    QApplication::setActiveWindow(theApp.MainFrame());
+    for (int id : {CIdleScreen::kIdDownLoadTest, CIdleScreen::kIdReAnalyseTest, CIdleScreen::kIdReviewTest,
+                   CIdleScreen::kIdAppExit}) {
+        CBitmapButton* button = g_pIdleScreen->Button(id);
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(button, &enter);
+        EXPECT_TRUE(button->hasFocus()) << id;
+        EXPECT_EQ(button->CurrentFace(), CBitmapButton::Face::Focused);
+        EXPECT_EQ(button->cursor().shape(), Qt::PointingHandCursor);
+        // Off the buttons the Focus button holds the focus.
+        QMouseEvent move(QEvent::MouseMove, QPointF(400, 400), QPointF(400, 400), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(g_pIdleScreen, &move);
+        EXPECT_TRUE(g_pIdleScreen->Button(CIdleScreen::kIdFocus)->hasFocus());
     }
 }
 
