@@ -148,6 +148,8 @@ std::string CDataManager::LoadRecords(Archive& ar)
             }
         }
     } catch (const ArchiveError&) {
+        if (m_recordCount < 1)
+            return ""; // no records to read: a damaged file loses nothing
         // The record cut short reads as an empty one, like those after it.
         const std::size_t i = static_cast<std::size_t>(r);
         m_recordHr[i] = m_recordE[i] = m_recordJ[i] = m_recordPostJ[i] = 0;

@@ -137,6 +137,19 @@ TEST(TrendStore, ShortOrMissingFilesKeepWhatWasReadAndSaySo)
     EXPECT_EQ(view.heartRate[2], 0);
     EXPECT_FLOAT_EQ(view.stLevel[0][1], 2.0f * 10.0f / 23.272728f);
 
+    // A store without records reads nothing from a damaged file.
+    ASSERT_TRUE(WriteFileAtomic(f.dir.file("empty.trd"), Bytes{0x00, 0x00}));
+    for (int records : {0, -3}) {
+        CDataManager none;
+        none.AllocateTrendArrays(records);
+        EXPECT_TRUE(none.ReadTrendFile(f.dir.file("empty.trd")));
+        EXPECT_EQ(none.GetRecordCount(), 0);
+    }
+    CDataManager neverAllocated;
+    Archive cut = Archive::Loading(Bytes{0x00});
+    EXPECT_EQ(neverAllocated.LoadRecords(cut), "");
+    EXPECT_EQ(f.reporter.messages.size(), 1u);
+
     CDataManager missing;
     missing.AllocateTrendArrays(5);
     EXPECT_FALSE(missing.ReadTrendFile(f.dir.file("none.trd")));
