@@ -162,7 +162,7 @@ private:
 
     int m_sampleFile = -1; // descriptor of the open .ecg
     int m_trendFile = -1;  // descriptor of the .trd while records are appended
-    bool m_trendWriteReported = false;
+    bool m_trendWriteFailed = false;
     std::vector<std::uint8_t> m_readBuffer;
 
     int m_eventLatch = 0; // event button state carried across raw-recording blocks

@@ -45,7 +45,7 @@ int CDataManager::ClampRecord(int r) const
 bool CDataManager::CreateTrendFile(const std::string& path)
 {
     CloseTrendFile();
-    m_trendWriteReported = false;
+    m_trendWriteFailed = false;
     Archive ar = Archive::Storing();
     ar.WriteFloat(kFormatVersion);
     if (WriteFileAtomic(path, ar.Bytes()))
@@ -67,15 +67,20 @@ bool CDataManager::AppendTrendRecord(std::uint8_t heartRate, std::uint8_t e, std
     m_pendingLength = static_cast<std::uint16_t>(std::clamp<int>(length, 0, kMedianSize));
     for (int c = 0; c < 3; ++c)
         std::copy_n(medians[c], m_pendingLength, m_pendingMedians[static_cast<std::size_t>(c)].begin());
-    if (m_trendFile < 0)
+    // After a failed append the file stops where its last whole record ends:
+    // a later record would stand in the place of the lost one.
+    if (m_trendFile < 0 || m_trendWriteFailed)
         return false;
 
     Archive ar = Archive::Storing();
     StorePendingRecord(ar);
-    if (!WriteToDescriptor(m_trendFile, ar.Bytes().data(), ar.Bytes().size())) {
-        if (!m_trendWriteReported)
-            Reporter().Report("Cannot write Trends file", "Error", kButtonsOk);
-        m_trendWriteReported = true;
+    const off_t end = ::lseek(m_trendFile, 0, SEEK_END);
+    if (end < 0 || !WriteToDescriptor(m_trendFile, ar.Bytes().data(), ar.Bytes().size())) {
+        if (end >= 0 && ::ftruncate(m_trendFile, end) != 0) {
+            // What reached the file stays; the reader stops at the cut record.
+        }
+        Reporter().Report("Cannot write Trends file", "Error", kButtonsOk);
+        m_trendWriteFailed = true;
         return false;
     }
     return true;

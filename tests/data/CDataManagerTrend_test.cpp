@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -166,6 +169,57 @@ TEST(TrendStore, CreatingTheFileReportsFailure)
     EXPECT_EQ(f.reporter.messages[0].text, "Cannot create Trends file");
     const Medians m;
     EXPECT_FALSE(f.store.AppendTrendRecord(70, 0, 0, 0, 10, m.pointers));
+}
+
+// Files of this process can grow to `bytes` only, as on a disk that fills up.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST(TrendStore, AFailedAppendLeavesNoPartOfTheRecordAndStopsTheAppends)
+{
+    Fixture f;
+    ASSERT_TRUE(f.store.CreateTrendFile(f.Trd()));
+    const Medians m;
+    ASSERT_TRUE(f.store.AppendTrendRecord(70, 0, 0, 0, 10, m.pointers));
+    {
+        const FileSizeLimit full(4 + 36 + 50); // the next record fits only in part
+        EXPECT_FALSE(f.store.AppendTrendRecord(71, 0, 0, 0, 300, m.pointers));
+    }
+    // Space again: a later record would land in the place of the lost one.
+    EXPECT_FALSE(f.store.AppendTrendRecord(72, 0, 0, 0, 10, m.pointers));
+    f.store.CloseTrendFile();
+    EXPECT_EQ(Read(f.Trd()).size(), 4u + 36u);
+    ASSERT_EQ(f.reporter.messages.size(), 1u);
+    EXPECT_EQ(f.reporter.messages[0].text, "Cannot write Trends file");
+
+    CDataManager back;
+    back.AllocateTrendArrays(3);
+    EXPECT_FALSE(back.ReadTrendFile(f.Trd()));
+    EXPECT_EQ(back.GetTrendArrays().heartRate[0], 70);
+    EXPECT_EQ(back.GetTrendArrays().heartRate[1], 0);
+    EXPECT_NE(f.reporter.messages.back().text.find("1 of 3"), std::string::npos);
+
+    // A new trend file takes appends again.
+    ASSERT_TRUE(f.store.CreateTrendFile(f.Trd()));
+    EXPECT_TRUE(f.store.AppendTrendRecord(73, 0, 0, 0, 10, m.pointers));
 }
 
 TEST(TrendStore, StLevelsFromTheMedians)
