@@ -218,9 +218,10 @@ void CDisplayManager::ComputeRowBaselines()
     const int half = static_cast<int>(rowH * 0.5f);
     // Both tables run on in single precision from their first entry, so the
     // last row lies where rows x rowH puts it. The row limits are in the main
-    // client area, one pixel below each baseline.
+    // client area, at the lower edge of each row's band (half a row below its
+    // baseline), so a click on the lower half of a trace keeps its own row.
     float base = static_cast<float>(half);
-    float limit = static_cast<float>(PageTop() + half + 1);
+    float limit = static_cast<float>(PageTop() + half + half);
     for (int k = 0; k < rows; ++k) {
         if (k > 0) {
             base += rowH;

@@ -183,11 +183,32 @@ TEST(CDisplayManager, PointToSampleAndRowsOnASixtyRowPage)
         EXPECT_EQ(s->PointToSample(left, top + base[row]), row * 6000) << row;
         EXPECT_EQ(s->YToRowNearBaseline(base[row]), row);
     }
-    // The row limits stand one pixel below each baseline in view coordinates.
-    EXPECT_EQ(s->YToRowIndex(top + base[0] + 1), 0);
-    EXPECT_EQ(s->YToRowIndex(top + base[0] + 2), 1);
+    // A row's band reaches half a row below its baseline (view coordinates).
+    const int half = (base[1] - base[0]) / 2;
+    EXPECT_EQ(s->YToRowIndex(top + base[0] + half), 0);
+    EXPECT_EQ(s->YToRowIndex(top + base[0] + half + 1), 1);
     EXPECT_EQ(s->YToRowIndex(0), 0);
     EXPECT_EQ(s->YToRowIndex(100000), 59);
+}
+
+TEST(CDisplayManager, RowIndexKeepsTheRowOfEveryPointOnItsTrace)
+{
+    // A click anywhere within a row's band, above or below its baseline,
+    // opens that row's minute, as the band test of the page does.
+    for (int rows : {10, 20, 30, 60}) {
+        Screen s(2, 1024, 768);
+        s->SetRowsPerPage(rows);
+        const int top = s->GetPaneWindowRect(1).top;
+        const auto& base = s->RowBaseY();
+        const int half = (base[1] - base[0]) / 2;
+        for (int row = 0; row < rows; ++row) {
+            for (int dy : {-half + 1, -1, 0, 1, half - 1}) {
+                const int y = top + base[static_cast<std::size_t>(row)] + dy;
+                ASSERT_EQ(s->YToRowNearBaseline(y - top), row) << rows << " rows, row " << row << " dy " << dy;
+                EXPECT_EQ(s->YToRowIndex(y), row) << rows << " rows, row " << row << " dy " << dy;
+            }
+        }
+    }
 }
 
 TEST(CDisplayManager, SamplesBetweenCountsTableSteps)
