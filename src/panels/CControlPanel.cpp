@@ -4,6 +4,7 @@
 #include <QChildEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QShortcut>
 
 #include "app/COndrimaView.h"
@@ -21,6 +22,10 @@ CControlPanel* g_pagingPanel = nullptr;
 CControlPanel::CControlPanel(int dialogId, QWidget* parent) : QWidget(parent), m_nDialogId(dialogId)
 {
     setAttribute(Qt::WA_StyledBackground, false);
+    // The dialog colour is also what a canvas on the panel's own window starts from.
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(212, 208, 200));
+    setPalette(palette);
     hide();
 }
 

@@ -10,6 +10,7 @@
 #include "app/Globals.h"
 #include "panels/CControlPanel.h"
 #include "platform/qt/CBitmapButton.h"
+#include "platform/qt/Canvas.h"
 
 namespace {
 
@@ -35,6 +36,21 @@ protected:
         CBitmapButton* exit = AddBitmapButton(2, "Exit", "Exit");
         exit->move(200, 0);
         connect(exit, &CBitmapButton::clicked, this, [this] { ++exits; });
+    }
+};
+
+// A panel that draws on its own window, as the idle picture and the page
+// counters do.
+class DrawingPanel : public CControlPanel {
+public:
+    DrawingPanel() : CControlPanel(167) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        CControlPanel::paintEvent(event);
+        WidgetCanvas canvas(this);
+        canvas.FillRect({0, 0, 10, 10}, Rgb(0, 0, 128));
     }
 };
 
@@ -107,6 +123,16 @@ TEST_F(ControlPanelTest, EscapeRunsTheCancelIdButton)
     m_panel->Button(2)->setEnabled(false);
     QTest::keyClick(m_panel->combo, Qt::Key_Escape);
     EXPECT_EQ(m_panel->exits, 1);
+}
+
+TEST_F(ControlPanelTest, DrawingOnItsOwnWindowKeepsTheDialogColourAround)
+{
+    auto* panel = new DrawingPanel;
+    panel->Create();
+    const QImage shot = panel->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(5, 5), QColor(0, 0, 128));
+    EXPECT_EQ(shot.pixelColor(shot.width() - 3, shot.height() - 3), QColor(212, 208, 200));
+    panel->Destroy();
 }
 
 TEST_F(ControlPanelTest, DestroyedPanelHidesAtOnceAndGoesLater)
