@@ -1,9 +1,19 @@
 #include "app/CMessageBoxReporter.h"
 
+#include <QApplication>
+#include <QMessageBox>
+
 #include "app/CUserMessageBox.h"
+#include "app/Globals.h"
 #include "platform/Text.h"
 
 int CMessageBoxReporter::Report(const std::string& text, const std::string& title, int buttonSet)
+{
+    return ReportAt(text, title, buttonSet, 0.25f, 0.4f);
+}
+
+int CMessageBoxReporter::ReportAt(const std::string& text, const std::string& title, int buttonSet,
+                                  float xFraction, float yFraction)
 {
     // A modal box without buttons could never be closed; a please-wait box is
     // the caller's own modeless CUserMessageBox.
@@ -11,7 +21,14 @@ int CMessageBoxReporter::Report(const std::string& text, const std::string& titl
         buttonSet = kButtonsOk;
     CUserMessageBox box;
     box.SetParameters(QString::fromStdString(Utf8FromCp1252(text)), QString::fromStdString(Utf8FromCp1252(title)),
-                      QStringLiteral("Verdana"), 3, QColor(212, 208, 200), 0.25f, 0.4f, buttonSet, QColor(0, 0, 0),
-                      CUserMessageBox::kIconHand);
+                      QStringLiteral("Verdana"), 3, QColor(212, 208, 200), xFraction, yFraction, buttonSet,
+                      QColor(0, 0, 0), CUserMessageBox::kIconHand);
     return box.DoModal();
+}
+
+void CMessageBoxReporter::ReportPlain(const std::string& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(),
+                    QString::fromStdString(Utf8FromCp1252(text)), QMessageBox::Ok, g_pMainWnd);
+    box.exec();
 }

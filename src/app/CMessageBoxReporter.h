@@ -8,4 +8,7 @@
 class CMessageBoxReporter : public UserReporter {
 public:
     int Report(const std::string& text, const std::string& title, int buttonSet) override;
+    int ReportAt(const std::string& text, const std::string& title, int buttonSet, float xFraction,
+                 float yFraction) override;
+    void ReportPlain(const std::string& text) override;
 };

@@ -83,7 +83,7 @@ int ColourCount(std::uint32_t clrUsed, int bitCount)
 
 bool Fail(const char* text)
 {
-    Reporter().Report(text, "", kButtonsOk);
+    Reporter().ReportPlain(text);
     return false;
 }
 

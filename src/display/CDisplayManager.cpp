@@ -48,15 +48,15 @@ void CDisplayManager::ReadLayoutFile(const std::string& layoutFile, int screenMo
     ScreenLayout layout;
     std::vector<std::uint8_t> bytes;
     if (!ReadWholeFile(layoutFile, bytes)) {
-        Reporter().Report("Unable to open Configuration file for display", "Message !", kButtonsOk);
+        Reporter().ReportAt("Unable to open Configuration file for display", "Message !", kButtonsOk, 0.2f, 0.4f);
         layout = BuiltInScreenLayout(screenMode);
         m_bBuiltInLayout = true;
     } else {
         std::string error;
         if (!ParseScreenLayout(std::string(bytes.begin(), bytes.end()), required, layout, error)) {
-            Reporter().Report("Damaged Configuration file for display: " + FileNameOf(layoutFile) + " (" +
-                                  error + ")",
-                              "Message !", kButtonsOk);
+            Reporter().ReportAt("Damaged Configuration file for display: " + FileNameOf(layoutFile) + " (" +
+                                    error + ")",
+                                "Message !", kButtonsOk, 0.2f, 0.4f);
             layout = BuiltInScreenLayout(screenMode);
             m_bBuiltInLayout = true;
         }

@@ -28,6 +28,18 @@ public:
     virtual ~UserReporter() = default;
     // Shows `text` (Windows-1252) under `title` and returns the button chosen.
     virtual int Report(const std::string& text, const std::string& title, int buttonSet) = 0;
+    // The same with the box's left and top edges at fractions of the main
+    // window. The default ignores the position.
+    virtual int ReportAt(const std::string& text, const std::string& title, int buttonSet, float xFraction,
+                         float yFraction)
+    {
+        (void)xFraction;
+        (void)yFraction;
+        return Report(text, title, buttonSet);
+    }
+    // The toolkit's plain box with OK under the program's name, not the
+    // program's own message box. The default shows it as an OK message.
+    virtual void ReportPlain(const std::string& text) { Report(text, "", kButtonsOk); }
     // A box without buttons shown while a long operation runs, until
     // ClosePleaseWait. The default shows nothing.
     virtual void ShowPleaseWait(const std::string& text, const std::string& title)

@@ -251,6 +251,7 @@ TEST(CDIBitmap, RefusesDamagedFilesWithTheirMessage)
         EXPECT_EQ(reporter.messages[0].text, c.message) << c.name;
         EXPECT_EQ(reporter.messages[0].title, "") << c.name;
         EXPECT_EQ(reporter.messages[0].buttonSet, kButtonsOk) << c.name;
+        EXPECT_TRUE(reporter.messages[0].plain) << c.name;
         // The picture loaded before stays.
         ASSERT_TRUE(bitmap.IsLoaded()) << c.name;
         EXPECT_EQ(bitmap.Width(), 2) << c.name;

@@ -183,6 +183,8 @@ TEST(ScreenLayout, MissingFileGivesTheMessageAndTheBuiltInLayout)
     EXPECT_EQ(reporter.messages[0].text, "Unable to open Configuration file for display");
     EXPECT_EQ(reporter.messages[0].title, "Message !");
     EXPECT_EQ(reporter.messages[0].buttonSet, kButtonsOk);
+    EXPECT_FLOAT_EQ(reporter.messages[0].xFraction, 0.2f);
+    EXPECT_FLOAT_EQ(reporter.messages[0].yFraction, 0.4f);
     EXPECT_TRUE(dm.UsesBuiltInLayout());
     EXPECT_EQ(dm.PaneCount(), 7);
     EXPECT_NE(dm.GetPane(6), nullptr);

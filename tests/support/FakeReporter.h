@@ -16,6 +16,11 @@ public:
         std::string text;
         std::string title;
         int buttonSet;
+        // Where the box stands (the standard call's place unless the caller gave one).
+        float xFraction = 0.25f;
+        float yFraction = 0.4f;
+        // Shown in the toolkit's plain box rather than the program's own.
+        bool plain = false;
     };
 
     FakeReporter() : m_previous(SetReporter(this)) {}
@@ -23,7 +28,22 @@ public:
 
     int Report(const std::string& text, const std::string& title, int buttonSet) override
     {
-        messages.push_back({text, title, buttonSet});
+        return Record({text, title, buttonSet});
+    }
+    int ReportAt(const std::string& text, const std::string& title, int buttonSet, float xFraction,
+                 float yFraction) override
+    {
+        return Record({text, title, buttonSet, xFraction, yFraction});
+    }
+    void ReportPlain(const std::string& text) override { Record({text, "", kButtonsOk, 0.25f, 0.4f, true}); }
+
+    std::vector<Message> messages;
+    std::deque<int> answers;
+
+private:
+    int Record(const Message& message)
+    {
+        messages.push_back(message);
         if (answers.empty())
             return kResultOk;
         const int a = answers.front();
@@ -31,10 +51,6 @@ public:
         return a;
     }
 
-    std::vector<Message> messages;
-    std::deque<int> answers;
-
-private:
     UserReporter* m_previous;
 };
 
