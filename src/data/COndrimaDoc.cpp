@@ -465,6 +465,35 @@ bool COndrimaDoc::MoveTestFile(const std::string& from, const std::string& to)
     return MoveFileTo(from, to);
 }
 
+bool COndrimaDoc::TakeBackBaseName(const std::string& oldSamplePath)
+{
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(WithExtension(oldSamplePath, "hol"), bytes))
+        return false;
+    TestDocumentData old;
+    ResetTest(old);
+    try {
+        Archive ar = Archive::Loading(std::move(bytes));
+        SerializeData(ar, old);
+    } catch (const ArchiveError&) {
+        return false;
+    }
+    if (!old.m_valid || !old.m_startTime)
+        return false;
+    const CDateTime start = *old.m_startTime;
+    if (TestFilePath(m_testFolder,
+                     TestBaseName(old.m_patientName, old.m_age, old.m_sex, old.m_serialNo, start), "ecg") !=
+        oldSamplePath)
+        return false;
+    m_patientName = old.m_patientName;
+    m_age = old.m_age;
+    m_sex = old.m_sex;
+    m_serialNo = old.m_serialNo;
+    *m_startTime = start;
+    SetTitleFromBaseName();
+    return true;
+}
+
 bool COndrimaDoc::RenameTestFiles(const std::string& oldSamplePath, CDataManager* dataManager)
 {
     const std::string newSamplePath = BuildTestFileName("ecg");
@@ -510,11 +539,14 @@ bool COndrimaDoc::RenameTestFiles(const std::string& oldSamplePath, CDataManager
             Reporter().Report("Can not rename the test files!!\n\nA file of the new name already exists:\n" +
                                   Cp1252FromUtf8(FileNameOf(to)),
                               kAttention, kButtonsOk);
+            if (TakeBackBaseName(oldSamplePath))
+                SaveHolFile();
             reopen(oldSamplePath);
             return false;
         }
 
     if (!SaveHolFile()) {
+        TakeBackBaseName(oldSamplePath);
         reopen(oldSamplePath);
         return false;
     }
@@ -531,6 +563,8 @@ bool COndrimaDoc::RenameTestFiles(const std::string& oldSamplePath, CDataManager
             DeleteFileAt(newHol);
         Reporter().ClosePleaseWait();
         Reporter().Report(moves[moved].failure, kAttention, kButtonsOk);
+        if (TakeBackBaseName(oldSamplePath))
+            SaveHolFile();
         reopen(oldSamplePath);
         return false;
     }

@@ -256,7 +256,8 @@ public:
     // the sample file again. The whole set moves or nothing does: a target that
     // already exists refuses the rename, a failed move puts back what had
     // moved, and the old .hol goes only once the new one is saved and every
-    // file has moved. Returns true when the set lies under the current name.
+    // file has moved. Returns true when the set lies under the current name;
+    // otherwise the document goes back to the old base name.
     bool RenameTestFiles(const std::string& oldSamplePath, CDataManager* dataManager = g_pDataManager);
 
     // --- noisy periods, event marks, analysis range ---
@@ -303,6 +304,11 @@ private:
 
     // Takes entry i out of the noisy list (its beats untouched).
     void RemoveNoisyEntry(int i);
+    // After a rename that did not happen: the particulars that make up the base
+    // name are taken back from the old .hol, so the document names the files it
+    // still has and later saves do not start a stray .hol. False when the old
+    // .hol cannot give them back.
+    bool TakeBackBaseName(const std::string& oldSamplePath);
     void SetTitleFromBaseName();
 
     bool m_modified = false;

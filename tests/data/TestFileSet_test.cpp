@@ -239,6 +239,37 @@ TEST(TestFileSet, AnotherTestOfTheNewNameIsNeverOverwritten)
     }
 }
 
+// A rename that does not happen leaves the document naming the files it still
+// has, so that later saves go on updating the test rather than starting a new .hol.
+TEST(TestFileSet, ARefusedRenameKeepsTheDocumentOnItsFiles)
+{
+    for (const char* how : {"move fails", "name taken"}) {
+        ScratchDir dir;
+        WaitReporter reporter;
+        CDataManager store;
+        FailingDoc doc;
+        MakeTest(doc, store, dir, {"trd"});
+        const std::string old = doc.BuildTestFileName("ecg");
+        if (std::string(how) == "move fails")
+            doc.failFor = "ecg";
+        else
+            Put(dir.file("Mr. John Smith 46Y M 12 05-03-2024 09-05 hrs.trd"), "another test");
+        const std::vector<std::string> names = Names(dir);
+        doc.m_age = 46;
+        doc.m_doctor = "Dr. Z";
+        EXPECT_FALSE(doc.RenameTestFiles(old, &store)) << how;
+
+        EXPECT_EQ(doc.BuildTestFileName("ecg"), old) << how;
+        EXPECT_EQ(doc.GetTitle(), "OndrimaXT   " + std::string(kOldBase) + ".") << how;
+        ASSERT_TRUE(doc.SaveHolFile()) << how;
+        EXPECT_EQ(Names(dir), names) << how;
+        COndrimaDoc reopened;
+        ASSERT_TRUE(reopened.OpenTestChecked(dir.file(std::string(kOldBase) + ".hol"))) << how;
+        EXPECT_EQ(reopened.GetAge(), 45) << how;
+        EXPECT_EQ(reopened.GetDoctorName(), "Dr. Z") << how; // the other edits are kept
+    }
+}
+
 TEST(TestFileSet, PatientDetailsCommandRenamesOnlyAfterOk)
 {
     ScratchDir dir;
