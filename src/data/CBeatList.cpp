@@ -1,6 +1,7 @@
 #include "data/CBeatList.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "data/ArchiveFile.h"
 #include "platform/Archive.h"
@@ -210,8 +211,8 @@ std::string CBeatList::Load(Archive& ar)
             }
             if (beatClass == kBeatNoise) {
                 ++m_noiseCount;
-                if (rr >= 0)
-                    m_noiseTime += rr;
+                if (rr >= 0) // a damaged file's windows cannot overflow the total
+                    m_noiseTime = rr > INT_MAX - m_noiseTime ? INT_MAX : m_noiseTime + rr;
             }
             AddBeat(templateIndex, beatClass, position, rr, savedClass);
             m_beats.back().excluded = beatClass == kBeatNoise && savedClass != kBeatNoise;
