@@ -202,7 +202,9 @@ bool RecorderLink::Transfer(const std::string& evgPath, bool acknowledge, int& p
         if (!synced) {
             std::uint8_t byte = 0;
             std::uint32_t got = 0;
-            if (m_port.Read(h, &byte, 1, &got) == kRecorderOk && got == 1 && byte == rl::kSync)
+            const RecorderStatus status = m_port.Read(h, &byte, 1, &got);
+            lastRead = got;
+            if (status == kRecorderOk && got == 1 && byte == rl::kSync)
                 synced = true;
         } else if (packets < rl::kPacketCount) {
             // Short reads keep their bytes: the next read completes the same packet.

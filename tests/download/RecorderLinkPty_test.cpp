@@ -38,7 +38,7 @@ protected:
     bool Download(RecorderUnitFixture& unit, bool lowSpeed, std::uint32_t readTimeoutMs = 1000)
     {
         StoreSpeed(lowSpeed);
-        SerialRecorderPort port(std::vector<std::string>{unit.DevicePath()});
+        testsupport::UnitSerialPort port(unit);
         RecorderLink link(port, clock, reporter);
         link.SetTimings({readTimeoutMs, 100});
         if (!link.ConnectUnit(plain, [&](float v) { version = v; }))
@@ -111,7 +111,7 @@ TEST_F(RecorderLinkPtyTest, HandshakeCases)
     for (const Case& c : cases) {
         RecorderUnitFixture unit(c.script);
         ASSERT_TRUE(unit.ok()) << unit.error();
-        SerialRecorderPort port(std::vector<std::string>{unit.DevicePath()});
+        testsupport::UnitSerialPort port(unit);
         RecorderLink link(port, clock, reporter);
         plain.messages.clear();
         EXPECT_EQ(link.ConnectUnit(plain, {}), c.found) << c.name;
@@ -135,7 +135,7 @@ TEST_F(RecorderLinkPtyTest, UnitVersions)
         script.versionMinor = c.minor;
         RecorderUnitFixture unit(script);
         ASSERT_TRUE(unit.ok()) << unit.error();
-        SerialRecorderPort port(std::vector<std::string>{unit.DevicePath()});
+        testsupport::UnitSerialPort port(unit);
         RecorderLink link(port, clock, reporter);
         COndrimaDoc document;
         document.SetUnitVersion(-1.0f);
@@ -154,6 +154,9 @@ TEST_F(RecorderLinkPtyTest, MisbehavingUnitsEndAsFailureOrAreRidden)
         const char* logged;       // in Debug.dat
         bool linkFailureMessage;  // "USB communication link failure!!"
         std::int64_t evgBytes;    // -1: the whole recording, byte for byte; -2: less than it
+        // Long enough that a loaded machine still delivers what the unit sent
+        // before a stall within one read.
+        std::uint32_t readTimeoutMs = 200;
     };
     RecorderUnitScript stop, stallMid, stallLong, shortPacket, hangUp;
     stop.fault = Fault::kStopAfterPacket;
@@ -161,9 +164,9 @@ TEST_F(RecorderLinkPtyTest, MisbehavingUnitsEndAsFailureOrAreRidden)
     stallMid.fault = Fault::kStall;  // a pause inside a packet: its bytes are kept
     stallMid.faultPacket = 300;
     stallMid.stallAfterBytes = 5000;
-    stallMid.stallMs = 700;
-    stallLong = stallMid;  // longer than ten read time-outs
-    stallLong.stallMs = 3000;
+    stallMid.stallMs = 1500;
+    stallLong = stallMid;  // until long after the program has given up
+    stallLong.stallMs = 60000;
     stallLong.stallAfterBytes = 0;
     shortPacket.fault = Fault::kShortPacket;
     shortPacket.faultPacket = 10;
@@ -171,8 +174,9 @@ TEST_F(RecorderLinkPtyTest, MisbehavingUnitsEndAsFailureOrAreRidden)
     hangUp.faultPacket = 100;
     const Case cases[] = {
         {"stops after packet 2000", stop, false, false, "packet-2000 Only 0 Bytes read \n", false, 2000 * 7936},
-        {"stalls inside a packet", stallMid, false, true, "packet-299 Only 5000 Bytes read \n", false, -1},
-        {"stalls inside a packet, low speed", stallMid, true, true, "packet-299 Only 5000 Bytes read \n", false, -1},
+        {"stalls inside a packet", stallMid, false, true, "packet-299 Only 5000 Bytes read \n", false, -1, 1000},
+        {"stalls inside a packet, low speed", stallMid, true, true, "packet-299 Only 5000 Bytes read \n", false, -1,
+         1000},
         {"stalls past giving up", stallLong, false, false, "packet-299 Only 0 Bytes read \n", false, 299 * 7936},
                 // The bytes a short packet lacks are missing from the end.
         {"short packet", shortPacket, false, false, "packet-3401 Only ", false, 3401 * 7936},
@@ -184,7 +188,7 @@ TEST_F(RecorderLinkPtyTest, MisbehavingUnitsEndAsFailureOrAreRidden)
         RecorderUnitFixture unit(c.script);
         ASSERT_TRUE(unit.ok()) << unit.error();
         reporter.messages.clear();
-        EXPECT_EQ(Download(unit, c.lowSpeed, 200), c.success) << c.name;
+        EXPECT_EQ(Download(unit, c.lowSpeed, c.readTimeoutMs), c.success) << c.name;
         ASSERT_EQ(plain.messages.back().text, RecorderLink::kFoundText) << c.name;
         if (c.evgBytes == -1)
             EXPECT_TRUE(EvgIsTheRecording()) << c.name;

@@ -256,7 +256,10 @@ TEST_F(RecorderLinkTest, FillBytesCountAgainstTheGiveUpCycles)
     struct Case {
         int fill;
         bool success;
-    } cases[] = {{8, true}, {9, false}, {10, false}};
+        const char* lastLine;  // of Debug.dat: the sync byte's reads count as reads too
+    } cases[] = {{8, true, "No of packets = 3403, Bytes read = 1728"},
+                 {9, false, "No of packets = 0, Bytes read = 1"},
+                 {10, false, "No of packets = 0, Bytes read = 1"}};
     for (const Case& c : cases) {
         int count = 0;
         FakeRecorderPort q;
@@ -273,6 +276,7 @@ TEST_F(RecorderLinkTest, FillBytesCountAgainstTheGiveUpCycles)
         EXPECT_EQ(ql.DownloadPackets(Evg(), count), c.success) << c.fill;
         EXPECT_EQ(FileSize(Evg()), c.success ? std::int64_t(rl::kRecordingBytes) : 0) << c.fill;
         EXPECT_TRUE(reporter.messages.empty()) << c.fill;
+        EXPECT_TRUE(ReadText("Debug.dat").ends_with(c.lastLine)) << c.fill << ": " << ReadText("Debug.dat");
     }
 }
 

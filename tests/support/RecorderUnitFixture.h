@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "SimulatedRecorderUnit.h"
+#include "platform/SerialRecorderPort.h"
 
 namespace testsupport {
 
@@ -30,6 +31,20 @@ private:
     SimulatedRecorderUnit m_unit;
     bool m_ok = false;
     std::string m_error;
+};
+
+// The real serial port, listing only the simulated unit's device. After each
+// command byte it waits until the unit's thread has dealt with the command and
+// its reply is queued at the port, so that the program's short wait for the
+// reply does not depend on how soon a loaded machine runs that thread.
+class UnitSerialPort : public SerialRecorderPort {
+public:
+    explicit UnitSerialPort(RecorderUnitFixture& unit);
+    RecorderStatus Write(RecorderHandle handle, const void* data, std::uint32_t count,
+                         std::uint32_t* written) override;
+
+private:
+    SimulatedRecorderUnit& m_unit;
 };
 
 }  // namespace testsupport

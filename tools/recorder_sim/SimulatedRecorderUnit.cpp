@@ -19,6 +19,9 @@ using Fault = RecorderUnitScript::Fault;
 
 namespace {
 
+// How long the program must stay quiet after a ready reply before the stream starts.
+constexpr int kQuietMs = 250;
+
 bool MakeRaw(int fd)
 {
     termios tio {};
@@ -167,17 +170,42 @@ void SimulatedRecorderUnit::Answer(std::uint8_t command)
     ++m_commands;
     if (m_ignoredLeft > 0) {
         --m_ignoredLeft;
+        ++m_answered;
         return;
     }
-    if (m_script.fault == Fault::kSilent)
+    if (m_script.fault == Fault::kSilent) {
+        ++m_answered;
         return;
+    }
     if (m_script.fault == Fault::kWrongReply) {
         Send(&m_script.wrongReply, 1);
+        ++m_replied;
+        ++m_answered;
         return;
     }
     const std::uint8_t reply[3] = {rl::kReady, m_script.versionMajor, m_script.versionMinor};
-    if (!Send(reply, 1 + static_cast<std::size_t>(std::clamp(m_script.versionBytes, 0, 2))))
-        return;
+    const std::size_t replyBytes = 1 + static_cast<std::size_t>(std::clamp(m_script.versionBytes, 0, 2));
+    // A reply that came too late for the program's wait is asked for again: every
+    // repeated command is answered, and the stream starts once the asking stops.
+    for (bool answer = true;;) {
+        if (answer) {
+            if (!Send(reply, replyBytes))
+                return;
+            ++m_replied;
+            ++m_answered;
+        }
+        std::uint8_t again = 0;
+        const Wait wait = WaitByte(kQuietMs, &again);
+        if (wait == Wait::kGone)
+            return;
+        if (wait == Wait::kTimeOut)
+            break;
+        answer = again == rl::kHighSpeedCommand || again == rl::kLowSpeedCommand;
+        if (answer) {
+            ++m_commands;
+            command = again;
+        }
+    }
     Stream(command == rl::kLowSpeedCommand);
 }
 

@@ -55,6 +55,9 @@ public:
     void Stop();
 
     int CommandsSeen() const { return m_commands; }
+    // Commands dealt with (answered, ignored or left silent), and those of them answered.
+    int CommandsAnswered() const { return m_answered; }
+    int RepliesSent() const { return m_replied; }
     int AcksReceived() const { return m_acks; }
     int SessionsCompleted() const { return m_sessions; }
 
@@ -83,6 +86,8 @@ private:
     int m_ignoredLeft = 0;
     int m_pendingCommand = -1;
     std::atomic<int> m_commands{0};
+    std::atomic<int> m_answered{0};
+    std::atomic<int> m_replied{0};
     std::atomic<int> m_acks{0};
     std::atomic<int> m_sessions{0};
 };
