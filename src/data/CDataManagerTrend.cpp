@@ -156,11 +156,13 @@ std::string CDataManager::LoadRecords(Archive& ar)
         if (m_recordCount < 1)
             return ""; // no records to read: a damaged file loses nothing
         // The record cut short reads as an empty one, like those after it.
-        const std::size_t i = static_cast<std::size_t>(r);
-        m_recordHr[i] = m_recordE[i] = m_recordJ[i] = m_recordPostJ[i] = 0;
-        m_recordMedianLength[i] = 0;
-        for (int c = 0; c < 3; ++c)
-            std::fill_n(RecordMedian(c, r), kMedianSize, 0);
+        for (int k = r; k < m_recordCount; ++k) {
+            const std::size_t i = static_cast<std::size_t>(k);
+            m_recordHr[i] = m_recordE[i] = m_recordJ[i] = m_recordPostJ[i] = 0;
+            m_recordMedianLength[i] = 0;
+            for (int c = 0; c < 3; ++c)
+                std::fill_n(RecordMedian(c, k), kMedianSize, 0);
+        }
         return StrFormat("The trends file is incomplete: %d of %d trend records could be read.", r,
                          m_recordCount);
     }

@@ -153,6 +153,14 @@ TEST(TrendStore, ShortOrMissingFilesKeepWhatWasReadAndSaySo)
     EXPECT_EQ(neverAllocated.LoadRecords(cut), "");
     EXPECT_EQ(f.reporter.messages.size(), 1u);
 
+    // Read again, from a file cut in its first record: nothing of the earlier read stays.
+    ASSERT_TRUE(WriteFileAtomic(f.dir.file("cut.trd"), Bytes(file.begin(), file.begin() + 7)));
+    EXPECT_FALSE(back.ReadTrendFile(f.dir.file("cut.trd")));
+    EXPECT_EQ(view.heartRate[0], 0);
+    EXPECT_EQ(view.heartRate[1], 0);
+    EXPECT_EQ(view.stLevel[0][1], 0.0f);
+    f.reporter.messages.resize(1);
+
     CDataManager missing;
     missing.AllocateTrendArrays(5);
     EXPECT_FALSE(missing.ReadTrendFile(f.dir.file("none.trd")));
