@@ -133,8 +133,9 @@ CUserMessageBox::Layout CUserMessageBox::ComputeLayout(int textCx, int lineCy, c
     const int th = (shape.lineCount + 1) * lineCy;
     l.w = kTemplateWidth;
     l.h = kTemplateHeight;
-    l.x = static_cast<int>(std::trunc(mainW * static_cast<double>(xFraction)));
-    l.y = static_cast<int>(std::trunc(mainH * static_cast<double>(yFraction)));
+    // Single precision, as the fractions are kept.
+    l.x = static_cast<int>(static_cast<float>(mainW) * xFraction);
+    l.y = static_cast<int>(static_cast<float>(mainH) * yFraction);
     if (tw >= l.w)
         l.w = tw + 10 + 2 * (tw / std::max(1, shape.longestLength));
     l.h += buttonSet == kButtonsNone ? th - 20 : th;

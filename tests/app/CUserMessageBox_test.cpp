@@ -162,6 +162,9 @@ TEST(MessageBoxLayout, SizeAndPosition)
     EXPECT_EQ(l.x + l.w, 1000);
     EXPECT_EQ(l.leftColumn, static_cast<int>(l.w / 2.0 - 1.7 * Box::kButtonWidth));
     EXPECT_EQ(l.rightColumn, static_cast<int>(l.w / 2.0 + 0.7 * Box::kButtonWidth));
+    // The fractions are floats and the place is taken in single precision:
+    // 1280 x 0.35f is 448 there, where a double product falls just short.
+    EXPECT_EQ(Box::ComputeLayout(100, 15, one, 1280, 1000, 0.35f, 0.4f, kButtonsOk).x, 448);
     // A box larger than the main window starts at its edges, never off them.
     l = Box::ComputeLayout(2000, 40, Box::TextShape{30, 0, 0}, 800, 600, 0.25f, 0.4f, kButtonsOk);
     EXPECT_EQ(l.x, 0);
