@@ -3,6 +3,11 @@
 #include <QApplication>
 #include <QEvent>
 
+#include <exception>
+#include <string>
+
+#include "platform/UserReporter.h"
+
 IdlePump::IdlePump(Handler handler, QObject* parent) : QObject(parent), m_handler(std::move(handler))
 {
     m_timer.setInterval(0);
@@ -25,6 +30,7 @@ bool IdlePump::InNestedUi()
 
 void IdlePump::Wake()
 {
+    m_bFailed = false;
     if (!m_timer.isActive()) {
         m_count = 0;
         m_timer.start();
@@ -39,7 +45,18 @@ void IdlePump::Step()
         return;
     }
     m_inHandler = true;
-    const bool more = m_handler && m_handler(m_count++);
+    bool more = false;
+    try {
+        more = m_handler && m_handler(m_count++);
+    } catch (const std::exception& e) {
+        // Nothing may leave through the event loop: the work stops, says why,
+        // and rests until it is started again.
+        m_inHandler = false;
+        m_timer.stop();
+        m_bFailed = true;
+        Reporter().Report(std::string("The work in progress has stopped: ") + e.what(), "Error", kButtonsOk);
+        return;
+    }
     m_inHandler = false;
     if (!more)
         m_timer.stop();
@@ -54,7 +71,7 @@ bool IdlePump::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
     case QEvent::WindowActivate:
     case QEvent::Hide:
-        if (!m_inHandler)
+        if (!m_inHandler && !m_bFailed)
             Wake();
         break;
     default:

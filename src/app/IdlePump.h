@@ -10,6 +10,7 @@
 // after the pending window-system events are processed. The handler is never
 // called inside a modal dialog's or a popup menu's loop, nor re-entered from
 // within itself; after it returns false it rests until Wake() or new input.
+// A handler that throws stops with a message and rests until Wake().
 class IdlePump : public QObject {
     Q_OBJECT
 public:
@@ -34,4 +35,5 @@ private:
     QTimer m_timer;
     long m_count = 0;
     bool m_inHandler = false;
+    bool m_bFailed = false;
 };
