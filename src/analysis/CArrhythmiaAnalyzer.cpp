@@ -9,22 +9,9 @@
 
 namespace {
 
-enum ArrhythmiaType {
-    kPause = 0,
-    kBigeminy = 1,
-    kTrigeminy = 2,
-    kIsolatedVe = 3,
-    kVePair = 4,
-    kVTach = 5,
-    kROnT = 6,
-    kSve = 7,
-    kSvePair = 8,
-    kSveTach = 9,
-    kBradycardia = 10,
-    kTachycardia = 11,
-};
+using enum CArrhythmia::ArrhythmiaType;
 
-constexpr int kRuleLimit = 21600;
+constexpr int kRuleLimit = CArrhythmia::kMaxEvents;
 constexpr int kLastMinute = 1440;
 constexpr int kRawROnTPvc = 1;  // never supplied: the beat list holds no coupling interval to judge it by
 constexpr int kRawOther = 6;    // never supplied
