@@ -42,7 +42,7 @@ void BM_HighSpeedDownload(benchmark::State& state)
     link.SetSpeedFile((folder / "no-speed-file").string());
     link.SetLogFile((folder / "Debug.dat").string());
     for (auto _ : state) {
-        state.PauseTiming();  // the handshake's fixed waits are not the transfer
+        state.PauseTiming(); // the handshake's fixed waits are not the transfer
         if (!link.ConnectUnit(reporter, {})) {
             state.SkipWithError("no unit");
             break;
@@ -54,12 +54,13 @@ void BM_HighSpeedDownload(benchmark::State& state)
             break;
         }
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * RecorderLinkBytes::kRecordingBytes);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            RecorderLinkBytes::kRecordingBytes);
     unit.Stop();
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_HighSpeedDownload)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

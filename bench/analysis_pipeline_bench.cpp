@@ -41,8 +41,14 @@ void* operator new(std::size_t n)
         return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -248,7 +254,8 @@ void BM_BlockDetector(benchmark::State& state)
         auto detector = std::make_unique<pvc_classification>();
         const long long before = g_allocations;
         for (int b = 0; b < blocks; ++b)
-            benchmark::DoNotOptimize(detector->ProcessBlock(&channel[static_cast<std::size_t>(b) * 1000], 1000, b));
+            benchmark::DoNotOptimize(
+                detector->ProcessBlock(&channel[static_cast<std::size_t>(b) * 1000], 1000, b));
         allocations = g_allocations - before;
     }
     Report(state, blocks * 1000);
@@ -256,6 +263,6 @@ void BM_BlockDetector(benchmark::State& state)
 }
 BENCHMARK(BM_BlockDetector)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

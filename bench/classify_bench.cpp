@@ -31,12 +31,12 @@ void BM_ClassifyDay(benchmark::State& state)
     state.counters["classify_s"] = result.classifySeconds;
     state.counters["commit_s"] = result.commitSeconds;
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    state.counters["frames_per_s"] =
-        benchmark::Counter(static_cast<double>(result.samples), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(result.samples),
+                                                        benchmark::Counter::kIsIterationInvariantRate);
     std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_ClassifyDay)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   mdbtools-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
-  poppler-utils tzdata
+  poppler-utils tzdata clang-format
 )
 
 missing=()

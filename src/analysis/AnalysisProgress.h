@@ -5,6 +5,6 @@
 class AnalysisProgress {
 public:
     virtual ~AnalysisProgress() = default;
-    virtual void InitProgressRange() = 0;  // range 0..100
-    virtual void StepProgress() = 0;       // one step further
+    virtual void InitProgressRange() = 0; // range 0..100
+    virtual void StepProgress() = 0;      // one step further
 };

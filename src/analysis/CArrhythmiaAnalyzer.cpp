@@ -13,17 +13,17 @@ using enum CArrhythmia::ArrhythmiaType;
 
 constexpr int kRuleLimit = CArrhythmia::kMaxEvents;
 constexpr int kLastMinute = 1440;
-constexpr int kRawROnTPvc = 1;  // never supplied: the beat list holds no coupling interval to judge it by
-constexpr int kRawOther = 6;    // never supplied
-constexpr int kSlowRR = 109;    // RR above it: under 55 beats a minute
-constexpr int kFastRR = 57;     // RR below it: over 105 beats a minute
+constexpr int kRawROnTPvc = 1; // never supplied: the beat list holds no coupling interval to judge it by
+constexpr int kRawOther = 6;   // never supplied
+constexpr int kSlowRR = 109;   // RR above it: under 55 beats a minute
+constexpr int kFastRR = 57;    // RR below it: over 105 beats a minute
 
 int ClampPercent(int percent)
 {
     return (percent >= 1 && percent <= 99) ? percent : PrematurityFile::kDefaultPercent;
 }
 
-}  // namespace
+} // namespace
 
 CArrhythmiaAnalyzer::CArrhythmiaAnalyzer(int analysisChannel)
 {
@@ -41,8 +41,8 @@ CArrhythmiaAnalyzer::CArrhythmiaAnalyzer(int analysisChannel, int svePrematurity
     m_pauseSeconds = pauseSeconds;
 }
 
-void CArrhythmiaAnalyzer::AnalyzeBeats(const CBeatList& beats, CArrhythmia& events, const ChannelReader& readChannel,
-                                       AnalysisProgress* progress)
+void CArrhythmiaAnalyzer::AnalyzeBeats(const CBeatList& beats, CArrhythmia& events,
+                                       const ChannelReader& readChannel, AnalysisProgress* progress)
 {
     m_events = &events;
     m_readChannel = &readChannel;
@@ -191,7 +191,8 @@ void CArrhythmiaAnalyzer::Bigeminy()
         return;
     if (++m_bigeminyCount < kRuleLimit)
         InsertWithBeats(kBigeminy, m_pattern[3].position,
-                        m_pattern[0].position + m_pattern[0].rr - m_pattern[3].position, m_pattern[3].index, 4);
+                        m_pattern[0].position + m_pattern[0].rr - m_pattern[3].position, m_pattern[3].index,
+                        4);
 }
 
 void CArrhythmiaAnalyzer::Trigeminy()
@@ -200,7 +201,8 @@ void CArrhythmiaAnalyzer::Trigeminy()
         return;
     if (++m_trigeminyCount < kRuleLimit)
         InsertWithBeats(kTrigeminy, m_pattern[5].position,
-                        m_pattern[0].position + m_pattern[0].rr - m_pattern[5].position, m_pattern[5].index, 6);
+                        m_pattern[0].position + m_pattern[0].rr - m_pattern[5].position, m_pattern[5].index,
+                        6);
 }
 
 void CArrhythmiaAnalyzer::VePair()
@@ -209,7 +211,8 @@ void CArrhythmiaAnalyzer::VePair()
         return;
     if (++m_vePairCount < kRuleLimit)
         InsertWithBeats(kVePair, m_pattern[2].position,
-                        m_pattern[1].position + m_pattern[1].rr - m_pattern[2].position, m_pattern[2].index, 2);
+                        m_pattern[1].position + m_pattern[1].rr - m_pattern[2].position, m_pattern[2].index,
+                        2);
 }
 
 void CArrhythmiaAnalyzer::VTach()
@@ -229,7 +232,7 @@ void CArrhythmiaAnalyzer::VTach()
                             m_vTachBeats);
         m_vTachOpen = 0;
     } else {
-        ++m_vTachBeats;  // a PVC or a Noise beat inside the run
+        ++m_vTachBeats; // a PVC or a Noise beat inside the run
     }
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kSamplesPerMinute = 6000;
 constexpr int kTemplatesPerPage = 15;
-constexpr int kLivePlotEvery = 10;  // records: one point per minute of recording
+constexpr int kLivePlotEvery = 10; // records: one point per minute of recording
 constexpr int kNoDataLimitAfterNo = 60;
 constexpr int kNoiseRR = 600;
 
@@ -25,7 +25,7 @@ int CeilDiv(int a, int b)
     return (a + b - 1) / b;
 }
 
-}  // namespace
+} // namespace
 
 CClassificationDriver::CClassificationDriver() : m_storedFrames(kSliceSamples * 3) {}
 
@@ -34,7 +34,8 @@ void CClassificationDriver::StartClassification(int /*from*/, const Test& test)
     m_test = test;
     m_view = test.view ? test.view : &g_headless;
     for (int c = 0; c < 3; ++c)
-        m_medians[c] = test.medianBuffers[c] ? test.medianBuffers[c] : m_ownMedians[static_cast<std::size_t>(c)].data();
+        m_medians[c] =
+            test.medianBuffers[c] ? test.medianBuffers[c] : m_ownMedians[static_cast<std::size_t>(c)].data();
 
     m_started = false;
     m_noDataActive = false;

@@ -31,9 +31,9 @@ public:
         CDataManager* data = nullptr;
         CMedianCalculator* pipeline = nullptr;
         CBeatList* beats = nullptr;
-        CTemplate* templates = nullptr;  // may be null
+        CTemplate* templates = nullptr; // may be null
         CSettings* settings = nullptr;
-        ClassificationView* view = nullptr;  // none: headless
+        ClassificationView* view = nullptr; // none: headless
         // Where the medians of the last record are kept (three of 300 bytes);
         // none: the driver's own.
         std::uint8_t* medianBuffers[3] = {nullptr, nullptr, nullptr};
@@ -69,7 +69,7 @@ public:
     const std::uint8_t* GetMedianBuffer(int channel) const { return m_medians[channel]; }
 
 private:
-    bool FeedSlice();           // false when the recording was cut
+    bool FeedSlice(); // false when the recording was cut
     bool CheckMissingData(int p, const std::uint8_t* storedFrame);
     void CutRecording();
     void WriteRecord(bool fed);
@@ -89,7 +89,7 @@ private:
     std::uint8_t m_currentHeartRate = 0;
     int m_recordsDone = 0;
     std::array<std::array<std::uint8_t, kSliceSamples>, 3> m_slice{};
-    std::vector<std::uint8_t> m_storedFrames;  // the slice as stored, for the no-data test
+    std::vector<std::uint8_t> m_storedFrames; // the slice as stored, for the no-data test
     int m_analysisChannel = 0;
     std::array<std::array<std::uint8_t, 300>, 3> m_ownMedians{};
     std::uint8_t* m_medians[3] = {m_ownMedians[0].data(), m_ownMedians[1].data(), m_ownMedians[2].data()};

@@ -40,7 +40,7 @@ int ClassOfLabel(int label)
     }
 }
 
-}  // namespace
+} // namespace
 
 CMedianCalculator::CMedianCalculator() : CMedianCalculator(nullptr, nullptr, nullptr) {}
 
@@ -100,8 +100,8 @@ bool CMedianCalculator::Initialize(int channels, int fs, int levels)
     m_lastJ = 0;
     m_jKnown = false;
     m_gain.fill(1.0f);
-    for (auto* a : {&m_d1, &m_d1p, &m_d1pp, &m_a1, &m_a1p, &m_a1pp, &m_a2, &m_a2p, &m_a2pp, &m_g, &m_gp, &m_gpp,
-                    &m_previousSample, &m_intervalCounter, &m_startCount, &m_startSum})
+    for (auto* a : {&m_d1, &m_d1p, &m_d1pp, &m_a1, &m_a1p, &m_a1pp, &m_a2, &m_a2p, &m_a2pp, &m_g, &m_gp,
+                    &m_gpp, &m_previousSample, &m_intervalCounter, &m_startCount, &m_startSum})
         a->fill(0);
     m_inBeat.fill(false);
     m_detectedSinceCheck.fill(false);
@@ -214,8 +214,8 @@ void CMedianCalculator::HandOverRemainingBeats(int channel, int endPosition)
     // Dropped beats count only when they come after every beat in the list:
     // then nothing was handed over since, and they are the recording's last.
     BeatNode last;
-    if (!m_dropped.labels.empty() &&
-        (!m_beats->GetBeat(m_beats->GetLastIndex(), last) || RecordingPosition(m_dropped.onsets[0]) > last.position))
+    if (!m_dropped.labels.empty() && (!m_beats->GetBeat(m_beats->GetLastIndex(), last) ||
+                                      RecordingPosition(m_dropped.onsets[0]) > last.position))
         HandOver(channel, m_dropped, endPosition);
 }
 
@@ -459,8 +459,8 @@ void CMedianCalculator::WalkMedian(const unsigned char* m)
             m_initialSlope = std::abs(m[k] - m[k - 1]);
             m_slopeKnown = true;
         }
-        if (m_slopeKnown &&
-            static_cast<float>(std::abs(m[k] - m[k - 1])) <= static_cast<float>(m_initialSlope) * 8.0f / 10.0f) {
+        if (m_slopeKnown && static_cast<float>(std::abs(m[k] - m[k - 1])) <=
+                                static_cast<float>(m_initialSlope) * 8.0f / 10.0f) {
             // J moves later by at most the step limit from one detection to
             // the next, earlier without limit.
             if (!m_jKnown || k - m_lastJ <= m_jStepLimit) {

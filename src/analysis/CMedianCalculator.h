@@ -189,7 +189,7 @@ private:
     };
     void TakePending(HeldBeats& into) const;
     void HandOver(int channel, const HeldBeats& beats, int endPosition);
-    HeldBeats m_beforeBlock;  // pending before the block now processed
+    HeldBeats m_beforeBlock; // pending before the block now processed
     HeldBeats m_dropped;
     int m_lastFedPosition = 0;
 };

@@ -24,15 +24,19 @@ constexpr double kEndShare = 0.65;
 constexpr double kShortenedEndShare = 0.45;
 constexpr double kLengthenedEndShare = 0.8;
 
-int Trunc(double v) { return static_cast<int>(v); }
+int Trunc(double v)
+{
+    return static_cast<int>(v);
+}
 
-}  // namespace
+} // namespace
 
 pvc_classification::pvc_classification()
     : m_joined(2 * kN, 0.0), m_a(kN, 0.0), m_b(kN, 0.0), m_c(kN, 0.0), m_d(kN - 1, 0.0), m_e(kN, 0.0)
 {
-    for (std::vector<int>* list : {&m_maxima, &m_dominant, &m_candidates, &m_scratch, &m_peaks, &m_onsets,
-                                   &m_ends, &m_labels, &m_handPeaks, &m_handOnsets, &m_handEnds, &m_handLabels})
+    for (std::vector<int>* list :
+         {&m_maxima, &m_dominant, &m_candidates, &m_scratch, &m_peaks, &m_onsets, &m_ends, &m_labels,
+          &m_handPeaks, &m_handOnsets, &m_handEnds, &m_handLabels})
         list->reserve(kN);
 }
 
@@ -108,9 +112,12 @@ void pvc_classification::SlopeFeature(const double* s, double* out) const
     out[0] = (std::fabs(s[2] - s[0]) + std::fabs(s[1] - s[0])) / 2;
     out[1] = (2 * std::fabs(s[2] - s[0]) + std::fabs(s[1] - s[0]) + std::fabs(s[3] - s[1])) / 4;
     for (int j = 2; j <= n - 3; ++j)
-        out[j] = (2 * std::fabs(s[j + 1] - s[j - 1]) + std::fabs(s[j] - s[j - 2]) + std::fabs(s[j + 2] - s[j])) / 4;
+        out[j] =
+            (2 * std::fabs(s[j + 1] - s[j - 1]) + std::fabs(s[j] - s[j - 2]) + std::fabs(s[j + 2] - s[j])) /
+            4;
     out[n - 2] = (2 * std::fabs(s[n - 1] - s[n - 3]) + std::fabs(s[n - 2] - s[n - 4]) +
-                  std::fabs(s[n - 1] - s[n - 2])) / 4;
+                  std::fabs(s[n - 1] - s[n - 2])) /
+                 4;
     out[n - 1] = (std::fabs(s[n - 1] - s[n - 2]) + std::fabs(s[n - 1] - s[n - 3])) / 2;
 }
 
@@ -337,18 +344,18 @@ int pvc_classification::ClassifyBeats(int blockIndex)
         m_handLabels.back() = LabelBeat({m_a1, m_b1, cGap, m_cp3, prevLevel, m_cp2, prevLevel, c[r[0]], level,
                                          m_handOnsets.back(), m_handEnds.back()},
                                         m_handLabels.back(), base);
-        m_labels[0] = LabelBeat(
-            {m_b1, cGap, interval(0), c[r[0]], level, m_cp3, prevLevel, c[r[1]], level, m_onsets[0], m_ends[0]},
-            m_labels[0], base);
-        m_labels[1] = LabelBeat({cGap, interval(0), interval(1), c[r[1]], level, c[r[0]], level, c[r[2]], level,
-                                 m_onsets[1], m_ends[1]},
+        m_labels[0] = LabelBeat({m_b1, cGap, interval(0), c[r[0]], level, m_cp3, prevLevel, c[r[1]], level,
+                                 m_onsets[0], m_ends[0]},
+                                m_labels[0], base);
+        m_labels[1] = LabelBeat({cGap, interval(0), interval(1), c[r[1]], level, c[r[0]], level, c[r[2]],
+                                 level, m_onsets[1], m_ends[1]},
                                 m_labels[1], base);
     }
 
     // The last beat is tested with the next block.
     for (int i = 2; i <= k - 2; ++i) {
-        m_labels[i] = LabelBeat({interval(i - 2), interval(i - 1), interval(i), c[r[i]], level, c[r[i - 1]], level,
-                                 c[r[i + 1]], level, m_onsets[i], m_ends[i]},
+        m_labels[i] = LabelBeat({interval(i - 2), interval(i - 1), interval(i), c[r[i]], level, c[r[i - 1]],
+                                 level, c[r[i + 1]], level, m_onsets[i], m_ends[i]},
                                 m_labels[i], base);
         if (m_labels[i] == kPvc) {
             m_ends[i - 1] = base + r[i - 1] + Trunc(kShortenedEndShare * m);

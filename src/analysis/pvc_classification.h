@@ -77,12 +77,12 @@ public:
 
     // What the tests T1 to T5 look at for one beat.
     struct BeatFeatures {
-        int x, y, z;               // interval before the previous one, before the beat, after it
-        double f, level;           // C at its R peak and the peak level of its block
-        double fPrev, levelPrev;   // the same for the R peak before it
-        double fNext, levelNext;   // and after it
-        double deviation;          // mean absolute deviation of s over its window
-        double noiseFloor;         // 0.17 x the mean of s of the current block
+        int x, y, z;             // interval before the previous one, before the beat, after it
+        double f, level;         // C at its R peak and the peak level of its block
+        double fPrev, levelPrev; // the same for the R peak before it
+        double fNext, levelNext; // and after it
+        double deviation;        // mean absolute deviation of s over its window
+        double noiseFloor;       // 0.17 x the mean of s of the current block
     };
     // The label after the tests, each setting it when it holds (later ones win).
     static int ApplyTests(const BeatFeatures& b, int label);
@@ -91,7 +91,7 @@ private:
     struct BeatContext {
         int x, y, z;
         double f, level, fPrev, levelPrev, fNext, levelNext;
-        int onset, end;  // window, feed positions
+        int onset, end; // window, feed positions
     };
 
     int LabelBeat(const BeatContext& b, int label, int base) const;
@@ -121,6 +121,6 @@ private:
     double m_meanInterval = 0.0;
     double m_noiseFloor = 0.0;
     int m_p1 = 0, m_p2 = 0, m_p3 = 0;
-    int m_a1 = 0, m_b1 = 0;  // P2 - P1, P3 - P2
+    int m_a1 = 0, m_b1 = 0; // P2 - P1, P3 - P2
     double m_cp1 = 0.0, m_cp2 = 0.0, m_cp3 = 0.0;
 };

@@ -11,7 +11,7 @@ namespace {
 
 const QColor kBoxColour(212, 208, 200);
 
-}  // namespace
+} // namespace
 
 AppClassificationView::AppClassificationView() = default;
 AppClassificationView::~AppClassificationView() = default;
@@ -19,9 +19,10 @@ AppClassificationView::~AppClassificationView() = default;
 bool AppClassificationView::AskStopForMissingData()
 {
     CUserMessageBox box;
-    box.SetParameters("ECG Data Not found from last few minutes  \n\n Do you wish to stop the classification ?  ",
-                      "Attention Please...", "Verdana", 3, kBoxColour, 0.3f, 0.5f, kButtonsYesNo, Qt::black,
-                      CUserMessageBox::kIconAsterisk);
+    box.SetParameters(
+        "ECG Data Not found from last few minutes  \n\n Do you wish to stop the classification ?  ",
+        "Attention Please...", "Verdana", 3, kBoxColour, 0.3f, 0.5f, kButtonsYesNo, Qt::black,
+        CUserMessageBox::kIconAsterisk);
     return box.DoModal() == kResultYes;
 }
 
@@ -32,8 +33,8 @@ void AppClassificationView::ShowCutInProgress(bool shown)
         return;
     }
     m_pleaseWait = std::make_unique<CUserMessageBox>();
-    m_pleaseWait->SetParameters("Please wait....", "Attention Please!!!", "Verdana", 3, kBoxColour, 0.3f, 0.5f,
-                                kButtonsNone, Qt::black, CUserMessageBox::kIconAsterisk);
+    m_pleaseWait->SetParameters("Please wait....", "Attention Please!!!", "Verdana", 3, kBoxColour, 0.3f,
+                                0.5f, kButtonsNone, Qt::black, CUserMessageBox::kIconAsterisk);
     m_pleaseWait->Create();
 }
 

@@ -24,7 +24,7 @@ QString DroppedTest(const QMimeData* data)
     return url.toLocalFile();
 }
 
-}  // namespace
+} // namespace
 
 CMainFrame::CMainFrame()
 {

@@ -20,9 +20,10 @@ int CMessageBoxReporter::ReportAt(const std::string& text, const std::string& ti
     if (buttonSet == kButtonsNone)
         buttonSet = kButtonsOk;
     CUserMessageBox box;
-    box.SetParameters(QString::fromStdString(Utf8FromCp1252(text)), QString::fromStdString(Utf8FromCp1252(title)),
-                      QStringLiteral("Verdana"), 3, QColor(212, 208, 200), xFraction, yFraction, buttonSet,
-                      QColor(0, 0, 0), CUserMessageBox::kIconHand);
+    box.SetParameters(QString::fromStdString(Utf8FromCp1252(text)),
+                      QString::fromStdString(Utf8FromCp1252(title)), QStringLiteral("Verdana"), 3,
+                      QColor(212, 208, 200), xFraction, yFraction, buttonSet, QColor(0, 0, 0),
+                      CUserMessageBox::kIconHand);
     return box.DoModal();
 }
 

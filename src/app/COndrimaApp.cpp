@@ -28,7 +28,7 @@ namespace {
 
 CMessageBoxReporter g_messageBoxReporter;
 
-}  // namespace
+} // namespace
 
 const char* const COndrimaApp::kLegacyDatabaseFiles[2] = {"Ondrima DB - 98.mdb", "OndrimaDB-98Ex.mdb"};
 
@@ -112,9 +112,10 @@ void COndrimaApp::WarnOnSmallScreen()
     if (!screen || !IsScreenTooSmall(screen->size()))
         return;
     CUserMessageBox box;
-    box.SetParameters(QStringLiteral(" It is recommended to run this program in 800 X 600 and above resolutions."),
-                      QStringLiteral("Attention Please..."), QStringLiteral("Verdana"), 3, QColor(212, 208, 200),
-                      0.15f, 0.4f, kButtonsOk, QColor(0, 0, 0), CUserMessageBox::kIconAsterisk);
+    box.SetParameters(
+        QStringLiteral(" It is recommended to run this program in 800 X 600 and above resolutions."),
+        QStringLiteral("Attention Please..."), QStringLiteral("Verdana"), 3, QColor(212, 208, 200), 0.15f,
+        0.4f, kButtonsOk, QColor(0, 0, 0), CUserMessageBox::kIconAsterisk);
     box.DoModal();
 }
 

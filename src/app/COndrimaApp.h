@@ -43,7 +43,8 @@ public:
     std::uint8_t GetScreenMode() const { return m_nScreenMode; }
     void SetScreenMode(std::uint8_t mode) { m_nScreenMode = mode; }
 
-    // Switches the application's printer to landscape or portrait A4; without a default printer nothing happens.
+    // Switches the application's printer to landscape or portrait A4; without a default printer nothing
+    // happens.
     void SetPrinterOrientation(bool landscape);
     QPrinter* Printer() const { return m_pPrinter.get(); }
 
@@ -54,7 +55,10 @@ public:
     void SetClassificationFinished(bool finished) { m_classification.SetClassificationFinished(finished); }
     bool IsReviewEdit() const { return m_classification.IsReviewEdit(); }
     void SetReviewEdit(bool reviewEdit) { m_classification.SetReviewEdit(reviewEdit); }
-    void SetClassificationPosition(int samplePosition) { m_classification.SetClassificationPosition(samplePosition); }
+    void SetClassificationPosition(int samplePosition)
+    {
+        m_classification.SetClassificationPosition(samplePosition);
+    }
     int GetClassificationPosition() const { return m_classification.GetClassificationPosition(); }
     int GetCurrentHeartRate() const { return m_classification.GetCurrentHeartRate(); }
     int GetClassifiedRecordCount() const { return m_classification.GetClassifiedRecordCount(); }

@@ -1,5 +1,5 @@
-#include "analysis/CMedianCalculator.h"
 #include "app/COndrimaView.h"
+#include "analysis/CMedianCalculator.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -8,23 +8,23 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QMetaMethod>
 #include <QPainter>
+#include <QProgressBar>
 #include <QTimer>
 
 #include "app/CMainFrame.h"
 #include "app/COndrimaApp.h"
-#include "app/Globals.h"
 #include "app/CUserMessageBox.h"
+#include "app/Globals.h"
 #include "app/MainMenu.h"
-#include "display/CDisplayManager.h"
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
 #include "data/CTemplate.h"
 #include "data/Globals.h"
+#include "display/CDisplayManager.h"
 #include "download/CDownLoadInProgress.h"
 #include "download/RecorderClock.h"
 #include "download/RecorderLink.h"
@@ -35,7 +35,6 @@
 #include "platform/UserReporter.h"
 #include "platform/qt/Canvas.h"
 
-
 namespace {
 
 const QColor kPaneBackground(66, 95, 128);
@@ -43,8 +42,7 @@ const QColor kPaneBackground(66, 95, 128);
 // Hides a panel at once and deletes it when control is back in the event
 // loop, so that a switch started from the panel's own handler returns into a
 // live object; the pointer is cleared at once.
-template <typename Panel>
-void DestroyPanel(Panel*& panel)
+template <typename Panel> void DestroyPanel(Panel*& panel)
 {
     if (!panel)
         return;
@@ -57,7 +55,12 @@ void DestroyPanel(Panel*& panel)
 int DemoMarkPane(int screen)
 {
     switch (screen) {
-    case 2: case 3: case 4: case 5: case 6: case 7:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
         return 1;
     case 8:
         return 12;
@@ -77,9 +80,10 @@ public:
     int Report(const std::string& text, const std::string& title, int buttonSet) override
     {
         CUserMessageBox box;
-        box.SetParameters(QString::fromStdString(Utf8FromCp1252(text)), QString::fromStdString(Utf8FromCp1252(title)),
-                          QStringLiteral("Verdana"), 3, QColor(212, 208, 200), 0.15f, 0.4f, buttonSet,
-                          QColor(0, 0, 0), CUserMessageBox::kIconAsterisk);
+        box.SetParameters(QString::fromStdString(Utf8FromCp1252(text)),
+                          QString::fromStdString(Utf8FromCp1252(title)), QStringLiteral("Verdana"), 3,
+                          QColor(212, 208, 200), 0.15f, 0.4f, buttonSet, QColor(0, 0, 0),
+                          CUserMessageBox::kIconAsterisk);
         return box.DoModal();
     }
 };
@@ -99,7 +103,7 @@ private:
     QWidget* m_parent;
 };
 
-}  // namespace
+} // namespace
 
 // The serial port, tick clock and messages the view's recorder link works with.
 struct RecorderLinkParts {
@@ -356,7 +360,8 @@ bool COndrimaView::ConnectUnit()
 RecorderHandle COndrimaView::FindAndOpenUnit()
 {
     RecorderLinkParts& r = Recorder();
-    return m_pDocument ? r.link.FindAndOpenUnit(*m_pDocument) : r.link.FindAndOpenUnit(RecorderLink::VersionSink{});
+    return m_pDocument ? r.link.FindAndOpenUnit(*m_pDocument)
+                       : r.link.FindAndOpenUnit(RecorderLink::VersionSink{});
 }
 
 namespace {
@@ -370,7 +375,7 @@ void StepDownloadProgress(int position)
     g_pDownloadProgress->ProgressBar()->repaint();
 }
 
-}  // namespace
+} // namespace
 
 bool COndrimaView::DownloadPackets(const std::string& evgPath)
 {

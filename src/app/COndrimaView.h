@@ -117,7 +117,7 @@ private:
     bool m_bStripDragging = false;
 
     RecorderLinkParts& Recorder();
-    std::unique_ptr<RecorderLinkParts> m_pRecorder;  // made at the first download
+    std::unique_ptr<RecorderLinkParts> m_pRecorder; // made at the first download
     int m_nDownloadProgress = 0;
 
     int m_nBuiltScreen = -1;

@@ -51,7 +51,7 @@ QStyle::StandardPixmap PixmapOfIcon(int iconId)
     }
 }
 
-}  // namespace
+} // namespace
 
 CUserMessageBox::CUserMessageBox(QWidget* parent)
     : QDialog(parent ? parent : g_pMainWnd, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -125,8 +125,9 @@ CUserMessageBox::TextShape CUserMessageBox::ShapeOf(const QStringList& lines)
     return shape;
 }
 
-CUserMessageBox::Layout CUserMessageBox::ComputeLayout(int textCx, int lineCy, const TextShape& shape, int mainW,
-                                                       int mainH, float xFraction, float yFraction, int buttonSet)
+CUserMessageBox::Layout CUserMessageBox::ComputeLayout(int textCx, int lineCy, const TextShape& shape,
+                                                       int mainW, int mainH, float xFraction, float yFraction,
+                                                       int buttonSet)
 {
     Layout l;
     const int tw = textCx + 50;
@@ -184,8 +185,8 @@ void CUserMessageBox::OnInitDialog()
     const int cx = metrics.horizontalAdvance(lines[shape.longestLine]);
 
     const QRect main = MainClientRect();
-    const Layout layout =
-        ComputeLayout(cx, m_nLineHeight, shape, main.width(), main.height(), m_fXFraction, m_fYFraction, m_nButtonSet);
+    const Layout layout = ComputeLayout(cx, m_nLineHeight, shape, main.width(), main.height(), m_fXFraction,
+                                        m_fYFraction, m_nButtonSet);
     setFixedSize(layout.w, std::max(1, layout.h - kFrameHeight));
     move(main.topLeft() + QPoint(layout.x, layout.y));
     PlaceButtons(layout);

@@ -6,7 +6,8 @@
 
 namespace {
 
-QAction* AddCommand(QWidget* menu, const char* text, int id, const CommandHandler& handler, bool checkable = false)
+QAction* AddCommand(QWidget* menu, const char* text, int id, const CommandHandler& handler,
+                    bool checkable = false)
 {
     auto* action = new QAction(QString::fromLatin1(text), menu);
     action->setData(id);
@@ -19,7 +20,7 @@ QAction* AddCommand(QWidget* menu, const char* text, int id, const CommandHandle
     return action;
 }
 
-}  // namespace
+} // namespace
 
 QMenuBar* BuildMainMenu(const CommandHandler& handler, bool renameAbout, bool withPenDrive)
 {

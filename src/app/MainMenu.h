@@ -7,7 +7,7 @@ class QMenuBar;
 
 // Command identifiers of the menus and the panels' command buttons.
 enum CommandId {
-    kIdFileNew = 57600,  // Download Test
+    kIdFileNew = 57600, // Download Test
     kIdReviewTest = 32781,
     kIdReanalyseTest = 32771,
     kIdFilePrint = 57607,

@@ -8,7 +8,7 @@ namespace {
 constexpr float kFormatVersion = 6.5f;
 constexpr float kPauseSeconds[PauseTimeFile::kIndexCount] = {1.0f, 2.0f, 2.5f, 3.0f, 4.0f, 5.0f};
 
-}  // namespace
+} // namespace
 
 int PauseTimeFile::LoadIndex(const std::string& path)
 {

@@ -10,7 +10,7 @@
 class PauseTimeFile {
 public:
     static constexpr const char* kFileName = "PauseTime.dat";
-    static constexpr int kDefaultIndex = 1;  // 2.0 s
+    static constexpr int kDefaultIndex = 1; // 2.0 s
     static constexpr int kIndexCount = 6;
 
     // Index 1 when the file is missing or cannot be read whole.

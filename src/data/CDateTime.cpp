@@ -23,7 +23,7 @@ int TwelveHour(int hour)
     return h == 0 ? 12 : h;
 }
 
-}  // namespace
+} // namespace
 
 CDateTime::CDateTime()
 {
@@ -155,7 +155,7 @@ void CDateTime::AddSecondsChecked(std::int64_t seconds)
 {
     const std::int64_t t = ToCTime();
     if (t < 0)
-        return;  // an invalid value stays as it is
+        return; // an invalid value stays as it is
     const std::uint16_t ms = m_millisecond;
     SetFromTime(t + seconds);
     m_millisecond = ms;

@@ -55,7 +55,7 @@ public:
     std::string FormatDate(bool longForm = false) const;
     // "%02d-%02d hrs", or on the 12-hour clock "%02d-%02d am" / "pm".
     std::string FormatHourMinute(bool twelveHour) const;
-    std::string FormatTime() const;  // "%02d:%02d:%02d"
+    std::string FormatTime() const; // "%02d:%02d:%02d"
     // "%02d-%02d-%02d hrs", or on the 12-hour clock "... am" / "pm".
     std::string FormatHms(bool twelveHour = false) const;
 

@@ -482,8 +482,8 @@ bool COndrimaDoc::TakeBackBaseName(const std::string& oldSamplePath)
         return false;
     const CDateTime start = *old.m_startTime;
     if (TestFilePath(m_testFolder,
-                     TestBaseName(old.m_patientName, old.m_age, old.m_sex, old.m_serialNo, start), "ecg") !=
-        oldSamplePath)
+                     TestBaseName(old.m_patientName, old.m_age, old.m_sex, old.m_serialNo, start),
+                     "ecg") != oldSamplePath)
         return false;
     m_patientName = old.m_patientName;
     m_age = old.m_age;

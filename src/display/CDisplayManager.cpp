@@ -48,7 +48,8 @@ void CDisplayManager::ReadLayoutFile(const std::string& layoutFile, int screenMo
     ScreenLayout layout;
     std::vector<std::uint8_t> bytes;
     if (!ReadWholeFile(layoutFile, bytes)) {
-        Reporter().ReportAt("Unable to open Configuration file for display", "Message !", kButtonsOk, 0.2f, 0.4f);
+        Reporter().ReportAt("Unable to open Configuration file for display", "Message !", kButtonsOk, 0.2f,
+                            0.4f);
         layout = BuiltInScreenLayout(screenMode);
         m_bBuiltInLayout = true;
     } else {

@@ -22,7 +22,7 @@ QWidget* MainWindow()
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 CDownLoadInProgress::CDownLoadInProgress(QWidget* parent) : QDialog(parent), m_bar(new QProgressBar(this))
 {

@@ -23,6 +23,6 @@ public:
     QProgressBar* ProgressBar() const { return m_progress; }
 
 private:
-    QProgressBar* m_bar;             // the control, made with the box
-    QProgressBar* m_progress = nullptr;  // taken when the window is initialised
+    QProgressBar* m_bar;                // the control, made with the box
+    QProgressBar* m_progress = nullptr; // taken when the window is initialised
 };

@@ -15,11 +15,10 @@ constexpr int kPageWidth = 548;
 constexpr int kPageHeight = 362;
 const QColor kDialogColour(212, 208, 200);
 
-}  // namespace
+} // namespace
 
 CDownloadSpeed::CDownloadSpeed(QWidget*)
-    : QWidget(nullptr),
-      m_high(new QRadioButton(QStringLiteral("High Speed"))),
+    : QWidget(nullptr), m_high(new QRadioButton(QStringLiteral("High Speed"))),
       m_low(new QRadioButton(QStringLiteral("Low Speed")))
 {
     setWindowTitle(QStringLiteral("Download Speed"));

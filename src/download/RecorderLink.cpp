@@ -43,10 +43,11 @@ bool WriteAll(int fd, const std::uint8_t* data, std::size_t n)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 RecorderLink::RecorderLink(RecorderPort& port, RecorderClock& clock, UserReporter& reporter)
-    : m_port(port), m_clock(clock), m_reporter(reporter), m_speedFile(kDownloadSpeedFile), m_logFile("Debug.dat")
+    : m_port(port), m_clock(clock), m_reporter(reporter), m_speedFile(kDownloadSpeedFile),
+      m_logFile("Debug.dat")
 {
 }
 
@@ -119,7 +120,7 @@ bool RecorderLink::SetUpPort(RecorderHandle h)
 
 bool RecorderLink::Handshake(RecorderHandle h, std::uint8_t command, float* version)
 {
-    int readsLeft = kHandshakeReads;  // shared by all tries of this device
+    int readsLeft = kHandshakeReads; // shared by all tries of this device
     for (int attempt = 0; attempt < kHandshakeTries; ++attempt) {
         std::uint32_t written = 0;
         if (m_port.Purge(h, kRecorderPurgeRx | kRecorderPurgeTx) != kRecorderOk ||
@@ -136,7 +137,7 @@ bool RecorderLink::Handshake(RecorderHandle h, std::uint8_t command, float* vers
             if (m_port.Read(h, &byte, 1, &got) != kRecorderOk || got == 0)
                 continue;
             if (byte != rl::kReady)
-                return false;  // a wrong reply is not retried on this device
+                return false; // a wrong reply is not retried on this device
             *version = ReadVersion(h);
             return true;
         }
@@ -161,7 +162,8 @@ float RecorderLink::DecodeUnitVersion(std::uint8_t major, std::uint8_t minor)
     return static_cast<float>(major + fraction);
 }
 
-bool RecorderLink::DownloadPackets(const std::string& evgPath, int& progressCount, const ProgressSink& progress)
+bool RecorderLink::DownloadPackets(const std::string& evgPath, int& progressCount,
+                                   const ProgressSink& progress)
 {
     return Transfer(evgPath, false, progressCount, progress);
 }
@@ -195,7 +197,7 @@ bool RecorderLink::Transfer(const std::string& evgPath, bool acknowledge, int& p
     bool success = false;
     bool writeFailed = false;
     std::uint8_t buffer[kReceiveBufferBytes];
-    std::uint32_t held = 0;  // bytes of the packet (or the tail) received so far
+    std::uint32_t held = 0; // bytes of the packet (or the tail) received so far
     std::uint32_t lastRead = 0;
 
     while (cycles < kGiveUpCycles && packets < rl::kPacketCount + 1 && !writeFailed) {
@@ -213,7 +215,8 @@ bool RecorderLink::Transfer(const std::string& evgPath, bool acknowledge, int& p
             lastRead = got;
             std::uint32_t rx = 0, tx = 0, events = 0;
             if (m_port.GetStatus(h, &rx, &tx, &events) == kRecorderOk && rx != 0)
-                logLine("Packet - %d, Pending RxBytes = %d \n", static_cast<int>(packets), static_cast<int>(rx));
+                logLine("Packet - %d, Pending RxBytes = %d \n", static_cast<int>(packets),
+                        static_cast<int>(rx));
             if (status != kRecorderOk) {
                 logLine("FT_read error = %d\n", static_cast<int>(status));
                 ++errors;

@@ -28,7 +28,8 @@ public:
     static constexpr const char* kFoundText = "Ondrima3 unit found!!";
     static constexpr const char* kNotFoundText =
         "Ondrima-3 unit not found!!\n\nPossible cuases are,\n\n1. USB cable is not connected properly.\n"
-        "2. USB cable is faulty.\n3. Ondrima unit is switched OFF.\n4. USB communication problem in Ondrima unit.";
+        "2. USB cable is faulty.\n3. Ondrima unit is switched OFF.\n4. USB communication problem in Ondrima "
+        "unit.";
     static constexpr const char* kLinkFailureText = "USB communication link failure!!";
     static constexpr const char* kMessageTitle = "Attention Please...";
 
@@ -58,7 +59,8 @@ public:
     // whole recording is stored. `progressCount` goes up every 50 packets and is
     // handed to `progress`. The unit is closed afterwards.
     bool DownloadPackets(const std::string& evgPath, int& progressCount, const ProgressSink& progress = {});
-    bool DownloadPacketsWithAck(const std::string& evgPath, int& progressCount, const ProgressSink& progress = {});
+    bool DownloadPacketsWithAck(const std::string& evgPath, int& progressCount,
+                                const ProgressSink& progress = {});
 
     static float DecodeUnitVersion(std::uint8_t major, std::uint8_t minor);
 
@@ -66,7 +68,8 @@ private:
     bool SetUpPort(RecorderHandle handle);
     bool Handshake(RecorderHandle handle, std::uint8_t command, float* version);
     float ReadVersion(RecorderHandle handle);
-    bool Transfer(const std::string& evgPath, bool acknowledge, int& progressCount, const ProgressSink& progress);
+    bool Transfer(const std::string& evgPath, bool acknowledge, int& progressCount,
+                  const ProgressSink& progress);
 
     RecorderPort& m_port;
     RecorderClock& m_clock;

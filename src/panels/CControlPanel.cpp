@@ -17,7 +17,7 @@ namespace {
 
 CControlPanel* g_pagingPanel = nullptr;
 
-}  // namespace
+} // namespace
 
 CControlPanel::CControlPanel(int dialogId, QWidget* parent) : QWidget(parent), m_nDialogId(dialogId)
 {

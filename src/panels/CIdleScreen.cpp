@@ -19,7 +19,7 @@ int Fraction(int edge, double fraction)
     return static_cast<int>(std::trunc(edge * fraction));
 }
 
-}  // namespace
+} // namespace
 
 CIdleScreen::CIdleScreen(QWidget* parent) : CControlPanel(167, parent) {}
 
@@ -31,9 +31,12 @@ void CIdleScreen::OnInitDialog()
     AddBitmapButton(kIdReviewTest, QStringLiteral("ReviewTest"));
     AddBitmapButton(kIdAppExit, QStringLiteral("AppExit"));
     AddBitmapButton(kIdFocus, QStringLiteral("Focus"));
-    CBitmapButton* toPenDrive = AddBitmapButton(kIdDownLoadToPenDrive, QStringLiteral("DownLoad To PenDrive "));
-    CBitmapButton* fromPenDrive = AddBitmapButton(kIdDownLoadFromPenDrive, QStringLiteral("DownLoad From PenDrive"));
-    fromPenDrive->LoadBitmaps(QStringLiteral("IDB_309"), QStringLiteral("IDB_307"), QStringLiteral("IDB_308"));
+    CBitmapButton* toPenDrive =
+        AddBitmapButton(kIdDownLoadToPenDrive, QStringLiteral("DownLoad To PenDrive "));
+    CBitmapButton* fromPenDrive =
+        AddBitmapButton(kIdDownLoadFromPenDrive, QStringLiteral("DownLoad From PenDrive"));
+    fromPenDrive->LoadBitmaps(QStringLiteral("IDB_309"), QStringLiteral("IDB_307"),
+                              QStringLiteral("IDB_308"));
     toPenDrive->setEnabled(false);
     toPenDrive->hide();
     fromPenDrive->hide();

@@ -24,7 +24,7 @@ int MainClientHeight()
     return g_pMainWnd ? g_pMainWnd->height() : 600;
 }
 
-}  // namespace
+} // namespace
 
 CInstallationDialog::CInstallationDialog(QWidget* parent)
     : QDialog(parent ? parent : g_pMainWnd, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)

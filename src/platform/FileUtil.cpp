@@ -18,7 +18,7 @@ void SetError(std::string* error, const std::string& what, const std::string& pa
         *error = what + " " + path + ": " + std::strerror(err);
 }
 
-}  // namespace
+} // namespace
 
 bool FileExists(const std::string& path)
 {

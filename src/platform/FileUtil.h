@@ -33,6 +33,6 @@ bool DeleteFileAt(const std::string& path, std::string* error = nullptr);
 // A name for a temporary file beside `path`, in the same folder.
 std::string TemporaryPathBeside(const std::string& path);
 
-std::string FileNameOf(const std::string& path);    // after the last '/'
-std::string FolderOf(const std::string& path);      // up to the last '/', without it; "" for a bare name
+std::string FileNameOf(const std::string& path); // after the last '/'
+std::string FolderOf(const std::string& path);   // up to the last '/', without it; "" for a bare name
 std::string JoinPath(const std::string& folder, const std::string& name);

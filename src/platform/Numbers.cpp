@@ -39,7 +39,7 @@ template <typename T> bool ParseWhole(std::string_view text, T& value)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::string StrFormatV(const char* format, va_list args)
 {

@@ -9,7 +9,7 @@
 // (kRecorderOk on success). SerialRecorderPort implements it on a tty; tests
 // use scripted ports.
 
-using RecorderHandle = std::uintptr_t;  // 0: no device
+using RecorderHandle = std::uintptr_t; // 0: no device
 using RecorderStatus = std::uint32_t;
 
 enum : RecorderStatus {
@@ -29,7 +29,7 @@ struct RecorderDeviceInfo {
     std::uint32_t flags = 0;
     std::string path;
 };
-constexpr std::uint32_t kRecorderDeviceBusy = 1;  // opened by another program
+constexpr std::uint32_t kRecorderDeviceBusy = 1; // opened by another program
 
 constexpr std::uint8_t kRecorderBits8 = 8;
 constexpr std::uint8_t kRecorderStopBits1 = 0;
@@ -73,5 +73,6 @@ public:
     // Reads at most count bytes: returns when they have all come or when the read
     // time-out has passed since the call began, with kRecorderOk and what came.
     // A failure is reported only when the device has gone away.
-    virtual RecorderStatus Read(RecorderHandle handle, void* data, std::uint32_t count, std::uint32_t* read) = 0;
+    virtual RecorderStatus Read(RecorderHandle handle, void* data, std::uint32_t count,
+                                std::uint32_t* read) = 0;
 };

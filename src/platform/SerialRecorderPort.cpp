@@ -43,19 +43,32 @@ bool IsPseudoTerminal(int fd)
 std::optional<speed_t> SpeedCode(std::uint32_t baud)
 {
     switch (baud) {
-    case 9600: return B9600;
-    case 19200: return B19200;
-    case 38400: return B38400;
-    case 57600: return B57600;
-    case 115200: return B115200;
-    case 230400: return B230400;
-    case 460800: return B460800;
-    case 921600: return B921600;
-    case 1000000: return B1000000;
-    case 1500000: return B1500000;
-    case 2000000: return B2000000;
-    case 3000000: return B3000000;
-    default: return std::nullopt;
+    case 9600:
+        return B9600;
+    case 19200:
+        return B19200;
+    case 38400:
+        return B38400;
+    case 57600:
+        return B57600;
+    case 115200:
+        return B115200;
+    case 230400:
+        return B230400;
+    case 460800:
+        return B460800;
+    case 921600:
+        return B921600;
+    case 1000000:
+        return B1000000;
+    case 1500000:
+        return B1500000;
+    case 2000000:
+        return B2000000;
+    case 3000000:
+        return B3000000;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -79,11 +92,14 @@ std::vector<std::string> SortedEntries(const fs::path& folder, const std::string
     return found;
 }
 
-}  // namespace
+} // namespace
 
 SerialRecorderPort::SerialRecorderPort() = default;
 
-SerialRecorderPort::SerialRecorderPort(std::vector<std::string> devicePaths) : m_fixedPaths(std::move(devicePaths)) {}
+SerialRecorderPort::SerialRecorderPort(std::vector<std::string> devicePaths)
+    : m_fixedPaths(std::move(devicePaths))
+{
+}
 
 SerialRecorderPort::~SerialRecorderPort()
 {
@@ -133,7 +149,7 @@ bool SerialRecorderPort::HasLiveLockFile(const std::string& path) const
         if (!ReadWholeFile(JoinPath(folder, lockName), bytes))
             continue;
         int pid = 0;
-        if (bytes.size() == sizeof(std::int32_t)) {  // the old binary form
+        if (bytes.size() == sizeof(std::int32_t)) { // the old binary form
             std::int32_t binary = 0;
             std::memcpy(&binary, bytes.data(), sizeof binary);
             pid = binary;
@@ -194,7 +210,7 @@ RecorderStatus SerialRecorderPort::Open(int index, RecorderHandle* handle)
     if (fd < 0)
         return errno == ENOENT ? kRecorderDeviceNotFound : kRecorderDeviceNotOpened;
 
-    termios tio {};
+    termios tio{};
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::tcgetattr(fd, &tio) != 0) {
         ::close(fd);
         return kRecorderDeviceNotOpened;
@@ -242,7 +258,7 @@ RecorderStatus SerialRecorderPort::SetBaudRate(RecorderHandle handle, std::uint3
     if (!d)
         return kRecorderInvalidHandle;
     const std::optional<speed_t> code = SpeedCode(baud);
-    termios tio {};
+    termios tio{};
     if (!code)
         return kRecorderInvalidBaudRate;
     if (::tcgetattr(d->fd, &tio) != 0)
@@ -262,13 +278,18 @@ RecorderStatus SerialRecorderPort::SetDataCharacteristics(RecorderHandle handle,
         return kRecorderInvalidHandle;
     tcflag_t size = 0;
     switch (wordLength) {
-    case 7: size = CS7; break;
-    case 8: size = CS8; break;
-    default: return kRecorderInvalidParameter;
+    case 7:
+        size = CS7;
+        break;
+    case 8:
+        size = CS8;
+        break;
+    default:
+        return kRecorderInvalidParameter;
     }
     if ((stopBits != kRecorderStopBits1 && stopBits != kRecorderStopBits2) || parity > kRecorderParityEven)
         return kRecorderInvalidParameter;
-    termios tio {};
+    termios tio{};
     if (::tcgetattr(d->fd, &tio) != 0)
         return kRecorderIoError;
     tio.c_cflag &= ~(CSIZE | CSTOPB | PARENB | PARODD);
@@ -305,7 +326,7 @@ RecorderStatus SerialRecorderPort::SetFlowControl(RecorderHandle handle, std::ui
         return kRecorderInvalidHandle;
     if (flow != kRecorderFlowNone && flow != kRecorderFlowRtsCts)
         return kRecorderInvalidParameter;
-    termios tio {};
+    termios tio{};
     if (::tcgetattr(d->fd, &tio) != 0)
         return kRecorderIoError;
     tio.c_iflag &= ~(IXON | IXOFF | IXANY);
@@ -352,10 +373,10 @@ RecorderStatus SerialRecorderPort::Write(RecorderHandle handle, const void* data
             continue;
         if (n < 0 && errno != EAGAIN)
             return kRecorderIoError;
-        pollfd p {d->fd, POLLOUT, 0};
+        pollfd p{d->fd, POLLOUT, 0};
         const int wait = RemainingMs(deadline);
         if (wait == 0)
-            break;  // time-out: what went out is reported in the count
+            break; // time-out: what went out is reported in the count
         if (::poll(&p, 1, wait) < 0 && errno != EINTR)
             return kRecorderIoError;
         if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
@@ -384,7 +405,8 @@ RecorderStatus SerialRecorderPort::GetStatus(RecorderHandle handle, std::uint32_
     return kRecorderOk;
 }
 
-RecorderStatus SerialRecorderPort::Read(RecorderHandle handle, void* data, std::uint32_t count, std::uint32_t* read)
+RecorderStatus SerialRecorderPort::Read(RecorderHandle handle, void* data, std::uint32_t count,
+                                        std::uint32_t* read)
 {
     Device* d = Find(handle);
     if (read)
@@ -413,7 +435,7 @@ RecorderStatus SerialRecorderPort::Read(RecorderHandle handle, void* data, std::
         const int wait = RemainingMs(deadline);
         if (wait == 0)
             break;
-        pollfd p {d->fd, POLLIN, 0};
+        pollfd p{d->fd, POLLIN, 0};
         if (::poll(&p, 1, wait) < 0 && errno != EINTR) {
             gone = true;
             break;

@@ -39,8 +39,8 @@ public:
     RecorderStatus Open(int index, RecorderHandle* handle) override;
     RecorderStatus Close(RecorderHandle handle) override;
     RecorderStatus SetBaudRate(RecorderHandle handle, std::uint32_t baud) override;
-    RecorderStatus SetDataCharacteristics(RecorderHandle handle, std::uint8_t wordLength, std::uint8_t stopBits,
-                                          std::uint8_t parity) override;
+    RecorderStatus SetDataCharacteristics(RecorderHandle handle, std::uint8_t wordLength,
+                                          std::uint8_t stopBits, std::uint8_t parity) override;
     RecorderStatus SetUsbParameters(RecorderHandle handle, std::uint32_t inTransferSize,
                                     std::uint32_t outTransferSize) override;
     RecorderStatus SetTimeouts(RecorderHandle handle, std::uint32_t readTimeoutMs,

@@ -5,15 +5,15 @@
 namespace {
 
 // Code points of bytes 0x80..0x9F; 0 marks the five bytes Windows-1252 leaves undefined.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t kHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 char32_t CodePointOf(unsigned char b)
 {
     if (b >= 0x80 && b <= 0x9F)
-        return kHigh[b - 0x80] ? kHigh[b - 0x80] : b;  // undefined bytes map to C1 controls
+        return kHigh[b - 0x80] ? kHigh[b - 0x80] : b; // undefined bytes map to C1 controls
     return b;
 }
 
@@ -46,7 +46,7 @@ void AppendUtf8(std::string& out, char32_t cp)
     }
 }
 
-}  // namespace
+} // namespace
 
 std::string Utf8FromCp1252(std::string_view cp1252)
 {

@@ -23,7 +23,7 @@ public:
 StderrReporter g_stderrReporter;
 UserReporter* g_reporter = nullptr;
 
-}  // namespace
+} // namespace
 
 UserReporter& Reporter()
 {

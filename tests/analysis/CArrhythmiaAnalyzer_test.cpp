@@ -13,10 +13,23 @@
 
 namespace {
 
-enum { kPause, kBigeminy, kTrigeminy, kIsolatedVe, kVePair, kVTach, kROnT, kSve, kSvePair, kSveTach, kBrady, kTachy };
+enum {
+    kPause,
+    kBigeminy,
+    kTrigeminy,
+    kIsolatedVe,
+    kVePair,
+    kVTach,
+    kROnT,
+    kSve,
+    kSvePair,
+    kSveTach,
+    kBrady,
+    kTachy
+};
 
 struct Beat {
-    char label;  // 'N', 'V' or 'X' (Noise)
+    char label; // 'N', 'V' or 'X' (Noise)
     int rr;
 };
 
@@ -78,7 +91,8 @@ private:
 struct Analysis {
     CBeatList beats;
     CArrhythmia table;
-    void Analyze(int prematurity = 20, float pauseSeconds = 2.0f, CArrhythmiaAnalyzer::ChannelReader reader = Flat())
+    void Analyze(int prematurity = 20, float pauseSeconds = 2.0f,
+                 CArrhythmiaAnalyzer::ChannelReader reader = Flat())
     {
         CArrhythmiaAnalyzer analyzer(0, prematurity, pauseSeconds);
         analyzer.AnalyzeBeats(beats, table, reader, nullptr);
@@ -94,15 +108,9 @@ TEST(CArrhythmiaAnalyzer, VentricularPatterns)
         int bigeminy, trigeminy, vePair, vTach, isolatedVe;
     };
     const Case cases[] = {
-        {"NVNV", 1, 0, 0, 0, 0},
-        {"NVNVNV", 2, 0, 0, 0, 0},
-        {"NNVNNV", 0, 1, 0, 0, 0},
-        {"NVVN", 0, 0, 1, 0, 0},
-        {"NVVVN", 0, 0, 0, 1, 0},
-        {"NVVVXVN", 0, 0, 0, 1, 0},
-        {"NVVXVN", 0, 0, 0, 0, 0},
-        {"NNNVNN", 0, 0, 0, 0, 1},
-        {"NNNVNNNNNVNN", 0, 0, 0, 0, 2},
+        {"NVNV", 1, 0, 0, 0, 0},   {"NVNVNV", 2, 0, 0, 0, 0}, {"NNVNNV", 0, 1, 0, 0, 0},
+        {"NVVN", 0, 0, 1, 0, 0},   {"NVVVN", 0, 0, 0, 1, 0},  {"NVVVXVN", 0, 0, 0, 1, 0},
+        {"NVVXVN", 0, 0, 0, 0, 0}, {"NNNVNN", 0, 0, 0, 0, 1}, {"NNNVNNNNNVNN", 0, 0, 0, 0, 2},
         {"NNNNNN", 0, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -126,7 +134,7 @@ TEST(CArrhythmiaAnalyzer, EventExtentsAndBeatReferences)
     const auto b = EventsOf(bigeminy.table, kBigeminy);
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ(b[0].start, 6000);
-    EXPECT_EQ(b[0].duration, 6236 + 90 - 6000);  // to the end of the fourth beat's RR
+    EXPECT_EQ(b[0].duration, 6236 + 90 - 6000); // to the end of the fourth beat's RR
     int first = 0, count = 0;
     bigeminy.table.CopyBeatRefs(kBigeminy, &first, &count);
     EXPECT_EQ(first, 0);
@@ -138,12 +146,12 @@ TEST(CArrhythmiaAnalyzer, EventExtentsAndBeatReferences)
     const auto v = EventsOf(vtach.table, kVTach);
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v[0].start, 6080);
-    EXPECT_EQ(v[0].duration, 6320 - 6080);  // to the position of the closing Normal beat
+    EXPECT_EQ(v[0].duration, 6320 - 6080); // to the position of the closing Normal beat
     vtach.table.CopyBeatRefs(kVTach, &first, &count);
     EXPECT_EQ(first, 1);
     EXPECT_EQ(count, 3);
 
-    Analysis noisyRun;  // a Noise beat inside an open run counts as one of its beats
+    Analysis noisyRun; // a Noise beat inside an open run counts as one of its beats
     Fill(noisyRun.beats, Repeat("NVVVXVN", 80), 6000);
     noisyRun.Analyze();
     noisyRun.table.CopyBeatRefs(kVTach, &first, &count);
@@ -161,7 +169,8 @@ TEST(CArrhythmiaAnalyzer, EventExtentsAndBeatReferences)
     EXPECT_EQ(count, 1);
 }
 
-// Average RR 80 and prematurity 20 give a threshold of 64 (62 once the short beat has pulled the average down).
+// Average RR 80 and prematurity 20 give a threshold of 64 (62 once the short beat has pulled the average
+// down).
 TEST(CArrhythmiaAnalyzer, SupraventricularPatternsNeedNineBeatsAndTheThreshold)
 {
     Analysis sve;
@@ -172,7 +181,7 @@ TEST(CArrhythmiaAnalyzer, SupraventricularPatternsNeedNineBeatsAndTheThreshold)
     EXPECT_EQ(s[0].start, 6000 + 10 * 80);
     EXPECT_EQ(s[0].duration, 60);
 
-    Analysis early;  // the same beat among the first eight finds nothing
+    Analysis early; // the same beat among the first eight finds nothing
     Fill(early.beats, {{'N', 80}, {'N', 80}, {'N', 80}, {'N', 60}, {'N', 80}, {'N', 80}});
     early.Analyze();
     EXPECT_EQ(early.Count(kSve), 0);
@@ -193,7 +202,7 @@ TEST(CArrhythmiaAnalyzer, SupraventricularPatternsNeedNineBeatsAndTheThreshold)
     EXPECT_EQ(t[0].start, 6000 + 10 * 80);
     EXPECT_EQ(t[0].duration, 5 * 58);
 
-    Analysis stricter;  // 40 % prematurity: T = 48, so the same run is not premature enough
+    Analysis stricter; // 40 % prematurity: T = 48, so the same run is not premature enough
     Fill(stricter.beats, Join(Repeat("NNNNNNNNNN", 80), Join(Repeat("NNNNN", 58), Repeat("NN", 80))));
     stricter.Analyze(40);
     EXPECT_EQ(stricter.Count(kSveTach), 0);
@@ -209,15 +218,15 @@ TEST(CArrhythmiaAnalyzer, PauseNeedsAFlatStretchAndItsThreshold)
     flat.Analyze(20, 2.0f);
     const auto p = EventsOf(flat.table, kPause);
     ASSERT_EQ(p.size(), 1u);
-    EXPECT_EQ(p[0].start, pauseBeat - 250);  // the stretch before the beat: its position minus its RR
+    EXPECT_EQ(p[0].start, pauseBeat - 250); // the stretch before the beat: its position minus its RR
     EXPECT_EQ(p[0].duration, 250);
 
-    Analysis bumpy;  // a complex in the second half of the stretch
+    Analysis bumpy; // a complex in the second half of the stretch
     Fill(bumpy.beats, beats);
     bumpy.Analyze(20, 2.0f, Flat(pauseBeat - 250 + 200));
     EXPECT_EQ(bumpy.Count(kPause), 0);
 
-    Analysis early;  // in the first half it does not count
+    Analysis early; // in the first half it does not count
     Fill(early.beats, beats);
     early.Analyze(20, 2.0f, Flat(pauseBeat - 250 + 50));
     EXPECT_EQ(early.Count(kPause), 1);
@@ -246,12 +255,12 @@ TEST(CArrhythmiaAnalyzer, SlowAndFastNormalRunsMakeBradycardiaAndTachycardia)
     EXPECT_EQ(t[0].start, 6000);
     EXPECT_EQ(t[0].duration, 5 * 50);
 
-    Analysis twoSlow;  // two slow beats are no run
+    Analysis twoSlow; // two slow beats are no run
     Fill(twoSlow.beats, Join(Repeat("NN", 120), Repeat("NN", 80)));
     twoSlow.Analyze();
     EXPECT_EQ(twoSlow.Count(kBrady), 0);
 
-    Analysis bigeminy;  // Normal beats after PVCs open no bradycardia run at a normal rate
+    Analysis bigeminy; // Normal beats after PVCs open no bradycardia run at a normal rate
     Fill(bigeminy.beats, Repeat("NVNVNVNVNVN", 100));
     bigeminy.Analyze();
     EXPECT_EQ(bigeminy.Count(kBrady), 0);
@@ -265,15 +274,15 @@ TEST(CArrhythmiaAnalyzer, MinuteGapsAndTheLastMinute)
     gap.beats.AddBeat(0, kBeatNormal, 60000, 80, kBeatNormal);
     gap.beats.AddBeat(0, kBeatPvc, 60080, 80, kBeatPvc);
     gap.beats.AddBeat(0, kBeatNormal, 60160, 80, kBeatNormal);
-    gap.beats.AddBeat(0, kBeatPvc, 72000, 80, kBeatPvc);  // completes V N V N with the old beats
+    gap.beats.AddBeat(0, kBeatPvc, 72000, 80, kBeatPvc); // completes V N V N with the old beats
     gap.beats.AddBeat(0, kBeatNormal, 72080, 80, kBeatNormal);
     gap.beats.AddBeat(0, kBeatNormal, 72160, 80, kBeatNormal);
     gap.Analyze();
     EXPECT_EQ(gap.Count(kBigeminy), 1);
-    EXPECT_EQ(gap.Count(kROnT), 0);       // the reset code is tested by no rule
+    EXPECT_EQ(gap.Count(kROnT), 0); // the reset code is tested by no rule
     EXPECT_EQ(gap.Count(kIsolatedVe), 0);
 
-    Analysis back;  // a beat of an earlier minute is skipped
+    Analysis back; // a beat of an earlier minute is skipped
     back.beats.AddBeat(0, kBeatNormal, 60000, 80, kBeatNormal);
     back.beats.AddBeat(0, kBeatPvc, 54000, 80, kBeatPvc);
     back.beats.AddBeat(0, kBeatNormal, 60160, 80, kBeatNormal);
@@ -281,7 +290,7 @@ TEST(CArrhythmiaAnalyzer, MinuteGapsAndTheLastMinute)
     back.Analyze();
     EXPECT_EQ(back.Count(kBigeminy), 0);
 
-    Analysis late;  // minute 1441 and later are skipped
+    Analysis late; // minute 1441 and later are skipped
     int position = 1441 * 6000;
     for (char c : std::string("NVNVNV")) {
         late.beats.AddBeat(0, c == 'V' ? kBeatPvc : kBeatNormal, position, 80, kBeatNormal);
@@ -326,7 +335,7 @@ TEST(CArrhythmiaAnalyzer, ThresholdFilesAreReadFromTheCurrentFolder)
     ASSERT_TRUE(PauseTimeFile::SaveIndex(3));
     EXPECT_EQ(PauseTimeFile::LoadIndex(), 3);
     EXPECT_EQ(PauseTimeFile::SecondsForIndex(3), 3.0f);
-    EXPECT_EQ(PauseTimeFile::SecondsForIndex(9), 2.0f);  // a damaged file's index
+    EXPECT_EQ(PauseTimeFile::SecondsForIndex(9), 2.0f); // a damaged file's index
     int percent = 0;
     EXPECT_FALSE(PrematurityFile::Load(percent));
     ASSERT_TRUE(PrematurityFile::Save(40));
@@ -342,4 +351,4 @@ TEST(CArrhythmiaAnalyzer, ThresholdFilesAreReadFromTheCurrentFolder)
     EXPECT_EQ(run.Count(kPause), 0);
 }
 
-}  // namespace
+} // namespace

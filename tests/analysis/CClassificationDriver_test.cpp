@@ -155,7 +155,7 @@ TEST(CClassificationDriver, OneRecordPerWholeSlice)
         EXPECT_EQ(f.driver.GetClassifiedRecordCount(), c.records) << c.frames;
         EXPECT_TRUE(f.driver.IsClassificationFinished());
         EXPECT_EQ(f.view.finished, 1);
-        EXPECT_FALSE(f.driver.RunSlice());  // nothing more once finished
+        EXPECT_FALSE(f.driver.RunSlice()); // nothing more once finished
     }
 }
 
@@ -175,7 +175,7 @@ TEST(CClassificationDriver, SlicesBeforeTheAnalysisStartFeedButRecordNoHeartRate
     EXPECT_GT(records[15].length, 0);
     BeatNode first;
     ASSERT_TRUE(f.beats.GetBeat(0, first));
-    EXPECT_LT(first.position, 6000);  // beats of the first minute reached the beat list
+    EXPECT_LT(first.position, 6000); // beats of the first minute reached the beat list
 }
 
 // The reference beat can lie in a minute marked noisy before the analysis.
@@ -188,8 +188,8 @@ TEST(CClassificationDriver, AnAnalysisStartInsideASkippedSliceStillStarts)
     f.RunToEnd();
     const auto records = f.Records();
     ASSERT_EQ(records.size(), 30u);
-    EXPECT_EQ(records[15].hr, 255);  // skipped
-    EXPECT_NE(records[25].hr, 255);  // started with the first slice fed after the start
+    EXPECT_EQ(records[15].hr, 255); // skipped
+    EXPECT_NE(records[25].hr, 255); // started with the first slice fed after the start
 }
 
 TEST(CClassificationDriver, NoisyPeriodsAreSkippedSliceBySlice)
@@ -278,7 +278,7 @@ TEST(CClassificationDriver, TemplatePageRefreshesOnlyWhenItsPageMayHaveChanged)
         DriverFixture f(Flat(2400));
         f.Start();
         f.driver.SetTemplateCount(c.before);
-        f.view.page = 5;  // show every page for the first refresh
+        f.view.page = 5; // show every page for the first refresh
         f.driver.RunSlice();
         f.view.pageDraws = 0;
         f.view.page = c.page;
@@ -295,7 +295,7 @@ TEST(CClassificationDriver, OneLiveHeartRatePointPerMinute)
     EXPECT_EQ(f.view.livePoints, 3);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -357,7 +357,7 @@ TEST(CClassificationDriver, BeatsAfterASkippedPeriodLieOnTheirOwnPeaks)
     EXPECT_GT(after, 100);
 }
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -406,7 +406,7 @@ TEST(CClassificationDriver, AReinitializedPipelineDatesBeatsFromItsOwnFeed)
     f.doc.MarkNoisyPeriod(1, 2);
     f.RunToEnd();
 
-    f.doc.m_noisyCount = 0;  // the whole recording this time
+    f.doc.m_noisyCount = 0; // the whole recording this time
     ASSERT_TRUE(f.pipeline->Initialize(3, 100, 256));
     f.pipeline->SetGain(1.0f, 0);
     ASSERT_TRUE(f.data.CreateTrendFile(f.doc.BuildTestFileName("trd")));
@@ -423,4 +423,4 @@ TEST(CClassificationDriver, AReinitializedPipelineDatesBeatsFromItsOwnFeed)
     EXPECT_GE(*std::max_element(peaks.begin(), peaks.end()), 29800);
 }
 
-}  // namespace
+} // namespace

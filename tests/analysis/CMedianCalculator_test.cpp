@@ -88,12 +88,10 @@ TEST(MedianCalculator, ScalesTheAnalysisChannelTwiceAndSaturates)
         float gainCode;
         unsigned char in, out;
     } cases[] = {
-        {1.0f, 150, 164},  // 156.6 -> 156, then 164.4 -> 164
-        {1.0f, 128, 128},
-        {1.0f, 228, 255},  // 258 would wrap to 2
-        {1.0f, 0, 0},      // -38.4
-        {4.0f, 120, 0},
-        {0.5f, 200, 157},  // gain 0.65: 174.8 -> 174, then 157.9 -> 157
+        {1.0f, 150, 164},                   // 156.6 -> 156, then 164.4 -> 164
+        {1.0f, 128, 128}, {1.0f, 228, 255}, // 258 would wrap to 2
+        {1.0f, 0, 0},                       // -38.4
+        {4.0f, 120, 0},   {0.5f, 200, 157}, // gain 0.65: 174.8 -> 174, then 157.9 -> 157
     };
     for (const Case& c : cases) {
         CMedianCalculator mc;
@@ -160,7 +158,7 @@ TEST(MedianCalculator, RefractoryAtTheStartOfTheFeed)
     // first detection can come at sample 26 (interval counter 27).
     struct Case {
         int spike;
-        int detectedAt;  // -1: none
+        int detectedAt; // -1: none
     } cases[] = {{10, -1}, {20, -1}, {21, 26}, {30, 31}};
     for (const Case& c : cases) {
         CMedianCalculator mc;
@@ -275,15 +273,17 @@ TEST(MedianCalculator, FiducialPointsAndTheJMemory)
     // slope first falls to 0.8 of the slope two steps after the QRS end.
     auto ramp = [&](int flatFrom) {
         for (int k = 0; k < 300; ++k)
-            m[k] = static_cast<unsigned char>(k < 20 ? 200 : k < flatFrom ? 200 - 10 * (k - 20) : 200 - 10 * (flatFrom - 1 - 20));
+            m[k] = static_cast<unsigned char>(k < 20         ? 200
+                                              : k < flatFrom ? 200 - 10 * (k - 20)
+                                                             : 200 - 10 * (flatFrom - 1 - 20));
     };
     struct Step {
         int flatFrom;
         int j, postJ;
     } steps[] = {
-        {31, 26, 39},  // J found at 31 stays at the last J, Post J 8 after 31
-        {30, 30, 38},  // 4 later is allowed
-        {21, 26, 34},  // earlier without limit
+        {31, 26, 39}, // J found at 31 stays at the last J, Post J 8 after 31
+        {30, 30, 38}, // 4 later is allowed
+        {21, 26, 34}, // earlier without limit
     };
     for (const Step& s : steps) {
         ramp(s.flatFrom);
@@ -348,14 +348,14 @@ TEST(MedianCalculator, TemplatesStartWithTheFirstNormalBeat)
     ConstantReader reader(128);
     CMedianCalculator mc(&reader, &beats, &templates);
     Ready(mc);
-    mc.AddHandedOverBeat(0, 1, 100, 180);  // PVC
-    mc.AddHandedOverBeat(0, 2, 200, 280);  // Noise
+    mc.AddHandedOverBeat(0, 1, 100, 180); // PVC
+    mc.AddHandedOverBeat(0, 2, 200, 280); // Noise
     EXPECT_FALSE(mc.HasFirstNormalBeat());
     mc.AddHandedOverBeat(0, 0, 300, 380);
     EXPECT_TRUE(mc.HasFirstNormalBeat());
     EXPECT_EQ(mc.GetFirstNormalBeatIndex(), 2);
     reader.m_value = 200;
-    mc.AddHandedOverBeat(0, 1, 400, 480);  // PVC
+    mc.AddHandedOverBeat(0, 1, 400, 480); // PVC
     reader.m_value = 128;
     mc.AddHandedOverBeat(0, 0, 500, 580);
 
@@ -377,7 +377,7 @@ TEST(MedianCalculator, EveryNormalBeatAppliesTheLatestDetectionWindow)
     CBeatList beats;
     ConstantReader reader(200);
     CMedianCalculator mc(&reader, &beats, nullptr);
-    MakeLearned(mc);  // one detection at 49: window start 29
+    MakeLearned(mc); // one detection at 49: window start 29
     ASSERT_EQ(mc.GetMedianWindowStart(), 29);
     mc.SetMedianLength(70);
     reader.reads.clear();
@@ -432,4 +432,4 @@ TEST(MedianCalculator, OnlyACalculatorWithABeatListPublishesItsBlockDetector)
     EXPECT_EQ(beats.GetCount(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kSlice = 600;
-constexpr int kMatchWindow = 15;  // samples: 150 ms
+constexpr int kMatchWindow = 15; // samples: 150 ms
 
 struct Record {
     int hr, e, j, postJ, medianLength;
@@ -32,7 +32,7 @@ struct Record {
 };
 
 struct RunResult {
-    std::vector<int> rPeaks;  // block detector's R peak of each beat-list entry
+    std::vector<int> rPeaks; // block detector's R peak of each beat-list entry
     std::vector<Record> records;
 };
 
@@ -119,9 +119,9 @@ Score ScoreBeats(const std::vector<int>& reference, std::vector<int> detected)
 
 void Print(const char* name, const Score& s)
 {
-    std::cout << name << ": " << s.matched << " of " << s.reference << " reference beats found, " << s.detected
-              << " detected; sensitivity " << 100.0 * s.Sensitivity() << " %, positive predictivity "
-              << 100.0 * s.PositivePredictivity() << " %\n";
+    std::cout << name << ": " << s.matched << " of " << s.reference << " reference beats found, "
+              << s.detected << " detected; sensitivity " << 100.0 * s.Sensitivity()
+              << " %, positive predictivity " << 100.0 * s.PositivePredictivity() << " %\n";
 }
 
 std::vector<std::vector<std::string>> ReadCsv(const std::string& path)
@@ -129,7 +129,7 @@ std::vector<std::vector<std::string>> ReadCsv(const std::string& path)
     std::vector<std::vector<std::string>> rows;
     std::ifstream in(path);
     std::string line;
-    std::getline(in, line);  // header
+    std::getline(in, line); // header
     while (std::getline(in, line)) {
         std::vector<std::string> cells;
         std::stringstream ss(line);
@@ -196,9 +196,9 @@ TEST_F(RealRecord, AgreesWithTheGoldenResults)
         for (int c = 1; c <= 5; ++c)
             theirs.push_back(std::stoi(g.at(c)));
         if (ours != theirs && ++differences <= 5)
-            ADD_FAILURE() << "beat " << i << ": r_peak,onset,rr,class,template ours " << ours[0] << ',' << ours[1]
-                          << ',' << ours[2] << ',' << ours[3] << ',' << ours[4] << " golden " << g[1] << ',' << g[2]
-                          << ',' << g[3] << ',' << g[4] << ',' << g[5];
+            ADD_FAILURE() << "beat " << i << ": r_peak,onset,rr,class,template ours " << ours[0] << ','
+                          << ours[1] << ',' << ours[2] << ',' << ours[3] << ',' << ours[4] << " golden "
+                          << g[1] << ',' << g[2] << ',' << g[3] << ',' << g[4] << ',' << g[5];
     }
     EXPECT_EQ(differences, 0);
 
@@ -208,14 +208,15 @@ TEST_F(RealRecord, AgreesWithTheGoldenResults)
     for (std::size_t r = 0; r < trend.size(); ++r) {
         const Record& o = run.records[r];
         const auto& g = trend[r];
-        const bool same = o.hr == std::stoi(g.at(2)) && o.e == std::stoi(g.at(3)) && o.j == std::stoi(g.at(4)) &&
-                          o.postJ == std::stoi(g.at(5)) && o.medianLength == std::stoi(g.at(6)) &&
+        const bool same = o.hr == std::stoi(g.at(2)) && o.e == std::stoi(g.at(3)) &&
+                          o.j == std::stoi(g.at(4)) && o.postJ == std::stoi(g.at(5)) &&
+                          o.medianLength == std::stoi(g.at(6)) &&
                           o.medianCrc == std::stoul(g.at(10), nullptr, 16);
         if (!same && ++differences <= 5)
-            ADD_FAILURE() << "record " << r << ": hr,e,j,postJ,length ours " << o.hr << ',' << o.e << ',' << o.j
-                          << ',' << o.postJ << ',' << o.medianLength << " golden " << g[2] << ',' << g[3] << ','
-                          << g[4] << ',' << g[5] << ',' << g[6] << " (medians " << (same ? "" : "or rate ")
-                          << "differ)";
+            ADD_FAILURE() << "record " << r << ": hr,e,j,postJ,length ours " << o.hr << ',' << o.e << ','
+                          << o.j << ',' << o.postJ << ',' << o.medianLength << " golden " << g[2] << ','
+                          << g[3] << ',' << g[4] << ',' << g[5] << ',' << g[6] << " (medians "
+                          << (same ? "" : "or rate ") << "differ)";
     }
     EXPECT_EQ(differences, 0);
     EXPECT_EQ(templates.GetTemplateCount(), 2);
@@ -225,7 +226,8 @@ TEST(GeneratedRecord, FindsTheBeatsAndLabelsSteepPvcs)
 {
     synth::Scenario scenario = synth::SinusScenario(10 * synth::kSamplesPerMinute, 7);
     for (int m = 1; m < 10; ++m)
-        scenario.events.push_back(synth::Place(synth::EventKind::IsolatedPvc, m * synth::kSamplesPerMinute + 1234));
+        scenario.events.push_back(
+            synth::Place(synth::EventKind::IsolatedPvc, m * synth::kSamplesPerMinute + 1234));
     const synth::Recording rec = synth::Generate(scenario);
     testsupport::ScratchDir scratch;
     ASSERT_TRUE(synth::WriteEcg(scratch.file("generated.ecg"), rec));
@@ -259,4 +261,4 @@ TEST(GeneratedRecord, FindsTheBeatsAndLabelsSteepPvcs)
     EXPECT_GE(v.matched, 8);
 }
 
-}  // namespace
+} // namespace

@@ -77,7 +77,7 @@ TEST(BlockDetector, ShortBlocksLoseTheHandOver)
         std::vector<int> handOverCounts;
     } cases[] = {
         {{5, 5}, {1, 1}, {0, 3}},
-        {{4, 5, 5}, {1, 0, 1}, {0, 0, 5}},      // two left after the first block's first two: lost
+        {{4, 5, 5}, {1, 0, 1}, {0, 0, 5}}, // two left after the first block's first two: lost
         {{5, 0, 5, 5}, {1, 0, 0, 1}, {0, 0, 0, 5}},
         {{5, 1, 5, 5}, {1, 0, 0, 1}, {0, 0, 0, 5}},
         {{5, 2, 5, 5}, {1, 0, 0, 1}, {0, 0, 0, 5}},
@@ -138,7 +138,8 @@ TEST(BlockDetector, LargeDeviationInTheWindowIsNoiseAndKeepsItsWindow)
     // A slow trapezoid of 127 counts around 420.
     auto noisy = SpikeBlock(kRegular);
     for (int j = 395; j <= 465; ++j)
-        noisy[j] = static_cast<unsigned char>(std::max<int>(noisy[j], 128 + std::min(std::min(j - 395, 465 - j) * 10, 127)));
+        noisy[j] = static_cast<unsigned char>(
+            std::max<int>(noisy[j], 128 + std::min(std::min(j - 395, 465 - j) * 10, 127)));
     ASSERT_EQ(pc.ProcessBlock(noisy.data(), kN, 1), 1);
     const std::vector<int>& r = pc.RPeaks();
     const int m = static_cast<int>(pc.GetMeanInterval());
@@ -159,7 +160,7 @@ TEST(BlockDetector, WindowReachingIntoThePreviousBlockIsMeasuredOnBothBlocks)
     pvc_classification pc;
     auto previous = SpikeBlock(kRegular);
     for (int j = 982; j < kN; ++j)
-        previous[j] = 255;  // a plateau over the last 18 samples
+        previous[j] = 255; // a plateau over the last 18 samples
     pc.ProcessBlock(previous.data(), kN, 0);
     const auto current = SpikeBlock({10, 90, 170, 250, 330, 410, 490, 570, 650, 730, 810, 890});
     ASSERT_EQ(pc.ProcessBlock(current.data(), kN, 1), 1);
@@ -217,23 +218,39 @@ TEST(BlockDetector, DominanceAndGrouping)
         std::vector<int> candidates;
         const char* why;
     } cases[] = {
-        {{{100, 10}, {300, 5}, {325, 8}, {600, 10}, {900, 10}}, {100, 325, 600, 900}, {100, 325, 600, 900},
+        {{{100, 10}, {300, 5}, {325, 8}, {600, 10}, {900, 10}},
+         {100, 325, 600, 900},
+         {100, 325, 600, 900},
          "25 apart: the larger dominates"},
-        {{{100, 20}, {120, 5}, {500, 10}, {800, 10}}, {100, 120, 500, 800}, {100, 500, 800},
+        {{{100, 20}, {120, 5}, {500, 10}, {800, 10}},
+         {100, 120, 500, 800},
+         {100, 500, 800},
          "the first maximum dominates no other one; grouping keeps the larger"},
-        {{{100, 10}, {500, 10}, {880, 5}, {900, 20}}, {100, 500, 880, 900}, {100, 500, 900},
+        {{{100, 10}, {500, 10}, {880, 5}, {900, 20}},
+         {100, 500, 880, 900},
+         {100, 500, 900},
          "the last maximum dominates no other one"},
-        {{{100, 10}, {400, 8}, {420, 8}, {800, 10}, {950, 10}}, {100, 400, 420, 800, 950}, {100, 400, 800, 950},
+        {{{100, 10}, {400, 8}, {420, 8}, {800, 10}, {950, 10}},
+         {100, 400, 420, 800, 950},
+         {100, 400, 800, 950},
          "equal C: each keeps itself, the first of a group wins"},
-        {{{100, 10}, {400, 5}, {430, 8}, {800, 10}, {950, 10}}, {100, 400, 430, 800, 950}, {100, 430, 800, 950},
+        {{{100, 10}, {400, 5}, {430, 8}, {800, 10}, {950, 10}},
+         {100, 400, 430, 800, 950},
+         {100, 430, 800, 950},
          "30 apart: each its own dominant, grouped below 31"},
-        {{{100, 10}, {400, 6}, {430, 7}, {459, 7}, {800, 10}, {950, 10}}, {100, 400, 430, 459, 800, 950},
-         {100, 430, 800, 950}, "a group runs on over gaps below 30"},
-        {{{100, 10}, {400, 10}, {429, 10}, {459, 10}}, {100, 400, 429, 459}, {100, 400},
+        {{{100, 10}, {400, 6}, {430, 7}, {459, 7}, {800, 10}, {950, 10}},
+         {100, 400, 430, 459, 800, 950},
+         {100, 430, 800, 950},
+         "a group runs on over gaps below 30"},
+        {{{100, 10}, {400, 10}, {429, 10}, {459, 10}},
+         {100, 400, 429, 459},
+         {100, 400},
          "an ungrouped last maximum exactly 30 after the one before is no candidate"},
         {{{500, 10}}, {500}, {}, "a single dominant maximum gives no candidate"},
         {{{100, 10}, {500, 10}}, {100, 500}, {100}, "of two, only the first"},
-        {{{100, 10}, {400, 10}, {700, 0.5}, {900, 10}}, {100, 400, 700, 900}, {100, 400, 900},
+        {{{100, 10}, {400, 10}, {700, 0.5}, {900, 10}},
+         {100, 400, 700, 900},
+         {100, 400, 900},
          "below 1.8 x the mean of C"},
     };
     for (const Case& c : cases) {
@@ -257,4 +274,4 @@ TEST(BlockDetector, MeansMaximaAndDeviation)
     EXPECT_NEAR(pvc_classification::MeanAbsDeviation(v, 1, 3), 20.0 / 9, 1e-12) << "both ends included";
 }
 
-}  // namespace
+} // namespace

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include "WorkingFolder.h"
 #include "analysis/CMedianCalculator.h"
 #include "app/CMainFrame.h"
 #include "app/COndrimaApp.h"
@@ -20,7 +21,6 @@
 #include "data/Globals.h"
 #include "generator/Generator.h"
 #include "support/ScratchDir.h"
-#include "WorkingFolder.h"
 
 namespace {
 
@@ -129,4 +129,4 @@ TEST_F(AppClassification, MissingDataIsAskedInTheMessageBox)
     EXPECT_EQ(g_pDataManager->GetSampleCount(), 3 * 6000);
 }
 
-}  // namespace
+} // namespace

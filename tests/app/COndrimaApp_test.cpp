@@ -1,15 +1,15 @@
 #include <QApplication>
+#include <QCheckBox>
 #include <QDropEvent>
 #include <QEnterEvent>
-#include <QMouseEvent>
-#include <QMimeData>
-#include <QUrl>
-#include <QCheckBox>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "WorkingFolder.h"
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
 #include "app/COndrimaApp.h"
@@ -24,17 +25,16 @@
 #include "app/CUserMessageBox.h"
 #include "app/Globals.h"
 #include "app/MainMenu.h"
-#include "panels/CIdleScreen.h"
 #include "data/COndrimaDoc.h"
+#include "display/CDisplayManager.h"
+#include "panels/CIdleScreen.h"
 #include "patients/CInstallationDialog.h"
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
-#include "display/CDisplayManager.h"
 #include "platform/qt/CBitmapButton.h"
 #include "platform/qt/Canvas.h"
 #include "support/ScratchDir.h"
-#include "WorkingFolder.h"
 
 namespace {
 
@@ -366,8 +366,8 @@ TEST_F(StartUpTest, IdlePumpRunsWhileTrueAndNeverUnderAModalBox)
         return calls < 1000;
     });
     CUserMessageBox box;
-    box.SetParameters("Stop?", "Attention Please...", "Verdana", 3, QColor(212, 208, 200), 0.3f, 0.5f, kButtonsYesNo,
-                      Qt::black, CUserMessageBox::kIconQuestion);
+    box.SetParameters("Stop?", "Attention Please...", "Verdana", 3, QColor(212, 208, 200), 0.3f, 0.5f,
+                      kButtonsYesNo, Qt::black, CUserMessageBox::kIconQuestion);
     int spins = 0;
     std::function<void()> spin = [&] {
         if (++spins < 30)
@@ -413,4 +413,4 @@ TEST_F(StartUpTest, FrameStaysMaximisedAndClosesOnlyFromIdle)
     theApp.SetScreenMode(0);
 }
 
-}  // namespace
+} // namespace

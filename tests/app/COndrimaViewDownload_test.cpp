@@ -78,4 +78,4 @@ TEST(COndrimaViewDownload, ConnectsStoresTheVersionAndStepsTheProgressBox)
     ::unsetenv(SerialRecorderPort::kDevicesVariable);
 }
 
-}  // namespace
+} // namespace

@@ -32,13 +32,12 @@ protected:
 
     static void Standard(CUserMessageBox& box, int set, const QString& text = QStringLiteral("Proceed?"))
     {
-        box.SetParameters(text, QStringLiteral("Attention Please..."), QStringLiteral("Verdana"), 3, kBack, 0.25f,
-                          0.4f, set, Qt::black, CUserMessageBox::kIconHand);
+        box.SetParameters(text, QStringLiteral("Attention Please..."), QStringLiteral("Verdana"), 3, kBack,
+                          0.25f, 0.4f, set, Qt::black, CUserMessageBox::kIconHand);
     }
 
     // Runs the box modally and lets `act` work on it from inside its loop.
-    template <typename Act>
-    static int RunModal(CUserMessageBox& box, Act act)
+    template <typename Act> static int RunModal(CUserMessageBox& box, Act act)
     {
         QTimer::singleShot(0, &box, [&box, act] { act(box); });
         return box.DoModal();
@@ -49,8 +48,8 @@ protected:
 
 struct SetCase {
     int set;
-    std::map<int, QString> captions;  // the buttons shown, by id
-    int escapeResult;                 // 0: Escape does nothing
+    std::map<int, QString> captions; // the buttons shown, by id
+    int escapeResult;                // 0: Escape does nothing
 };
 
 const std::vector<SetCase> kSets = {
@@ -199,4 +198,4 @@ TEST_F(MessageBoxTest, ReporterShowsTheStandardBox)
     SetReporter(previous);
 }
 
-}  // namespace
+} // namespace

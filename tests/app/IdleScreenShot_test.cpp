@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "WorkingFolder.h"
 #include "app/CMainFrame.h"
 #include "app/COndrimaApp.h"
 #include "app/COndrimaView.h"
@@ -17,7 +18,6 @@
 #include "platform/FileUtil.h"
 #include "platform/qt/CBitmapButton.h"
 #include "support/ScratchDir.h"
-#include "WorkingFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -55,7 +55,8 @@ TEST(IdleScreenShot, RendersPictureAndButtonsAt1280By1024)
         QCoreApplication::processEvents();
     CMainFrame* frame = theApp.MainFrame();
     ASSERT_EQ(frame->size(), QSize(1280, 1024));
-    const QImage shot = frame->screen()->grabWindow(frame->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage shot =
+        frame->screen()->grabWindow(frame->winId()).toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shot.size(), frame->size());
     EXPECT_TRUE(shot.save(QString::fromStdString((output / "IdleScreen.png").string()), "PNG"));
 
@@ -81,7 +82,8 @@ TEST(IdleScreenShot, RendersPictureAndButtonsAt1280By1024)
         ASSERT_NE(button, nullptr);
         SCOPED_TRACE(button->Caption().toStdString());
         const QPoint at = button->mapTo(frame, QPoint(0, 0));
-        const QImage up(bitmaps.filePath(CBitmapButton::ImageFileName(button->Caption(), CBitmapButton::Face::Up)));
+        const QImage up(
+            bitmaps.filePath(CBitmapButton::ImageFileName(button->Caption(), CBitmapButton::Face::Up)));
         const QImage focused(
             bitmaps.filePath(CBitmapButton::ImageFileName(button->Caption(), CBitmapButton::Face::Focused)));
         ASSERT_FALSE(up.isNull());
@@ -94,4 +96,4 @@ TEST(IdleScreenShot, RendersPictureAndButtonsAt1280By1024)
     theApp.ExitInstance();
 }
 
-}  // namespace
+} // namespace

@@ -74,8 +74,9 @@ TEST(CBeatList, OldVersionRecordsAndNoiseTotals)
 
     // Damaged windows of Noise beats cannot carry the total past what an int holds.
     CBeatList huge;
-    EXPECT_EQ(LoadInto(huge, Bytes({3, 0, -1, 0x7fffffff, 0, 0, -1, 0x7fffffff, 6000, 0, -1, 600, 12000}, 1.5f)),
-              "");
+    EXPECT_EQ(
+        LoadInto(huge, Bytes({3, 0, -1, 0x7fffffff, 0, 0, -1, 0x7fffffff, 6000, 0, -1, 600, 12000}, 1.5f)),
+        "");
     EXPECT_EQ(huge.GetNoiseTime(), 0x7fffffff);
 
     // Versions below 1.0 and counts below 1 load nothing and report nothing.

@@ -24,11 +24,12 @@ TEST(CDateTime, SetDateAndSetTimeValidate)
                           {2023, 0, 1, false}, {2023, 1, 0, false}};
     for (const Case& c : dates) {
         CDateTime t = At(2020, 6, 15, 10, 0);
-        const bool ok = t.SetDate(c.year, static_cast<std::uint8_t>(c.month), static_cast<std::uint8_t>(c.day));
+        const bool ok =
+            t.SetDate(c.year, static_cast<std::uint8_t>(c.month), static_cast<std::uint8_t>(c.day));
         EXPECT_EQ(ok, c.ok) << c.year << "-" << c.month << "-" << c.day;
         if (!ok) {
             EXPECT_EQ(t, At(2020, 6, 15, 10, 0));
-            EXPECT_EQ(t.MonthLength(2), 29);  // the table still belongs to 2020
+            EXPECT_EQ(t.MonthLength(2), 29); // the table still belongs to 2020
         }
     }
     CDateTime t = At(2020, 6, 15, 10, 0);
@@ -73,7 +74,7 @@ TEST(CDateTime, ArithmeticRunsOnLocalWallClock)
     t.AddHours(1);
     EXPECT_EQ(t, At(2024, 3, 31, 2, 30));
     CDateTime back = At(2024, 10, 27, 0, 30);
-    back.AddHours(2);  // 01:00-02:00 happens twice
+    back.AddHours(2); // 01:00-02:00 happens twice
     EXPECT_EQ(back, At(2024, 10, 27, 1, 30));
 }
 
@@ -83,7 +84,8 @@ TEST(CDateTime, TextForms)
         int hour, minute;
         const char* twelve;
     };
-    const Case cases[] = {{0, 5, "12-05 am"}, {11, 59, "11-59 am"}, {12, 30, "12-30 pm"}, {13, 5, "01-05 pm"}};
+    const Case cases[] = {
+        {0, 5, "12-05 am"}, {11, 59, "11-59 am"}, {12, 30, "12-30 pm"}, {13, 5, "01-05 pm"}};
     for (const Case& c : cases)
         EXPECT_EQ(At(2024, 3, 5, c.hour, c.minute).FormatHourMinute(true), c.twelve);
     EXPECT_EQ(At(2024, 3, 5, 9, 5).FormatHourMinute(false), "09-05 hrs");
@@ -100,7 +102,8 @@ TEST(CDateTime, InvalidValuesNeverThrowAndStayInvalid)
     CDateTime failed(-5);
     EXPECT_EQ(failed.Hour(), 255);
     EXPECT_EQ(failed.Day(), 0);
-    const CDateTime cases[] = {failed, At(1960, 2, 30, 25, 61), At(1969, 12, 31, 23, 0), At(2024, 2, 30, 1, 0)};
+    const CDateTime cases[] = {failed, At(1960, 2, 30, 25, 61), At(1969, 12, 31, 23, 0),
+                               At(2024, 2, 30, 1, 0)};
     for (CDateTime t : cases) {
         const CDateTime before = t;
         EXPECT_FALSE(t.IsValid());
@@ -148,4 +151,4 @@ TEST(CDateTime, TimeValueRoundTrip)
     EXPECT_EQ(back, t);
 }
 
-}  // namespace
+} // namespace

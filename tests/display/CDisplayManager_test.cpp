@@ -204,7 +204,8 @@ TEST(CDisplayManager, RowIndexKeepsTheRowOfEveryPointOnItsTrace)
         for (int row = 0; row < rows; ++row) {
             for (int dy : {-half + 1, -1, 0, 1, half - 1}) {
                 const int y = top + base[static_cast<std::size_t>(row)] + dy;
-                ASSERT_EQ(s->YToRowNearBaseline(y - top), row) << rows << " rows, row " << row << " dy " << dy;
+                ASSERT_EQ(s->YToRowNearBaseline(y - top), row)
+                    << rows << " rows, row " << row << " dy " << dy;
                 EXPECT_EQ(s->YToRowIndex(y), row) << rows << " rows, row " << row << " dy " << dy;
             }
         }

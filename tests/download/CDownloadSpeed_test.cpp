@@ -39,10 +39,10 @@ TEST_F(DownloadSpeedTest, FileIsOneLittleEndianInt)
 {
     struct Case {
         const char* name;
-        Bytes file;  // empty: no file
+        Bytes file; // empty: no file
         std::int32_t setting;
     } cases[] = {
-        {"missing", {}, 0}, {"high", {0, 0, 0, 0}, 0}, {"low", {1, 0, 0, 0}, 1},
+        {"missing", {}, 0},         {"high", {0, 0, 0, 0}, 0},   {"low", {1, 0, 0, 0}, 1},
         {"other", {2, 0, 0, 0}, 2}, {"truncated", {1, 0, 0}, 0},
     };
     for (const Case& c : cases) {
@@ -68,7 +68,7 @@ TEST_F(DownloadSpeedTest, PageWritesTheFileOnOkOnly)
 {
     CDownloadSpeed page;
     EXPECT_EQ(page.windowTitle(), "Download Speed");
-    page.show();  // no file yet: High Speed
+    page.show(); // no file yet: High Speed
     EXPECT_TRUE(Radio(page, "1061")->isChecked());
     Radio(page, "1062")->click();
     EXPECT_EQ(page.GetSpeed(), kLowSpeed);
@@ -100,7 +100,7 @@ TEST_F(DownloadSpeedTest, AnyOtherValueShowsNeitherRadio)
     page.show();
     EXPECT_FALSE(Radio(page, "1061")->isChecked());
     EXPECT_FALSE(Radio(page, "1062")->isChecked());
-    page.OnOK();  // nothing chosen: the value stays
+    page.OnOK(); // nothing chosen: the value stays
     EXPECT_EQ(FileBytes(kDownloadSpeedFile), (Bytes{2, 0, 0, 0}));
 }
 
@@ -117,4 +117,4 @@ TEST(DownLoadInProgress, PositionsBeyondTheRangeStayAtItsEnd)
     }
 }
 
-}  // namespace
+} // namespace

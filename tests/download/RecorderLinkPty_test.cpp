@@ -44,11 +44,13 @@ protected:
         if (!link.ConnectUnit(plain, [&](float v) { version = v; }))
             return false;
         progress = 0;
-        return lowSpeed ? link.DownloadPacketsWithAck(Evg(), progress) : link.DownloadPackets(Evg(), progress);
+        return lowSpeed ? link.DownloadPacketsWithAck(Evg(), progress)
+                        : link.DownloadPackets(Evg(), progress);
     }
     void StoreSpeed(bool lowSpeed)
     {
-        ASSERT_TRUE(WriteFileAtomic("DownloadSpeed.dat", {static_cast<std::uint8_t>(lowSpeed ? 1 : 0), 0, 0, 0}));
+        ASSERT_TRUE(
+            WriteFileAtomic("DownloadSpeed.dat", {static_cast<std::uint8_t>(lowSpeed ? 1 : 0), 0, 0, 0}));
     }
     bool EvgIsTheRecording() const
     {
@@ -79,7 +81,8 @@ TEST_F(RecorderLinkPtyTest, WholeDayArrivesByteForByteAtBothSpeeds)
             EXPECT_TRUE(EvgIsTheRecording());
             EXPECT_EQ(progress, 68);
             const std::string log = ReadText("Debug.dat");
-            EXPECT_TRUE(log.ends_with("packet-3402 Bytes-1728\nNo of packets = 3403, Bytes read = 1728")) << log;
+            EXPECT_TRUE(log.ends_with("packet-3402 Bytes-1728\nNo of packets = 3403, Bytes read = 1728"))
+                << log;
             EXPECT_EQ(log.find("Only"), std::string::npos);
             EXPECT_EQ(log.find("error"), std::string::npos);
         }
@@ -151,9 +154,9 @@ TEST_F(RecorderLinkPtyTest, MisbehavingUnitsEndAsFailureOrAreRidden)
         RecorderUnitScript script;
         bool lowSpeed;
         bool success;
-        const char* logged;       // in Debug.dat
-        bool linkFailureMessage;  // "USB communication link failure!!"
-        std::int64_t evgBytes;    // -1: the whole recording, byte for byte; -2: less than it
+        const char* logged;      // in Debug.dat
+        bool linkFailureMessage; // "USB communication link failure!!"
+        std::int64_t evgBytes;   // -1: the whole recording, byte for byte; -2: less than it
         // Long enough that a loaded machine still delivers what the unit sent
         // before a stall within one read.
         std::uint32_t readTimeoutMs = 200;
@@ -161,11 +164,11 @@ TEST_F(RecorderLinkPtyTest, MisbehavingUnitsEndAsFailureOrAreRidden)
     RecorderUnitScript stop, stallMid, stallLong, shortPacket, hangUp;
     stop.fault = Fault::kStopAfterPacket;
     stop.faultPacket = 2000;
-    stallMid.fault = Fault::kStall;  // a pause inside a packet: its bytes are kept
+    stallMid.fault = Fault::kStall; // a pause inside a packet: its bytes are kept
     stallMid.faultPacket = 300;
     stallMid.stallAfterBytes = 5000;
     stallMid.stallMs = 1500;
-    stallLong = stallMid;  // until long after the program has given up
+    stallLong = stallMid; // until long after the program has given up
     stallLong.stallMs = 60000;
     stallLong.stallAfterBytes = 0;
     shortPacket.fault = Fault::kShortPacket;
@@ -173,12 +176,15 @@ TEST_F(RecorderLinkPtyTest, MisbehavingUnitsEndAsFailureOrAreRidden)
     hangUp.fault = Fault::kHangUpAfterPacket;
     hangUp.faultPacket = 100;
     const Case cases[] = {
-        {"stops after packet 2000", stop, false, false, "packet-2000 Only 0 Bytes read \n", false, 2000 * 7936},
-        {"stalls inside a packet", stallMid, false, true, "packet-299 Only 5000 Bytes read \n", false, -1, 1000},
-        {"stalls inside a packet, low speed", stallMid, true, true, "packet-299 Only 5000 Bytes read \n", false, -1,
+        {"stops after packet 2000", stop, false, false, "packet-2000 Only 0 Bytes read \n", false,
+         2000 * 7936},
+        {"stalls inside a packet", stallMid, false, true, "packet-299 Only 5000 Bytes read \n", false, -1,
          1000},
-        {"stalls past giving up", stallLong, false, false, "packet-299 Only 0 Bytes read \n", false, 299 * 7936},
-                // The bytes a short packet lacks are missing from the end.
+        {"stalls inside a packet, low speed", stallMid, true, true, "packet-299 Only 5000 Bytes read \n",
+         false, -1, 1000},
+        {"stalls past giving up", stallLong, false, false, "packet-299 Only 0 Bytes read \n", false,
+         299 * 7936},
+        // The bytes a short packet lacks are missing from the end.
         {"short packet", shortPacket, false, false, "packet-3401 Only ", false, 3401 * 7936},
         {"short packet, low speed", shortPacket, true, false, "packet-3401 Only ", false, 3401 * 7936},
         // What was in flight when the line dropped is lost with it.
@@ -204,4 +210,4 @@ TEST_F(RecorderLinkPtyTest, MisbehavingUnitsEndAsFailureOrAreRidden)
     }
 }
 
-}  // namespace
+} // namespace

@@ -152,7 +152,7 @@ TEST_F(RecorderLinkTest, HandshakeTriesAndReadBudget)
         EXPECT_EQ(l.FindAndOpenUnit({}) != 0, c.found) << c.name;
         EXPECT_EQ(port.CallsNamed("Write 55").size(), static_cast<std::size_t>(c.commands)) << c.name;
         EXPECT_EQ(port.CallsNamed("Purge 3").size(), static_cast<std::size_t>(c.commands)) << c.name;
-        EXPECT_EQ(port.reads, c.reads + (c.found ? 1 : 0)) << c.name;  // + the version read
+        EXPECT_EQ(port.reads, c.reads + (c.found ? 1 : 0)) << c.name; // + the version read
         EXPECT_EQ(port.OpenCount(), c.found ? 1 : 0) << c.name;
         // 0.3 s after the open, 0.1 s after each command.
         EXPECT_EQ(freshClock.waitedMs, 300u + 100u * c.commands) << c.name;
@@ -165,8 +165,8 @@ TEST_F(RecorderLinkTest, UnitVersionFromItsTwoBytes)
         std::vector<std::uint8_t> bytes;
         float version;
     } cases[] = {
-        {{6, 5}, 6.05f}, {{6, 50}, 6.50f}, {{6, 99}, 6.99f},  {{6, 100}, 6.100f},
-        {{6, 123}, 6.123f}, {{3, 0xFF}, 0.0f}, {{6}, 0.0f}, {{}, 0.0f},
+        {{6, 5}, 6.05f},    {{6, 50}, 6.50f},  {{6, 99}, 6.99f}, {{6, 100}, 6.100f},
+        {{6, 123}, 6.123f}, {{3, 0xFF}, 0.0f}, {{6}, 0.0f},      {{}, 0.0f},
     };
     for (const Case& c : cases) {
         FakeRecorderPort p;
@@ -196,10 +196,10 @@ TEST_F(RecorderLinkTest, CommandByteFollowsTheSpeedFile)
 {
     struct Case {
         const char* name;
-        std::vector<std::uint8_t> file;  // empty: no file
+        std::vector<std::uint8_t> file; // empty: no file
         const char* write;
     } cases[] = {
-        {"missing", {}, "Write 55"},          {"0", {0, 0, 0, 0}, "Write 55"}, {"1", {1, 0, 0, 0}, "Write 54"},
+        {"missing", {}, "Write 55"},     {"0", {0, 0, 0, 0}, "Write 55"},   {"1", {1, 0, 0, 0}, "Write 54"},
         {"2", {2, 0, 0, 0}, "Write 55"}, {"truncated", {1, 0}, "Write 55"},
     };
     for (const Case& c : cases) {
@@ -229,7 +229,7 @@ TEST_F(RecorderLinkTest, ReconnectingClosesTheUnitKeptBefore)
 TEST_F(RecorderLinkTest, WholeStreamIsStoredAndLogged)
 {
     Connect();
-    port.Feed(std::vector<std::uint8_t>(8, 0x00));  // fill bytes
+    port.Feed(std::vector<std::uint8_t>(8, 0x00)); // fill bytes
     port.Feed({rl::kSync});
     port.Feed(Slice(0, rl::kRecordingBytes));
     std::vector<int> positions;
@@ -246,9 +246,9 @@ TEST_F(RecorderLinkTest, WholeStreamIsStoredAndLogged)
               std::string::npos);
     EXPECT_NE(log.find("packet-3402 Bytes-1728\nNo of packets = 3403, Bytes read = 1728"), std::string::npos);
     EXPECT_TRUE(log.ends_with("No of packets = 3403, Bytes read = 1728"));
-    EXPECT_TRUE(port.CallsNamed("Write").size() == 1);  // only the command: no acknowledgements
+    EXPECT_TRUE(port.CallsNamed("Write").size() == 1); // only the command: no acknowledgements
     EXPECT_TRUE(reporter.messages.empty());
-    EXPECT_EQ(port.OpenCount(), 0);  // closed after the transfer
+    EXPECT_EQ(port.OpenCount(), 0); // closed after the transfer
 }
 
 TEST_F(RecorderLinkTest, FillBytesCountAgainstTheGiveUpCycles)
@@ -256,7 +256,7 @@ TEST_F(RecorderLinkTest, FillBytesCountAgainstTheGiveUpCycles)
     struct Case {
         int fill;
         bool success;
-        const char* lastLine;  // of Debug.dat: the sync byte's reads count as reads too
+        const char* lastLine; // of Debug.dat: the sync byte's reads count as reads too
     } cases[] = {{8, true, "No of packets = 3403, Bytes read = 1728"},
                  {9, false, "No of packets = 0, Bytes read = 1"},
                  {10, false, "No of packets = 0, Bytes read = 1"}};
@@ -316,7 +316,7 @@ TEST_F(RecorderLinkTest, UnitStoppingMidStreamFailsWithThePacketsSoFar)
         expected += "packet-2 Only 0 Bytes read \n";
     expected += "No of packets = 2, Bytes read = 0";
     EXPECT_EQ(ReadText("Debug.dat"), expected);
-    EXPECT_TRUE(reporter.messages.empty());  // silence is not a read failure
+    EXPECT_TRUE(reporter.messages.empty()); // silence is not a read failure
     EXPECT_EQ(port.OpenCount(), 0);
 }
 
@@ -341,7 +341,8 @@ TEST_F(RecorderLinkTest, LowSpeedAcknowledgesEveryPacketAttemptOnly)
     port.written.clear();
     EXPECT_TRUE(link.DownloadPacketsWithAck(Evg(), progress));
     EXPECT_EQ(port.written.size(), 3402u);
-    EXPECT_TRUE(std::all_of(port.written.begin(), port.written.end(), [](auto b) { return b == rl::kReady; }));
+    EXPECT_TRUE(
+        std::all_of(port.written.begin(), port.written.end(), [](auto b) { return b == rl::kReady; }));
     EXPECT_EQ(FileSize(Evg()), std::int64_t(rl::kRecordingBytes));
 }
 
@@ -352,7 +353,7 @@ TEST_F(RecorderLinkTest, FileFailuresEndTheTransferAsFailure)
     EXPECT_FALSE(link.DownloadPackets(scratch.file("no-folder/t.evg"), progress));
     EXPECT_TRUE(FileExists("Debug.dat"));
     EXPECT_EQ(ReadText("Debug.dat"), "");
-    EXPECT_EQ(port.reads, 2);  // the handshake's only
+    EXPECT_EQ(port.reads, 2); // the handshake's only
     EXPECT_EQ(port.OpenCount(), 0);
 
     // A write that fails (a full disk) ends the transfer at once.
@@ -363,8 +364,8 @@ TEST_F(RecorderLinkTest, FileFailuresEndTheTransferAsFailure)
     port.Feed({rl::kSync});
     port.Feed(Slice(0, rl::kRecordingBytes));
     EXPECT_FALSE(link.DownloadPackets("/dev/full", progress));
-    EXPECT_EQ(port.Pending(), rl::kRecordingBytes - 7936);  // nothing read after the failed write
+    EXPECT_EQ(port.Pending(), rl::kRecordingBytes - 7936); // nothing read after the failed write
     EXPECT_EQ(port.OpenCount(), 0);
 }
 
-}  // namespace
+} // namespace

@@ -145,4 +145,4 @@ TEST_F(ControlPanelTest, DestroyedPanelHidesAtOnceAndGoesLater)
     EXPECT_TRUE(panel.isNull());
 }
 
-}  // namespace
+} // namespace

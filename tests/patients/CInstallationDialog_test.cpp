@@ -74,4 +74,4 @@ TEST(InstallationDialog, FontFactorChangesBelow600)
     EXPECT_GT(CInstallationDialog::FontPixelHeight(599), CInstallationDialog::FontPixelHeight(600));
 }
 
-}  // namespace
+} // namespace

@@ -71,11 +71,11 @@ TEST(Archive, SixteenBitStringsAreReadAsEightBitText)
 TEST(Archive, ShortInputRaisesArchiveError)
 {
     const Bytes cases[] = {
-        {},                  // nothing at all
-        {0x05, 'a', 'b'},    // string shorter than its length
-        {0xFF, 0x10},        // 16-bit length cut
-        {0xFF, 0xFF, 0xFF},  // 32-bit length missing
-        {0xFF, 0xFE, 0xFF, 0x02, 'A', 0x00},  // wide string cut
+        {},                                  // nothing at all
+        {0x05, 'a', 'b'},                    // string shorter than its length
+        {0xFF, 0x10},                        // 16-bit length cut
+        {0xFF, 0xFF, 0xFF},                  // 32-bit length missing
+        {0xFF, 0xFE, 0xFF, 0x02, 'A', 0x00}, // wide string cut
     };
     for (const Bytes& b : cases) {
         Archive in = Archive::Loading(b);
@@ -87,4 +87,4 @@ TEST(Archive, ShortInputRaisesArchiveError)
     EXPECT_THROW(huge.ReadString(), ArchiveError);
 }
 
-}  // namespace
+} // namespace

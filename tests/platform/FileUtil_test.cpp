@@ -60,7 +60,7 @@ TEST(FileUtil, CopyMoveDeleteAndAppend)
     ASSERT_TRUE(AppendToFile(a, {2, 3}));
     EXPECT_EQ(FileSize(a), 3);
     ASSERT_TRUE(CopyFileTo(a, b, false));
-    EXPECT_FALSE(CopyFileTo(a, b, false));  // no silent overwrite
+    EXPECT_FALSE(CopyFileTo(a, b, false)); // no silent overwrite
     ASSERT_TRUE(MoveFileTo(b, c));
     EXPECT_FALSE(FileExists(b));
     EXPECT_EQ(FileSize(c), 3);
@@ -78,4 +78,4 @@ TEST(FileUtil, PathPieces)
     EXPECT_EQ(JoinPath("", "z"), "z");
 }
 
-}  // namespace
+} // namespace

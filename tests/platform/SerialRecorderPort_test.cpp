@@ -41,7 +41,10 @@ public:
             if (fd >= 0)
                 ::close(fd);
     }
-    void Send(const std::string& s) const { ASSERT_EQ(::write(master, s.data(), s.size()), (ssize_t)s.size()); }
+    void Send(const std::string& s) const
+    {
+        ASSERT_EQ(::write(master, s.data(), s.size()), (ssize_t)s.size());
+    }
     void CloseMaster()
     {
         ::close(master);
@@ -105,13 +108,14 @@ TEST(SerialRecorderPort, SetsAPseudoTerminalUpAndMovesBytesUntranslated)
     ASSERT_EQ(p.status, kRecorderOk);
     // A pty keeps no line speed or flow control; the set-up must still pass.
     EXPECT_EQ(p.port.SetBaudRate(p.handle, 1500000), kRecorderOk);
-    EXPECT_EQ(p.port.SetDataCharacteristics(p.handle, kRecorderBits8, kRecorderStopBits1, kRecorderParityNone),
-              kRecorderOk);
+    EXPECT_EQ(
+        p.port.SetDataCharacteristics(p.handle, kRecorderBits8, kRecorderStopBits1, kRecorderParityNone),
+        kRecorderOk);
     EXPECT_EQ(p.port.SetUsbParameters(p.handle, 8192, 1024), kRecorderOk);
     EXPECT_EQ(p.port.SetFlowControl(p.handle, kRecorderFlowRtsCts, 0, 0), kRecorderOk);
     EXPECT_EQ(p.port.SetBaudRate(p.handle, 1234), kRecorderInvalidBaudRate);
 
-    termios tio {};
+    termios tio{};
     ASSERT_EQ(::tcgetattr(pty.keeper, &tio), 0);
     EXPECT_EQ(tio.c_lflag & (ECHO | ICANON), 0u);
     EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
@@ -217,7 +221,7 @@ TEST(SerialRecorderPort, ALiveLockFileMarksTheDeviceBusy)
     ::waitpid(ended, nullptr, 0);
     struct Case {
         const char* name;
-        std::string content;  // empty: no lock file
+        std::string content; // empty: no lock file
         std::uint32_t flags;
     } cases[] = {
         {"no lock file", "", 0},
@@ -228,7 +232,8 @@ TEST(SerialRecorderPort, ALiveLockFileMarksTheDeviceBusy)
     for (const Case& c : cases) {
         DeleteFileAt(lockFile);
         if (!c.content.empty()) {
-            ASSERT_TRUE(WriteFileAtomic(lockFile, std::vector<std::uint8_t>(c.content.begin(), c.content.end())));
+            ASSERT_TRUE(
+                WriteFileAtomic(lockFile, std::vector<std::uint8_t>(c.content.begin(), c.content.end())));
         }
         std::uint32_t count = 0;
         std::vector<RecorderDeviceInfo> list;
@@ -252,4 +257,4 @@ TEST(SerialRecorderPort, RefusesUnknownHandlesAndParameters)
     EXPECT_EQ(h, 0u);
 }
 
-}  // namespace
+} // namespace

@@ -18,9 +18,11 @@ TEST(Text, Cp1252RoundTripsThroughUtf8)
 
 TEST(Text, UnrepresentableAndBrokenUtf8BecomeQuestionMarks)
 {
-    EXPECT_EQ(Cp1252FromUtf8("\xE4\xB8\xAD"), "?");       // a CJK character
-    EXPECT_EQ(Cp1252FromUtf8("a\xC3"), "a?");             // cut sequence
-    EXPECT_EQ(Cp1252FromUtf8("\xFF" "b"), "?b");          // invalid lead byte
+    EXPECT_EQ(Cp1252FromUtf8("\xE4\xB8\xAD"), "?"); // a CJK character
+    EXPECT_EQ(Cp1252FromUtf8("a\xC3"), "a?");       // cut sequence
+    EXPECT_EQ(Cp1252FromUtf8("\xFF"
+                             "b"),
+              "?b"); // invalid lead byte
 }
 
 TEST(Numbers, FormatAndParseIgnoreTheProcessLocale)
@@ -47,4 +49,4 @@ TEST(Numbers, FormatAndParseIgnoreTheProcessLocale)
     EXPECT_EQ(StrFormat("%s", std::string(300, 'a').c_str()).size(), 300u);
 }
 
-}  // namespace
+} // namespace

@@ -103,7 +103,8 @@ RecorderStatus FakeRecorderPort::SetBaudRate(RecorderHandle h, std::uint32_t bau
 RecorderStatus FakeRecorderPort::SetDataCharacteristics(RecorderHandle h, std::uint8_t w, std::uint8_t s,
                                                         std::uint8_t p)
 {
-    return Call(h, "SetDataCharacteristics", std::to_string(w) + " " + std::to_string(s) + " " + std::to_string(p));
+    return Call(h, "SetDataCharacteristics",
+                std::to_string(w) + " " + std::to_string(s) + " " + std::to_string(p));
 }
 
 RecorderStatus FakeRecorderPort::SetUsbParameters(RecorderHandle h, std::uint32_t in, std::uint32_t out)
@@ -120,7 +121,8 @@ RecorderStatus FakeRecorderPort::SetTimeouts(RecorderHandle h, std::uint32_t rea
 RecorderStatus FakeRecorderPort::SetFlowControl(RecorderHandle h, std::uint16_t flow, std::uint8_t xon,
                                                 std::uint8_t xoff)
 {
-    return Call(h, "SetFlowControl", std::to_string(flow) + " " + std::to_string(xon) + " " + std::to_string(xoff));
+    return Call(h, "SetFlowControl",
+                std::to_string(flow) + " " + std::to_string(xon) + " " + std::to_string(xoff));
 }
 
 RecorderStatus FakeRecorderPort::Purge(RecorderHandle h, std::uint32_t mask)
@@ -151,7 +153,7 @@ RecorderStatus FakeRecorderPort::GetStatus(RecorderHandle h, std::uint32_t* rx, 
                                            std::uint32_t* events)
 {
     const RecorderStatus s = Call(h, "GetStatus", "");
-    calls.pop_back();  // too many to list
+    calls.pop_back(); // too many to list
     *rx = static_cast<std::uint32_t>(Pending());
     *tx = 0;
     *events = 0;
@@ -192,4 +194,4 @@ RecorderStatus FakeRecorderPort::Read(RecorderHandle h, void* data, std::uint32_
     return kRecorderOk;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

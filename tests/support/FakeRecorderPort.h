@@ -18,11 +18,11 @@ public:
     struct Device {
         std::uint32_t flags = 0;
         bool openFails = false;
-        std::string failingCall;  // e.g. "SetBaudRate": that call fails on this device
+        std::string failingCall; // e.g. "SetBaudRate": that call fails on this device
     };
 
     std::vector<Device> devices{Device{}};
-    std::vector<std::string> calls;  // "Open 1", "Close 1", "Purge 3", "Write 55", ... (reads are not listed)
+    std::vector<std::string> calls; // "Open 1", "Close 1", "Purge 3", "Write 55", ... (reads are not listed)
     std::vector<std::uint8_t> written;
     // Called with the handle and the bytes of every write, after they are recorded.
     std::function<void(RecorderHandle, const std::vector<std::uint8_t>&)> onWrite;
@@ -42,8 +42,8 @@ public:
     RecorderStatus Open(int index, RecorderHandle* handle) override;
     RecorderStatus Close(RecorderHandle handle) override;
     RecorderStatus SetBaudRate(RecorderHandle handle, std::uint32_t baud) override;
-    RecorderStatus SetDataCharacteristics(RecorderHandle handle, std::uint8_t wordLength, std::uint8_t stopBits,
-                                          std::uint8_t parity) override;
+    RecorderStatus SetDataCharacteristics(RecorderHandle handle, std::uint8_t wordLength,
+                                          std::uint8_t stopBits, std::uint8_t parity) override;
     RecorderStatus SetUsbParameters(RecorderHandle handle, std::uint32_t in, std::uint32_t out) override;
     RecorderStatus SetTimeouts(RecorderHandle handle, std::uint32_t readMs, std::uint32_t writeMs) override;
     RecorderStatus SetFlowControl(RecorderHandle handle, std::uint16_t flow, std::uint8_t xon,
@@ -69,4 +69,4 @@ private:
     std::vector<bool> m_isOpen;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

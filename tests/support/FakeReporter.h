@@ -54,4 +54,4 @@ private:
     UserReporter* m_previous;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

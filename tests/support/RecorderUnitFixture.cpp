@@ -47,7 +47,8 @@ RecorderStatus UnitSerialPort::Write(RecorderHandle handle, const void* data, st
 {
     namespace rl = RecorderLinkBytes;
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    const bool command = count == 1 && (bytes[0] == rl::kHighSpeedCommand || bytes[0] == rl::kLowSpeedCommand);
+    const bool command =
+        count == 1 && (bytes[0] == rl::kHighSpeedCommand || bytes[0] == rl::kLowSpeedCommand);
     const int answered = m_unit.CommandsAnswered();
     const int replied = m_unit.RepliesSent();
     const RecorderStatus status = SerialRecorderPort::Write(handle, data, count, written);
@@ -67,4 +68,4 @@ RecorderStatus UnitSerialPort::Write(RecorderHandle handle, const void* data, st
     return status;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

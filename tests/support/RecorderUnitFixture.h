@@ -18,8 +18,9 @@ std::shared_ptr<const std::vector<std::uint8_t>> SyntheticRecording();
 // fixture's lifetime.
 class RecorderUnitFixture {
 public:
-    explicit RecorderUnitFixture(RecorderUnitScript script = {},
-                                 std::shared_ptr<const std::vector<std::uint8_t>> recording = SyntheticRecording());
+    explicit RecorderUnitFixture(
+        RecorderUnitScript script = {},
+        std::shared_ptr<const std::vector<std::uint8_t>> recording = SyntheticRecording());
     ~RecorderUnitFixture();
 
     bool ok() const { return m_ok; }
@@ -47,4 +48,4 @@ private:
     SimulatedRecorderUnit& m_unit;
 };
 
-}  // namespace testsupport
+} // namespace testsupport

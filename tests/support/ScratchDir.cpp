@@ -54,4 +54,4 @@ fs::path SharedDataDir()
     return dir;
 }
 
-}  // namespace testsupport
+} // namespace testsupport

@@ -35,4 +35,4 @@ private:
 // ../shared/data, or an empty path when it is absent (tests then skip).
 std::filesystem::path SharedDataDir();
 
-}  // namespace testsupport
+} // namespace testsupport

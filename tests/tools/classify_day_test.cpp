@@ -50,7 +50,8 @@ protected:
             table.CopyStarts(type, starts.data());
             table.CopyDurations(type, durations.data());
             for (int i = 0; i < n; ++i)
-                (*s_events)[type].push_back({starts[static_cast<std::size_t>(i)], durations[static_cast<std::size_t>(i)]});
+                (*s_events)[type].push_back(
+                    {starts[static_cast<std::size_t>(i)], durations[static_cast<std::size_t>(i)]});
         }
     }
     static void TearDownTestSuite()
@@ -61,7 +62,8 @@ protected:
         delete s_dir;
     }
 
-    // Whether an event of one of `types` overlaps [start, start + duration), with `slack` samples either side.
+    // Whether an event of one of `types` overlaps [start, start + duration), with `slack` samples either
+    // side.
     static bool FoundNear(std::initializer_list<int> types, int start, int duration, int slack = 100)
     {
         for (int type : types)
@@ -107,8 +109,9 @@ TEST_F(ClassifiedDay, BeatsMatchTheTruth)
 
 TEST_F(ClassifiedDay, EventsFoundAgainstEventsPlaced)
 {
-    static const char* const kTypeNames[] = {"Pause", "Bigeminy", "Trigeminy", "Isolated VE", "VE Pair", "VTach",
-                                             "R on T", "SVE", "SVE Pair", "SVE Tach", "Bradycardia", "Tachycardia"};
+    static const char* const kTypeNames[] = {"Pause",    "Bigeminy", "Trigeminy",   "Isolated VE",
+                                             "VE Pair",  "VTach",    "R on T",      "SVE",
+                                             "SVE Pair", "SVE Tach", "Bradycardia", "Tachycardia"};
     std::map<std::string, int> placed;
     for (const auto& e : s_recording->truth.events)
         ++placed[synth::EventKindName(e.kind)];
@@ -140,9 +143,10 @@ TEST_F(ClassifiedDay, EventsFoundAgainstEventsPlaced)
     // SVE threshold follows, so the rules see it as an SVE tach, which keeps
     // the tachycardia rule closed while it runs.
     for (const auto& e : Placed(EventKind::Tachycardia))
-        EXPECT_TRUE(FoundNear({9, 11}, e.startSample, e.durationSamples)) << "tachycardia at " << e.startSample;
+        EXPECT_TRUE(FoundNear({9, 11}, e.startSample, e.durationSamples))
+            << "tachycardia at " << e.startSample;
     // No event from a class the beat list never holds.
     EXPECT_TRUE((*s_events)[6].empty());
 }
 
-}  // namespace
+} // namespace

@@ -30,7 +30,7 @@ std::vector<Row> ReadCsv(const std::string& path)
     std::vector<Row> rows;
     std::ifstream in(path);
     std::string line;
-    std::getline(in, line);  // header
+    std::getline(in, line); // header
     while (std::getline(in, line)) {
         Row row;
         std::stringstream ss(line);
@@ -90,7 +90,7 @@ protected:
             return;
         s_golden = (data / "golden").string();
         s_dir = new testsupport::ScratchDir;
-        testsupport::CurrentDirGuard cd(s_dir->path());  // no threshold files: the defaults
+        testsupport::CurrentDirGuard cd(s_dir->path()); // no threshold files: the defaults
         classify::Options options;
         options.sampleFile = (data / "mitdb-100.ecg").string();
         options.folder = s_dir->file("test");
@@ -129,11 +129,12 @@ TEST_F(GoldenAnalysis, BeatListEntries)
     for (std::size_t i = 0; i < golden.size(); ++i) {
         BeatNode b;
         beats.GetBeat(static_cast<int>(i), b);
-        const Row ours = {std::to_string(i), std::to_string(s_result->rPeaks[i]), std::to_string(b.position),
-                          std::to_string(b.rr), std::to_string(b.beatClass), std::to_string(b.templateIndex)};
+        const Row ours = {std::to_string(i),           std::to_string(s_result->rPeaks[i]),
+                          std::to_string(b.position),  std::to_string(b.rr),
+                          std::to_string(b.beatClass), std::to_string(b.templateIndex)};
         if (ours != golden[i])
-            diffs.Add("entry " + std::to_string(i) + ": ours " + ours[1] + "," + ours[2] + "," + ours[3] + "," +
-                      ours[4] + "," + ours[5] + " golden " + golden[i][1] + "," + golden[i][2] + "," +
+            diffs.Add("entry " + std::to_string(i) + ": ours " + ours[1] + "," + ours[2] + "," + ours[3] +
+                      "," + ours[4] + "," + ours[5] + " golden " + golden[i][1] + "," + golden[i][2] + "," +
                       golden[i][3] + "," + golden[i][4] + "," + golden[i][5]);
     }
 }
@@ -144,11 +145,11 @@ TEST_F(GoldenAnalysis, TheLastBlocksBeatsAreHandedOverAtTheEnd)
     const auto reference = ReadCsv(testsupport::SharedDataDir().string() + "/mitdb-100.beats.csv");
     const int lastGoldenPeak = Int(golden.back()[1]);
     const int added = s_result->beats - static_cast<int>(golden.size());
-    EXPECT_GE(added, 10);  // ten seconds of beats at 75 a minute
+    EXPECT_GE(added, 10); // ten seconds of beats at 75 a minute
     for (int i = static_cast<int>(golden.size()); i < s_result->beats; ++i) {
         const int peak = s_result->rPeaks[static_cast<std::size_t>(i)];
         EXPECT_GT(peak, lastGoldenPeak);
-        EXPECT_GE(peak, 179000);  // the last full block; the slice remainder stays unfed
+        EXPECT_GE(peak, 179000); // the last full block; the slice remainder stays unfed
         EXPECT_LT(peak, 180000);
         int nearest = 1 << 30;
         for (const Row& r : reference)
@@ -177,11 +178,17 @@ TEST_F(GoldenAnalysis, TrendRecords)
             data.GetRecordMedian((r + 1) * 6, c, m, &length);
             medians.insert(medians.end(), m, m + length);
         }
-        const Row ours = {std::to_string(r), std::to_string(r * 600), std::to_string(t.heartRate[r]),
-                          std::to_string(t.ePoint[r]), std::to_string(t.jPoint[r]),
-                          std::to_string(t.postJPoint[r]), std::to_string(length),
-                          StrFormat("%.3f", t.stLevel[0][r]), StrFormat("%.3f", t.stLevel[1][r]),
-                          StrFormat("%.3f", t.stLevel[2][r]), StrFormat("%08x", Crc32(medians))};
+        const Row ours = {std::to_string(r),
+                          std::to_string(r * 600),
+                          std::to_string(t.heartRate[r]),
+                          std::to_string(t.ePoint[r]),
+                          std::to_string(t.jPoint[r]),
+                          std::to_string(t.postJPoint[r]),
+                          std::to_string(length),
+                          StrFormat("%.3f", t.stLevel[0][r]),
+                          StrFormat("%.3f", t.stLevel[1][r]),
+                          StrFormat("%.3f", t.stLevel[2][r]),
+                          StrFormat("%08x", Crc32(medians))};
         if (ours != golden[static_cast<std::size_t>(r)]) {
             std::string a, b;
             for (std::size_t k = 0; k < ours.size(); ++k) {
@@ -248,9 +255,10 @@ TEST_F(GoldenAnalysis, BeatFileRecords)
             y[k] = b.ReadInt();
         }
         // class, template, RR, position, saved class
-        if (x[0] != y[0] || x[1] != y[1] || x[2] != y[2] || x[3] != y[3] || x[4] != x[0] || y[4] != previousClass)
-            diffs.Add(StrFormat("record %d: ours %d,%d,%d,%d,%d golden %d,%d,%d,%d,%d", i, x[0], x[1], x[2], x[3],
-                                x[4], y[0], y[1], y[2], y[3], y[4]));
+        if (x[0] != y[0] || x[1] != y[1] || x[2] != y[2] || x[3] != y[3] || x[4] != x[0] ||
+            y[4] != previousClass)
+            diffs.Add(StrFormat("record %d: ours %d,%d,%d,%d,%d golden %d,%d,%d,%d,%d", i, x[0], x[1], x[2],
+                                x[3], x[4], y[0], y[1], y[2], y[3], y[4]));
         previousClass = y[0];
     }
 }
@@ -287,4 +295,4 @@ TEST_F(GoldenAnalysis, EventsAreTheIsolatedPvcs)
         EXPECT_EQ(table.GetCount(type), type == 3 ? table.GetCount(3) : 0) << "type " << type;
 }
 
-}  // namespace
+} // namespace

@@ -17,7 +17,7 @@ TEST(SimulatedRecorderUnit, StreamsAWholeDayCutOrPaddedFromTheFile)
     ASSERT_TRUE(SimulatedRecorderUnit::LoadRecording(evg, day, nullptr));
     ASSERT_EQ(day.size(), RecorderLinkBytes::kRecordingBytes);
     EXPECT_EQ(day[2], 3);
-    EXPECT_EQ(day[3], 0xFF);  // padded with "no signal"
+    EXPECT_EQ(day[3], 0xFF); // padded with "no signal"
     EXPECT_EQ(day.back(), 0xFF);
 
     std::vector<std::uint8_t> longer(RecorderLinkBytes::kRecordingBytes + 10, 7);
@@ -32,4 +32,4 @@ TEST(SimulatedRecorderUnit, StreamsAWholeDayCutOrPaddedFromTheFile)
     EXPECT_FALSE(wrongSize.Open(&error));
 }
 
-}  // namespace
+} // namespace

@@ -14,11 +14,11 @@
 namespace {
 
 struct ButtonImage {
-    const char* caption;  // names the files; "" for numbered images
-    const char* label;    // text drawn on the face
+    const char* caption; // names the files; "" for numbered images
+    const char* label;   // text drawn on the face
     int width;
     int height;
-    bool disabledFace;    // has an X image
+    bool disabledFace; // has an X image
 };
 
 // The widths are fixed here because the panels lay their controls out from them.
@@ -133,13 +133,13 @@ QImage DrawIdlePicture()
     for (int beat = 0; beat < 5; ++beat) {
         const double x0 = beat * 170.0 + 20;
         trace.lineTo(x0, baseline);
-        trace.quadTo(x0 + 15, baseline - 18, x0 + 30, baseline);  // P
+        trace.quadTo(x0 + 15, baseline - 18, x0 + 30, baseline); // P
         trace.lineTo(x0 + 45, baseline);
-        trace.lineTo(x0 + 52, baseline + 14);                    // Q
-        trace.lineTo(x0 + 62, baseline - 110);                   // R
-        trace.lineTo(x0 + 72, baseline + 30);                    // S
+        trace.lineTo(x0 + 52, baseline + 14);  // Q
+        trace.lineTo(x0 + 62, baseline - 110); // R
+        trace.lineTo(x0 + 72, baseline + 30);  // S
         trace.lineTo(x0 + 80, baseline);
-        trace.quadTo(x0 + 105, baseline - 40, x0 + 130, baseline);  // T
+        trace.quadTo(x0 + 105, baseline - 40, x0 + 130, baseline); // T
     }
     trace.lineTo(800, baseline);
     p.setPen(QPen(QColor(255, 255, 150), 3));
@@ -158,7 +158,7 @@ QImage DrawIdlePicture()
     return image;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -180,11 +180,13 @@ int main(int argc, char** argv)
         for (int f = Up; f <= Disabled; ++f) {
             if (f == Disabled && !b.disabledFace)
                 continue;
-            ok &= Save(DrawFace(b, static_cast<Face>(f)), bitmaps.filePath(stem + QLatin1Char(letters[f]) + ".bmp"));
+            ok &= Save(DrawFace(b, static_cast<Face>(f)),
+                       bitmaps.filePath(stem + QLatin1Char(letters[f]) + ".bmp"));
         }
     }
     for (const ButtonImage& b : kCheckImages)
-        ok &= Save(DrawFace(b, Up), bitmaps.filePath(QStringLiteral("IDB_%1.bmp").arg(QLatin1String(b.caption))));
+        ok &= Save(DrawFace(b, Up),
+                   bitmaps.filePath(QStringLiteral("IDB_%1.bmp").arg(QLatin1String(b.caption))));
     ok &= Save(DrawIdlePicture(), out.filePath(QStringLiteral("Ondrima.bmp")));
     return ok ? 0 : 1;
 }

@@ -56,7 +56,7 @@ void PrepareDocument(COndrimaDoc& doc, const Options& options)
     doc.SetAnalysisRange(options.analysisStart, options.analysisStart);
 }
 
-}  // namespace
+} // namespace
 
 Result Classify(const Options& options)
 {
@@ -67,7 +67,7 @@ Result Classify(const Options& options)
     auto doc = std::make_unique<COndrimaDoc>();
     PrepareDocument(*doc, options);
     result.baseName = doc->BuildTestFileName("");
-    result.baseName.pop_back();  // the point before the extension
+    result.baseName.pop_back(); // the point before the extension
     const std::string ecg = doc->BuildTestFileName("ecg");
     if (!CopyFileTo(options.sampleFile, ecg, true, &result.error))
         return result;
@@ -189,4 +189,4 @@ bool WriteEventsCsv(const std::string& baseName, const std::string& path, std::s
     return WriteFileAtomic(path, std::vector<std::uint8_t>(text.begin(), text.end()), error);
 }
 
-}  // namespace classify
+} // namespace classify

@@ -11,23 +11,23 @@
 namespace classify {
 
 struct Options {
-    std::string sampleFile;   // .ecg to classify
-    std::string folder;       // scratch folder for the test's files (made if missing)
-    int channel = 0;          // analysis channel 0..2
+    std::string sampleFile; // .ecg to classify
+    std::string folder;     // scratch folder for the test's files (made if missing)
+    int channel = 0;        // analysis channel 0..2
     float gainCode = 1.0f;
-    int analysisStart = 0;    // sample of the reference beat
-    bool stopOnMissingData = false;  // the answer to "stop the classification?"
+    int analysisStart = 0;          // sample of the reference beat
+    bool stopOnMissingData = false; // the answer to "stop the classification?"
 };
 
 struct Result {
     bool ok = false;
     std::string error;
-    std::string baseName;     // folder/base name of the test's files, without extension
+    std::string baseName; // folder/base name of the test's files, without extension
     int samples = 0;
     int beats = 0;
     int templates = 0;
     int records = 0;
-    std::vector<int> rPeaks;  // block detector's R peak of each beat-list entry; -1 for none
+    std::vector<int> rPeaks; // block detector's R peak of each beat-list entry; -1 for none
     double classifySeconds = 0.0;
     double commitSeconds = 0.0;
 };
@@ -40,4 +40,4 @@ bool WriteBeatsCsv(const std::string& baseName, const std::vector<int>& rPeaks, 
                    std::string* error);
 bool WriteEventsCsv(const std::string& baseName, const std::string& path, std::string* error);
 
-}  // namespace classify
+} // namespace classify

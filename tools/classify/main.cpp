@@ -26,7 +26,7 @@ long PeakMemoryKb()
     return usage.ru_maxrss;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

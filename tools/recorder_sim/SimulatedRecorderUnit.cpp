@@ -24,7 +24,7 @@ constexpr int kQuietMs = 250;
 
 bool MakeRaw(int fd)
 {
-    termios tio {};
+    termios tio{};
     if (::tcgetattr(fd, &tio) != 0)
         return false;
     ::cfmakeraw(&tio);
@@ -39,7 +39,7 @@ bool Fail(std::string* error, const std::string& what)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 SimulatedRecorderUnit::SimulatedRecorderUnit(std::shared_ptr<const std::vector<std::uint8_t>> recording,
                                              RecorderUnitScript script)
@@ -68,7 +68,8 @@ bool SimulatedRecorderUnit::Open(std::string* error)
     if (m_master < 0)
         return Fail(error, "posix_openpt");
     char name[128] = {};
-    if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 || ::ptsname_r(m_master, name, sizeof name) != 0)
+    if (::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0 ||
+        ::ptsname_r(m_master, name, sizeof name) != 0)
         return Fail(error, "pseudo-terminal set-up");
     m_devicePath = name;
     // Keeping a descriptor of the program's side open keeps the pair alive between
@@ -124,7 +125,7 @@ SimulatedRecorderUnit::Wait SimulatedRecorderUnit::WaitByte(int timeoutMs, std::
 
 bool SimulatedRecorderUnit::Pause(int ms)
 {
-    pollfd p {m_stopPipe[0], POLLIN, 0};
+    pollfd p{m_stopPipe[0], POLLIN, 0};
     ::poll(&p, 1, ms);
     return !m_stopped;
 }
@@ -144,7 +145,7 @@ bool SimulatedRecorderUnit::Send(const std::uint8_t* data, std::size_t n)
             return false;
         pollfd p[2] = {{m_master, POLLOUT, 0}, {m_stopPipe[0], POLLIN, 0}};
         if (::poll(p, 2, m_script.giveUpMs) == 0)
-            return false;  // nobody reads: the program has given up
+            return false; // nobody reads: the program has given up
     }
     return true;
 }
@@ -166,7 +167,7 @@ void SimulatedRecorderUnit::Serve()
 void SimulatedRecorderUnit::Answer(std::uint8_t command)
 {
     if (command != rl::kHighSpeedCommand && command != rl::kLowSpeedCommand)
-        return;  // stray acknowledgements of an abandoned session
+        return; // stray acknowledgements of an abandoned session
     ++m_commands;
     if (m_ignoredLeft > 0) {
         --m_ignoredLeft;
@@ -239,7 +240,8 @@ bool SimulatedRecorderUnit::SendPacket(int packet, const std::uint8_t* data, std
     if (m_script.fault == Fault::kShortPacket)
         return Send(data, std::min<std::size_t>(n, static_cast<std::size_t>(m_script.shortPacketBytes)));
     if (m_script.fault == Fault::kStall) {
-        const std::size_t first = std::min<std::size_t>(n, static_cast<std::size_t>(m_script.stallAfterBytes));
+        const std::size_t first =
+            std::min<std::size_t>(n, static_cast<std::size_t>(m_script.stallAfterBytes));
         return Send(data, first) && Pause(m_script.stallMs) && Send(data + first, n - first);
     }
     return Send(data, n);
@@ -256,7 +258,7 @@ bool SimulatedRecorderUnit::AwaitAck()
             return true;
         }
         if (byte == rl::kHighSpeedCommand || byte == rl::kLowSpeedCommand) {
-            m_pendingCommand = byte;  // the program started over
+            m_pendingCommand = byte; // the program started over
             return false;
         }
     }

@@ -21,17 +21,17 @@ struct RecorderUnitScript {
         kHangUpAfterPacket, // closes its end after faultPacket (the cable is pulled)
     };
     Fault fault = Fault::kNone;
-    int faultPacket = 1;  // 1-based; kPacketCount + 1 is the tail
+    int faultPacket = 1; // 1-based; kPacketCount + 1 is the tail
     std::uint8_t wrongReply = 0x15;
     int stallMs = 0;
     int stallAfterBytes = 0;
     int shortPacketBytes = 5000;
 
-    int ignoredCommands = 0;  // commands left unanswered before the first ready reply
-    int versionBytes = 2;     // how many of the two version bytes are sent
+    int ignoredCommands = 0; // commands left unanswered before the first ready reply
+    int versionBytes = 2;    // how many of the two version bytes are sent
     std::uint8_t versionMajor = 6;
     std::uint8_t versionMinor = 5;
-    int fillBytes = 0;        // bytes before the sync byte
+    int fillBytes = 0; // bytes before the sync byte
     // A session is abandoned when the program neither reads nor acknowledges this long.
     int giveUpMs = 5000;
 };
@@ -39,7 +39,8 @@ struct RecorderUnitScript {
 class SimulatedRecorderUnit {
 public:
     // recording: exactly kRecordingBytes bytes.
-    SimulatedRecorderUnit(std::shared_ptr<const std::vector<std::uint8_t>> recording, RecorderUnitScript script = {});
+    SimulatedRecorderUnit(std::shared_ptr<const std::vector<std::uint8_t>> recording,
+                          RecorderUnitScript script = {});
     ~SimulatedRecorderUnit();
     SimulatedRecorderUnit(const SimulatedRecorderUnit&) = delete;
     SimulatedRecorderUnit& operator=(const SimulatedRecorderUnit&) = delete;
@@ -51,7 +52,7 @@ public:
 
     // Answers commands until Stop() or a hang-up.
     void Serve();
-    void Start();  // Serve on a thread of its own
+    void Start(); // Serve on a thread of its own
     void Stop();
 
     int CommandsSeen() const { return m_commands; }

@@ -25,9 +25,13 @@ void Usage()
 bool ParseFault(const std::string& s, RecorderUnitScript::Fault& out)
 {
     using F = RecorderUnitScript::Fault;
-    static const std::pair<const char*, F> names[] = {
-        {"none", F::kNone},   {"silent", F::kSilent}, {"wrong", F::kWrongReply},      {"stop", F::kStopAfterPacket},
-        {"stall", F::kStall}, {"short", F::kShortPacket}, {"hangup", F::kHangUpAfterPacket}};
+    static const std::pair<const char*, F> names[] = {{"none", F::kNone},
+                                                      {"silent", F::kSilent},
+                                                      {"wrong", F::kWrongReply},
+                                                      {"stop", F::kStopAfterPacket},
+                                                      {"stall", F::kStall},
+                                                      {"short", F::kShortPacket},
+                                                      {"hangup", F::kHangUpAfterPacket}};
     for (const auto& [name, fault] : names)
         if (s == name) {
             out = fault;
@@ -36,7 +40,7 @@ bool ParseFault(const std::string& s, RecorderUnitScript::Fault& out)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {

@@ -14,9 +14,10 @@ int Index(CBitmapButton::Face face)
     return static_cast<int>(face);
 }
 
-}  // namespace
+} // namespace
 
-CBitmapButton::CBitmapButton(int id, const QString& caption, QWidget* parent) : QAbstractButton(parent), m_id(id)
+CBitmapButton::CBitmapButton(int id, const QString& caption, QWidget* parent)
+    : QAbstractButton(parent), m_id(id)
 {
     setText(caption);
     setFocusPolicy(Qt::StrongFocus);

@@ -22,7 +22,8 @@ public:
     // Loads the four images named by the caption from the image folder; true when the up image exists.
     bool AutoLoad();
     // Loads the images of the given file stems (without folder and extension), e.g. for a pen-drive button.
-    bool LoadBitmaps(const QString& up, const QString& down, const QString& focused, const QString& disabled = {});
+    bool LoadBitmaps(const QString& up, const QString& down, const QString& focused,
+                     const QString& disabled = {});
 
     // The face the button shows in its present state.
     Face CurrentFace() const;

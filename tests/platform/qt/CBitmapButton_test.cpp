@@ -17,8 +17,8 @@ void WriteImages(const QString& folder, const QString& caption, bool withDisable
     for (int f = 0; f < (withDisabled ? 4 : 3); ++f) {
         QImage image(70, 25, QImage::Format_RGB32);
         image.fill(colours[f]);
-        ASSERT_TRUE(image.save(QDir(folder).filePath(CBitmapButton::ImageFileName(caption, static_cast<Face>(f))),
-                               "BMP"));
+        ASSERT_TRUE(image.save(
+            QDir(folder).filePath(CBitmapButton::ImageFileName(caption, static_cast<Face>(f))), "BMP"));
     }
 }
 
@@ -89,4 +89,4 @@ TEST(BitmapButton, WithoutImagesItDrawsItsCaptionAndStillClicks)
     EXPECT_EQ(clicks, 1);
 }
 
-}  // namespace
+} // namespace

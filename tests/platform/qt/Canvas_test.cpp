@@ -6,8 +6,8 @@
 
 #include <QFile>
 #include <QImage>
-#include <QPrinter>
 #include <QPainter>
+#include <QPrinter>
 #include <QWidget>
 #include <gtest/gtest.h>
 
