@@ -175,7 +175,8 @@ public:
     void RecomputeBeatStatistics(CBeatList& beats);
     void ComputeHrv();
     void ComputeHrv(const CBeatList& beats);
-    // NN count, mean NN, SDNN, ratio, rMSSD, NN50, averaged over the hours.
+    // NN count, mean NN, SDNN, ratio, rMSSD, NN50, averaged over the hours that
+    // hold NN intervals (rMSSD and NN50: the hours that hold pairs).
     void GetHrvAverages(int out[6]) const { m_hrv.GetHrvAverages(out); }
     void GetHourlySdnn(int out[24]) const { m_hrv.GetHourlySdnn(out); }
     void GetHourlyMeanRr(int out[24]) const { m_hrv.GetHourlyMeanRr(out); }

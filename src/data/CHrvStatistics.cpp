@@ -11,6 +11,9 @@
 
 namespace {
 
+// Order of the six hour averages; the last two are figures of the pairs.
+constexpr int kRmssdAverage = 4;
+
 struct HourFigures {
     int mean = 0, sdnn = 0, ratio = 0, rmssd = 0, nn50 = 0;
 };
@@ -84,9 +87,14 @@ void CHrvStatistics::ComputeHourly(const CHrvArrays& arrays, int hours)
     m_nn50.fill(0);
     m_ratio.fill(0);
     m_averages.fill(0);
+    // An hour without NN intervals (or without pairs, for rMSSD and NN50) has
+    // no figure: it stays out of the averages instead of pulling them to 0.
+    int hoursWithNN = 0;
+    int hoursWithPairs = 0;
     for (int h = 0; h < hours; ++h) {
         const std::vector<int>& nn = arrays.HourlyNN(h);
-        const HourFigures f = FiguresOfHour(nn, arrays.GetNNSum(true, h), arrays.HourlyPairs(h));
+        const std::vector<int>& pairs = arrays.HourlyPairs(h);
+        const HourFigures f = FiguresOfHour(nn, arrays.GetNNSum(true, h), pairs);
         m_meanNN[h] = f.mean;
         m_sdnn[h] = f.sdnn;
         m_ratio[h] = f.ratio;
@@ -95,19 +103,23 @@ void CHrvStatistics::ComputeHourly(const CHrvArrays& arrays, int hours)
         const int figures[6] = {static_cast<int>(nn.size()), f.mean, f.sdnn, f.ratio, f.rmssd, f.nn50};
         for (int i = 0; i < 6; ++i)
             m_averages[i] += figures[i];
+        hoursWithNN += nn.empty() ? 0 : 1;
+        hoursWithPairs += pairs.empty() ? 0 : 1;
     }
-    if (hours > 0)
-        for (int& a : m_averages)
-            a /= hours;
+    for (int i = 0; i < 6; ++i) {
+        const int divisor = i < kRmssdAverage ? hoursWithNN : hoursWithPairs;
+        m_averages[i] = divisor > 0 ? m_averages[i] / divisor : 0;
+    }
 }
 
 void CHrvStatistics::ComputeFiveMinute(const CHrvArrays& arrays, int segments)
 {
     m_sdnnIndex = 0;
     m_sdann = 0;
-    if (segments <= 0)
-        return;
-    std::vector<float> means(static_cast<std::size_t>(segments), 0.0f);
+    // Only segments that hold NN intervals have a mean: an empty one (noise,
+    // an excluded period, the end of the recording) would count as a 0 ms mean
+    // and make a steady record look wildly variable.
+    std::vector<float> means;
     int sumOfDeviations = 0;
     float sumOfMeans = 0.0f;
     for (int s = 0; s < segments; ++s) {
@@ -122,15 +134,18 @@ void CHrvStatistics::ComputeFiveMinute(const CHrvArrays& arrays, int segments)
             squares += d * d;
         }
         sumOfDeviations += static_cast<int>(std::sqrt(squares / n));
-        means[static_cast<std::size_t>(s)] = mean;
+        means.push_back(mean);
         sumOfMeans += mean;
     }
-    m_sdnnIndex = sumOfDeviations / segments;
-    const float grandMean = sumOfMeans / static_cast<float>(segments);
+    if (means.empty())
+        return;
+    const int withNN = static_cast<int>(means.size());
+    m_sdnnIndex = sumOfDeviations / withNN;
+    const float grandMean = sumOfMeans / static_cast<float>(withNN);
     float spread = 0.0f;
     for (float mean : means)
         spread += (mean - grandMean) * (mean - grandMean);
-    m_sdann = static_cast<int>(std::sqrt(spread / static_cast<float>(segments)) + 0.5f);
+    m_sdann = static_cast<int>(std::sqrt(spread / static_cast<float>(withNN)) + 0.5f);
 }
 
 void CHrvStatistics::GetHrvAverages(int out[6]) const

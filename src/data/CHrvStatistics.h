@@ -15,7 +15,8 @@ public:
     // hours and segments take part.
     void ComputeHrv(const CHrvArrays& arrays, int sampleCount);
 
-    // NN count, mean NN, SDNN, ratio, rMSSD, NN50, each averaged over the hours.
+    // NN count, mean NN, SDNN, ratio, rMSSD, NN50, each averaged over the hours
+    // that hold NN intervals (rMSSD and NN50: the hours that hold pairs).
     void GetHrvAverages(int out[6]) const;
     void GetHourlySdnn(int out[kHours]) const;
     void GetHourlyMeanRr(int out[kHours]) const;
@@ -23,6 +24,7 @@ public:
     void GetHourlyNn50(int out[kHours]) const;
     void GetHourlyRatio(int out[kHours]) const;
 
+    // Over the five-minute segments that hold NN intervals; 0 without any.
     int SdnnIndex() const { return m_sdnnIndex; }
     int Sdann() const { return m_sdann; }
 

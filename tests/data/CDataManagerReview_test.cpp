@@ -86,16 +86,17 @@ TEST(CDataManagerReview, IntervalStatisticsFromTheBeatList)
         EXPECT_EQ(nn50[1], 1);
         std::array<int, 6> averages{};
         dm.GetHrvAverages(averages.data());
-        EXPECT_EQ(averages[0], 2); // 6 intervals over 3 hours
-        EXPECT_EQ(averages[1], (810 + 792) / 3);
+        EXPECT_EQ(averages[0], 3); // 6 intervals over the 2 hours that hold them
+        EXPECT_EQ(averages[1], (810 + 792) / 2);
         std::array<int, 24> counts{};
         beats.GetHourlyCounts(counts.data());
         EXPECT_EQ(counts[1], 4);
         EXPECT_EQ(beats.GetNNSum(true, 0), 1620);
     }
-    // Segments 0 and 12 of 25 hold intervals: SD 10 and 21, means 810 and 792.5.
-    EXPECT_EQ(dm.sdnnIndex, (10 + 21) / 25);
-    EXPECT_EQ(dm.sdann, 217);
+    // Segments 0 and 12 of 25 hold intervals: SD 10 and 21, means 810 and
+    // 792.5 around 801.25; the 23 empty ones take no part.
+    EXPECT_EQ(dm.sdnnIndex, (10 + 21) / 2);
+    EXPECT_EQ(dm.sdann, 9); // 8.75 rounded
     std::vector<int> nn(static_cast<std::size_t>(beats.GetCount()));
     EXPECT_EQ(beats.GetNNArray(true, nn.data(), 1), 4);
     EXPECT_EQ(nn[3], 790);
@@ -106,6 +107,17 @@ TEST(CDataManagerReview, IntervalStatisticsFromTheBeatList)
     EXPECT_EQ(bins[75], 0); // the PVC of RR 150
     beats.GetRRHistogram(bins.data());
     EXPECT_EQ(bins[75], 1);
+
+    // A noisy period over the first minute of hour 1 makes its beats Noise:
+    // hour 1 and segment 12 drop out, leaving the figures of hour 0 alone.
+    beats.ExcludeMinutes(true, 60, 61);
+    dm.RecomputeBeatStatistics(beats);
+    std::array<int, 6> averages{};
+    dm.GetHrvAverages(averages.data());
+    EXPECT_EQ(averages[0], 2);
+    EXPECT_EQ(averages[1], 810);
+    EXPECT_EQ(dm.sdnnIndex, 10);
+    EXPECT_EQ(dm.sdann, 0);
 
     // The global beat list is the one the commands use.
     CBeatList other;

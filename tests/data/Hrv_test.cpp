@@ -182,7 +182,7 @@ TEST(HrvStatistics, HoursAndSegmentsCountStartedUnits)
     EXPECT_EQ(CHrvStatistics::SegmentsOf(30 * kHour), 288);
 }
 
-TEST(HrvStatistics, AveragesCountHoursWithoutIntervals)
+TEST(HrvStatistics, AveragesLeaveOutHoursWithoutIntervals)
 {
     Computed c;
     std::vector<HrvBeat> beats;
@@ -190,9 +190,9 @@ TEST(HrvStatistics, AveragesCountHoursWithoutIntervals)
         for (const HrvBeat& b : NormalRun(h * kHour + 1000, {80, 82}))
             beats.push_back(b);
     Compute(c, beats, 24 * kHour);
-    EXPECT_EQ(c.averages[0], 1);   // 24 intervals over 24 hours
-    EXPECT_EQ(c.averages[1], 405); // 12 x 810 / 24
-    EXPECT_EQ(c.averages[2], 5);
+    EXPECT_EQ(c.averages[0], 2);   // 24 intervals over the 12 hours that hold them
+    EXPECT_EQ(c.averages[1], 810); // not 12 x 810 / 24
+    EXPECT_EQ(c.averages[2], 10);
     EXPECT_EQ(c.mean[1], 0);
 
     // Recomputing gives the same figures.
@@ -203,26 +203,110 @@ TEST(HrvStatistics, AveragesCountHoursWithoutIntervals)
     // Hours after the recording are 0 even when beats lie there.
     Compute(c, beats, 12 * kHour);
     EXPECT_EQ(c.mean[12], 0);
-    EXPECT_EQ(c.averages[1], 405); // 6 x 810 / 12
+    EXPECT_EQ(c.averages[0], 2);
 }
 
-TEST(HrvStatistics, FiveMinuteFigures)
+TEST(HrvStatistics, AveragesOfPairFiguresTakeTheHoursWithPairs)
 {
+    // Worked by hand, four hours:
+    //   hour 0: nothing;
+    //   hour 1: NN 800, 860, 800; pairs 800, 860: mean 820, SDNN sqrt(2,400 / 3) = 28,
+    //           rMSSD sqrt(3,600 / 2) = 42, NN50 1;
+    //   hour 2: NN 800, 820, 760, 790; pairs 800, 820, 760: mean 792, SDNN 21,
+    //           rMSSD 36, NN50 1;
+    //   hour 3: NN 900, 700 split by a PVC, no pair: mean 800, SDNN 100.
+    // NN count, mean, SDNN and ratio over hours 1-3; rMSSD and NN50 over hours 1 and 2.
+    Computed c;
+    std::vector<HrvBeat> beats = NormalRun(kHour + 1000, {80, 86, 80});
+    for (const HrvBeat& b : NormalRun(2 * kHour + 1000, {80, 82, 76, 79}))
+        beats.push_back(b);
+    beats.push_back(Beat(3 * kHour + 1000, 90));
+    beats.push_back(Beat(3 * kHour + 1090, 120, kPvc));
+    beats.push_back(Beat(3 * kHour + 1210, 70));
+    Compute(c, beats, 4 * kHour);
+    EXPECT_EQ(c.sdnn[1], 28);
+    EXPECT_EQ(c.rmssd[1], 42);
+    EXPECT_EQ(c.sdnn[3], 100);
+    EXPECT_EQ(c.rmssd[3], 0);
+    EXPECT_EQ(c.averages, (std::array<int, 6>{9 / 3, (820 + 792 + 800) / 3, (28 + 21 + 100) / 3, 0,
+                                              (42 + 36) / 2, (1 + 1) / 2}));
+
+    // Hours with intervals but no pairs at all: the pair averages are 0.
+    Compute(c, {Beat(1000, 80), Beat(1080, 120, kPvc), Beat(1200, 90)}, kHour);
+    EXPECT_EQ(c.averages, (std::array<int, 6>{2, 850, 50, 0, 0, 0}));
+}
+
+namespace {
+
+// A day of NN intervals in every five-minute segment, their RRs varying from
+// beat to beat and from segment to segment.
+std::vector<HrvBeat> FullDay()
+{
+    std::vector<HrvBeat> beats;
+    int i = 0;
+    for (int position = 0; position < 24 * kHour; ++i) {
+        const int rr = 61 + (i * 37) % 20 + (position / 30000 * 7) % 21;
+        beats.push_back(Beat(position, rr, i % 50 == 49 ? kPvc : kNormal));
+        position += rr;
+    }
+    return beats;
+}
+
+} // namespace
+
+TEST(HrvStatistics, FiveMinuteFiguresTakeTheSegmentsThatHoldIntervals)
+{
+    // Worked by hand: segment 1 holds NN 800, 820 (mean 810, SD 10); segment 3
+    // holds NN 700, 720, 760 (mean 726.67; squares 711.1 + 44.4 + 1,111.1 over
+    // 3 = 622.2, SD 24). SDNN index = (10 + 24) / 2 = 17; grand mean 768.33;
+    // SDANN = sqrt((41.67^2 + 41.67^2) / 2) + 0.5 = 42. Whatever empty
+    // segments lie around them, the figures stay those of the two.
+    const std::vector<HrvBeat> seg1 = NormalRun(31000, {80, 82});
+    const std::vector<HrvBeat> seg3 = NormalRun(91000, {70, 72, 76});
+    const std::vector<HrvBeat> noise = {Beat(60500, 600, 0), Beat(61100, 600, 0), Beat(75000, 80, kPvc)};
+    auto joined = [](std::initializer_list<const std::vector<HrvBeat>*> parts) {
+        std::vector<HrvBeat> all;
+        for (const auto* p : parts)
+            all.insert(all.end(), p->begin(), p->end());
+        return all;
+    };
     struct Case {
+        const char* what;
+        std::vector<HrvBeat> beats;
         int minutes, sdnnIndex, sdann;
     };
-    // Segment 0: 800, 820 (mean 810, SD 10); segment 1: 700, 720, 760 (mean
-    // 726.67, SD 24); a third segment without intervals counts with zeros.
-    const Case cases[] = {{10, 17, 42}, {15, 11, 364}, {0, 0, 0}};
+    const Case cases[] = {
+        {"empty start, middle (noise) and end", joined({&seg1, &noise, &seg3}), 25, 17, 42},
+        {"empty middle without beats, empty end", joined({&seg1, &seg3}), 24 * 60, 17, 42},
+        {"one segment", seg1, 25, 10, 0},
+        {"all segments empty", noise, 25, 0, 0},
+        {"no segments", joined({&seg1, &seg3}), 0, 0, 0},
+    };
+    for (const Case& k : cases) {
+        Computed c;
+        Compute(c, k.beats, k.minutes * 6000);
+        EXPECT_EQ(c.stats.SdnnIndex(), k.sdnnIndex) << k.what;
+        EXPECT_EQ(c.stats.Sdann(), k.sdann) << k.what;
+    }
+}
+
+TEST(HrvStatistics, WithoutEmptySegmentsOrHoursTheFiguresAreUnchanged)
+{
+    // Segment 0: 800, 820 (mean 810, SD 10); segment 1: 700, 720, 760.
+    Computed c;
     std::vector<HrvBeat> beats = NormalRun(1000, {80, 82});
     for (const HrvBeat& b : NormalRun(31000, {70, 72, 76}))
         beats.push_back(b);
-    for (const Case& k : cases) {
-        Computed c;
-        Compute(c, beats, k.minutes * 6000);
-        EXPECT_EQ(c.stats.SdnnIndex(), k.sdnnIndex) << k.minutes;
-        EXPECT_EQ(c.stats.Sdann(), k.sdann) << k.minutes;
-    }
+    Compute(c, beats, 10 * 6000);
+    EXPECT_EQ(c.stats.SdnnIndex(), 17);
+    EXPECT_EQ(c.stats.Sdann(), 42);
+
+    // A whole day, every segment and hour filled: the figures pinned from
+    // before empty segments and hours were left out.
+    Compute(c, FullDay(), 24 * 60 * 6000);
+    EXPECT_EQ(c.stats.SdnnIndex(), 57);
+    EXPECT_EQ(c.stats.Sdann(), 57);
+    EXPECT_EQ(c.averages, (std::array<int, 6>{4577, 771, 81, 4, 73, 795}));
 }
 
 TEST(HrvStatistics, EmptyListGivesZeros)
