@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
@@ -19,26 +20,6 @@ constexpr std::uint8_t kBaseline = 128;
 constexpr int kEvgBlockBytes = 25;
 constexpr int kEvgFramesPerBlock = 8;
 constexpr int kEvgChunkBytes = 10000; // 400 blocks
-
-// Reads up to n bytes, at `offset` or (offset -1) where the file stands;
-// returns the number read, -1 on an error.
-ssize_t ReadFull(int fd, std::uint8_t* out, std::size_t n, off_t offset = -1)
-{
-    std::size_t done = 0;
-    while (done < n) {
-        const ssize_t r = offset < 0 ? ::read(fd, out + done, n - done)
-                                     : ::pread(fd, out + done, n - done, offset + static_cast<off_t>(done));
-        if (r < 0) {
-            if (errno == EINTR)
-                continue;
-            return -1;
-        }
-        if (r == 0)
-            break;
-        done += static_cast<std::size_t>(r);
-    }
-    return static_cast<ssize_t>(done);
-}
 
 void SetError(std::string* error, const std::string& text)
 {
@@ -95,6 +76,7 @@ bool CDataManager::OpenSampleFile(const std::string& path)
     }
     m_sampleFile = fd;
     m_sampleCount = static_cast<int>(std::min<std::int64_t>(st.st_size / kFrameBytes, kMaxSamples));
+    m_window.Reset(fd, static_cast<std::int64_t>(m_sampleCount) * kFrameBytes);
     return true;
 }
 
@@ -104,6 +86,21 @@ void CDataManager::CloseSampleFile()
         ::close(m_sampleFile);
         m_sampleFile = -1;
     }
+    m_window.Reset(-1, 0);
+}
+
+const std::uint8_t* CDataManager::HoldFrames(int startSample, int count, HeldFrames* part)
+{
+    // The part of the stretch that lies inside the recording.
+    const std::int64_t from = std::max<std::int64_t>(startSample, 0);
+    const std::int64_t to =
+        std::min<std::int64_t>(static_cast<std::int64_t>(startSample) + count, m_sampleCount);
+    part->first = static_cast<int>(std::clamp<std::int64_t>(from - startSample, 0, count));
+    part->frames = static_cast<int>(std::max<std::int64_t>(to - from, 0));
+    part->bytes = 0;
+    if (part->frames == 0)
+        return nullptr;
+    return m_window.Hold(from * kFrameBytes, to * kFrameBytes, &part->bytes);
 }
 
 void CDataManager::ReadFrames(int startSample, int count, std::uint8_t* out)
@@ -111,20 +108,14 @@ void CDataManager::ReadFrames(int startSample, int count, std::uint8_t* out)
     if (count <= 0)
         return;
     const std::size_t bytes = static_cast<std::size_t>(count) * kFrameBytes;
-    std::fill(out, out + bytes, kBaseline);
-    // The part of the stretch that lies inside the recording.
-    const std::int64_t from = std::max<std::int64_t>(startSample, 0);
-    const std::int64_t to =
-        std::min<std::int64_t>(static_cast<std::int64_t>(startSample) + count, m_sampleCount);
-    if (m_sampleFile < 0 || from >= to)
-        return;
-    std::uint8_t* dest = out + (from - startSample) * kFrameBytes;
-    const std::size_t want = static_cast<std::size_t>(to - from) * kFrameBytes;
-    const ssize_t got = ReadFull(m_sampleFile, dest, want, static_cast<off_t>(from * kFrameBytes));
-    if (got < 0)
-        std::fill(dest, dest + want, kBaseline);
-    else if (static_cast<std::size_t>(got) < want)
-        std::fill(dest + got, dest + want, kBaseline); // the file shrank under us
+    HeldFrames part;
+    const std::uint8_t* held = HoldFrames(startSample, count, &part);
+    // What the file did not give (outside the recording, or it shrank under us) reads as 128.
+    std::uint8_t* dest = out + static_cast<std::size_t>(part.first) * kFrameBytes;
+    if (part.bytes > 0)
+        std::memcpy(dest, held, static_cast<std::size_t>(part.bytes));
+    std::fill(out, dest, kBaseline);
+    std::fill(dest + part.bytes, out + bytes, kBaseline);
 }
 
 bool CDataManager::IsNoDataFrame(int sample)
@@ -144,15 +135,33 @@ int CDataManager::ReadSamples(int startSample, int count, int channel, std::uint
 {
     if (channel < 0 || channel > 2 || count <= 0)
         return 0;
-    m_readBuffer.resize(static_cast<std::size_t>(count) * kFrameBytes);
-    ReadFrames(startSample, count, m_readBuffer.data());
+    HeldFrames part;
+    const std::uint8_t* held = HoldFrames(startSample, count, &part);
+    // Frames of the stretch whose byte of this channel the file gave.
+    const int given = static_cast<int>(std::min<std::int64_t>(
+        part.bytes > channel ? (part.bytes - channel + kFrameBytes - 1) / kFrameBytes : 0, part.frames));
     const bool invert = Inverted(channel);
-    const std::uint8_t* in = m_readBuffer.data() + channel;
-    for (int i = 0; i < count; ++i, in += kFrameBytes) {
+    const std::uint8_t* in = held != nullptr ? held + channel : nullptr;
+    std::uint8_t* dest = out + part.first;
+    for (int i = 0; i < given; ++i, in += kFrameBytes) {
         const std::uint8_t v = *in;
-        out[i] = invert ? static_cast<std::uint8_t>(256 - v) : v;
+        dest[i] = invert ? static_cast<std::uint8_t>(256 - v) : v;
     }
+    // The rest reads as the baseline, which both polarities leave as it is.
+    std::fill(out, dest, kBaseline);
+    std::fill(dest + given, out + count, kBaseline);
     return count;
+}
+
+int CDataManager::ReadChannelPage(int startSample, int channel, std::span<std::uint8_t> out)
+{
+    const std::size_t n = std::min<std::size_t>(out.size(), static_cast<std::size_t>(INT_MAX));
+    return ReadSamples(startSample, static_cast<int>(n), channel, out.data());
+}
+
+long long CDataManager::SampleFileReads()
+{
+    return SampleFileWindow::ReadsOfProcess();
 }
 
 void CDataManager::ReadChannel(int startSample, float seconds, int channel, std::uint8_t* out)

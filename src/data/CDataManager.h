@@ -1,9 +1,11 @@
 #pragma once
 
 #include "data/CHrvStatistics.h"
+#include "data/SampleFileWindow.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,19 @@ public:
     void ReadChannelRange(int startSample, int endSample, int channel, std::uint8_t* out);
     // `count` samples from `startSample`; returns the number written.
     int ReadSamples(int startSample, int count, int channel, std::uint8_t* out);
+    // A page of one channel for the paging screens: out.size() samples from
+    // `startSample` (360,000 for a 60-minute disclosure page, 6,000 for a
+    // one-minute page), presented as ReadChannel presents them. One read of the
+    // sample file at most; none when the stretch is held already, and paging
+    // forward reads only what the next page adds. Returns the samples written:
+    // out.size(), or 0 for a channel other than 0, 1, 2.
+    int ReadChannelPage(int startSample, int channel, std::span<std::uint8_t> out);
+
+    // Read calls made on sample files by every store of the process so far.
+    // The reads are served from the stretch held in memory: a slice's three
+    // channels and stored frames cost one read at most, the per-beat reads that
+    // follow it none.
+    static long long SampleFileReads();
 
     // Stored frames as they are in the file (3 bytes a frame, no polarity),
     // for the no-data test: positions outside the recording read as 128.
@@ -136,6 +151,14 @@ private:
                                [static_cast<std::size_t>(record) * kMedianSize];
     }
     bool Inverted(int channel) const;
+    // Where a stretch of frames meets the recording: frames [first, first +
+    // frames) of it lie inside, and the file gave `bytes` bytes of them.
+    struct HeldFrames {
+        int first = 0;
+        int frames = 0;
+        std::int64_t bytes = 0;
+    };
+    const std::uint8_t* HoldFrames(int startSample, int count, HeldFrames* part);
 
     COndrimaDoc* m_document = nullptr;
 
@@ -163,7 +186,7 @@ private:
     int m_sampleFile = -1; // descriptor of the open .ecg
     int m_trendFile = -1;  // descriptor of the .trd while records are appended
     bool m_trendWriteFailed = false;
-    std::vector<std::uint8_t> m_readBuffer;
+    SampleFileWindow m_window; // the stretch of the sample file held in memory
 
     int m_eventLatch = 0; // event button state carried across raw-recording blocks
 

@@ -300,3 +300,196 @@ TEST(SampleStore, AGeneratedRecordingReadsBackThroughTheStore)
 }
 
 } // namespace
+
+namespace {
+
+// Pseudo-random stored bytes, 1..254 (never the 128 of a missing sample).
+Bytes NoiseFrames(int n, std::uint32_t seed)
+{
+    Bytes b(static_cast<std::size_t>(n) * 3);
+    for (auto& v : b) {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<std::uint8_t>(1 + (seed >> 24) % 254);
+    }
+    return b;
+}
+
+// What a read of `count` samples of `channel` from `start` gives for a file
+// of `file` bytes: the stored byte where the file has it, else 128, turned
+// over when `inverted`.
+Bytes Expected(const Bytes& file, int frames, int start, int count, int channel, bool inverted)
+{
+    Bytes out;
+    for (int i = 0; i < count; ++i) {
+        const std::int64_t p = static_cast<std::int64_t>(start) + i;
+        const std::int64_t at = p * 3 + channel;
+        const std::uint8_t v = p >= 0 && p < frames && at < static_cast<std::int64_t>(file.size())
+                                   ? file[static_cast<std::size_t>(at)]
+                                   : 128;
+        out.push_back(inverted ? static_cast<std::uint8_t>(256 - v) : v);
+    }
+    return out;
+}
+
+// Opens a sample file of `frames` noise frames in the fixture; returns its bytes.
+Bytes OpenNoise(Fixture& f, int frames, std::uint32_t seed)
+{
+    Bytes file = NoiseFrames(frames, seed);
+    Write(f.Ecg(), file);
+    EXPECT_TRUE(f.store.OpenSampleFile(f.Ecg()));
+    return file;
+}
+
+Bytes ReadBack(CDataManager& store, int start, int count, int channel)
+{
+    Bytes out(static_cast<std::size_t>(count), 7);
+    EXPECT_EQ(store.ReadChannelPage(start, channel, out), count);
+    return out;
+}
+
+} // namespace
+
+TEST(SampleStoreReads, HeldStretchesGiveTheFileBytes)
+{
+    // Long runs of slices forward with per-beat reads behind them (the held
+    // stretch slides and sheds its oldest part), jumps back and ahead, pages
+    // larger than the file, stretches across both ends, flags flipped: every
+    // read equals the file's bytes.
+    constexpr int kFrames = 300000;
+    Fixture f;
+    const Bytes file = OpenNoise(f, kFrames, 3);
+    std::uint32_t seed = 11;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+    };
+    int position = 0;
+    for (int step = 0; step < 3000; ++step) {
+        int start = position, count = 600;
+        const int kind = next(200);
+        if (kind == 0) { // a page anywhere, perhaps past either end
+            start = next(kFrames + 20000) - 10000;
+            count = 1 + next(next(2) == 0 ? 6000 : 150000);
+        } else if (kind < 60) { // a beat behind the slice
+            start = position - next(3000);
+            count = 1 + next(300);
+        } else if (kind == 60) {
+            f.doc.SetChannelInversion(next(3), next(2));
+        } else { // the next slice
+            position = position + 600 < kFrames + 1200 ? position + 600 : 0;
+            start = position;
+        }
+        const int channel = next(3);
+        const bool inverted = (channel == 2) != (f.doc.GetChannelInversion(channel) != 0);
+        ASSERT_EQ(ReadBack(f.store, start, count, channel),
+                  Expected(file, kFrames, start, count, channel, inverted))
+            << "step " << step << " start " << start << " count " << count;
+        Bytes frames(static_cast<std::size_t>(count) * 3);
+        f.store.ReadFrames(start, count, frames.data());
+        for (int c = 0; c < 3; ++c)
+            for (int i = 0; i < count; i += 97)
+                ASSERT_EQ(frames[static_cast<std::size_t>(i) * 3 + c],
+                          Expected(file, kFrames, start + i, 1, c, false)[0])
+                    << "step " << step;
+    }
+}
+
+TEST(SampleStoreReads, ASliceWithItsBeatsAndEachPageCostOneRead)
+{
+    Fixture f;
+    Write(f.Ecg(), {});
+    ASSERT_EQ(::truncate(f.Ecg().c_str(), 3 * 360000 * 3), 0); // three hours, sparse
+    ASSERT_TRUE(f.store.OpenSampleFile(f.Ecg()));
+    std::vector<std::uint8_t> slice(600), frames(1800), beat(300);
+    long long sliceReads = 0, beatReads = 0;
+    for (int p = 0; p < 600 * 200; p += 600) {
+        const long long before = CDataManager::SampleFileReads();
+        for (int c = 0; c < 3; ++c)
+            f.store.ReadChannel(p, 6.0f, c, slice.data());
+        f.store.ReadFrames(p, 600, frames.data());
+        const long long afterSlice = CDataManager::SampleFileReads();
+        // The beats handed over 10 to 20 seconds behind, and the median window.
+        for (int back : {2000, 1500, 1000, 300})
+            for (int c = 0; c < 3; ++c)
+                f.store.ReadSamples(std::max(p - back, 0), 300, c, beat.data());
+        sliceReads += afterSlice - before;
+        beatReads += CDataManager::SampleFileReads() - afterSlice;
+        ASSERT_LE(afterSlice - before, 1) << p;
+    }
+    EXPECT_LE(sliceReads, 200);
+    EXPECT_EQ(beatReads, 0);
+
+    // A 60-minute full-disclosure page, the same page on another channel, the
+    // next page and a minute inside it, then one-minute pages elsewhere.
+    std::vector<std::uint8_t> page(360000), minute(6000);
+    struct Case {
+        const char* what;
+        int start;
+        std::vector<std::uint8_t>* buffer;
+        int channel;
+        long long reads;
+    };
+    const Case cases[] = {{"hour 1", 360000, &page, 0, 1},
+                          {"hour 1 again", 360000, &page, 2, 0},
+                          {"hour 2", 720000, &page, 0, 1},
+                          {"a minute of hour 2", 900000, &minute, 1, 0},
+                          {"a minute of hour 0", 12000, &minute, 1, 1},
+                          {"the next minute", 18000, &minute, 1, 1},
+                          {"the last minute", 1074000, &minute, 0, 1}};
+    for (const Case& c : cases) {
+        const long long before = CDataManager::SampleFileReads();
+        EXPECT_EQ(f.store.ReadChannelPage(c.start, c.channel, *c.buffer), static_cast<int>(c.buffer->size()));
+        EXPECT_EQ(CDataManager::SampleFileReads() - before, c.reads) << c.what;
+        EXPECT_EQ((*c.buffer)[0], 0) << c.what; // sparse file: zeros
+    }
+}
+
+TEST(SampleStoreReads, PastTheEndAcrossACropAndOfAFileTruncatedByAnotherProgram)
+{
+    constexpr int kFrames = 100000;
+    Fixture f;
+    const Bytes file = OpenNoise(f, kFrames, 5);
+    struct Case {
+        int start, count;
+    };
+    // Past the end and before the start: the baseline where the file has nothing.
+    for (const Case c : {Case{kFrames - 10, 20}, Case{kFrames, 5}, Case{-5, 10}, Case{kFrames + 4000, 600}})
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_EQ(ReadBack(f.store, c.start, c.count, channel),
+                      Expected(file, kFrames, c.start, c.count, channel, channel == 2))
+                << c.start;
+
+    // Across a crop: what was held before is forgotten with the file.
+    EXPECT_EQ(ReadBack(f.store, 59000, 2000, 0), Expected(file, kFrames, 59000, 2000, 0, false));
+    f.store.CloseSampleFile();
+    ASSERT_TRUE(f.store.CropSampleFile(f.Ecg(), 60000));
+    EXPECT_EQ(ReadBack(f.store, 59000, 2000, 0), Expected(file, 60000, 59000, 2000, 0, false));
+
+    // Another program cuts the open file to 50,000 frames and a byte: a stretch
+    // read before keeps the bytes it was read with; one read afterwards has the
+    // file's bytes up to its new end (the stray byte included) and the
+    // baseline past it, however often it is read, and nothing faults.
+    const Bytes before = ReadBack(f.store, 100, 600, 1);
+    ASSERT_EQ(::truncate(f.Ecg().c_str(), 50000 * 3 + 1), 0);
+    Bytes cut = file;
+    cut.resize(50000 * 3 + 1);
+    EXPECT_EQ(f.store.GetSampleCount(), 60000);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_EQ(ReadBack(f.store, 49900, 300, channel),
+                      Expected(cut, 60000, 49900, 300, channel, channel == 2))
+                << channel;
+        Bytes frames(3 * 300);
+        f.store.ReadFrames(49900, 300, frames.data());
+        EXPECT_EQ(frames[100 * 3], file[50000 * 3]);
+        EXPECT_EQ(frames[100 * 3 + 1], 128);
+        EXPECT_EQ(frames[99 * 3 + 2], file[49999 * 3 + 2]);
+        EXPECT_TRUE(f.store.IsNoDataFrame(55000) == false);
+    }
+    EXPECT_EQ(ReadBack(f.store, 100, 600, 1), before);
+    EXPECT_EQ(ReadBack(f.store, 58000, 600, 0), Bytes(600, 128));
+
+    // A file that grows under the program keeps the length it was opened with.
+    ASSERT_EQ(::truncate(f.Ecg().c_str(), 70000 * 3), 0);
+    EXPECT_EQ(ReadBack(f.store, 59990, 20, 0), Expected(Bytes(70000 * 3, 0), 60000, 59990, 20, 0, false));
+}
