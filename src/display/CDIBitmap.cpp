@@ -92,6 +92,20 @@ std::uint64_t RowBytes(std::int64_t width, int bitCount)
     return (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bitCount) + 31) / 32 * 4;
 }
 
+// A pixel of a picture without a colour table: 16 bits hold x-5-5-5 (blue in
+// the low bits), 24 and 32 bits blue, green, red (and an unused byte).
+QRgb DirectColour(const std::uint8_t* row, int x, int bitCount)
+{
+    if (bitCount == 16) {
+        const unsigned v = U16(row + 2 * static_cast<std::size_t>(x));
+        // Five bits widen to eight with their top bits repeated, so 31 is 255.
+        auto widen = [](unsigned five) { return static_cast<int>((five << 3) | (five >> 2)); };
+        return qRgb(widen((v >> 10) & 0x1F), widen((v >> 5) & 0x1F), widen(v & 0x1F));
+    }
+    const std::uint8_t* p = row + static_cast<std::size_t>(bitCount / 8) * static_cast<std::size_t>(x);
+    return qRgb(p[2], p[1], p[0]);
+}
+
 } // namespace
 
 bool CDIBitmap::Read(const std::vector<std::uint8_t>& file, std::size_t start)
@@ -143,9 +157,11 @@ bool CDIBitmap::Read(const std::vector<std::uint8_t>& file, std::size_t start)
     } else {
         return Fail("Unknown DIB format");
     }
-    // Only uncompressed pictures of the depths the decoder knows; a colour
-    // table larger than the header block holds is refused too.
-    const bool knownDepth = h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8 || h.bitCount == 24;
+    // Only uncompressed pictures of the depths the decoder knows (16 and 32
+    // bits without a table, as the colour count gives); bit-field masks and run
+    // lengths are refused, and so is a colour table larger than the block.
+    const bool knownDepth = h.bitCount == 1 || h.bitCount == 4 || h.bitCount == 8 || h.bitCount == 16 ||
+                            h.bitCount == 24 || h.bitCount == 32;
     if (h.planes != 1 || !knownDepth || h.compression != 0 || h.width <= 0 || h.height == 0 ||
         h.height == INT32_MIN || h.clrUsed > 256)
         return Fail("Unknown DIB format");
@@ -249,9 +265,8 @@ QImage CDIBitmap::ToImage() const
         const int y = Height() < 0 ? r : height - 1 - r;
         auto* out = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
-            if (bitCount == 24) {
-                const std::uint8_t* p = src + 3 * static_cast<std::size_t>(x);
-                out[x] = qRgb(p[2], p[1], p[0]);
+            if (bitCount >= 16) {
+                out[x] = DirectColour(src, x, bitCount);
                 continue;
             }
             const int perByte = 8 / bitCount;

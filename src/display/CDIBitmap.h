@@ -10,9 +10,10 @@ class Archive;
 class Canvas;
 
 // A Windows bitmap file (BMP) held as its header block and its pixel data as
-// stored. Reads 1, 4 and 8 bits per pixel with a colour table and 24 bits,
-// stored bottom-up or top-down, after a 40-byte info header or a 12-byte core
-// header. Every size the file announces is checked against the file itself.
+// stored. Reads 1, 4 and 8 bits per pixel with a colour table and 16, 24 and
+// 32 bits without one (uncompressed only), stored bottom-up or top-down,
+// after a 40-byte info header or a 12-byte core header. Every size the file
+// announces is checked against the file itself.
 class CDIBitmap {
 public:
     // Header block: a 40-byte info header and room for 256 colour entries.

@@ -89,11 +89,18 @@ Bytes MakeBmp(const Fixture& f)
         const int stored = f.topDown ? y : f.height - 1 - y;
         std::uint8_t* row = b.data() + offBits + rowBytes * static_cast<std::size_t>(stored);
         for (int x = 0; x < f.width; ++x) {
-            if (f.bitCount == 24) {
-                const QRgb c = Expected(x, y);
-                row[3 * x] = static_cast<std::uint8_t>(qBlue(c));
-                row[3 * x + 1] = static_cast<std::uint8_t>(qGreen(c));
-                row[3 * x + 2] = static_cast<std::uint8_t>(qRed(c));
+            const QRgb c = Expected(x, y);
+            if (f.bitCount == 16) {
+                const unsigned v = ((qRed(c) >> 3) << 10) | ((qGreen(c) >> 3) << 5) | (qBlue(c) >> 3);
+                row[2 * x] = static_cast<std::uint8_t>(v);
+                row[2 * x + 1] = static_cast<std::uint8_t>(v >> 8 | 0x80); // the top bit is unused
+            } else if (f.bitCount >= 24) {
+                std::uint8_t* p = row + f.bitCount / 8 * x;
+                p[0] = static_cast<std::uint8_t>(qBlue(c));
+                p[1] = static_cast<std::uint8_t>(qGreen(c));
+                p[2] = static_cast<std::uint8_t>(qRed(c));
+                if (f.bitCount == 32)
+                    p[3] = 0xA5; // unused
             } else {
                 const int perByte = 8 / f.bitCount;
                 const int shift = 8 - f.bitCount * (x % perByte + 1);
@@ -108,7 +115,13 @@ Bytes MakeBmp(const Fixture& f)
 // the first pixel sharing its index.
 QRgb Shown(const Fixture& f, int x, int y)
 {
-    if (f.bitCount == 24)
+    if (f.bitCount == 16) {
+        // Five bits a channel, widened with their top bits repeated.
+        auto five = [](int v) { return (v >> 3 << 3) | (v >> 5); };
+        const QRgb c = Expected(x, y);
+        return qRgb(five(qRed(c)), five(qGreen(c)), five(qBlue(c)));
+    }
+    if (f.bitCount > 8)
         return Expected(x, y);
     for (int yy = 0; yy < f.height; ++yy)
         for (int xx = 0; xx < f.width; ++xx)
@@ -131,6 +144,10 @@ TEST(CDIBitmap, ReadsEverySupportedDepthAndOrder)
         {8, 5, 3, false, true},
         {1, 3, 2, false, true},
         {24, 2, 2, false, true},
+        {16, 5, 3},
+        {16, 3, 4, true},
+        {32, 5, 3},
+        {32, 4, 2, true},
     };
     for (const Fixture& f : fixtures) {
         testsupport::FakeReporter reporter;
@@ -138,7 +155,7 @@ TEST(CDIBitmap, ReadsEverySupportedDepthAndOrder)
         ASSERT_TRUE(bitmap.Read(MakeBmp(f))) << f.bitCount << (f.core ? " core" : "");
         EXPECT_TRUE(reporter.messages.empty());
         EXPECT_EQ(bitmap.IsCoreHeader(), f.core);
-        EXPECT_EQ(bitmap.GetColourCount(), f.bitCount == 24 ? 0 : 1 << f.bitCount);
+        EXPECT_EQ(bitmap.GetColourCount(), f.bitCount > 8 ? 0 : 1 << f.bitCount);
         EXPECT_EQ(bitmap.HeaderBlock().size(), CDIBitmap::kHeaderBlockSize);
         const QImage image = bitmap.ToImage();
         ASSERT_EQ(image.size(), QSize(f.width, f.height));
@@ -164,6 +181,7 @@ TEST(CDIBitmap, RefusesDamagedFilesWithTheirMessage)
 {
     const Bytes good = MakeBmp({8, 5, 3}); // 14 + 40 + 1024 + 24 bytes
     const Bytes goodCore = MakeBmp({8, 5, 3, false, true});
+    const Bytes good16 = MakeBmp({16, 5, 3});
     struct Case {
         const char* name;
         std::function<Bytes()> make;
@@ -187,21 +205,33 @@ TEST(CDIBitmap, RefusesDamagedFilesWithTheirMessage)
          "Unknown DIB format"},
         {"124-byte header", [&] { return edit(good, [](Bytes& b) { Put32(b, 14, 124); }); },
          "Unknown DIB format"},
-        {"16 bits",
+        {"12 bits",
          [&] {
-             return edit(MakeBmp({24, 4, 2}), [](Bytes& b) { Put16(b, 28, 16); });
+             return edit(MakeBmp({24, 4, 2}), [](Bytes& b) { Put16(b, 28, 12); });
          },
          "Unknown DIB format"},
-        {"32 bits",
+        {"16 bits with bit fields",
          [&] {
-             return edit(MakeBmp({24, 4, 2}), [](Bytes& b) { Put16(b, 28, 32); });
+             return edit(MakeBmp({16, 4, 2}), [](Bytes& b) { Put32(b, 30, 3); });
          },
          "Unknown DIB format"},
-        {"bit fields",
+        {"32 bits with bit fields",
+         [&] {
+             return edit(MakeBmp({32, 4, 2}), [](Bytes& b) { Put32(b, 30, 3); });
+         },
+         "Unknown DIB format"},
+        {"24 bits with bit fields",
          [&] {
              return edit(MakeBmp({24, 4, 2}), [](Bytes& b) { Put32(b, 30, 3); });
          },
          "Unknown DIB format"},
+        {"32 bits run length",
+         [&] {
+             return edit(MakeBmp({32, 4, 2}), [](Bytes& b) { Put32(b, 30, 2); });
+         },
+         "Unknown DIB format"},
+        {"short 16-bit pixels", [&] { return Bytes(good16.begin(), good16.end() - 1); },
+         "Error Reading bitmap data"},
         {"run length", [&] { return edit(good, [](Bytes& b) { Put32(b, 30, 1); }); }, "Unknown DIB format"},
         {"two planes", [&] { return edit(good, [](Bytes& b) { Put16(b, 26, 2); }); }, "Unknown DIB format"},
         {"width 0", [&] { return edit(good, [](Bytes& b) { Put32(b, 18, 0); }); }, "Unknown DIB format"},
@@ -300,7 +330,8 @@ TEST(CDIBitmap, DrawBitmapFileStretchesOverTheMainClientAndSkipsAMissingFile)
 TEST(CDIBitmap, SurvivesEveryTruncationAndHeaderByteChange)
 {
     testsupport::FakeReporter reporter;
-    for (const Fixture& f : {Fixture{8, 5, 3}, Fixture{24, 3, 2, true}, Fixture{4, 6, 2, false, true}}) {
+    for (const Fixture& f : {Fixture{8, 5, 3}, Fixture{24, 3, 2, true}, Fixture{4, 6, 2, false, true},
+                             Fixture{16, 3, 2}, Fixture{32, 2, 3, true}}) {
         const Bytes good = MakeBmp(f);
         for (std::size_t length = 0; length < good.size(); ++length) {
             CDIBitmap bitmap;
