@@ -1,6 +1,7 @@
 // The small drawing operations every screen uses: captions, their boxes, the
 // ECG paper grid, clearing a pane, the numeric captions and the idle picture.
 
+#include <algorithm>
 #include <cmath>
 
 #include "display/CDIBitmap.h"
@@ -38,6 +39,25 @@ private:
     Colour m_back;
     BackgroundMode m_mode;
 };
+
+// Calls draw(pixel, line) for grid line 0, 1, 2, ... at from + line x step
+// (single precision, truncated) while that lies below `to`. Counted on the
+// line index, so every step ends the loop: a step that is not positive draws
+// no line, and lines closer than a pixel are drawn a pixel apart.
+template <class Draw> void ForEachGridLine(int from, int to, float step, Draw draw)
+{
+    if (!(step > 0.0f))
+        return;
+    step = std::max(step, 1.0f);
+    for (int line = 0;; ++line) {
+        // Line 0 stands at `from` even for an infinite step.
+        const float at =
+            line == 0 ? static_cast<float>(from) : static_cast<float>(from) + static_cast<float>(line) * step;
+        if (!(at < static_cast<float>(to)))
+            return;
+        draw(static_cast<int>(at), line);
+    }
+}
 
 } // namespace
 
@@ -126,27 +146,16 @@ void CDisplayManager::DrawGrid(bool drawLines, Canvas& dc, const CanvasRect& rec
     const Pen minor{PenStyle::Solid, 1, light ? Rgb(165, 222, 255) : Rgb(128, 128, 128)};
     const Pen saved = dc.CurrentPen();
     const CanvasPoint position = dc.CurrentPosition();
-    // A scale that does not advance would never end the loops.
-    const float stepX = 3.0f * scaleX;
-    const float stepY = 3.0f * scaleY;
-    if (stepX > 0.0f) {
-        int line = 0;
-        for (float x = static_cast<float>(rect.left); x < static_cast<float>(rect.right);
-             x += stepX, ++line) {
-            dc.SelectPen(line % 5 == 0 ? major : minor);
-            dc.MoveTo(static_cast<int>(x), rect.top - 1);
-            dc.LineTo(static_cast<int>(x), rect.bottom + 1);
-        }
-    }
-    if (stepY > 0.0f) {
-        int line = 0;
-        for (float y = static_cast<float>(rect.top - 1); y < static_cast<float>(rect.bottom + 1);
-             y += stepY, ++line) {
-            dc.SelectPen(line % 5 == 0 ? major : minor);
-            dc.MoveTo(rect.left, static_cast<int>(y));
-            dc.LineTo(rect.right, static_cast<int>(y));
-        }
-    }
+    ForEachGridLine(rect.left, rect.right, 3.0f * scaleX, [&](int x, int line) {
+        dc.SelectPen(line % 5 == 0 ? major : minor);
+        dc.MoveTo(x, rect.top - 1);
+        dc.LineTo(x, rect.bottom + 1);
+    });
+    ForEachGridLine(rect.top - 1, rect.bottom + 1, 3.0f * scaleY, [&](int y, int line) {
+        dc.SelectPen(line % 5 == 0 ? major : minor);
+        dc.MoveTo(rect.left, y);
+        dc.LineTo(rect.right, y);
+    });
     dc.SelectPen(saved);
     dc.MoveTo(position.x, position.y);
 }

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "data/CDateTime.h"
@@ -66,6 +68,39 @@ TEST(CDisplayManagerDrawing, GridOnA31PixelRectangle)
         CDisplayManager::DrawGrid(false, dc, {5, 5, 36, 20}, 0, PaneBackgroundColour, 1.0f, 1.0f);
     }
     EXPECT_EQ(Colour(plain.pixel(5, 6)), PaneBackgroundColour);
+}
+
+TEST(CDisplayManagerDrawing, GridEndsForEveryScale)
+{
+    // A step that cannot move the position any more once added to it used to
+    // loop for ever; lines closer than a pixel stand a pixel apart.
+    struct Case {
+        float scale;
+        int lines; // vertical lines on the 31-pixel-wide rectangle
+    };
+    const Case cases[] = {
+        {1e-30f, 31},       {1e-7f, 31}, {0.2f, 31},    {0.0f, 0}, {-1.0f, 0},
+        {std::nanf(""), 0}, {1e30f, 1},  {INFINITY, 1}, {2.0f, 6},
+    };
+    for (const Case& c : cases) {
+        QImage image = Blank(50, 30, Rgb(0, 0, 0));
+        {
+            ImageCanvas dc(image);
+            CDisplayManager::DrawGrid(true, dc, {5, 5, 36, 20}, 0, PaneBackgroundColour, c.scale, 1.0f);
+        }
+        int lines = 0;
+        for (int x = 5; x < 36; ++x) {
+            const Colour at = image.pixel(x, 6);
+            if (at != PaneBackgroundColour) {
+                ++lines;
+                EXPECT_TRUE(at == Rgb(212, 208, 200) || at == Rgb(128, 128, 128)) << c.scale << " at " << x;
+            }
+        }
+        EXPECT_EQ(lines, c.lines) << c.scale;
+        if (c.lines > 0) {
+            EXPECT_EQ(Colour(image.pixel(5, 6)), Rgb(212, 208, 200)) << c.scale; // line 0: every fifth
+        }
+    }
 }
 
 TEST(CDisplayManagerDrawing, ClearPaneFramesEveryScreenButTheIdleOne)
