@@ -224,7 +224,8 @@ void COndrimaView::OpenTestForReview(const QString& path)
     if (theApp.GetScreenMode() != 0 || path.isEmpty() || !m_pDocument)
         return;
     // A test that does not open has told the user why; the idle screen stays.
-    if (m_pDocument->OpenTestChecked(path.toStdString()) && RunScreenSwitch("ShowReview()"))
+    if (m_pDocument->OpenTestChecked(path.toStdString(), DocumentFileForm::TestDocumentFile) &&
+        RunScreenSwitch("ShowReview()"))
         return;
     if (theApp.GetScreenMode() != 0 || m_nBuiltScreen != 0)
         ShowIdleScreen();

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "data/Globals.h"
-
 class Archive;
+class CBeatList;
+class CDataManager;
 
 // The arrhythmia events of one test: per ArrhythmiaType a list ordered by
 // start, each event with its duration and the beats it consists of, plus the
@@ -48,7 +48,7 @@ public:
     // its duration and beats, to toType (0..11); for kToNormal or kToNoise its
     // beats are relabelled in `beatList` instead and the event is dropped.
     // Nothing changes when there is no such event.
-    void MoveEvent(int start, int fromType, int toType, CBeatList* beatList = g_pBeatList);
+    void MoveEvent(int start, int fromType, int toType, CBeatList* beatList);
 
     int GetCount(int type) const;
     void CopyStarts(int type, int* out) const;
@@ -68,7 +68,7 @@ public:
 
     // Recounts the events per hour of the recording and takes the hourly
     // heart-rate range from the trend records.
-    void ComputeHourlyCounts(const CDataManager* dataManager = g_pDataManager);
+    void ComputeHourlyCounts(const CDataManager* dataManager);
     // The same for a recording of `sampleCount` samples and the rows given.
     void ComputeHourlyCounts(int sampleCount, const std::uint8_t hourlyMaxHr[kHours],
                              const std::uint8_t hourlyMinHr[kHours]);
@@ -78,8 +78,7 @@ public:
     void SetHourlyTable(int row, const int values[kHours], int kind);
     // Events of `type` starting in each whole minute of the recording (or of a
     // recording of `sampleCount` samples); counts above 255 saturate.
-    void GetMinuteCounts(int type, std::uint8_t out[kMinutes],
-                         const CDataManager* dataManager = g_pDataManager) const;
+    void GetMinuteCounts(int type, std::uint8_t out[kMinutes], const CDataManager* dataManager) const;
     void GetMinuteCounts(int type, std::uint8_t out[kMinutes], int sampleCount) const;
 
     void Serialize(Archive& ar);

@@ -169,7 +169,7 @@ bool COndrimaDoc::OnNewDocument()
     return true;
 }
 
-bool COndrimaDoc::OnOpenDocument(const std::string& path)
+bool COndrimaDoc::OnOpenDocument(const std::string& path, DocumentFileForm form)
 {
     std::vector<std::uint8_t> bytes;
     if (!ReadWholeFile(path, bytes)) {
@@ -191,7 +191,7 @@ bool COndrimaDoc::OnOpenDocument(const std::string& path)
     fresh.m_valid = 0;
     try {
         Archive ar = Archive::Loading(std::move(bytes));
-        SerializeData(ar, fresh);
+        SerializeData(ar, fresh, form);
         if (!fresh.m_valid || !(fresh.m_fileVersion >= 1.0f))
             throw InvalidFormat{};
     } catch (const ArchiveError&) {
@@ -208,7 +208,7 @@ bool COndrimaDoc::OnOpenDocument(const std::string& path)
     m_modified = false;
     const std::string folder = FolderOf(path);
     m_testFolder = folder.empty() ? CurrentFolder() : folder;
-    if (!g_bPenDriveImport)
+    if (form == DocumentFileForm::TestDocumentFile)
         AppScreenMode().SetScreenMode(kScreenReview);
     SetTitleFromBaseName();
     return true;
@@ -247,10 +247,10 @@ void COndrimaDoc::ResetSummary()
     m_markedPages = std::make_unique<CPage>();
 }
 
-bool COndrimaDoc::OpenTestChecked(const std::string& path)
+bool COndrimaDoc::OpenTestChecked(const std::string& path, DocumentFileForm form)
 {
     m_valid = 0;
-    if (!OnOpenDocument(path))
+    if (!OnOpenDocument(path, form))
         return false;
     if (!m_valid) {
         Reporter().Report(kInvalidFormat, kAttention, kButtonsOk);
@@ -474,7 +474,7 @@ bool COndrimaDoc::TakeBackBaseName(const std::string& oldSamplePath)
     ResetTest(old);
     try {
         Archive ar = Archive::Loading(std::move(bytes));
-        SerializeData(ar, old);
+        SerializeData(ar, old, DocumentFileForm::TestDocumentFile);
     } catch (const ArchiveError&) {
         return false;
     }

@@ -119,8 +119,13 @@ struct TestDocumentData {
     std::unique_ptr<CArrhythmia> m_arrhythmia;
 };
 
+// The two forms of the document's archive: the whole test (.hol), and the
+// patient-only form of a patient file (.pat) that the import from a removable
+// drive reads. Only the whole test is ever written.
+enum class DocumentFileForm { TestDocumentFile, PatientOnlyForm };
+
 // The test document: one per run, holding one test at a time. Its file is the
-// .hol (and, read under g_bPenDriveImport, the patient-only .pat).
+// .hol; the removable-drive import reads a .pat into it in the patient-only form.
 //
 // Opening never leaves a half-read test behind: a file is read into a fresh
 // copy that replaces the open test only when the whole file was read and
@@ -133,15 +138,22 @@ public:
     COndrimaDoc& operator=(const COndrimaDoc&) = delete;
 
     // --- document lifecycle ---
-    virtual void Serialize(Archive& ar);
+    // Stores the test document file, or loads a file of `form`.
+    virtual void Serialize(Archive& ar, DocumentFileForm form);
+    void Serialize(Archive& ar) { Serialize(ar, DocumentFileForm::TestDocumentFile); }
     virtual void DeleteContents();
     virtual bool OnNewDocument();
-    virtual bool OnOpenDocument(const std::string& path);
+    // Opens a file of `form`; the patient-only form leaves the screen mode alone.
+    virtual bool OnOpenDocument(const std::string& path, DocumentFileForm form);
+    bool OnOpenDocument(const std::string& path)
+    {
+        return OnOpenDocument(path, DocumentFileForm::TestDocumentFile);
+    }
     virtual void OnCloseDocument();
     // Writes the document to `path` through a temporary file; reports a failure.
     bool OnSaveDocument(const std::string& path);
     void ResetSummary();
-    bool OpenTestChecked(const std::string& path);
+    bool OpenTestChecked(const std::string& path, DocumentFileForm form);
 
     // --- document base behaviour ---
     bool IsModified() const { return m_modified; }
@@ -157,7 +169,7 @@ public:
     // Edit > Patient Details: runs the dialog (true when it ends with OK), then
     // moves the test's files to the new base name.
     void OnEditPatientDetails(const std::function<bool(COndrimaDoc&)>& runPatientDetails,
-                              CDataManager* dataManager = g_pDataManager);
+                              CDataManager* dataManager);
     static bool OnUpdateEditPatientDetails(int screenMode);
     // Edit > Summary Report.
     void OnEditSummaryReport(const std::function<void(COndrimaDoc&)>& runSummaryDetails);
@@ -208,19 +220,17 @@ public:
     std::string GetSummaryText() const { return m_summaryText; }
     // The maximum delta ST figures; while their channel is -1 they are first
     // computed from the trend records (and kept once there are records).
-    void GetMaxPositiveSt(int& channel, int& hour, int& minute, float& valueMm,
-                          CDataManager* dataManager = g_pDataManager);
-    void GetMaxNegativeSt(int& channel, int& hour, int& minute, float& valueMm,
-                          CDataManager* dataManager = g_pDataManager);
+    void GetMaxPositiveSt(int& channel, int& hour, int& minute, float& valueMm, CDataManager* dataManager);
+    void GetMaxNegativeSt(int& channel, int& hour, int& minute, float& valueMm, CDataManager* dataManager);
 
     // --- summary text ---
     // A new summary text from the current figures, replacing the old one.
-    void BuildSummaryText(CDataManager* dataManager = g_pDataManager);
+    void BuildSummaryText(CDataManager* dataManager);
     // Recomputes the chosen groups of figures; in a text that exists, every
     // sentence still reading as the old figures had it is replaced by the new
     // one, so wording the user typed stays. An empty text is built afresh.
-    void ComputeReportSummary(bool hr, bool events, bool st, CDataManager* dataManager = g_pDataManager,
-                              const CBeatList* beatList = g_pBeatList);
+    void ComputeReportSummary(bool hr, bool events, bool st, CDataManager* dataManager,
+                              const CBeatList* beatList);
 
     // --- test settings ---
     int IsDemoRecording() const { return m_demo; }
@@ -258,7 +268,7 @@ public:
     // moved, and the old .hol goes only once the new one is saved and every
     // file has moved. Returns true when the set lies under the current name;
     // otherwise the document goes back to the old base name.
-    bool RenameTestFiles(const std::string& oldSamplePath, CDataManager* dataManager = g_pDataManager);
+    bool RenameTestFiles(const std::string& oldSamplePath, CDataManager* dataManager);
 
     // --- noisy periods, event marks, analysis range ---
     // Adds the minutes [startMinute, endMinute), merged with the periods it
@@ -269,7 +279,7 @@ public:
     // Removes period `index`; outside the pre-analysis minute screen its
     // minutes' beats get their classes back, except where another period
     // still covers them.
-    void RemoveNoisyPeriod(int index, CBeatList* beatList = g_pBeatList);
+    void RemoveNoisyPeriod(int index, CBeatList* beatList);
     void ClearNoisyPeriods();
     // The periods in list order; the arrays need room for kMaxNoisyPeriods.
     // preAnalysisCount may be null.
@@ -285,7 +295,7 @@ protected:
     virtual bool MoveTestFile(const std::string& from, const std::string& to);
 
 private:
-    static void SerializeData(Archive& ar, TestDocumentData& d);
+    static void SerializeData(Archive& ar, TestDocumentData& d, DocumentFileForm form);
     static void ResetTest(TestDocumentData& d);
     // All SummaryFigures 0, the text empty, both maximum delta ST not computed.
     static void ResetSummaryFigures(TestDocumentData& d);

@@ -1,4 +1,10 @@
 // The test document file (.hol) and the patient-only form (.pat).
+//
+// One list of the fields in file order serves both directions: each Field call
+// writes the member to a storing archive or reads it from a loading one. A
+// store always takes the path of a version 6.5 test document file, so every
+// version gate below is passed and the recording start goes after the
+// analysis channel. Range checks apply to what is read.
 #include "data/COndrimaDoc.h"
 
 #include <cmath>
@@ -10,9 +16,44 @@ namespace {
 constexpr const char* kSignature = "Ondrima";
 constexpr int kFormatNumber = 4;
 
-void Check(bool ok, const char* what)
+void Field(Archive& ar, std::int32_t& v)
 {
-    if (!ok)
+    if (ar.IsStoring())
+        ar.WriteInt(v);
+    else
+        v = ar.ReadInt();
+}
+void Field(Archive& ar, float& v)
+{
+    if (ar.IsStoring())
+        ar.WriteFloat(v);
+    else
+        v = ar.ReadFloat();
+}
+void Field(Archive& ar, std::uint8_t& v)
+{
+    if (ar.IsStoring())
+        ar.WriteU8(v);
+    else
+        v = ar.ReadU8();
+}
+void Field(Archive& ar, std::string& v)
+{
+    if (ar.IsStoring())
+        ar.WriteString(v);
+    else
+        v = ar.ReadString();
+}
+template <std::size_t N> void Field(Archive& ar, int (&values)[N])
+{
+    for (int& v : values)
+        Field(ar, v);
+}
+
+// A value read that the data model cannot hold makes the file damaged.
+void Check(const Archive& ar, bool ok, const char* what)
+{
+    if (ar.IsLoading() && !ok)
         throw ArchiveError(what);
 }
 
@@ -28,153 +69,174 @@ bool DateTimeFieldsValid(const CDateTime& t)
            probe.SetTime(hour, minute, second, static_cast<std::int16_t>(t.Millisecond()));
 }
 
+// Field 29 (31 in files older than 5.53).
+void StartTime(Archive& ar, TestDocumentData& d)
+{
+    d.m_startTime->Serialize(ar);
+    Check(ar, DateTimeFieldsValid(*d.m_startTime), "recording start out of range");
+}
+
+// Block A: fields 5 to 9.
+void HospitalAndRange(Archive& ar, TestDocumentData& d)
+{
+    Field(ar, d.m_hospitalName);
+    Field(ar, d.m_reservedInt);
+    Field(ar, d.m_templateCount);
+    Field(ar, d.m_analysisStart);
+    Field(ar, d.m_analysisEnd);
+    Check(ar, d.m_templateCount >= 0, "template count out of range");
+}
+
+// Fields 10 to 28.
+void Particulars(Archive& ar, TestDocumentData& d)
+{
+    Field(ar, d.m_patientId);
+    Field(ar, d.m_serialNo);
+    Field(ar, d.m_patientName);
+    Field(ar, d.m_sex);
+    Field(ar, d.m_address);
+    Field(ar, d.m_age);
+    Field(ar, d.m_phone);
+    Field(ar, d.m_doctor);
+    Field(ar, d.m_doctorDesignation);
+    Field(ar, d.m_referredBy);
+    Field(ar, d.m_technician);
+    Field(ar, d.m_medication);
+    Field(ar, d.m_reservedText);
+    Field(ar, d.m_diagnosis);
+    Field(ar, d.m_weight);
+    Field(ar, d.m_height);
+    Field(ar, d.m_indication);
+    Field(ar, d.m_pacemaker);
+    Field(ar, d.m_analysisChannel);
+    Check(ar, d.m_analysisChannel >= 0 && d.m_analysisChannel <= 2, "analysis channel out of range");
+}
+
+// Fields 43 and 44: value, hour, minute, channel.
+void MaxDeltaSt(Archive& ar, float& value, int& hour, int& minute, int& channel)
+{
+    Field(ar, value);
+    Field(ar, hour);
+    Field(ar, minute);
+    Field(ar, channel);
+    Check(ar, channel >= -1 && channel <= 2, "ST channel out of range");
+}
+
+// Fields 32 to 46; the maximum negative delta ST only from 5.2 on.
+void SummaryFigures(Archive& ar, TestDocumentData& d, float v)
+{
+    Field(ar, d.m_averageHr);
+    Field(ar, d.m_maxHr);
+    Field(ar, d.m_maxHrHour);
+    Field(ar, d.m_maxHrMinute);
+    Field(ar, d.m_minHr);
+    Field(ar, d.m_minHrHour);
+    Field(ar, d.m_minHrMinute);
+    Field(ar, d.m_pauseCount);
+    Field(ar, d.m_longestPause);
+    Field(ar, d.m_longestPauseHour);
+    Field(ar, d.m_longestPauseMinute);
+    Field(ar, d.m_totalBeats);
+    Field(ar, d.m_veTotal);
+    Field(ar, d.m_sveTotal);
+    Field(ar, d.m_vePairs);
+    Field(ar, d.m_svePairs);
+    Field(ar, d.m_longestVTach);
+    Field(ar, d.m_longestSveTach);
+    Field(ar, d.m_stMinutes);
+    Field(ar, d.m_longestStEpisodeMinutes);
+    Field(ar, d.m_longestStEpisodeHour);
+    Field(ar, d.m_longestStEpisodeMinute);
+    MaxDeltaSt(ar, d.m_maxPositiveStValue, d.m_maxPositiveStHour, d.m_maxPositiveStMinute,
+               d.m_maxPositiveStChannel);
+    if (v >= 5.2f)
+        MaxDeltaSt(ar, d.m_maxNegativeStValue, d.m_maxNegativeStHour, d.m_maxNegativeStMinute,
+                   d.m_maxNegativeStChannel);
+    Field(ar, d.m_analysedMinutes);
+    Field(ar, d.m_rejectedMinutes);
+    Field(ar, d.m_rejectedPercent);
+}
+
+// Fields 48 and 49: the count, then that many sample positions.
+void EventMarks(Archive& ar, TestDocumentData& d)
+{
+    int marks = d.m_eventMarkCount;
+    Field(ar, marks);
+    Check(ar, marks >= 0 && marks <= TestDocumentData::kMaxEventMarks, "event mark count out of range");
+    for (int i = 0; i < marks; ++i) {
+        Field(ar, d.m_eventMarks[i]);
+        Check(ar, d.m_eventMarks[i] >= 0 && d.m_eventMarks[i] <= TestDocumentData::kMaxSamples,
+              "event mark out of range");
+    }
+    d.m_eventMarkCount = marks;
+}
+
+// Fields 53 and 54: the count, then (start, end) minute pairs.
+void NoisyPeriods(Archive& ar, TestDocumentData& d)
+{
+    int periods = d.m_noisyCount;
+    Field(ar, periods);
+    Check(ar, periods >= 0 && periods <= TestDocumentData::kMaxNoisyPeriods,
+          "noisy period count out of range");
+    for (int i = 0; i < periods; ++i) {
+        Field(ar, d.m_noisyStart[i]);
+        Field(ar, d.m_noisyEnd[i]);
+        Check(ar,
+              d.m_noisyStart[i] >= 0 && d.m_noisyStart[i] < d.m_noisyEnd[i] &&
+                  d.m_noisyEnd[i] <= TestDocumentData::kMinutesPerDay,
+              "noisy period out of range");
+    }
+    d.m_noisyCount = periods;
+}
+
+// Block B: fields 30 to 56.
+void AnalysisResults(Archive& ar, TestDocumentData& d, float v)
+{
+    Field(ar, d.m_trendRecordCount);
+    Check(ar, d.m_trendRecordCount >= 0 && d.m_trendRecordCount <= TestDocumentData::kMaxTrendRecords,
+          "trend record count out of range");
+    if (v < 5.53f)
+        StartTime(ar, d);
+    SummaryFigures(ar, d, v);
+    Field(ar, d.m_summaryText);
+    EventMarks(ar, d);
+    d.m_markedPages->Serialize(ar);
+    d.m_arrhythmia->Serialize(ar);
+    if (v >= 2.0f) {
+        Field(ar, d.m_inverted);
+        NoisyPeriods(ar, d);
+        Field(ar, d.m_hospitalAddress);
+    }
+    if (v >= 3.0f) {
+        Field(ar, d.m_preAnalysisNoisyCount);
+        Check(ar, d.m_preAnalysisNoisyCount >= 0 && d.m_preAnalysisNoisyCount <= d.m_noisyCount,
+              "pre-analysis noisy count out of range");
+    }
+}
+
+// Fields 57 to 59.
+void LateFields(Archive& ar, TestDocumentData& d, float v)
+{
+    if (v >= 4.1f)
+        Field(ar, d.m_referrerDesignation);
+    if (v >= 5.52f)
+        Field(ar, d.m_unitVersion);
+    if (v >= 6.2f) {
+        Field(ar, d.m_gainCode);
+        Check(ar, std::isfinite(d.m_gainCode) && d.m_gainCode > 0.0f, "gain code out of range");
+    }
+}
+
 } // namespace
 
-void COndrimaDoc::Serialize(Archive& ar)
+void COndrimaDoc::Serialize(Archive& ar, DocumentFileForm form)
 {
-    SerializeData(ar, *this);
+    SerializeData(ar, *this, form);
     if (ar.IsLoading())
         PublishArrhythmiaTable();
 }
 
-namespace {
-
-void StoreSummaryFigures(Archive& ar, const TestDocumentData& d)
-{
-    ar.WriteU8(d.m_averageHr);
-    ar.WriteU8(d.m_maxHr);
-    ar.WriteInt(d.m_maxHrHour);
-    ar.WriteInt(d.m_maxHrMinute);
-    ar.WriteU8(d.m_minHr);
-    ar.WriteInt(d.m_minHrHour);
-    ar.WriteInt(d.m_minHrMinute);
-    ar.WriteInt(d.m_pauseCount);
-    ar.WriteFloat(d.m_longestPause);
-    ar.WriteInt(d.m_longestPauseHour);
-    ar.WriteInt(d.m_longestPauseMinute);
-    ar.WriteInt(d.m_totalBeats);
-    ar.WriteInt(d.m_veTotal);
-    ar.WriteInt(d.m_sveTotal);
-    ar.WriteInt(d.m_vePairs);
-    ar.WriteInt(d.m_svePairs);
-    ar.WriteFloat(d.m_longestVTach);
-    ar.WriteFloat(d.m_longestSveTach);
-    for (int v : d.m_stMinutes)
-        ar.WriteInt(v);
-    ar.WriteInt(d.m_longestStEpisodeMinutes);
-    ar.WriteInt(d.m_longestStEpisodeHour);
-    ar.WriteInt(d.m_longestStEpisodeMinute);
-    ar.WriteFloat(d.m_maxPositiveStValue);
-    ar.WriteInt(d.m_maxPositiveStHour);
-    ar.WriteInt(d.m_maxPositiveStMinute);
-    ar.WriteInt(d.m_maxPositiveStChannel);
-    ar.WriteFloat(d.m_maxNegativeStValue);
-    ar.WriteInt(d.m_maxNegativeStHour);
-    ar.WriteInt(d.m_maxNegativeStMinute);
-    ar.WriteInt(d.m_maxNegativeStChannel);
-    ar.WriteInt(d.m_analysedMinutes);
-    ar.WriteInt(d.m_rejectedMinutes);
-    ar.WriteFloat(d.m_rejectedPercent);
-}
-
-// Fields 32 to 46; the maximum negative delta ST only from 5.2 on.
-void LoadSummaryFigures(Archive& ar, TestDocumentData& d, float v)
-{
-    d.m_averageHr = ar.ReadU8();
-    d.m_maxHr = ar.ReadU8();
-    d.m_maxHrHour = ar.ReadInt();
-    d.m_maxHrMinute = ar.ReadInt();
-    d.m_minHr = ar.ReadU8();
-    d.m_minHrHour = ar.ReadInt();
-    d.m_minHrMinute = ar.ReadInt();
-    d.m_pauseCount = ar.ReadInt();
-    d.m_longestPause = ar.ReadFloat();
-    d.m_longestPauseHour = ar.ReadInt();
-    d.m_longestPauseMinute = ar.ReadInt();
-    d.m_totalBeats = ar.ReadInt();
-    d.m_veTotal = ar.ReadInt();
-    d.m_sveTotal = ar.ReadInt();
-    d.m_vePairs = ar.ReadInt();
-    d.m_svePairs = ar.ReadInt();
-    d.m_longestVTach = ar.ReadFloat();
-    d.m_longestSveTach = ar.ReadFloat();
-    for (int& m : d.m_stMinutes)
-        m = ar.ReadInt();
-    d.m_longestStEpisodeMinutes = ar.ReadInt();
-    d.m_longestStEpisodeHour = ar.ReadInt();
-    d.m_longestStEpisodeMinute = ar.ReadInt();
-    d.m_maxPositiveStValue = ar.ReadFloat();
-    d.m_maxPositiveStHour = ar.ReadInt();
-    d.m_maxPositiveStMinute = ar.ReadInt();
-    d.m_maxPositiveStChannel = ar.ReadInt();
-    Check(d.m_maxPositiveStChannel >= -1 && d.m_maxPositiveStChannel <= 2, "ST channel out of range");
-    if (v >= 5.2f) {
-        d.m_maxNegativeStValue = ar.ReadFloat();
-        d.m_maxNegativeStHour = ar.ReadInt();
-        d.m_maxNegativeStMinute = ar.ReadInt();
-        d.m_maxNegativeStChannel = ar.ReadInt();
-        Check(d.m_maxNegativeStChannel >= -1 && d.m_maxNegativeStChannel <= 2, "ST channel out of range");
-    }
-    d.m_analysedMinutes = ar.ReadInt();
-    d.m_rejectedMinutes = ar.ReadInt();
-    d.m_rejectedPercent = ar.ReadFloat();
-}
-
-void SerializeParticulars(Archive& ar, TestDocumentData& d)
-{
-    if (ar.IsStoring()) {
-        ar.WriteString(d.m_patientId);
-        ar.WriteInt(d.m_serialNo);
-        ar.WriteString(d.m_patientName);
-        ar.WriteString(d.m_sex);
-        ar.WriteString(d.m_address);
-        ar.WriteInt(d.m_age);
-        ar.WriteString(d.m_phone);
-        ar.WriteString(d.m_doctor);
-        ar.WriteString(d.m_doctorDesignation);
-        ar.WriteString(d.m_referredBy);
-        ar.WriteString(d.m_technician);
-        ar.WriteString(d.m_medication);
-        ar.WriteString(d.m_reservedText);
-        ar.WriteString(d.m_diagnosis);
-        ar.WriteFloat(d.m_weight);
-        ar.WriteInt(d.m_height);
-        ar.WriteString(d.m_indication);
-        ar.WriteInt(d.m_pacemaker);
-        ar.WriteInt(d.m_analysisChannel);
-        return;
-    }
-    d.m_patientId = ar.ReadString();
-    d.m_serialNo = ar.ReadInt();
-    d.m_patientName = ar.ReadString();
-    d.m_sex = ar.ReadString();
-    d.m_address = ar.ReadString();
-    d.m_age = ar.ReadInt();
-    d.m_phone = ar.ReadString();
-    d.m_doctor = ar.ReadString();
-    d.m_doctorDesignation = ar.ReadString();
-    d.m_referredBy = ar.ReadString();
-    d.m_technician = ar.ReadString();
-    d.m_medication = ar.ReadString();
-    d.m_reservedText = ar.ReadString();
-    d.m_diagnosis = ar.ReadString();
-    d.m_weight = ar.ReadFloat();
-    d.m_height = ar.ReadInt();
-    d.m_indication = ar.ReadString();
-    d.m_pacemaker = ar.ReadInt();
-    d.m_analysisChannel = ar.ReadInt();
-    Check(d.m_analysisChannel >= 0 && d.m_analysisChannel <= 2, "analysis channel out of range");
-}
-
-void LoadStartTime(Archive& ar, TestDocumentData& d)
-{
-    d.m_startTime->Serialize(ar);
-    Check(DateTimeFieldsValid(*d.m_startTime), "recording start out of range");
-}
-
-} // namespace
-
-void COndrimaDoc::SerializeData(Archive& ar, TestDocumentData& d)
+void COndrimaDoc::SerializeData(Archive& ar, TestDocumentData& d, DocumentFileForm form)
 {
     // A closed document has let its objects go; it still reads and writes a whole file.
     if (!d.m_markedPages)
@@ -183,115 +245,37 @@ void COndrimaDoc::SerializeData(Archive& ar, TestDocumentData& d)
         d.m_startTime = std::make_unique<CDateTime>();
     if (!d.m_arrhythmia)
         d.m_arrhythmia = std::make_unique<CArrhythmia>();
-    if (ar.IsStoring()) {
-        d.m_fileVersion = kFormatVersion;
-        ar.WriteFloat(kFormatVersion);
-        ar.WriteString(kSignature);
-        ar.WriteInt(kFormatNumber);
-        ar.WriteInt(d.m_demo);
-        ar.WriteString(d.m_hospitalName);
-        ar.WriteInt(d.m_reservedInt);
-        ar.WriteInt(d.m_templateCount);
-        ar.WriteInt(d.m_analysisStart);
-        ar.WriteInt(d.m_analysisEnd);
-        SerializeParticulars(ar, d);
-        d.m_startTime->Serialize(ar);
-        ar.WriteInt(d.m_trendRecordCount);
-        StoreSummaryFigures(ar, d);
-        ar.WriteString(d.m_summaryText);
-        ar.WriteInt(d.m_eventMarkCount);
-        for (int i = 0; i < d.m_eventMarkCount; ++i)
-            ar.WriteInt(d.m_eventMarks[i]);
-        d.m_markedPages->Serialize(ar);
-        d.m_arrhythmia->Serialize(ar);
-        for (int v : d.m_inverted)
-            ar.WriteInt(v);
-        ar.WriteInt(d.m_noisyCount);
-        for (int i = 0; i < d.m_noisyCount; ++i) {
-            ar.WriteInt(d.m_noisyStart[i]);
-            ar.WriteInt(d.m_noisyEnd[i]);
-        }
-        ar.WriteString(d.m_hospitalAddress);
-        ar.WriteInt(d.m_preAnalysisNoisyCount);
-        ar.WriteString(d.m_referrerDesignation);
-        ar.WriteFloat(d.m_unitVersion);
-        ar.WriteFloat(d.m_gainCode);
-        return;
-    }
+    // Every file written is the whole test document file.
+    const bool patientOnly = ar.IsLoading() && form == DocumentFileForm::PatientOnlyForm;
 
     // Version gates compare the stored float with single-precision constants,
     // so a file written as 4.7f passes its own ">= 4.7" gate.
-    const float v = ar.ReadFloat();
+    float v = kFormatVersion;
+    Field(ar, v);
     d.m_fileVersion = v;
     if (v >= 4.7f) {
-        if (ar.ReadString() != kSignature)
+        std::string signature = kSignature;
+        Field(ar, signature);
+        if (signature != kSignature)
             return;
-        if (ar.ReadInt() != kFormatNumber)
+        int number = kFormatNumber;
+        Field(ar, number);
+        if (number != kFormatNumber)
             return;
     }
-    d.m_valid = 1;
+    if (ar.IsLoading())
+        d.m_valid = 1;
     // Written so that NaN stops here too.
     if (!(v >= 1.0f))
         return;
 
-    const bool patientOnly = g_bPenDriveImport;
-    d.m_demo = ar.ReadInt();
-    if (!patientOnly) {
-        d.m_hospitalName = ar.ReadString();
-        d.m_reservedInt = ar.ReadInt();
-        d.m_templateCount = ar.ReadInt();
-        d.m_analysisStart = ar.ReadInt();
-        d.m_analysisEnd = ar.ReadInt();
-        Check(d.m_templateCount >= 0, "template count out of range");
-    }
-    SerializeParticulars(ar, d);
+    Field(ar, d.m_demo);
+    if (!patientOnly)
+        HospitalAndRange(ar, d);
+    Particulars(ar, d);
     if (v >= 5.53f)
-        LoadStartTime(ar, d);
-
-    if (!patientOnly) {
-        d.m_trendRecordCount = ar.ReadInt();
-        Check(d.m_trendRecordCount >= 0 && d.m_trendRecordCount <= kMaxTrendRecords,
-              "trend record count out of range");
-        if (v < 5.53f)
-            LoadStartTime(ar, d);
-        LoadSummaryFigures(ar, d, v);
-        d.m_summaryText = ar.ReadString();
-        const int marks = ar.ReadInt();
-        Check(marks >= 0 && marks <= kMaxEventMarks, "event mark count out of range");
-        for (int i = 0; i < marks; ++i) {
-            d.m_eventMarks[i] = ar.ReadInt();
-            Check(d.m_eventMarks[i] >= 0 && d.m_eventMarks[i] <= kMaxSamples, "event mark out of range");
-        }
-        d.m_eventMarkCount = marks;
-        d.m_markedPages->Serialize(ar);
-        d.m_arrhythmia->Serialize(ar);
-        if (v >= 2.0f) {
-            for (int& flag : d.m_inverted)
-                flag = ar.ReadInt();
-            const int periods = ar.ReadInt();
-            Check(periods >= 0 && periods <= kMaxNoisyPeriods, "noisy period count out of range");
-            for (int i = 0; i < periods; ++i) {
-                d.m_noisyStart[i] = ar.ReadInt();
-                d.m_noisyEnd[i] = ar.ReadInt();
-                Check(d.m_noisyStart[i] >= 0 && d.m_noisyStart[i] < d.m_noisyEnd[i] &&
-                          d.m_noisyEnd[i] <= kMinutesPerDay,
-                      "noisy period out of range");
-            }
-            d.m_noisyCount = periods;
-            d.m_hospitalAddress = ar.ReadString();
-        }
-        if (v >= 3.0f) {
-            d.m_preAnalysisNoisyCount = ar.ReadInt();
-            Check(d.m_preAnalysisNoisyCount >= 0 && d.m_preAnalysisNoisyCount <= d.m_noisyCount,
-                  "pre-analysis noisy count out of range");
-        }
-    }
-    if (v >= 4.1f)
-        d.m_referrerDesignation = ar.ReadString();
-    if (v >= 5.52f)
-        d.m_unitVersion = ar.ReadFloat();
-    if (v >= 6.2f) {
-        d.m_gainCode = ar.ReadFloat();
-        Check(std::isfinite(d.m_gainCode) && d.m_gainCode > 0.0f, "gain code out of range");
-    }
+        StartTime(ar, d);
+    if (!patientOnly)
+        AnalysisResults(ar, d, v);
+    LateFields(ar, d, v);
 }

@@ -224,7 +224,8 @@ TEST(COndrimaDoc, SaveAndOpenSetFolderTitleAndScreen)
     }
     COndrimaDoc doc;
     doc.SetTitleListener([&](const std::string& t) { titles.push_back(t); });
-    ASSERT_TRUE(doc.OpenTestChecked(dir.file("Mr. John Smith 45Y M 12 05-03-2024 09-05 hrs.hol")));
+    ASSERT_TRUE(doc.OpenTestChecked(dir.file("Mr. John Smith 45Y M 12 05-03-2024 09-05 hrs.hol"),
+                                    DocumentFileForm::TestDocumentFile));
     EXPECT_TRUE(reporter.messages.empty());
     EXPECT_EQ(doc.GetDoctorName(), "Dr. Who");
     EXPECT_EQ(doc.GetTestFolder(), dir.path().string());

@@ -327,11 +327,11 @@ std::vector<std::uint8_t> Store(COndrimaDoc& doc)
 
 // Opens `bytes` through the document's checked open path.
 bool Open(COndrimaDoc& doc, const ScratchDir& dir, const std::vector<std::uint8_t>& bytes,
-          const char* name = "t.hol")
+          const char* name = "t.hol", DocumentFileForm form = DocumentFileForm::TestDocumentFile)
 {
     std::ofstream(dir.file(name), std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return doc.OpenTestChecked(dir.file(name));
+    return doc.OpenTestChecked(dir.file(name), form);
 }
 
 TEST(TestDocumentFile, FreshDocumentByteImage)
@@ -454,10 +454,7 @@ TEST(TestDocumentFile, PatientOnlyFormFillsTheParticularsOnly)
         doc.m_hospitalName = "Kept";
         doc.m_hospitalAddress = "Kept too";
         const CDateTime before = *doc.GetStartTime();
-        g_bPenDriveImport = true;
-        const bool opened = Open(doc, dir, WritePatientOnly(x, v), "p.pat");
-        g_bPenDriveImport = false;
-        ASSERT_TRUE(opened) << v;
+        ASSERT_TRUE(Open(doc, dir, WritePatientOnly(x, v), "p.pat", DocumentFileForm::PatientOnlyForm)) << v;
         EXPECT_EQ(AppScreenMode().GetScreenMode(), 1) << v; // the import keeps its screen
         EXPECT_EQ(doc.GetPatientName(), x.name);
         EXPECT_EQ(doc.GetIndication(), x.indication);
@@ -628,7 +625,7 @@ TEST(TestDocumentFile, UnreadableFileIsReported)
 {
     OpenTest t;
     t.reporter.messages.clear();
-    EXPECT_FALSE(t.doc.OpenTestChecked(t.dir.file("no such test.hol")));
+    EXPECT_FALSE(t.doc.OpenTestChecked(t.dir.file("no such test.hol"), DocumentFileForm::TestDocumentFile));
     EXPECT_EQ(t.reporter.messages.size(), 1u);
     EXPECT_EQ(Store(t.doc), t.image);
 }

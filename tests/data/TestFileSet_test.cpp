@@ -161,7 +161,9 @@ TEST(TestFileSet, TheWholeSetMovesToTheNewBaseName)
         EXPECT_EQ(FirstHr(store), c.extras.empty() ? 0 : 70) << c.what;
 
         COndrimaDoc reopened;
-        ASSERT_TRUE(reopened.OpenTestChecked(doc.BuildTestFileName("hol"))) << c.what;
+        ASSERT_TRUE(
+            reopened.OpenTestChecked(doc.BuildTestFileName("hol"), DocumentFileForm::TestDocumentFile))
+            << c.what;
         EXPECT_EQ(reopened.GetAge(), c.newAge);
         EXPECT_EQ(reopened.GetPatientName(), c.newName);
     }
@@ -212,7 +214,9 @@ TEST(TestFileSet, AFailureHalfWayPutsEverythingBack)
         EXPECT_EQ(store.GetSampleCount(), 100) << failing; // the old sample file is open again
 
         COndrimaDoc reopened;
-        ASSERT_TRUE(reopened.OpenTestChecked(dir.file(std::string(kOldBase) + ".hol"))) << failing;
+        ASSERT_TRUE(reopened.OpenTestChecked(dir.file(std::string(kOldBase) + ".hol"),
+                                             DocumentFileForm::TestDocumentFile))
+            << failing;
         EXPECT_EQ(reopened.GetAge(), 45);
     }
 }
@@ -264,7 +268,9 @@ TEST(TestFileSet, ARefusedRenameKeepsTheDocumentOnItsFiles)
         ASSERT_TRUE(doc.SaveHolFile()) << how;
         EXPECT_EQ(Names(dir), names) << how;
         COndrimaDoc reopened;
-        ASSERT_TRUE(reopened.OpenTestChecked(dir.file(std::string(kOldBase) + ".hol"))) << how;
+        ASSERT_TRUE(reopened.OpenTestChecked(dir.file(std::string(kOldBase) + ".hol"),
+                                             DocumentFileForm::TestDocumentFile))
+            << how;
         EXPECT_EQ(reopened.GetAge(), 45) << how;
         EXPECT_EQ(reopened.GetDoctorName(), "Dr. Z") << how; // the other edits are kept
     }
