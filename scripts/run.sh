@@ -1,22 +1,50 @@
 #!/usr/bin/env bash
 # Sets up, builds, prepares a working folder and starts the program in it.
 # The working folder is ./work beside the project unless HOLTER_WORK_DIR says
-# otherwise; settings the program wrote there before are kept.
+# otherwise; settings the program wrote there before are kept. A test file
+# given as an argument is taken from the folder the script is started in.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root=$(pwd)
-bash scripts/setup.sh
+root=$(cd "$(dirname "$0")/.." && pwd)
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+# Everything that can be refused is checked before the build. File arguments
+# are made absolute here: the program starts in the working folder.
+args=()
+for arg in "$@"; do
+  if [[ $arg == -* ]]; then
+    args+=("$arg")
+  elif [[ -d $arg ]]; then
+    echo "run: $arg is a folder, not a test file (.hol)" >&2
+    exit 1
+  elif [[ ! -e $arg ]]; then
+    echo "run: there is no test file $arg (looked in $PWD)" >&2
+    exit 1
+  elif [[ ! -r $arg ]]; then
+    echo "run: the test file $arg cannot be read: permission denied" >&2
+    exit 1
+  elif [[ $arg == /* ]]; then
+    args+=("$arg")
+  else
+    args+=("$PWD/$arg")
+  fi
+done
 
 work=${HOLTER_WORK_DIR:-$root/work}
-mkdir -p "$work/bitmaps"
-cp resources/*.cfg "$work/"
-cp build/run/Ondrima.bmp "$work/"
-cp build/run/bitmaps/*.bmp "$work/bitmaps/"
-if [[ -f build/run/DemoECG3.dat ]]; then
-  cp build/run/DemoECG3.dat "$work/"
+[[ $work == /* ]] || work=$PWD/$work
+if ! mkdir -p "$work/bitmaps" 2>/dev/null || [[ ! -w $work || ! -w $work/bitmaps ]]; then
+  echo "run: the working folder $work cannot be written; make it writable or name another in HOLTER_WORK_DIR" >&2
+  exit 1
+fi
+
+bash "$root/scripts/setup.sh"
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build" -j"$(nproc)"
+
+run=$root/build/run
+files=("$root"/resources/*.cfg "$run/Ondrima.bmp")
+[[ -f $run/DemoECG3.dat ]] && files+=("$run/DemoECG3.dat")
+if ! error=$(cp "${files[@]}" "$work/" 2>&1 && cp "$run"/bitmaps/*.bmp "$work/bitmaps/" 2>&1); then
+  echo "run: the program's files cannot be copied into the working folder $work: ${error##*: }" >&2
+  exit 1
 fi
 echo "run: working folder $work"
 
@@ -30,4 +58,4 @@ if [[ -z "${QT_QPA_PLATFORM:-}" && -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}
   exit 1
 fi
 cd "$work"
-exec "$root/build/src/app/holter" "$@"
+exec "$root/build/src/app/holter" "${args[@]}"

@@ -1,0 +1,129 @@
+// scripts/run.sh in a stand-in project: its own setup and build steps and the
+// program are stubs, so what is tried is how the script takes its arguments
+// and its working folder.
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "Process.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct StandIn {
+    testsupport::ScratchDir scratch;
+    fs::path project = scratch.path() / "project";
+    fs::path caller = scratch.path() / "caller"; // where the user starts the script
+    fs::path work = scratch.path() / "work";
+    fs::path log = scratch.path() / "program.log";
+
+    StandIn()
+    {
+        fs::create_directories(project / "scripts");
+        fs::copy_file(fs::path(std::getenv("HOLTER_SOURCE_DIR")) / "scripts" / "run.sh",
+                      project / "scripts" / "run.sh");
+        WriteText(project / "scripts" / "setup.sh", "exit 0\n");
+        WriteText(project / "resources" / "Idle.cfg", "layout");
+        WriteText(project / "build" / "run" / "Ondrima.bmp", "picture");
+        WriteText(project / "build" / "run" / "bitmaps" / "EXITU.bmp", "button");
+        // The program writes down where it runs and what it was given.
+        WriteText(project / "build" / "src" / "app" / "holter",
+                  "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } >" + Quote(log.string()) + "\n");
+        WriteText(scratch.path() / "bin" / "cmake", "#!/bin/sh\nexit 0\n");
+        fs::permissions(project / "build" / "src" / "app" / "holter", fs::perms::owner_exec | fs::perms::group_exec |
+                                                                         fs::perms::others_exec,
+                        fs::perm_options::add);
+        fs::permissions(scratch.path() / "bin" / "cmake",
+                        fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                        fs::perm_options::add);
+        fs::create_directories(caller / "bad");
+        WriteText(caller / "bad" / "x.hol", "test");
+    }
+
+    // The script started from the caller's folder; as another user than root
+    // when `asUser` (root reads and writes whatever the permissions say).
+    CommandResult Run(const std::string& arguments, bool asUser = false)
+    {
+        std::string command = "cd " + Quote(caller.string()) + " && env PATH=" +
+                              Quote((scratch.path() / "bin").string() + ":/usr/bin:/bin") +
+                              " HOLTER_WORK_DIR=" + Quote(work.string()) + " QT_QPA_PLATFORM=offscreen ";
+        if (asUser && ::geteuid() == 0)
+            command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        return RunCommand(command + "bash " + Quote((project / "scripts" / "run.sh").string()) + " " + arguments,
+                          scratch.path());
+    }
+};
+
+// Whether the permission cases can be tried: as root only through another user.
+bool CanTryPermissions()
+{
+    return ::geteuid() != 0 || std::system("command -v setpriv >/dev/null 2>&1") == 0;
+}
+
+} // namespace
+
+TEST(RunScript, StartsTheProgramInTheWorkingFolderWithARelativeTestPathResolved)
+{
+    StandIn s;
+    const CommandResult run = s.Run("bad/x.hol");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(ReadText(s.log), s.work.string() + "\n" + (s.caller / "bad" / "x.hol").string() + "\n");
+    EXPECT_EQ(ReadText(s.work / "Idle.cfg"), "layout");
+    EXPECT_EQ(ReadText(s.work / "Ondrima.bmp"), "picture");
+    EXPECT_EQ(ReadText(s.work / "bitmaps" / "EXITU.bmp"), "button");
+}
+
+TEST(RunScript, RefusesWhatItCannotStartWithOneLineEach)
+{
+    StandIn s;
+    WriteText(s.caller / "locked.hol", "test");
+    fs::permissions(s.caller / "locked.hol", fs::perms::none);
+    const fs::path readOnly = s.scratch.path() / "read-only";
+    fs::create_directories(readOnly);
+    struct Case {
+        std::string arguments;
+        bool asUser;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"bad/none.hol", false,
+         "run: there is no test file bad/none.hol (looked in " + s.caller.string() + ")\n"},
+        {"bad", false, "run: bad is a folder, not a test file (.hol)\n"},
+        {"locked.hol", true, "run: the test file locked.hol cannot be read: permission denied\n"},
+    };
+    for (const Case& c : cases) {
+        if (c.asUser && !CanTryPermissions())
+            continue;
+        const CommandResult run = s.Run(c.arguments, c.asUser);
+        EXPECT_EQ(run.exitCode, 1) << c.arguments;
+        EXPECT_EQ(run.err, c.message) << c.arguments;
+        EXPECT_FALSE(fs::exists(s.log)) << c.arguments;
+    }
+    if (!CanTryPermissions())
+        GTEST_SKIP() << "the read-only cases need another user than root (setpriv)";
+    // A working folder the user cannot write: one line instead of cp's errors.
+    fs::permissions(s.scratch.path(), fs::perms::all, fs::perm_options::add); // others reach the stand-in
+    fs::permissions(readOnly, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    s.work = readOnly / "work";
+    CommandResult run = s.Run("", true);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "run: the working folder " + s.work.string() +
+                           " cannot be written; make it writable or name another in HOLTER_WORK_DIR\n");
+    // The same for a working folder whose files are read-only.
+    s.work = s.scratch.path() / "work-files";
+    fs::create_directories(s.work / "bitmaps");
+    WriteText(s.work / "Idle.cfg", "old");
+    fs::permissions(s.work, fs::perms::all);
+    fs::permissions(s.work / "bitmaps", fs::perms::all);
+    fs::permissions(s.work / "Idle.cfg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    run = s.Run("", true);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "run: the program's files cannot be copied into the working folder " + s.work.string() +
+                           ": Permission denied\n");
+    EXPECT_FALSE(fs::exists(s.log));
+}
