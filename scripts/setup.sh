@@ -9,6 +9,7 @@ packages=(
   mdbtools-dev
   fonts-liberation2 fonts-dejavu-core fontconfig
   poppler-utils tzdata clang-format
+  desktop-file-utils shared-mime-info
 )
 
 missing=()

@@ -1,17 +1,49 @@
 // The holter program: runs in the current folder, where its settings, layout
-// files, button images and the idle picture lie.
+// files, button images and the idle picture lie. Started with --data-home (as
+// the desktop launcher does) it works in its folder under the user's data
+// folder instead, made from the installed resources on first start.
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
 
 #include "app/COndrimaApp.h"
+#include "platform/UserWorkingFolder.h"
 #include "platform/qt/CBitmapButton.h"
+
+namespace {
+
+// Moves into the user's working folder; file arguments are taken from the
+// folder the program was started in. False, after a message, when the
+// folder cannot be made.
+bool EnterUserWorkingFolder(QStringList& arguments)
+{
+    for (QString& argument : arguments)
+        if (!argument.startsWith(QLatin1Char('-')))
+            argument = QFileInfo(argument).absoluteFilePath();
+    const QString resources =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(HOLTER_RESOURCES_FROM_BINDIR));
+    const std::string work = UserWorkingFolder::Path();
+    std::string problem;
+    if (UserWorkingFolder::Prepare(QDir::cleanPath(resources).toStdString(), work, problem) &&
+        QDir::setCurrent(QString::fromStdString(work)))
+        return true;
+    if (problem.empty())
+        problem = "The working folder " + work + " cannot be entered.";
+    QMessageBox::critical(nullptr, QStringLiteral("Ondrima"), QString::fromStdString(problem));
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    CBitmapButton::SetImageFolder(QDir::current().filePath(QStringLiteral("bitmaps")));
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
+    if (arguments.removeAll(QStringLiteral("--data-home")) > 0 && !EnterUserWorkingFolder(arguments))
+        return 1;
+    CBitmapButton::SetImageFolder(QDir::current().filePath(QStringLiteral("bitmaps")));
     if (!theApp.InitInstance(arguments))
         return 1;
     const int result = QApplication::exec();
