@@ -23,5 +23,6 @@ extern CArrhythmia* g_pArrhythmia;
 extern CArrhythmiaAnalyzer* g_pArrhythmiaAnalyzer;
 extern CSettings* g_pSettings;
 
-// Set while a removable-drive import reads a patient file (.pat) into the document.
+// Set while a removable-drive import runs. The document does not read it: the
+// import opens the patient file (.pat) with DocumentFileForm::PatientOnlyForm.
 extern bool g_bPenDriveImport;
