@@ -44,4 +44,5 @@ private:
 // Reads up to n bytes, at `offset` or (offset -1) where the file stands, through
 // interrupted and partial reads; returns the number read, -1 on an error.
 // `calls`, when given, counts the read calls made.
-ssize_t ReadFull(int fd, std::uint8_t* out, std::size_t n, off_t offset = -1, std::atomic<long long>* calls = nullptr);
+ssize_t ReadFull(int fd, std::uint8_t* out, std::size_t n, off_t offset = -1,
+                 std::atomic<long long>* calls = nullptr);

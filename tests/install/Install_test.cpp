@@ -125,9 +125,9 @@ TEST(Install, PrefixHoldsTheProgramItsResourcesAndTheLauncherThatStartsItInItsWo
     testsupport::ScratchDir scratch;
     // A space in the prefix, as in a home folder's name: the launcher must quote it.
     const fs::path prefix = scratch.path() / "pre fix";
-    const CommandResult install = RunCommand(
-        Quote(HOLTER_CMAKE_COMMAND) + " --install " + Quote(BuildDir().string()) + " --prefix " + Quote(prefix),
-        scratch.path());
+    const CommandResult install = RunCommand(Quote(HOLTER_CMAKE_COMMAND) + " --install " +
+                                                 Quote(BuildDir().string()) + " --prefix " + Quote(prefix),
+                                             scratch.path());
     ASSERT_EQ(install.exitCode, 0) << install.out << install.err;
 
     // The program and its resources.

@@ -43,7 +43,8 @@ inline CommandResult RunCommand(const std::string& command, const std::filesyste
 {
     const auto out = scratch / "command.out";
     const auto err = scratch / "command.err";
-    const int status = std::system((command + " >" + Quote(out.string()) + " 2>" + Quote(err.string())).c_str());
+    const int status =
+        std::system((command + " >" + Quote(out.string()) + " 2>" + Quote(err.string())).c_str());
     CommandResult result;
     if (status != -1 && WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);

@@ -32,10 +32,11 @@ struct StandIn {
         WriteText(project / "build" / "run" / "bitmaps" / "EXITU.bmp", "button");
         // The program writes down where it runs and what it was given.
         WriteText(project / "build" / "src" / "app" / "holter",
-                  "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } >" + Quote(log.string()) + "\n");
+                  "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } >" + Quote(log.string()) +
+                      "\n");
         WriteText(scratch.path() / "bin" / "cmake", "#!/bin/sh\nexit 0\n");
-        fs::permissions(project / "build" / "src" / "app" / "holter", fs::perms::owner_exec | fs::perms::group_exec |
-                                                                         fs::perms::others_exec,
+        fs::permissions(project / "build" / "src" / "app" / "holter",
+                        fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                         fs::perm_options::add);
         fs::permissions(scratch.path() / "bin" / "cmake",
                         fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
@@ -48,12 +49,13 @@ struct StandIn {
     // when `asUser` (root reads and writes whatever the permissions say).
     CommandResult Run(const std::string& arguments, bool asUser = false)
     {
-        std::string command = "cd " + Quote(caller.string()) + " && env PATH=" +
-                              Quote((scratch.path() / "bin").string() + ":/usr/bin:/bin") +
+        std::string command = "cd " + Quote(caller.string()) +
+                              " && env PATH=" + Quote((scratch.path() / "bin").string() + ":/usr/bin:/bin") +
                               " HOLTER_WORK_DIR=" + Quote(work.string()) + " QT_QPA_PLATFORM=offscreen ";
         if (asUser && ::geteuid() == 0)
             command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
-        return RunCommand(command + "bash " + Quote((project / "scripts" / "run.sh").string()) + " " + arguments,
+        return RunCommand(command + "bash " + Quote((project / "scripts" / "run.sh").string()) + " " +
+                              arguments,
                           scratch.path());
     }
 };
@@ -120,10 +122,11 @@ TEST(RunScript, RefusesWhatItCannotStartWithOneLineEach)
     WriteText(s.work / "Idle.cfg", "old");
     fs::permissions(s.work, fs::perms::all);
     fs::permissions(s.work / "bitmaps", fs::perms::all);
-    fs::permissions(s.work / "Idle.cfg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(s.work / "Idle.cfg",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     run = s.Run("", true);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err, "run: the program's files cannot be copied into the working folder " + s.work.string() +
-                           ": Permission denied\n");
+    EXPECT_EQ(run.err, "run: the program's files cannot be copied into the working folder " +
+                           s.work.string() + ": Permission denied\n");
     EXPECT_FALSE(fs::exists(s.log));
 }

@@ -133,7 +133,8 @@ TEST(UserWorkingFolder, SaysInOneLineWhatIsWrong)
          "The program's resources are missing: no folder "},
         {resources.string(), "", "No working folder: neither XDG_DATA_HOME nor HOME is set"},
         {resources.string(), (scratch.path() / "plain file" / "holter").string(),
-         "The working folder " + (scratch.path() / "plain file" / "holter").string() + " cannot be prepared: "},
+         "The working folder " + (scratch.path() / "plain file" / "holter").string() +
+             " cannot be prepared: "},
         {resources.string(), (scratch.path() / "plain file").string(),
          "The working folder " + (scratch.path() / "plain file").string() + " cannot be prepared: "},
     };
