@@ -13,6 +13,7 @@
 #include "display/ScreenLayout.h"
 #include "platform/qt/Canvas.h"
 
+class CDateTime;
 class PaneHost;
 class QProgressBar;
 class QWidget;
@@ -190,4 +191,54 @@ private:
 
     QWidget* m_pPaneParent = nullptr;
     DisplayContext m_Context;
+
+    // ==== Review screen: trend pages, HRV pages and summary boxes ==========
+    // Each draws the whole picture from the arguments alone; the review panel
+    // fills them from the data objects. Per-minute arrays hold 1,440 entries
+    // (minute 0 is the recording's first), noisy periods are [start, end) in
+    // minutes. A page whose panes the screen lacks draws nothing.
+public:
+    // Trend pages in panes 2..5 (pane 1 is cleared for the summary boxes).
+    // The 12-hour window shows 720 minutes from hour startHour (held to 0..12);
+    // the 24-hour window ignores startHour. Hour labels count from recordingStart.
+    void DrawHeartRateTrendPage(int startHour, bool is24Hours, const std::uint8_t* heartRate,
+                                const std::uint8_t* isolatedVe, const std::uint8_t* vtach,
+                                const std::uint8_t* sve, const int* noisyStarts, const int* noisyEnds,
+                                int noisyCount, const CDateTime& recordingStart);
+    void DrawArrhythmiaTrendPage(int startHour, bool is24Hours, const std::uint8_t* bigeminy,
+                                 const std::uint8_t* trigeminy, const std::uint8_t* bradycardia,
+                                 const std::uint8_t* tachycardia, const int* noisyStarts,
+                                 const int* noisyEnds, int noisyCount, const CDateTime& recordingStart);
+    // stMm: the three channels' per-minute ST levels in mm.
+    void DrawSvTachAndStTrendPage(int startHour, bool is24Hours, const float* const stMm[3],
+                                  const std::uint8_t* sveTach, const int* noisyStarts, const int* noisyEnds,
+                                  int noisyCount, const CDateTime& recordingStart);
+
+    // HRV pages over the whole of dc (the main window's client area). The
+    // histograms hold 20-ms classes (entries 0..124 are read), the hourly
+    // arrays 24 entries, dayValues the six hour averages, SDNN index, SDANN.
+    void DrawRrDistributionTable(Canvas& dc, const int* rrHistogram);
+    void DrawRrHistogram(Canvas& dc, const int* rrHistogram);
+    void DrawHrvIndicesTable(Canvas& dc, const int* meanRr, const int* sdnn, const int* triangularIndex,
+                             const int* rmssd, const int* nn50, const int* nnCount, const int* dayValues,
+                             const CDateTime& recordingStart);
+    void DrawPoincareGraph(Canvas& dc, int pairCount, const int* rrN, const int* rrN1,
+                           const int* normalRrHistogram);
+
+    // Summary boxes in pane 1: the measure and the clock time of the event;
+    // the ST boxes also the 1-based channel.
+    void DrawMaxHeartRateBox(int heartRate, int hour, int minute);
+    void DrawMinHeartRateBox(int heartRate, int hour, int minute);
+    void DrawLongestPauseBox(float seconds, int hour, int minute);
+    void DrawLongestVTachBox(float seconds, int hour, int minute);
+    void DrawLongestSvTachBox(float seconds, int hour, int minute);
+    void DrawMaxPositiveStBox(float stLevel, int hour, int minute, int channel);
+    void DrawMaxNegativeStBox(float stLevel, int hour, int minute, int channel);
+    void DrawLongestStEpisodeBox(int minutes, int hour, int minute);
+
+    // What the trend page on show plotted, unclamped, for the trend read-out:
+    // row r belongs to pane r + 2.
+    const std::array<std::array<std::uint8_t, 1440>, 4>& TrendPageBytes() const { return m_TrendPageBytes; }
+    const std::array<std::array<float, 1440>, 4>& TrendPageFloats() const { return m_TrendPageFloats; }
+    // ==== end of the review screen =========================================
 };

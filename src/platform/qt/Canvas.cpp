@@ -321,6 +321,11 @@ void Canvas::RoundRect(int left, int top, int right, int bottom, int ellipseWidt
         std::swap(top, bottom);
     if (m_mix == MixMode::Nop || right - left < 1 || bottom - top < 1)
         return;
+    if (RasterImage() &&
+        (m_pen.style == PenStyle::Null || (m_pen.style == PenStyle::Solid && m_pen.width == 1))) {
+        RasterRoundRect(left, top, right, bottom, ellipseWidth, ellipseHeight);
+        return;
+    }
     QPainter& p = Painter();
     p.setRenderHint(QPainter::Antialiasing, false);
     ApplyPainterMix(p);
@@ -334,6 +339,74 @@ void Canvas::RoundRect(int left, int top, int right, int bottom, int ellipseWidt
     p.setBrush(m_brush.null ? QBrush(Qt::NoBrush) : QBrush(ToQColor(m_brush.colour)));
     p.drawRoundedRect(QRect(left, top, right - left - 1, bottom - top - 1), ellipseWidth / 2.0,
                       ellipseHeight / 2.0, Qt::AbsoluteSize);
+}
+
+// The shape's corners are quarter ellipses through the pixel centres, so a
+// 3 x 3 box with 3 x 3 corners is a plus. Each row of the shape is one span;
+// a pixel with a neighbour outside the shape takes the pen, the rest the brush.
+void Canvas::RasterRoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
+{
+    const int w = right - left;
+    const int h = bottom - top;
+    const double rx = (std::min(std::max(ellipseWidth, 1), w) - 1) / 2.0;
+    const double ry = (std::min(std::max(ellipseHeight, 1), h) - 1) / 2.0;
+    auto span = [&](int j, int& from, int& to) {
+        from = 0;
+        to = w - 1;
+        if (rx <= 0.0 || ry <= 0.0)
+            return;
+        const double cy = j < ry ? ry : (j > h - 1 - ry ? h - 1 - ry : -1.0);
+        if (cy < 0.0)
+            return;
+        const double dy = std::abs(j - cy) / ry;
+        const double ex = rx * std::sqrt(std::max(0.0, 1.0 - dy * dy));
+        from = static_cast<int>(std::ceil(rx - ex - 1e-9));
+        to = static_cast<int>(std::floor(w - 1 - rx + ex + 1e-9));
+    };
+    // Spans of the rows, with an empty one above and below the shape; the
+    // last shape's are kept, as a graph draws thousands of one size.
+    struct Spans {
+        int w = -1, h = -1, ew = 0, eh = 0;
+        std::vector<int> bounds;
+    };
+    thread_local Spans cache;
+    if (cache.w != w || cache.h != h || cache.ew != ellipseWidth || cache.eh != ellipseHeight) {
+        cache =
+            Spans{w, h, ellipseWidth, ellipseHeight, std::vector<int>(2 * static_cast<std::size_t>(h + 2))};
+        int* b = cache.bounds.data();
+        b[0] = 0;
+        b[1] = -1;
+        b[2 * (h + 1)] = 0;
+        b[2 * (h + 1) + 1] = -1;
+        for (int j = 0; j < h; ++j)
+            span(j, b[2 * (j + 1)], b[2 * (j + 1) + 1]);
+    }
+    const int* spans = cache.bounds.data();
+    QImage* image = RasterImage();
+    auto* bits = reinterpret_cast<std::uint32_t*>(image->bits());
+    const int stride = static_cast<int>(image->bytesPerLine() / 4);
+    const bool outline = m_pen.style != PenStyle::Null;
+    const bool xorMix = m_mix == MixMode::Xor;
+    for (int j = std::max(0, -top); j < h && top + j < m_height; ++j) {
+        const int* above = spans + 2 * j;
+        const int from = above[2];
+        const int to = above[3];
+        const int* below = above + 4;
+        std::uint32_t* row = bits + static_cast<std::ptrdiff_t>(top + j) * stride;
+        for (int i = std::max(from, -left); i <= to && left + i < m_width; ++i) {
+            const bool edge =
+                i == from || i == to || i < above[0] || i > above[1] || i < below[0] || i > below[1];
+            Colour colour;
+            if (edge && outline)
+                colour = m_pen.colour;
+            else if (!m_brush.null)
+                colour = m_brush.colour;
+            else
+                continue;
+            std::uint32_t& p = row[left + i];
+            p = xorMix ? p ^ (colour & 0x00FFFFFFu) : colour;
+        }
+    }
 }
 
 QFont Canvas::MakeQFont()

@@ -188,6 +188,7 @@ private:
     void PlotSpan(std::uint32_t* bits, int stride, int x, int y, bool steep, Colour colour);
     void PainterLine(int x0, int y0, int x1, int y1);
     void RasterFill(int left, int top, int right, int bottom, Colour colour, bool useMix);
+    void RasterRoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight);
     QFont MakeQFont();
     void ApplyPainterMix(QPainter& p) const;
 

@@ -233,6 +233,46 @@ TEST(Canvas, RoundRectFillsWithTheBrushInsideItsBounds)
     EXPECT_EQ(At(image, 5, 5), kRed);
 }
 
+TEST(Canvas, SmallRoundRectsArePlusesOfPenAroundTheBrush)
+{
+    // A 3 x 3 dot with 3 x 3 corners: the corners cut off, one brush pixel in
+    // the middle; a 5 x 4 box keeps straight sides between its corners; at
+    // the image's edge the dot is clipped; XOR twice gives the image back.
+    QImage image = Blank(12, 10);
+    const Colour white = Rgb(255, 255, 255);
+    {
+        ImageCanvas dc(image);
+        dc.SelectPen({PenStyle::Solid, 1, kRed});
+        dc.RoundRect(1, 1, 4, 4, 3, 3);
+        dc.RoundRect(6, 2, 11, 6, 3, 3);
+        dc.RoundRect(-1, 8, 2, 11, 3, 3);
+    }
+    const PixelSet dot{{2, 1}, {1, 2}, {3, 2}, {2, 3}};
+    const PixelSet box{{7, 2}, {8, 2}, {9, 2}, {6, 3}, {10, 3}, {6, 4}, {10, 4}, {7, 5}, {8, 5}, {9, 5}};
+    const PixelSet clipped{{0, 8}, {1, 9}};
+    PixelSet red;
+    for (const auto& p : PixelsNot(image, kGrey))
+        if (At(image, p.first, p.second) == kRed)
+            red.insert(p);
+    PixelSet expected = dot;
+    expected.insert(box.begin(), box.end());
+    expected.insert(clipped.begin(), clipped.end());
+    EXPECT_EQ(red, expected);
+    EXPECT_EQ(At(image, 2, 2), white);
+    EXPECT_EQ(At(image, 8, 3), white);
+    EXPECT_EQ(At(image, 1, 1), kGrey);
+    const QImage drawn = image.copy();
+    {
+        ImageCanvas dc(image);
+        dc.SetMixMode(MixMode::Xor);
+        dc.SelectPen({PenStyle::Solid, 1, kRed});
+        dc.RoundRect(1, 1, 4, 4, 3, 3);
+        EXPECT_EQ(At(image, 2, 1), Rgb(0, 0, 0));
+        dc.RoundRect(1, 1, 4, 4, 3, 3);
+    }
+    EXPECT_EQ(image, drawn);
+}
+
 TEST(Canvas, TextIsPlacedByTheTopLeftCornerOfItsCell)
 {
     QImage image = Blank(120, 60);

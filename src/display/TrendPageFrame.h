@@ -1,0 +1,111 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/qt/Canvas.h"
+
+class CDateTime;
+class CDisplayManager;
+
+// The frame the review trend pages share, over the four trend panes 2..5:
+// their canvases prepared for the page and given back as they were, the
+// pens, the value axes, the time axis, the noisy-minute test and the
+// per-minute segments. All scales come from pane 2 (pane 5 sets only the
+// lower end of its own axis), as the layout gives the four panes one size.
+class TrendPageFrame {
+public:
+    static constexpr int kFirstPane = 2;
+    static constexpr int kPanes = 4;
+    static constexpr int kDayMinutes = 1440;
+
+    static const Pen kAxisPen;
+    static const Pen kTracePen;
+    static const Pen kNoisyPen;
+    static const Pen kGridPen;
+    static constexpr Colour kYellow = Rgb(255, 255, 150);
+    static constexpr Colour kWhite = Rgb(255, 255, 255);
+
+    // The minutes a page shows: 720 from hour startHour (held to 0..12, so
+    // the last segment ends at minute 1439 at most) or the whole day.
+    struct Window {
+        bool is24Hours = true;
+        int startHour = 0;
+        int FirstMinute() const { return is24Hours ? 0 : 60 * startHour; }
+        int Minutes() const { return is24Hours ? kDayMinutes : 720; }
+    };
+    static Window MakeWindow(int startHour, bool is24Hours);
+
+    // Clears panes 2..5 and then pane 1 for a new page; false, with nothing
+    // drawn, when the screen lacks any of them.
+    static bool ClearPanes(CDisplayManager& dm);
+
+    // Takes the canvases of panes 2..5 (after the caller cleared them), sets
+    // a transparent background and yellow text and selects the axis pen.
+    TrendPageFrame(CDisplayManager& dm, const int* noisyStarts, const int* noisyEnds, int noisyCount);
+    // Gives each canvas its pen, background mode and text colour back.
+    ~TrendPageFrame();
+    TrendPageFrame(const TrendPageFrame&) = delete;
+    TrendPageFrame& operator=(const TrendPageFrame&) = delete;
+
+    Canvas& Dc(int pane) { return *m_dc[static_cast<std::size_t>(pane - kFirstPane)]; }
+    CanvasRect Rect(int pane) const;
+
+    int W2() const { return m_w2; }
+    int H2() const { return m_h2; }
+    int X0() const { return m_x0; }
+    int Yb() const { return m_yb; }
+
+    // The axis of every pane from trunc(f x h2) (pane 5: trunc(0.995 x h5))
+    // up to trunc(0.02 x h2).
+    void VerticalAxes(float f);
+    // A value tick left of the axis at y, then the dotted grid line to gridEndX.
+    void ValueTick(int pane, int y, int gridEndX);
+    // A page text: "Verdana" size 3, sizing "x", placed on the reference rectangle.
+    void Text(int pane, float relX, float relY, const std::string& text, Colour colour,
+              const CanvasRect& reference);
+    // Hour ticks from tickTop to tickBottom of each pane (index pane - 2) and
+    // the clock labels in pane 5; relX of the 24-hour labels and of the
+    // 12-hour labels are taken on their reference rectangles.
+    void TimeAxis(const Window& window, const CDateTime& recordingStart,
+                  const std::array<int, kPanes>& tickTop, const std::array<int, kPanes>& tickBottom,
+                  const CanvasRect& reference24, const CanvasRect& reference12);
+
+    // Noisy test of a recording minute: inside the first period holding it.
+    bool IsNoisy(int minute) const { return m_noisy[static_cast<std::size_t>(minute)] != 0; }
+    const Pen& PenOfMinute(int minute) const { return IsNoisy(minute) ? kNoisyPen : kTracePen; }
+
+    // The window's segments in one pane: minute i of the recording, shown as
+    // minute j of the window, joins (x[j], yOf(i)) and (x[j + 1], yOf(i + 1))
+    // in the colour of minute i. Needs the time axis built first.
+    template <class YOf> void PlotPane(int pane, const Window& window, YOf yOf)
+    {
+        Canvas& dc = Dc(pane);
+        const int* x = MinuteX();
+        const int first = window.FirstMinute();
+        for (int j = 0; j + 1 < window.Minutes(); ++j) {
+            const int i = first + j;
+            dc.SelectPen(PenOfMinute(i));
+            dc.MoveTo(x[j], yOf(i));
+            dc.LineTo(x[j + 1], yOf(i + 1));
+        }
+    }
+
+private:
+    const int* MinuteX() const;
+
+    CDisplayManager& m_dm;
+    std::array<std::unique_ptr<Canvas>, kPanes> m_dc;
+    std::array<Pen, kPanes> m_savedPen;
+    std::array<BackgroundMode, kPanes> m_savedMode{};
+    std::array<Colour, kPanes> m_savedText{};
+    std::array<std::uint8_t, kDayMinutes> m_noisy{};
+    int m_w2 = 0;
+    int m_h2 = 0;
+    int m_h5 = 0;
+    int m_x0 = 0;
+    int m_tickLength = 0;
+    int m_yb = 0;
+};

@@ -1,0 +1,407 @@
+// The four HRV pages, drawn from a beat list with known intervals through
+// the beat list's histograms and pairs and the interval statistics.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "ReviewScreen.h"
+#include "data/CBeatList.h"
+#include "data/CDateTime.h"
+#include "data/CHrvStatistics.h"
+#include "platform/Numbers.h"
+
+namespace {
+
+using testsupport::CountColour;
+using testsupport::ReviewScreen;
+
+constexpr Colour kCyan = Rgb(0, 255, 255);
+constexpr Colour kYellow = Rgb(255, 255, 150);
+constexpr Colour kWhite = Rgb(255, 255, 255);
+constexpr Colour kBack = Rgb(66, 95, 128);
+
+// What the review panel hands the pages, gathered from a beat list.
+struct HrvData {
+    std::vector<int> rrHistogram = std::vector<int>(200, 0);
+    std::vector<int> normalHistogram = std::vector<int>(200, 0);
+    std::vector<int> first, second;
+    int pairs = 0;
+    std::array<int, 24> meanRr{}, sdnn{}, ratio{}, rmssd{}, nn50{}, counts{};
+    std::array<int, 8> day{};
+
+    HrvData(CBeatList& beats, int sampleCount)
+    {
+        beats.ResetHRV();
+        beats.BuildHourlyNN();
+        beats.Build5MinNN();
+        CHrvStatistics stats;
+        stats.ComputeHrv(beats.GetHrvArrays(), sampleCount);
+        beats.GetRRHistogram(rrHistogram.data());
+        beats.GetNormalRRHistogram(normalHistogram.data());
+        first.assign(static_cast<std::size_t>(std::max(1, beats.GetCount())), 0);
+        second = first;
+        pairs = beats.GetAllNNPairs(first.data(), second.data());
+        stats.GetHourlyMeanRr(meanRr.data());
+        stats.GetHourlySdnn(sdnn.data());
+        stats.GetHourlyRatio(ratio.data());
+        stats.GetHourlyRmssd(rmssd.data());
+        stats.GetHourlyNn50(nn50.data());
+        beats.GetHourlyCounts(counts.data());
+        stats.GetHrvAverages(day.data());
+        day[6] = stats.SdnnIndex();
+        day[7] = stats.Sdann();
+    }
+};
+
+// Two hours of Normal beats alternating 800 and 820 ms, a PVC every 50th
+// beat, and a few beats of 1,200 ms (Normal, but no NN interval).
+void TwoHoursOfBeats(CBeatList& beats)
+{
+    int position = 0;
+    for (int i = 0; position < 2 * 360000; ++i) {
+        int rr = i % 2 == 0 ? 80 : 82;
+        int cls = kBeatNormal;
+        if (i % 50 == 49) {
+            cls = kBeatPvc;
+            rr = 92;
+        } else if (i % 500 == 250) {
+            rr = 120;
+        }
+        beats.AddBeat(0, cls, position, rr, cls);
+        position += rr;
+    }
+}
+
+struct Page {
+    ReviewScreen screen;
+    QImage image;
+    explicit Page(int w = 1280, int h = 1024) : screen(w, h), image(w, h, QImage::Format_RGB32)
+    {
+        image.fill(Qt::black);
+    }
+    CDisplayManager& dm() { return *screen.dm; }
+    Colour Pixel(int x, int y) const { return Colour(image.pixel(x, y)); }
+};
+
+std::vector<CanvasTextRecord> Texts(const CanvasTextLog& log, const std::string& text)
+{
+    std::vector<CanvasTextRecord> out;
+    for (const auto& r : log.records)
+        if (r.text == text)
+            out.push_back(r);
+    return out;
+}
+
+} // namespace
+
+TEST(HrvPages, DistributionTableRowsAndBlocks)
+{
+    CBeatList beats;
+    TwoHoursOfBeats(beats);
+    const HrvData d(beats, 2 * 360000);
+    ASSERT_GT(d.rrHistogram[40], 0);
+    struct Case {
+        int w, h;
+        double pitch; // the row pitch the page must keep inside its frame
+    };
+    const Case cases[] = {{1280, 1024, 0.021 * 1280}, {1024, 768, 0.021 * 1024}, {1920, 1080, 0.028 * 1080}};
+    for (const Case& c : cases) {
+        Page page(c.w, c.h);
+        CanvasTextLog log;
+        {
+            ImageCanvas dc(page.image);
+            page.dm().DrawRrDistributionTable(dc, d.rrHistogram.data());
+        }
+        auto at = [&](int i) {
+            const int x = static_cast<int>(0.03 * c.w + (i / 25) * 0.2 * c.w);
+            const int y = static_cast<int>(0.2 * c.h + (i % 25) * c.pitch);
+            return std::make_pair(x, y);
+        };
+        // The count 45 px right of its class; where the widest class label is
+        // wider than that, right after it, so that no digit is covered.
+        int labelWidth = 0;
+        {
+            QImage scratch(10, 10, QImage::Format_RGB32);
+            ImageCanvas measure(scratch);
+            measure.SelectFont(page.dm().CaptionFont("Verdana", 3));
+            labelWidth = measure.TextExtent("2480").cx;
+        }
+        const int offset = std::max(45, labelWidth);
+        if (c.w == 1280) {
+            EXPECT_GT(labelWidth, 45);
+        }
+        for (int i : {0, 24, 25, 40, 41, 124}) {
+            const auto lower = Texts(log, std::to_string(20 * i));
+            ASSERT_EQ(lower.size(), 1u) << i;
+            EXPECT_EQ(std::make_pair(lower[0].x, lower[0].y), at(i)) << c.w << " class " << i;
+            EXPECT_EQ(lower[0].colour, i % 2 == 0 ? kYellow : kCyan) << i;
+            const auto count =
+                Texts(log, "     " + std::to_string(d.rrHistogram[static_cast<std::size_t>(i)]));
+            ASSERT_FALSE(count.empty()) << i;
+            EXPECT_TRUE(std::any_of(count.begin(), count.end(), [&](const CanvasTextRecord& r) {
+                return r.x == at(i).first + offset && r.y == at(i).second;
+            })) << i;
+        }
+        EXPECT_TRUE(Texts(log, "2500").empty());
+        // Every row inside the frame's bottom rule.
+        EXPECT_LT(at(124).second + 20, static_cast<int>(0.95 * c.h)) << c.w;
+        EXPECT_EQ(Texts(log, "Interval    No of").size(), 5u);
+        EXPECT_EQ(page.Pixel(static_cast<int>(0.02 * c.w), static_cast<int>(0.5 * c.h)), kWhite);
+        EXPECT_EQ(page.Pixel(11 * static_cast<int>(0.02 * c.w), static_cast<int>(0.5 * c.h)), kWhite);
+        testsupport::SavePicture(page.image, "HrvPage1-" + std::to_string(c.w) + "x" + std::to_string(c.h));
+    }
+}
+
+TEST(HrvPages, HistogramBarsTicksAndTheFrameTop)
+{
+    Page page;
+    const int w = 1280, h = 1024;
+    std::vector<int> histogram(200, 0);
+    histogram[40] = 5000;  // 800 ms
+    histogram[41] = 20000; // above the frame
+    histogram[124] = 1000;
+    histogram[125] = 9999; // 2,500 ms: on no page
+    CanvasTextLog log;
+    {
+        ImageCanvas dc(page.image);
+        page.dm().DrawRrHistogram(dc, histogram.data());
+    }
+    const int hl = static_cast<int>(0.2 * w), hr = static_cast<int>(0.7 * w);
+    const int ht = static_cast<int>(0.12 * h), hb = static_cast<int>(0.9 * h);
+    const int xs = (hr - hl) / 14, ys = (hb - ht) / 16;
+    auto barX = [&](int i) { return static_cast<int>(hl + (20.0f * i / 1000.0f) * xs / 0.2f); };
+    // 5,000 intervals rise 5 grid steps; 20,000 stop at the frame's top.
+    EXPECT_EQ(page.Pixel(barX(40), hb - 5 * ys), kCyan);
+    EXPECT_NE(page.Pixel(barX(40), hb - 5 * ys - 1), kCyan);
+    EXPECT_EQ(page.Pixel(barX(41) + 1, ht), kCyan);
+    EXPECT_NE(page.Pixel(barX(41) + 1, ht - 1), kCyan);
+    EXPECT_EQ(page.Pixel(barX(124), hb - ys), kCyan);
+    EXPECT_EQ(CountColour(page.image, kCyan, barX(125), ht, hr, hb), 0);
+    // The frame in the canvas's own black pen, the time ticks yellow.
+    EXPECT_EQ(page.Pixel(hl, (ht + hb) / 2), Rgb(0, 0, 0));
+    EXPECT_EQ(page.Pixel(hl + 3 * xs, hb + 2), kYellow);
+    std::vector<std::string> ticks;
+    for (const auto& r : log.records)
+        if (r.y == hb + 5 && r.text.size() == 3 && r.text[1] == '.')
+            ticks.push_back(r.text);
+    EXPECT_EQ(ticks, (std::vector<std::string>{"0.2", "0.6", "1.0", "1.4", "1.8", "2.2", "2.6"}));
+    EXPECT_EQ(Texts(log, "15000").size(), 1u);
+    EXPECT_EQ(Texts(log, " 1000").size(), 1u);
+    EXPECT_EQ(Texts(log, "Length RR Interval(seconds)").size(), 1u);
+    testsupport::SavePicture(page.image, "HrvPage2-1280x1024");
+}
+
+TEST(HrvPages, IndicesTableFromTheStatistics)
+{
+    CBeatList beats;
+    TwoHoursOfBeats(beats);
+    const HrvData d(beats, 2 * 360000);
+    ASSERT_GT(d.meanRr[0], 800); // 800 and 820 ms in turn
+    ASSERT_GT(d.sdnn[0], 0);
+    Page page;
+    CanvasTextLog log;
+    {
+        ImageCanvas dc(page.image);
+        page.dm().DrawHrvIndicesTable(dc, d.meanRr.data(), d.sdnn.data(), d.ratio.data(), d.rmssd.data(),
+                                      d.nn50.data(), d.counts.data(), d.day.data(),
+                                      CDateTime(23, 30, 0, 14, 3, 2024, 0));
+    }
+    // Rows at 0.14 H + 40 + h x 0.028 H, the hours counted from 23:30.
+    float y = 0.14f * 1024 + 40.0f;
+    const char* times[] = {"23:30 hrs", "00:30 hrs", "01:30 hrs"};
+    for (int hour = 0; hour < 3; ++hour, y += 0.028f * 1024) {
+        const auto t = Texts(log, times[hour]);
+        ASSERT_EQ(t.size(), 1u) << hour;
+        EXPECT_EQ(t[0].x, static_cast<int>(0.05 * 1280));
+        EXPECT_EQ(t[0].y, static_cast<int>(y));
+        EXPECT_EQ(t[0].colour, hour % 2 == 0 ? kYellow : kCyan);
+    }
+    EXPECT_EQ(Texts(log, "22:30 hrs").size(), 1u); // 24 rows whatever the length
+    // Each column shows what the statistics gave for the hour.
+    const int rowY = static_cast<int>(0.14f * 1024 + 40.0f);
+    const std::pair<double, int> hour0[] = {{0.175, d.counts[0]}, {0.275, d.meanRr[0]}, {0.4, d.sdnn[0]},
+                                            {0.5, d.ratio[0]},    {0.615, d.rmssd[0]},  {0.69, d.nn50[0]}};
+    for (const auto& [fraction, value] : hour0)
+        EXPECT_TRUE(std::any_of(log.records.begin(), log.records.end(), [&](const CanvasTextRecord& r) {
+            return r.text == StrFormat("%4d", value) && r.x == static_cast<int>(fraction * 1280) &&
+                   r.y == rowY;
+        })) << fraction;
+    EXPECT_EQ(d.counts[2], 0);
+    const auto day = Texts(log, "24Hours");
+    ASSERT_EQ(day.size(), 1u);
+    for (int k = 0; k < 8; ++k) {
+        const int x =
+            static_cast<int>(std::array<double, 8>{0.175, 0.275, 0.4, 0.5, 0.615, 0.69, 0.8, 0.9}[k] * 1280);
+        const std::string text = StrFormat("%4d", d.day[static_cast<std::size_t>(k)]);
+        EXPECT_TRUE(std::any_of(log.records.begin(), log.records.end(),
+                                [&](const CanvasTextRecord& r) {
+                                    return r.text == text && r.x == x && r.y == day[0].y &&
+                                           r.colour == kYellow;
+                                }))
+            << k << " " << text;
+    }
+    // The separator above the 24-hour row; that row's text boxes, drawn after
+    // it, cover it where they stand.
+    const int ty1 = static_cast<int>(0.92 * 1024);
+    EXPECT_EQ(page.Pixel(static_cast<int>(0.04 * 1280) + 2, static_cast<int>(0.953 * ty1)), kWhite);
+    testsupport::SavePicture(page.image, "HrvPage3-1280x1024");
+}
+
+TEST(HrvPages, PoincareDotsOnTheScreensCentimetres)
+{
+    const int w = 1280, h = 1024;
+    const int xl = static_cast<int>(0.065 * w), xr = static_cast<int>(0.45 * w);
+    const int yb = static_cast<int>(0.65 * h);
+    const int s = (xr - xl) / 10;
+    struct Case {
+        int widthMm, heightMm;
+        int dx, dy; // where (1000 ms, 1000 ms) lands from (xl, yb)
+    };
+    // 36 x 27 whole centimetres: 200 ms per 800 / 36 px across, 600 / 27 px up;
+    // 33 cm across: 4000 / 33. Less than a centimetre reported: the graph's tick step.
+    const Case cases[] = {
+        {360, 270, 111, 111}, {339, 279, 121, 111}, {5, 270, 5 * s, 111}, {360, 9, 111, 5 * s}};
+    for (const Case& c : cases) {
+        Page page(w, h);
+        const int rrN[] = {1000};
+        const int rrN1[] = {1000};
+        {
+            ImageCanvas dc(page.image);
+            dc.SetSizeMm(c.widthMm, c.heightMm);
+            page.dm().DrawPoincareGraph(dc, 1, rrN, rrN1, nullptr);
+        }
+        // The dot: a plus of the cyan pen around one pixel of the canvas's white brush.
+        const int x = xl + c.dx, y = yb - c.dy;
+        EXPECT_EQ(page.Pixel(x + 1, y + 1), kWhite) << c.widthMm;
+        for (const auto& [px, py] : {std::pair{x + 1, y}, {x, y + 1}, {x + 2, y + 1}, {x + 1, y + 2}})
+            EXPECT_EQ(page.Pixel(px, py), kCyan) << c.widthMm << " " << px << "," << py;
+        EXPECT_EQ(page.Pixel(x + 1, y + 3), kBack);
+    }
+}
+
+TEST(HrvPages, PoincareAxesLabelsAndTheNormalHistogram)
+{
+    const int w = 1280, h = 1024;
+    Page page(w, h);
+    std::vector<int> normal(200, 0);
+    normal[45] = 3000;
+    CanvasTextLog log;
+    {
+        ImageCanvas dc(page.image);
+        page.dm().DrawPoincareGraph(dc, 0, nullptr, nullptr, normal.data());
+    }
+    const int xl = static_cast<int>(0.065 * w), xr = static_cast<int>(0.45 * w);
+    const int yt = static_cast<int>(0.12 * h), yb = static_cast<int>(0.65 * h);
+    const int s = (xr - xl) / 10;
+    EXPECT_EQ(page.Pixel(xl, (yt + yb) / 2), kWhite);
+    EXPECT_EQ(page.Pixel((xl + xr) / 2, yb), kWhite);
+    EXPECT_EQ(page.Pixel(xl + 5 * s, yb + 2), kYellow); // RRn tick
+    // An RRn+1 tick lies under the box of its label, drawn after it.
+    EXPECT_EQ(page.Pixel(xl - 2, yt + 3 * s), kBack);
+    std::vector<std::pair<std::string, int>> rrnLabels;
+    for (const auto& r : log.records)
+        if (r.y == yb + 10)
+            rrnLabels.emplace_back(r.text, r.x);
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"200", xl + s - 15},      {"600", xl + 3 * s - 15},  {"1000", xl + 5 * s - 15},
+        {"1400", xl + 7 * s - 15}, {"1800", xl + 9 * s - 15}, {"RRn", xl + 10 * s}};
+    EXPECT_EQ(rrnLabels, expected);
+    std::vector<std::pair<std::string, int>> rrn1Labels;
+    for (const auto& r : log.records)
+        if (r.x == static_cast<int>(0.05 * xl))
+            rrn1Labels.emplace_back(r.text, r.y);
+    ASSERT_EQ(rrn1Labels.size(), 9u);
+    for (int j = 1; j <= 9; ++j)
+        EXPECT_EQ(rrn1Labels[static_cast<std::size_t>(j - 1)],
+                  std::make_pair(StrFormat("%4d", 2000 - 200 * j), yt + j * s - 8));
+    for (const char* text :
+         {"PoinCare Graph", "Normal RR histogram", "RRn", "RRn+1", "RR Interval", "(secs)"})
+        EXPECT_EQ(Texts(log, text).size(), 1u) << text;
+    // No pairs: no dot inside the graph.
+    EXPECT_EQ(CountColour(page.image, kCyan, xl + 1, yt, xr, yb), 0);
+    // The Normal histogram: ticks 0.2 .. 2.2, a bar for the 900-ms class.
+    const int hl = static_cast<int>(0.5 * w), hr = static_cast<int>(0.97 * w);
+    const int ht = static_cast<int>(0.12 * h), hb = static_cast<int>(0.9 * h);
+    const int xs = (hr - hl) / 14, ys = (hb - ht) / 16;
+    std::vector<std::string> ticks;
+    for (const auto& r : log.records)
+        if (r.y == hb + 5 && r.text.size() == 3 && r.text[1] == '.')
+            ticks.push_back(r.text);
+    EXPECT_EQ(ticks, (std::vector<std::string>{"0.2", "0.6", "1.0", "1.4", "1.8", "2.2"}));
+    const int barX = static_cast<int>(hl + 0.9f * xs / 0.2f);
+    EXPECT_EQ(page.Pixel(barX, hb - 3 * ys), kCyan);
+    EXPECT_NE(page.Pixel(barX, hb - 3 * ys - 1), kCyan);
+    EXPECT_EQ(Texts(log, " 5000")[0].x, hl + 5);
+}
+
+TEST(HrvPages, ATestWithoutBeats)
+{
+    CBeatList beats;
+    const HrvData d(beats, 0);
+    ASSERT_EQ(d.pairs, 0);
+    Page page;
+    CanvasTextLog log;
+    {
+        ImageCanvas dc(page.image);
+        page.dm().DrawRrDistributionTable(dc, d.rrHistogram.data());
+        EXPECT_EQ(Texts(log, "     0").size(), 125u);
+        page.dm().DrawRrHistogram(dc, d.rrHistogram.data());
+        EXPECT_EQ(CountColour(page.image, kCyan, 0, static_cast<int>(0.12 * 1024), 1280, 1024), 0); // no bar
+        page.dm().DrawHrvIndicesTable(dc, d.meanRr.data(), d.sdnn.data(), d.ratio.data(), d.rmssd.data(),
+                                      d.nn50.data(), d.counts.data(), d.day.data(),
+                                      CDateTime(8, 0, 0, 1, 6, 2024, 0));
+        EXPECT_EQ(Texts(log, "   0").size(), 24u * 6 + 8);
+        EXPECT_EQ(Texts(log, "24Hours").size(), 1u);
+        page.dm().DrawPoincareGraph(dc, d.pairs, d.first.data(), d.second.data(), d.normalHistogram.data());
+    }
+    testsupport::SavePicture(page.image, "HrvPage4-empty-1280x1024");
+}
+
+TEST(HrvPages, CountsAndPairsOutOfTheirRange)
+{
+    // A negative pair count or missing arrays draw no dot; intervals far off
+    // the page land nowhere; missing histograms and hourly arrays read as 0.
+    Page page;
+    const int huge[] = {INT_MAX, -INT_MAX, 1000};
+    {
+        ImageCanvas dc(page.image);
+        dc.SetSizeMm(360, 270);
+        page.dm().DrawPoincareGraph(dc, -4, huge, huge, nullptr);
+        page.dm().DrawPoincareGraph(dc, 3, huge, nullptr, nullptr);
+        page.dm().DrawPoincareGraph(dc, 3, huge, huge, nullptr);
+        page.dm().DrawRrDistributionTable(dc, nullptr);
+        page.dm().DrawRrHistogram(dc, nullptr);
+        page.dm().DrawHrvIndicesTable(dc, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      CDateTime(8, 0, 0, 1, 6, 2024, 0));
+    }
+    SUCCEED();
+}
+
+TEST(HrvPages, PicturesOfADayAtThreeScreenSizes)
+{
+    CBeatList beats;
+    TwoHoursOfBeats(beats);
+    const HrvData d(beats, 2 * 360000);
+    const std::pair<int, int> sizes[] = {{800, 480}, {1024, 768}, {1280, 1024}};
+    for (const auto& [w, h] : sizes) {
+        Page page(w, h);
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        ImageCanvas dc(page.image);
+        page.dm().DrawRrDistributionTable(dc, d.rrHistogram.data());
+        testsupport::SavePicture(page.image, "HrvPage1-" + size);
+        page.dm().DrawRrHistogram(dc, d.rrHistogram.data());
+        testsupport::SavePicture(page.image, "HrvPage2-" + size);
+        page.dm().DrawHrvIndicesTable(dc, d.meanRr.data(), d.sdnn.data(), d.ratio.data(), d.rmssd.data(),
+                                      d.nn50.data(), d.counts.data(), d.day.data(),
+                                      CDateTime(9, 37, 0, 1, 6, 2024, 0));
+        testsupport::SavePicture(page.image, "HrvPage3-" + size);
+        page.dm().DrawPoincareGraph(dc, d.pairs, d.first.data(), d.second.data(), d.normalHistogram.data());
+        testsupport::SavePicture(page.image, "HrvPage4-" + size);
+        EXPECT_GT(CountColour(page.image, kCyan, 0, 0, w, h), 50) << size;
+    }
+}

@@ -1,0 +1,490 @@
+// The review trend pages drawn from trend records, noisy periods and an
+// event table, probed at the pixels the pages' geometry puts each value on.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ReviewData.h"
+#include "ReviewScreen.h"
+#include "data/CArrhythmia.h"
+
+namespace {
+
+using testsupport::CountColour;
+using testsupport::ReviewData;
+using testsupport::ReviewScreen;
+
+constexpr Colour kCyan = Rgb(0, 255, 255);
+constexpr Colour kYellow = Rgb(255, 255, 150);
+constexpr Colour kGridColour = Rgb(212, 208, 200);
+
+// The trend geometry of the screen: all scales from pane 2.
+struct Geometry {
+    int W, H, w2, h2, h5, step, x0, yb;
+    explicit Geometry(CDisplayManager& dm)
+        : W(dm.MainWidth()), H(dm.MainHeight()), w2(dm.GetPaneRect(2).Width()),
+          h2(dm.GetPaneRect(2).Height()), h5(dm.GetPaneRect(5).Height()),
+          step(static_cast<int>(3.5 * H / 17)), x0(static_cast<int>(0.05 * w2)),
+          yb(static_cast<int>(0.84 * h2))
+    {
+    }
+    // x of minute j of the window (720 minutes for 12 hours, 1440 for 24).
+    int X(int j, bool is24Hours) const { return x0 + j * (W * 6 / 7) / (is24Hours ? 1440 : 720); }
+    int HrY(int bpm) const { return h2 - bpm * step / 301; }
+    int CountY(int count) const { return h2 - count * step / 51; }
+    int StY(int index) const { return h2 / 2 - (index - 30) * step / 60; }
+};
+
+// An 18-hour test that starts at 23:30: heart rate 72 for nine hours, then
+// 96; no heart rate in minute 200; a noisy period [300, 303); an ST episode
+// in minutes 400..409; events of several types.
+ReviewData EighteenHours()
+{
+    ReviewData d(18 * 600);
+    d.Hr(540, 1080, 96);
+    d.Hr(200, 201, 255);
+    d.Noisy(300, 303);
+    d.St(0, 400, 410, 2.0f);
+    d.St(1, 400, 410, -5.0f);
+    d.St(2, 500, 501, 6.3f);
+    d.Events(CArrhythmia::kIsolatedVe, 101, 3);
+    d.Events(CArrhythmia::kIsolatedVe, 110, 60);
+    d.Events(CArrhythmia::kSve, 700, 10);
+    d.Events(CArrhythmia::kBigeminy, 51, 20);
+    d.Events(CArrhythmia::kTachycardia, 900, 2);
+    d.Events(CArrhythmia::kSveTach, 800, 5);
+    return d;
+}
+
+void DrawPage1(ReviewScreen& s, const ReviewData& d, bool is24Hours, int startHour)
+{
+    const auto hr = d.HrSeries();
+    const auto ve = d.Counts(CArrhythmia::kIsolatedVe);
+    const auto vt = d.Counts(CArrhythmia::kVTach);
+    const auto sve = d.Counts(CArrhythmia::kSve);
+    const auto& n = d.context;
+    s->DrawHeartRateTrendPage(startHour, is24Hours, hr.data(), ve.data(), vt.data(), sve.data(),
+                              n.noisyStartMinutes.data(), n.noisyEndMinutes.data(),
+                              static_cast<int>(n.noisyStartMinutes.size()), n.startTime);
+}
+
+void DrawPage2(ReviewScreen& s, const ReviewData& d, bool is24Hours, int startHour)
+{
+    const auto a = d.Counts(CArrhythmia::kBigeminy);
+    const auto b = d.Counts(CArrhythmia::kTrigeminy);
+    const auto c = d.Counts(CArrhythmia::kBradycardia);
+    const auto t = d.Counts(CArrhythmia::kTachycardia);
+    const auto& n = d.context;
+    s->DrawArrhythmiaTrendPage(startHour, is24Hours, a.data(), b.data(), c.data(), t.data(),
+                               n.noisyStartMinutes.data(), n.noisyEndMinutes.data(),
+                               static_cast<int>(n.noisyStartMinutes.size()), n.startTime);
+}
+
+void DrawPage3(ReviewScreen& s, const ReviewData& d, bool is24Hours, int startHour)
+{
+    const auto st = d.StSeries();
+    const float* levels[3] = {st[0].data(), st[1].data(), st[2].data()};
+    const auto svt = d.Counts(CArrhythmia::kSveTach);
+    const auto& n = d.context;
+    s->DrawSvTachAndStTrendPage(startHour, is24Hours, levels, svt.data(), n.noisyStartMinutes.data(),
+                                n.noisyEndMinutes.data(), static_cast<int>(n.noisyStartMinutes.size()),
+                                n.startTime);
+}
+
+// The summary boxes as the review panel fills them from the same data.
+void DrawBoxes(ReviewScreen& s, const ReviewData& d)
+{
+    const CTrendQueries q = d.Queries();
+    std::uint8_t hr = 0;
+    int hour = 0, minute = 0, channel = 0;
+    q.FindMaxHr(&hr, &hour, &minute);
+    q.ToClockTime(&hour, &minute);
+    s->DrawMaxHeartRateBox(hr, hour, minute);
+    q.FindMinHr(&hr, &hour, &minute);
+    q.ToClockTime(&hour, &minute);
+    s->DrawMinHeartRateBox(hr, hour, minute);
+    s->DrawLongestPauseBox(0.0f, 0, 0);
+    s->DrawLongestVTachBox(0.0f, 0, 0);
+    s->DrawLongestSvTachBox(3.5f, 3, 20);
+    float st = 0.0f;
+    q.FindSt(CTrendQueries::kAllChannels, CTrendQueries::StExtreme::Positive, CTrendQueries::TimeBase::Clock,
+             &channel, &hour, &minute, &st);
+    s->DrawMaxPositiveStBox(st, hour, minute, channel + 1);
+    q.FindSt(CTrendQueries::kAllChannels, CTrendQueries::StExtreme::Negative, CTrendQueries::TimeBase::Clock,
+             &channel, &hour, &minute, &st);
+    s->DrawMaxNegativeStBox(st, hour, minute, channel + 1);
+    const int episode = q.FindLongestStEpisode(&hour, &minute);
+    q.ToClockTime(&hour, &minute);
+    s->DrawLongestStEpisodeBox(episode, hour, minute);
+}
+
+struct Probe {
+    const char* what;
+    bool is24Hours;
+    int startHour;
+    int pane;
+    int windowMinute; // where the segment of the probed minute starts
+    int y;            // filled from the value by the case
+    Colour colour;
+};
+
+} // namespace
+
+TEST(ReviewTrendPages, HeartRateAndCountsLieWhereTheScalesPutThem)
+{
+    ReviewScreen s;
+    const Geometry g(*s.dm);
+    const ReviewData d = EighteenHours();
+    const Probe probes[] = {
+        {"heart rate 72", true, 0, 2, 101, g.HrY(72), kCyan},
+        {"no heart rate (255) at 250", true, 0, 2, 200, g.HrY(250), kCyan},
+        {"first noisy minute", true, 0, 2, 300, g.HrY(72), kYellow},
+        {"second noisy minute", true, 0, 2, 301, g.HrY(72), kYellow},
+        {"the end minute of the period is not noisy", true, 0, 2, 303, g.HrY(72), kCyan},
+        {"heart rate 96", true, 0, 2, 601, g.HrY(96), kCyan},
+        {"3 isolated VE", true, 0, 3, 101, g.CountY(3), kCyan},
+        {"60 isolated VE at 50", true, 0, 3, 110, g.CountY(50), kCyan},
+        {"10 SVE", true, 0, 5, 700, g.CountY(10), kCyan},
+        // 12 hours from hour 12: window minute j is recording minute 720 + j.
+        {"12 h from hour 12", false, 12, 2, 100, g.HrY(96), kCyan},
+        // 12 hours from hour 5: the noisy test takes the recording's minute.
+        {"12 h noisy window start", false, 5, 2, 0, g.HrY(72), kYellow},
+        {"12 h past the noisy period", false, 5, 2, 3, g.HrY(72), kCyan},
+        {"12 h 10 SVE", false, 5, 5, 400, g.CountY(10), kCyan},
+    };
+    for (const Probe& p : probes) {
+        DrawPage1(s, d, p.is24Hours, p.startHour);
+        const int x = g.X(p.windowMinute, p.is24Hours);
+        ASSERT_LT(x, g.X(p.windowMinute + 1, p.is24Hours)) << p.what << ": the probed segment has a length";
+        EXPECT_EQ(s.Pixel(p.pane, x, p.y), p.colour) << p.what;
+    }
+    // The read-out keeps the values as they came, before the limits.
+    EXPECT_EQ(s->TrendPageBytes()[0][200], 255);
+    EXPECT_EQ(s->TrendPageBytes()[1][110], 60);
+    EXPECT_EQ(s->TrendPageBytes()[3][700], 10);
+}
+
+TEST(ReviewTrendPages, AxesTicksAndHourTicksOfPage1)
+{
+    ReviewScreen s;
+    const Geometry g(*s.dm);
+    const ReviewData d = EighteenHours();
+    const int tick = static_cast<int>(g.W * 0.25 / 28);
+    for (const bool is24Hours : {true, false}) {
+        DrawPage1(s, d, is24Hours, 0);
+        // The axis runs from trunc(0.95 h2) (pane 5: trunc(0.995 h5)) up to below trunc(0.02 h2).
+        for (int pane = 2; pane <= 5; ++pane) {
+            const int bottom = pane == 5 ? static_cast<int>(0.995 * g.h5) : static_cast<int>(0.95 * g.h2);
+            EXPECT_EQ(s.Pixel(pane, g.x0, bottom), kYellow) << pane;
+            EXPECT_NE(s.Pixel(pane, g.x0, bottom + 1), kYellow) << pane;
+            EXPECT_EQ(s.Pixel(pane, g.x0, static_cast<int>(0.02 * g.h2) + 1), kYellow) << pane;
+            EXPECT_NE(s.Pixel(pane, g.x0, static_cast<int>(0.02 * g.h2)), kYellow) << pane;
+        }
+        // Heart-rate ticks at 50 .. 250, none at 300 (nor at 0, which lies below the pane).
+        for (int bpm = 50; bpm <= 250; bpm += 50) {
+            EXPECT_EQ(s.Pixel(2, g.x0 - tick + 1, g.HrY(bpm)), kYellow) << bpm;
+            EXPECT_NE(s.Pixel(2, g.x0 - tick, g.HrY(bpm)), kYellow) << bpm;
+            EXPECT_EQ(s.Pixel(2, g.x0 + 7, g.HrY(bpm)), kGridColour) << bpm; // the dotted grid
+            EXPECT_NE(s.Pixel(2, g.x0 + 4, g.HrY(bpm)), kGridColour) << bpm;
+        }
+        EXPECT_NE(s.Pixel(2, g.x0 - 2, g.HrY(300)), kYellow);
+        // Count ticks at 10 .. 50 in panes 3..5.
+        for (int pane = 3; pane <= 5; ++pane)
+            for (int c = 10; c <= 50; c += 10)
+                EXPECT_EQ(s.Pixel(pane, g.x0 - 2, g.CountY(c)), kYellow) << pane << " " << c;
+        // 25 or 13 hour ticks in every pane, from yb + 8 to yb + 14 (counted
+        // where no trace crosses them).
+        const int ticks = is24Hours ? 25 : 13;
+        for (int pane = 3; pane <= 4; ++pane)
+            EXPECT_EQ(CountColour(s.Pane(pane), kYellow, g.x0 + 1, g.yb + 10, g.W, g.yb + 11), ticks - 1)
+                << pane; // the first tick stands on the axis
+        const int last = g.X(is24Hours ? 1439 : 719, is24Hours);
+        EXPECT_EQ(s.Pixel(3, last, g.yb + 8), kYellow);
+        EXPECT_EQ(s.Pixel(3, last, g.yb + 14), kYellow);
+        EXPECT_NE(s.Pixel(3, last, g.yb + 15), kYellow);
+        EXPECT_NE(s.Pixel(3, last, g.yb + 7), kYellow);
+    }
+}
+
+TEST(ReviewTrendPages, HourLabelsCountFromTheRecordingStart)
+{
+    ReviewScreen s;
+    const Geometry g(*s.dm);
+    const ReviewData d = EighteenHours(); // starts at 23:30
+    struct Case {
+        bool is24Hours;
+        int startHour;
+        std::vector<std::string> first; // the first labels, left to right
+        int labels;
+    };
+    const Case cases[] = {
+        {true, 0, {"23:30", "01:30", "03:30"}, 13},
+        {false, 0, {"23:30", "00:30", "01:30"}, 13},
+        {false, 12, {"11:30", "12:30"}, 13},
+    };
+    for (const Case& c : cases) {
+        CanvasTextLog log;
+        DrawPage1(s, d, c.is24Hours, c.startHour);
+        std::vector<CanvasTextRecord> labels;
+        for (const auto& r : log.records)
+            if (r.text.size() == 5 && r.text[2] == ':')
+                labels.push_back(r);
+        ASSERT_EQ(static_cast<int>(labels.size()), c.labels);
+        for (std::size_t k = 0; k < c.first.size(); ++k)
+            EXPECT_EQ(labels[k].text, c.first[k]);
+        EXPECT_EQ(labels[0].y, static_cast<int>(0.84 * g.h5));
+        EXPECT_EQ(labels[0].colour, kYellow);
+        // Label k stands 32 (24 h) or 11 / 15 (12 h) pixels left of its tick.
+        for (int k = 0; k < c.labels; ++k) {
+            const int hour = c.is24Hours ? 2 * k : k;
+            const int minutes = c.is24Hours ? 1440 : 720;
+            const int minute = 60 * hour < minutes ? 60 * hour : minutes - 1;
+            const int shift = c.is24Hours ? 32 : (k < 10 ? 11 : 15);
+            EXPECT_NEAR(labels[static_cast<std::size_t>(k)].x, g.X(minute, c.is24Hours) - shift, 1) << k;
+        }
+    }
+}
+
+TEST(ReviewTrendPages, ValueLabelsAndTitles)
+{
+    ReviewScreen s;
+    const Geometry g(*s.dm);
+    const ReviewData d = EighteenHours();
+    auto find = [](const CanvasTextLog& log, const std::string& text) {
+        int n = 0;
+        const CanvasTextRecord* first = nullptr;
+        for (const auto& r : log.records)
+            if (r.text == text && n++ == 0)
+                first = &r;
+        return std::make_pair(n, first);
+    };
+    {
+        CanvasTextLog log;
+        DrawPage1(s, d, true, 0);
+        const char* hrLabels[] = {" 50", "100", "150", "200", "250"};
+        const float hrRelY[] = {0.75f, 0.585f, 0.42f, 0.255f, 0.09f};
+        for (int k = 0; k < 5; ++k) {
+            const auto [n, r] = find(log, hrLabels[k]);
+            ASSERT_EQ(n, 1) << hrLabels[k];
+            EXPECT_EQ(r->y, static_cast<int>(g.h5 * hrRelY[k]));
+            EXPECT_EQ(r->x, static_cast<int>(g.W * 0.005f));
+        }
+        EXPECT_EQ(find(log, "300").first, 0);
+        EXPECT_EQ(find(log, " 0").first, 3); // one per count pane
+        EXPECT_EQ(find(log, "50").first, 3);
+        EXPECT_EQ(find(log, "HR").second->colour, Rgb(255, 255, 255));
+        EXPECT_EQ(find(log, "(bpm)").second->colour, kYellow);
+        for (const char* title : {"VE", "(per Min)", "V Tach", "SVE", "(Per Min)"})
+            EXPECT_EQ(find(log, title).first, 1) << title;
+    }
+    {
+        CanvasTextLog log;
+        DrawPage2(s, d, true, 0);
+        const auto [n, r] = find(log, "30");
+        EXPECT_EQ(n, 4);
+        EXPECT_EQ(r->y, static_cast<int>(g.h2 * 0.37f));
+        for (const char* title : {"Bigeminy", "Trigeminy", "Bradycardia", "Tachycardia"})
+            EXPECT_EQ(find(log, title).first, 1) << title;
+    }
+    {
+        CanvasTextLog log;
+        DrawPage3(s, d, true, 0);
+        // Count labels without a leading blank, ST labels with.
+        for (const char* label : {"0", "10", "50"})
+            EXPECT_EQ(find(log, label).first, 1) << label;
+        EXPECT_EQ(find(log, "50").second->y, static_cast<int>(g.h5 * -0.035f));
+        for (const char* label : {" 4", " 2", " 0", "-2", "-4"})
+            EXPECT_EQ(find(log, label).first, 3) << label;
+        for (const char* title : {"SVE", "Tach", "Ch1", "Ch2", "Ch3"})
+            EXPECT_EQ(find(log, title).first, 1) << title;
+        EXPECT_EQ(find(log, "(mm)").first, 3);
+    }
+}
+
+TEST(ReviewTrendPages, ArrhythmiaPageCountsAndAxis)
+{
+    ReviewScreen s;
+    const Geometry g(*s.dm);
+    const ReviewData d = EighteenHours();
+    DrawPage2(s, d, true, 0);
+    EXPECT_EQ(s.Pixel(2, g.X(51, true), g.CountY(20)), kCyan);    // 20 bigeminy
+    EXPECT_EQ(s.Pixel(5, g.X(900, true), g.CountY(2)), kCyan);    // 2 tachycardia
+    EXPECT_EQ(CountColour(s.Pane(3), kCyan, 0, 0, g.W, g.h2), 0); // no trigeminy
+    EXPECT_EQ(s.Pixel(2, g.x0, static_cast<int>(0.98 * g.h2)), kYellow);
+    EXPECT_NE(s.Pixel(2, g.x0, static_cast<int>(0.98 * g.h2) + 1), kYellow);
+    for (int c = 10; c <= 50; c += 10)
+        EXPECT_EQ(s.Pixel(4, g.x0 - 2, g.CountY(c)), kYellow) << c;
+}
+
+TEST(ReviewTrendPages, StPageLevelsAndSveTach)
+{
+    ReviewScreen s;
+    const Geometry g(*s.dm);
+    const ReviewData d = EighteenHours();
+    DrawPage1(s, d, true, 0);
+    DrawPage3(s, d, true, 0);
+    EXPECT_EQ(s.Pixel(3, g.X(405, true), g.StY(44)), kCyan); // +2.0 mm, channel 1
+    EXPECT_EQ(s.Pixel(4, g.X(405, true), g.StY(2)), kCyan);  // -5.0 mm at the -4 mm limit
+    EXPECT_EQ(s.Pixel(5, g.X(500, true), g.StY(58)), kCyan); // +6.3 mm at the +4 mm limit
+    EXPECT_EQ(s.Pixel(2, g.X(800, true), g.CountY(5)), kCyan);
+    // The zero line: the trace over it, yellow in the noisy minutes.
+    EXPECT_EQ(s.Pixel(3, g.X(299, true), g.h2 / 2), kCyan);
+    EXPECT_EQ(s.Pixel(3, g.X(300, true), g.h2 / 2), kYellow);
+    EXPECT_EQ(s.Pixel(3, static_cast<int>(0.92 * g.w2) - 1, g.h2 / 2), kYellow); // past the last minute
+    // ST ticks at -4 .. +4 mm; hour ticks of the ST panes from yb - 44 to yb - 35.
+    for (int level = -4; level <= 4; ++level)
+        EXPECT_EQ(s.Pixel(4, g.x0 - 2, g.StY(30 + 7 * level)), kYellow) << level;
+    const int x6 = g.X(360, true);
+    EXPECT_EQ(s.Pixel(4, x6, g.yb - 44), kYellow);
+    EXPECT_EQ(s.Pixel(4, x6, g.yb - 35), kYellow);
+    EXPECT_NE(s.Pixel(4, x6, g.yb - 34), kYellow);
+    EXPECT_EQ(s.Pixel(2, x6, g.yb + 8), kYellow);
+    // The read-out: ST unclamped in rows 1..3; row 0 of the bytes the SVE tach
+    // counts, rows 1..3 still page 1's.
+    EXPECT_FLOAT_EQ(s->TrendPageFloats()[1][405], 2.0f);
+    EXPECT_FLOAT_EQ(s->TrendPageFloats()[2][405], -5.0f);
+    EXPECT_FLOAT_EQ(s->TrendPageFloats()[3][500], 6.3f);
+    EXPECT_EQ(s->TrendPageBytes()[0][800], 5);
+    EXPECT_EQ(s->TrendPageBytes()[1][110], 60);
+}
+
+TEST(ReviewTrendPages, StLevelToScaleIndex)
+{
+    ReviewScreen s;
+    const Geometry g(*s.dm);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<float, int> cases[] = {
+        {4.0f, 58},  {-4.0f, 2},  {6.3f, 58},   {-5.0f, 2}, {0.1f, 30}, {-0.1f, 30},
+        {0.14f, 30}, {0.15f, 31}, {-0.15f, 29}, {nan, 30},  {inf, 58},  {-inf, 2},
+    };
+    const std::vector<std::uint8_t> none(1440, 0);
+    for (const auto& [level, index] : cases) {
+        const std::vector<float> flat(1440, level);
+        const float* levels[3] = {flat.data(), flat.data(), flat.data()};
+        s->DrawSvTachAndStTrendPage(0, true, levels, none.data(), nullptr, nullptr, 0,
+                                    CDateTime(8, 0, 0, 1, 6, 2024, 0));
+        EXPECT_EQ(s.Pixel(3, g.X(100, true), g.StY(index)), kCyan) << level;
+        EXPECT_EQ(s.Pixel(5, g.X(1000, true), g.StY(index)), kCyan) << level;
+    }
+}
+
+TEST(ReviewTrendPages, ShortRecordingWithoutEvents)
+{
+    // 10 minutes and a half: minute 10 has no tenth record, so it is 0 like
+    // every later minute.
+    ReviewScreen s;
+    const Geometry g(*s.dm);
+    const ReviewData d(105);
+    ASSERT_EQ(d.HrSeries()[9], 72);
+    ASSERT_EQ(d.HrSeries()[10], 0);
+    DrawPage1(s, d, true, 0);
+    EXPECT_EQ(s.Pixel(2, g.X(5, true), g.HrY(72)), kCyan);
+    EXPECT_EQ(CountColour(s.Pane(2), kCyan, g.X(11, true), 0, g.W, g.h2), 0);
+    for (int pane = 3; pane <= 5; ++pane)
+        EXPECT_EQ(CountColour(s.Pane(pane), kCyan, 0, 0, g.W, g.h2), 0) << pane;
+    DrawPage3(s, d, false, 0);
+    // ST 0.0 all along the zero line, past the end of the recording too.
+    EXPECT_EQ(CountColour(s.Pane(4), kCyan, 0, g.h2 / 2, g.W, g.h2 / 2 + 1), g.X(719, false) - g.X(0, false));
+    EXPECT_EQ(CountColour(s.Pane(2), kCyan, 0, 0, g.W, g.h2), 0);
+}
+
+TEST(ReviewTrendPages, WindowStartsPastHour12ReadNoMinutePastTheDay)
+{
+    ReviewScreen s;
+    const ReviewData d = EighteenHours();
+    DrawPage1(s, d, false, 12);
+    const QImage at12 = s.Pane(2).copy();
+    DrawPage3(s, d, false, 12);
+    const QImage st12 = s.Pane(3).copy();
+    for (int startHour : {13, 20, 1000}) {
+        DrawPage1(s, d, false, startHour);
+        EXPECT_EQ(s.Pane(2), at12) << startHour;
+        DrawPage3(s, d, false, startHour);
+        EXPECT_EQ(s.Pane(3), st12) << startHour;
+        DrawPage2(s, d, false, startHour);
+    }
+    DrawPage1(s, d, false, 0);
+    const QImage at0 = s.Pane(2).copy();
+    DrawPage1(s, d, false, -3);
+    EXPECT_EQ(s.Pane(2), at0);
+}
+
+TEST(ReviewTrendPages, NoisyPeriodsOutsideTheDayOrMissing)
+{
+    ReviewScreen s;
+    const Geometry g(*s.dm);
+    const ReviewData d(14400);
+    const auto hr = d.HrSeries();
+    const std::vector<std::uint8_t> none(1440, 0);
+    const CDateTime start(8, 0, 0, 1, 6, 2024, 0);
+    const int starts[] = {-5, 1430, 700, 900};
+    const int ends[] = {2, 99999, 700, 800}; // the last two hold no minute
+    s->DrawHeartRateTrendPage(0, true, hr.data(), none.data(), none.data(), none.data(), starts, ends, 4,
+                              start);
+    for (int m : {0, 1, 1430, 1437})
+        EXPECT_EQ(s.Pixel(2, g.X(m, true), g.HrY(72)), kYellow) << m;
+    for (int m : {3, 700, 850, 1420}) {
+        ASSERT_LT(g.X(m, true), g.X(m + 1, true)) << m;
+        EXPECT_EQ(s.Pixel(2, g.X(m, true), g.HrY(72)), kCyan) << m;
+    }
+    // A count without arrays, or below zero, means no noisy minute; missing value arrays read as 0.
+    s->DrawHeartRateTrendPage(0, true, hr.data(), nullptr, nullptr, nullptr, nullptr, nullptr, 5, start);
+    EXPECT_EQ(s.Pixel(2, g.X(0, true), g.HrY(72)), kCyan);
+    s->DrawHeartRateTrendPage(0, true, hr.data(), none.data(), none.data(), none.data(), starts, ends, -1,
+                              start);
+    EXPECT_EQ(s.Pixel(2, g.X(0, true), g.HrY(72)), kCyan);
+    EXPECT_EQ(s->TrendPageBytes()[1][0], 0);
+}
+
+TEST(ReviewTrendPages, ScreensWithoutTheTrendPanesDrawNothing)
+{
+    // The idle screen has pane 0 only, the full-disclosure screen panes 0..2.
+    for (const int mode : {0, 2}) {
+        ReviewScreen s(1024, 768, mode);
+        std::vector<QImage> before;
+        for (int i = 0; i < s->PaneCount(); ++i)
+            before.push_back(s.Pane(i).copy());
+        const ReviewData d = EighteenHours();
+        DrawPage1(s, d, true, 0);
+        DrawPage2(s, d, false, 3);
+        DrawPage3(s, d, true, 0);
+        if (mode == 0)
+            DrawBoxes(s, d); // the idle screen has no pane 1 either
+        for (int i = 0; i < s->PaneCount(); ++i)
+            EXPECT_EQ(s.Pane(i), before[static_cast<std::size_t>(i)]) << mode << " " << i;
+        EXPECT_EQ(s->TrendPageBytes()[0][800], 5); // the read-out copy is still made
+    }
+}
+
+TEST(ReviewTrendPages, PicturesAtThreeScreenSizes)
+{
+    const ReviewData d = EighteenHours();
+    const std::pair<int, int> sizes[] = {{800, 480}, {1024, 768}, {1280, 1024}};
+    for (const auto& [w, h] : sizes) {
+        ReviewScreen s(w, h);
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        DrawPage1(s, d, true, 0);
+        DrawBoxes(s, d);
+        testsupport::SavePicture(s.Screenshot(), "ReviewTrendPage1-24h-" + size);
+        DrawPage1(s, d, false, 6);
+        DrawBoxes(s, d);
+        testsupport::SavePicture(s.Screenshot(), "ReviewTrendPage1-12h-" + size);
+        DrawPage2(s, d, true, 0);
+        DrawBoxes(s, d);
+        testsupport::SavePicture(s.Screenshot(), "ReviewTrendPage2-24h-" + size);
+        DrawPage3(s, d, true, 0);
+        DrawBoxes(s, d);
+        testsupport::SavePicture(s.Screenshot(), "ReviewTrendPage3-24h-" + size);
+        DrawPage3(s, d, false, 0);
+        DrawBoxes(s, d);
+        testsupport::SavePicture(s.Screenshot(), "ReviewTrendPage3-12h-" + size);
+        // Something of every page reached every trend pane.
+        for (int pane = 2; pane <= 5; ++pane)
+            EXPECT_GT(CountColour(s.Pane(pane), kYellow, 0, 0, w, h), 100) << size << " " << pane;
+    }
+}

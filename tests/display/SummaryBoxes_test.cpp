@@ -1,0 +1,221 @@
+// The eight standard-event boxes of the review screen: their texts, places
+// and colours in pane 1, for chosen measures and for a known event table.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ReviewData.h"
+#include "ReviewScreen.h"
+#include "data/CArrhythmia.h"
+#include "data/CSettings.h"
+
+namespace {
+
+using testsupport::ReviewScreen;
+
+constexpr Colour kWhite = Rgb(255, 255, 255);
+constexpr Colour kCyan = Rgb(0, 255, 255);
+constexpr Colour kYellow = Rgb(255, 255, 150);
+
+struct Item {
+    std::string text;
+    float relX, relY;
+    Colour colour;
+};
+
+// The texts a call drew.
+std::vector<CanvasTextRecord> Drawn(const std::function<void()>& draw)
+{
+    CanvasTextLog log;
+    draw();
+    return log.records;
+}
+
+void ExpectItems(ReviewScreen& s, const std::vector<CanvasTextRecord>& drawn,
+                 const std::vector<Item>& expected, const std::string& what)
+{
+    const CanvasRect pane = s->GetPaneRect(1);
+    ASSERT_EQ(drawn.size(), expected.size()) << what;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Item& e = expected[i];
+        EXPECT_EQ(drawn[i].text, e.text) << what << " item " << i;
+        EXPECT_EQ(drawn[i].x, static_cast<int>(static_cast<float>(pane.Width()) * e.relX))
+            << what << " " << e.text;
+        EXPECT_EQ(drawn[i].y, static_cast<int>(static_cast<float>(pane.Height()) * e.relY))
+            << what << " " << e.text;
+        EXPECT_EQ(drawn[i].colour, e.colour) << what << " " << e.text;
+        EXPECT_EQ(drawn[i].font, s->CaptionFont("Verdana", 3)) << what;
+        EXPECT_EQ(drawn[i].backgroundColour, PaneBackgroundColour) << what;
+    }
+}
+
+} // namespace
+
+TEST(SummaryBoxes, TextsOfEachBox)
+{
+    ReviewScreen s;
+    struct Case {
+        const char* what;
+        std::function<void(CDisplayManager&)> draw;
+        std::vector<Item> items;
+    };
+    const std::vector<Case> cases = {
+        {"no pause",
+         [](CDisplayManager& dm) { dm.DrawLongestPauseBox(0.0f, 3, 4); },
+         {{"Longest Pause:", 0.01f, 0.66f, kWhite}, {" Nil", 0.15f, 0.66f, kCyan}}},
+        {"pause of 3.5 s, no leading blank",
+         [](CDisplayManager& dm) { dm.DrawLongestPauseBox(3.5f, 9, 5); },
+         {{"Longest Pause:", 0.01f, 0.66f, kWhite},
+          {"3.50", 0.15f, 0.66f, kCyan},
+          {"sec", 0.195f, 0.66f, kYellow},
+          {"at", 0.24f, 0.66f, kWhite},
+          {"09 : 05", 0.26f, 0.66f, kCyan}}},
+        {"maximum heart rate 0",
+         [](CDisplayManager& dm) { dm.DrawMaxHeartRateBox(0, 0, 0); },
+         {{"Max HR          :", 0.01f, 0.02f, kWhite},
+          {"  0 ", 0.15f, 0.02f, kCyan},
+          {"bpm", 0.195f, 0.02f, kYellow}}},
+        {"minimum heart rate 48",
+         [](CDisplayManager& dm) { dm.DrawMinHeartRateBox(48, 3, 59); },
+         {{"Min HR           :", 0.01f, 0.34f, kWhite},
+          {" 48 ", 0.15f, 0.34f, kCyan},
+          {"bpm", 0.195f, 0.34f, kYellow},
+          {"at", 0.24f, 0.34f, kWhite},
+          {"03 : 59", 0.26f, 0.34f, kCyan}}},
+        {"V-Tach of 3.5 s in five places",
+         [](CDisplayManager& dm) { dm.DrawLongestVTachBox(3.5f, 14, 0); },
+         {{"Longest V-Tach       :", 0.38f, 0.02f, kWhite},
+          {" 3.50", 0.55f, 0.02f, kCyan},
+          {"sec", 0.61f, 0.02f, kYellow},
+          {"at", 0.65f, 0.02f, kWhite},
+          {"14 : 00", 0.67f, 0.02f, kCyan}}},
+        {"no SV-Tach",
+         [](CDisplayManager& dm) { dm.DrawLongestSvTachBox(0.0f, 1, 1); },
+         {{"Longest SV-Tach     :", 0.38f, 0.33f, kWhite}, {" Nil", 0.55f, 0.33f, kCyan}}},
+        {"ST episode of 125 minutes",
+         [](CDisplayManager& dm) { dm.DrawLongestStEpisodeBox(125, 2, 30); },
+         {{"Longest ST Episode :", 0.38f, 0.65f, kWhite},
+          {"125", 0.55f, 0.65f, kCyan},
+          {"min", 0.61f, 0.65f, kYellow},
+          {"at", 0.65f, 0.65f, kWhite},
+          {"02 : 30", 0.67f, 0.65f, kCyan}}},
+        {"ST episode of 5 minutes",
+         [](CDisplayManager& dm) { dm.DrawLongestStEpisodeBox(5, 2, 30); },
+         {{"Longest ST Episode :", 0.38f, 0.65f, kWhite},
+          {" 5", 0.55f, 0.65f, kCyan},
+          {"min", 0.61f, 0.65f, kYellow},
+          {"at", 0.65f, 0.65f, kWhite},
+          {"02 : 30", 0.67f, 0.65f, kCyan}}},
+        {"-1.75 mm at 14:05 in channel 3",
+         [](CDisplayManager& dm) { dm.DrawMaxNegativeStBox(-1.75f, 14, 5, 3); },
+         {{"Max -ve Delta ST :", 0.78f, 0.52f, kWhite},
+          {" -1.75 mm", 0.92f, 0.52f, kCyan},
+          {"at", 0.78f, 0.78f, kWhite},
+          {"14 : 05", 0.80f, 0.78f, kCyan},
+          {"in ch III", 0.87f, 0.78f, kYellow}}},
+        {"no positive ST level",
+         [](CDisplayManager& dm) { dm.DrawMaxPositiveStBox(0.0f, 14, 5, 1); },
+         {{"Max +ve Delta ST :", 0.78f, 0.02f, kWhite}, {" Nil", 0.92f, 0.02f, kCyan}}},
+        {"+2.5 mm in channel 1",
+         [](CDisplayManager& dm) { dm.DrawMaxPositiveStBox(2.5f, 23, 59, 1); },
+         {{"Max +ve Delta ST :", 0.78f, 0.02f, kWhite},
+          {" 2.50 mm", 0.92f, 0.02f, kCyan},
+          {"at", 0.78f, 0.28f, kWhite},
+          {"23 : 59", 0.80f, 0.28f, kCyan},
+          {"in ch I", 0.87f, 0.28f, kYellow}}},
+        // Only channels 1..12 have a lead name; any other is not named.
+        {"channel 13",
+         [](CDisplayManager& dm) { dm.DrawMaxPositiveStBox(2.5f, 1, 2, 13); },
+         {{"Max +ve Delta ST :", 0.78f, 0.02f, kWhite},
+          {" 2.50 mm", 0.92f, 0.02f, kCyan},
+          {"at", 0.78f, 0.28f, kWhite},
+          {"01 : 02", 0.80f, 0.28f, kCyan}}},
+        {"channel 0",
+         [](CDisplayManager& dm) { dm.DrawMaxNegativeStBox(-2.5f, 1, 2, 0); },
+         {{"Max -ve Delta ST :", 0.78f, 0.52f, kWhite},
+          {" -2.50 mm", 0.92f, 0.52f, kCyan},
+          {"at", 0.78f, 0.78f, kWhite},
+          {"01 : 02", 0.80f, 0.78f, kCyan}}},
+        {"lead V6",
+         [](CDisplayManager& dm) { dm.DrawMaxNegativeStBox(-0.5f, 1, 2, 12); },
+         {{"Max -ve Delta ST :", 0.78f, 0.52f, kWhite},
+          {" -0.50 mm", 0.92f, 0.52f, kCyan},
+          {"at", 0.78f, 0.78f, kWhite},
+          {"01 : 02", 0.80f, 0.78f, kCyan},
+          {"in ch V6", 0.87f, 0.78f, kYellow}}},
+    };
+    for (const Case& c : cases)
+        ExpectItems(s, Drawn([&] { c.draw(*s.dm); }), c.items, c.what);
+}
+
+TEST(SummaryBoxes, FromAKnownEventTable)
+{
+    // A test that starts at 23:30 with a 3.5-s pause at 0:10:00, a 4-s
+    // VTach at 1:45:30 and no SVE tach; the panel turns the starts into
+    // clock times the way the trend queries do.
+    testsupport::ReviewData d(6000);
+    d.events.InsertEvent(CArrhythmia::kPause, 60000, 350);
+    d.events.InsertEvent(CArrhythmia::kPause, 90000, 250);
+    d.events.InsertEvent(CArrhythmia::kVTach, 633000, 350);
+    const CTrendQueries q = d.Queries();
+    auto clock = [&](int startSample, int& hour, int& minute) {
+        int seconds = 0;
+        CSettings::SamplesToHms(startSample, &hour, &minute, &seconds);
+        q.ToClockTime(&hour, &minute);
+    };
+    ReviewScreen s;
+    int start = 0, hour = 0, minute = 0;
+    const float pause = d.events.GetLongestPause(start);
+    clock(start, hour, minute);
+    const auto pauseTexts = Drawn([&] { s->DrawLongestPauseBox(pause, hour, minute); });
+    float vtach = 0.0f, svtach = 0.0f;
+    int vtachStart = 0, svtachStart = 0;
+    d.events.GetLongestRuns(vtach, svtach, vtachStart, svtachStart);
+    clock(vtachStart, hour, minute);
+    const auto vtachTexts = Drawn([&] { s->DrawLongestVTachBox(vtach, hour, minute); });
+    const auto svtachTexts = Drawn([&] { s->DrawLongestSvTachBox(svtach, 0, 0); });
+    ASSERT_EQ(pauseTexts.size(), 5u);
+    EXPECT_EQ(pauseTexts[1].text, "3.50");
+    EXPECT_EQ(pauseTexts[4].text, "23 : 40");
+    ASSERT_EQ(vtachTexts.size(), 5u);
+    EXPECT_EQ(vtachTexts[1].text, " 4.00"); // 3.5 s and the half second the runs add
+    EXPECT_EQ(vtachTexts[4].text, "01 : 15");
+    ASSERT_EQ(svtachTexts.size(), 2u);
+    EXPECT_EQ(svtachTexts[1].text, " Nil");
+}
+
+TEST(SummaryBoxes, AShorterValueErasesALongerOneAndNoPaneNoBox)
+{
+    // The value's box, twice "xxx" wide in the pane's default font, is
+    // cleared before the text: 188 then 0 leaves the box as 0 alone does.
+    // "at" and the time stay from the first call; the trend page clears the
+    // pane before the boxes.
+    ReviewScreen twice, once;
+    for (ReviewScreen* s : {&twice, &once})
+        (*s)->ClearPane(1, PaneBackgroundColour);
+    twice->DrawMaxHeartRateBox(188, 12, 34);
+    twice->DrawMaxHeartRateBox(0, 0, 0);
+    once->DrawMaxHeartRateBox(0, 0, 0);
+    QImage scratch(10, 10, QImage::Format_RGB32);
+    ImageCanvas measure(scratch);
+    const CanvasSize xxx = measure.TextExtent("xxx");
+    const QImage& pane = twice.Pane(1);
+    const QRect valueBox(static_cast<int>(pane.width() * 0.15f), static_cast<int>(pane.height() * 0.02f),
+                         2 * xxx.cx, xxx.cy);
+    EXPECT_EQ(pane.copy(valueBox), once.Pane(1).copy(valueBox));
+    const QRect timeBox(static_cast<int>(pane.width() * 0.24f), valueBox.top(), 2 * xxx.cx, xxx.cy);
+    EXPECT_NE(pane.copy(timeBox), once.Pane(1).copy(timeBox));
+
+    ReviewScreen idle(1024, 768, 0); // pane 0 only
+    const QImage before = idle.Pane(0).copy();
+    const auto texts = Drawn([&] {
+        idle->DrawMaxHeartRateBox(120, 1, 2);
+        idle->DrawMaxNegativeStBox(-1.0f, 1, 2, 2);
+        idle->DrawLongestStEpisodeBox(3, 1, 2);
+    });
+    EXPECT_TRUE(texts.empty());
+    EXPECT_EQ(idle.Pane(0), before);
+}
