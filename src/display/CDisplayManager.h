@@ -86,6 +86,58 @@ public:
     int YToRowNearBaseline(int y) const;
     int TemplatePaneFromPoint(int x, int y) const;
 
+    // ===== ECG strip pages, beats, templates, medians and the event timeline =====
+    // (CDisplayManagerStrips.cpp, CDisplayManagerBeats.cpp, CDisplayManagerTimeline.cpp)
+    //
+    // Every buffer comes with the number of values it holds: nothing past it is
+    // read, and a short buffer draws only what it has. A pane that the screen
+    // does not have draws nothing. Event marks are absolute sample positions.
+
+    // The multi-row page of m_nRowsPerPage one-minute rows in pane 1; pageLength
+    // (minutes per page) is not read. Runs: absolute starts (ascending) and lengths.
+    void DrawDisclosurePage(const unsigned char* samples, int pageLength, int runCount, int firstPosition,
+                            const int* runStarts, const int* runLengths, Colour highlightColour,
+                            int sampleCount, const int* eventMarks, int eventMarkCount);
+    // The one-minute page of six 10-second rows in pane 1, over the grid;
+    // channel does not change the drawing.
+    void DrawOneMinutePage(const unsigned char* samples, int firstPosition, int runCount,
+                           const int* runStarts, const int* runLengths, Colour highlightColour,
+                           bool drawGridLines, int channel, int sampleCount, const int* eventMarks,
+                           int eventMarkCount);
+    // The arrhythmia viewer's three 8-second strips on `dc` in `rect`; each of
+    // the three channels holds channelLength values (800 for a whole strip).
+    void DrawArrhythmiaStrip(Canvas& dc, const CanvasRect& rect, const unsigned char* const* channels,
+                             int highlightStart, int highlightLength, Colour highlightColour,
+                             unsigned char heartRate, bool drawGridLines, bool darkBackground,
+                             int channelLength);
+
+    // Beat selection: pane 1 cleared, the speed caption, three channels with the
+    // analysis channel (0..2) in cyan and the beat highlighted.
+    void DrawBeatSelectionStrips(const unsigned char* const* channels, int stripStart, int beatStart,
+                                 int beatLength, Colour highlightColour, int channelLength,
+                                 int analysisChannel);
+    void DrawTemplateEditorStrip(const unsigned char* const* channels, int stripStart, int beatStart,
+                                 int beatLength, Colour highlightColour, int channelLength);
+    // colour is not used.
+    void DrawStripInPane(int pane, const unsigned char* samples, Colour colour, int sampleCount);
+    void DrawTemplateBeat(int pane, const unsigned char* samples, int stripStart, int beatStart,
+                          int beatLength, Colour highlightColour, int sampleCount);
+    void DrawClassificationStrip(int pane, const unsigned char* samples, int startIndex, int highlightIndex,
+                                 int count, Colour highlightColour, int sampleCount);
+    // length is the number of median samples; 0 or less shows "Noise".
+    void DrawMedianBeat(int pane, const unsigned char* median, int length, unsigned char e, unsigned char j,
+                        unsigned char postJ, float stLevel);
+    void DrawZoomedMedian(const CanvasRect& rect, Canvas& dc, const unsigned char* median, int length,
+                          unsigned char e, unsigned char j, unsigned char postJ, float stLevel);
+
+    // The viewer's 24-hour graph of events per minute; minuteCounts holds
+    // countLength entries (1440), those above 50 are set to 50 in place. Hours
+    // are labelled from the recording's start.
+    void DrawArrhythmiaTimeline(Canvas& dc, const CanvasRect& rect, int currentMinute,
+                                unsigned char* minuteCounts, int countLength,
+                                const class CDateTime& startTime);
+    // ===== end of ECG strip pages, beats, templates, medians and the event timeline =====
+
     // Drawing primitives and captions.
     void DrawTextInPane(int pane, float relX, float relY, const std::string& text, Colour textColour,
                         const std::string& fontFace, int fontSize, const std::string& sizingText,

@@ -168,8 +168,9 @@ void CDisplayManager::ClearPane(int pane, Colour colour)
     const CanvasRect r = GetPaneRect(pane);
     dc->FillRect(r, colour);
     if (m_nScreenMode != 0) {
+        // The inside already has the colour: only the outline is drawn.
         const Pen pen = dc->SelectPen({PenStyle::Solid, 1, kFrameColour});
-        const Brush brush = dc->SelectBrush({false, colour});
+        const Brush brush = dc->SelectBrush({true, colour});
         dc->Rectangle(r.left, r.top, r.right, r.bottom);
         dc->SelectBrush(brush);
         dc->SelectPen(pen);

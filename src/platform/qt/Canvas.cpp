@@ -161,9 +161,41 @@ void Canvas::PlotSpan(std::uint32_t* bits, int stride, int x, int y, bool steep,
     }
 }
 
+// A one-pixel solid line along a row or a column: the pixels Bresenham sets,
+// written as one clipped run. ECG pages are mostly such short steps.
+void Canvas::RasterStraightLine(std::uint32_t* bits, int stride, int x0, int y0, int x1, int y1)
+{
+    const bool across = y0 == y1;
+    const int fixed = across ? y0 : x0;
+    if (fixed < 0 || fixed >= (across ? m_height : m_width))
+        return;
+    const int from = across ? x0 : y0;
+    const int to = across ? x1 : y1;
+    // The run's pixels, the end left out, as a half-open range.
+    long long lo = to > from ? from : static_cast<long long>(to) + 1;
+    long long hi = to > from ? to : static_cast<long long>(from) + 1;
+    lo = std::max(lo, 0LL);
+    hi = std::min(hi, static_cast<long long>(across ? m_width : m_height));
+    const std::uint32_t colour = m_pen.colour;
+    const bool xorMix = m_mix == MixMode::Xor;
+    if (across) {
+        std::uint32_t* row = bits + static_cast<std::ptrdiff_t>(fixed) * stride;
+        for (long long x = lo; x < hi; ++x)
+            row[x] = xorMix ? row[x] ^ (colour & 0x00FFFFFFu) : colour;
+        return;
+    }
+    for (long long y = lo; y < hi; ++y) {
+        std::uint32_t& p = bits[static_cast<std::ptrdiff_t>(y) * stride + fixed];
+        p = xorMix ? p ^ (colour & 0x00FFFFFFu) : colour;
+    }
+}
+
 // Bresenham from (x0, y0) towards (x1, y1), the end pixel left out.
 void Canvas::RasterLine(int x0, int y0, int x1, int y1)
 {
+    // Without its end pixel a line to its own start sets nothing.
+    if (x0 == x1 && y0 == y1)
+        return;
     const int reach = m_pen.width;
     if (std::max(x0, x1) + reach < 0 || std::min(x0, x1) - reach >= m_width || std::max(y0, y1) + reach < 0 ||
         std::min(y0, y1) - reach >= m_height)
@@ -171,6 +203,10 @@ void Canvas::RasterLine(int x0, int y0, int x1, int y1)
     QImage* image = RasterImage();
     auto* bits = reinterpret_cast<std::uint32_t*>(image->bits());
     const int stride = static_cast<int>(image->bytesPerLine() / 4);
+    if (m_pen.width == 1 && m_pen.style == PenStyle::Solid && (x0 == x1 || y0 == y1)) {
+        RasterStraightLine(bits, stride, x0, y0, x1, y1);
+        return;
+    }
 
     const long long dx = std::llabs(static_cast<long long>(x1) - x0);
     const long long dy = std::llabs(static_cast<long long>(y1) - y0);

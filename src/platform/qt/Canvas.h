@@ -185,6 +185,7 @@ protected:
 
 private:
     void RasterLine(int x0, int y0, int x1, int y1);
+    void RasterStraightLine(std::uint32_t* bits, int stride, int x0, int y0, int x1, int y1);
     void PlotSpan(std::uint32_t* bits, int stride, int x, int y, bool steep, Colour colour);
     void PainterLine(int x0, int y0, int x1, int y1);
     void RasterFill(int left, int top, int right, int bottom, Colour colour, bool useMix);

@@ -1,0 +1,88 @@
+// The arrhythmia viewer's 24-hour graph of events per minute.
+
+#include <algorithm>
+
+#include "data/CDateTime.h"
+#include "display/CDisplayManager.h"
+#include "display/ClockLabels.h"
+#include "display/PenRestorer.h"
+#include "display/ScreenCentimetres.h"
+#include "platform/Numbers.h"
+
+namespace {
+
+constexpr Colour kAxisColour = Rgb(255, 255, 150);
+constexpr Colour kCurveColour = Rgb(0, 255, 255);
+constexpr int kMinutes = 1440;
+constexpr int kMaxCount = 50;
+
+} // namespace
+
+void CDisplayManager::DrawArrhythmiaTimeline(Canvas& dc, const CanvasRect& rect, int currentMinute,
+                                             unsigned char* minuteCounts, int countLength,
+                                             const CDateTime& startTime)
+{
+    PenRestorer restorer(dc);
+    // The geometry runs from the canvas origin to the rectangle's right and bottom edges.
+    const int x0 = static_cast<int>(rect.right * 0.05);
+    const int axisEnd = static_cast<int>(rect.right * 0.975);
+    const int y0 = static_cast<int>(rect.bottom * 0.95);
+    const int axisTop = static_cast<int>(rect.bottom * 0.738);
+    const int step = static_cast<int>(3.5 * m_nMainHeight / 17);
+    auto countY = [&](int c) { return y0 - c * step / 51; };
+    const Pen axisPen{PenStyle::Solid, 1, kAxisColour};
+    const Pen curvePen{PenStyle::Solid, 1, kCurveColour};
+
+    // Minutes past the caller's array have no events.
+    const int minutes = minuteCounts ? std::clamp(countLength, 0, kMinutes) : 0;
+    for (int m = 0; m < minutes; ++m)
+        minuteCounts[m] = std::min<unsigned char>(minuteCounts[m], kMaxCount);
+    auto countAt = [&](int m) { return m < minutes ? minuteCounts[m] : 0; };
+
+    dc.SelectPen(axisPen);
+    dc.MoveTo(x0, y0);
+    dc.LineTo(axisEnd, y0);
+    dc.MoveTo(x0, y0);
+    dc.LineTo(x0, axisTop);
+
+    const int tickLength = CentimetresAcross(m_nMainWidth, 0.25);
+    for (int c = 0; c <= kMaxCount; c += 10) {
+        dc.SelectPen(axisPen);
+        dc.MoveTo(x0, countY(c));
+        dc.LineTo(x0 - tickLength, countY(c));
+        DrawTextInRect(dc, 0.01f, 3.55f - 0.155f * static_cast<float>(c / 10), StrFormat("%2d", c),
+                       kAxisColour, "Verdana", 3, rect, "", PaneBackgroundColour);
+    }
+
+    // 22 of the 28 screen centimetres; the review trend pages rebuild the table before they draw.
+    const int span = static_cast<int>(static_cast<float>(m_nMainWidth) * 0.78571427f);
+    for (int m = 0; m < kMinutes; ++m)
+        m_TrendMinuteX[static_cast<std::size_t>(m)] = x0 + m * span / kMinutes;
+
+    CDateTime clock = startTime;
+    clock.AddHours(1);
+    for (int h = 1; h <= 24; ++h) {
+        const int x = m_TrendMinuteX[static_cast<std::size_t>(std::min(60 * h, kMinutes - 1))];
+        const std::string label = DateHourMinuteLabel(clock);
+        clock.AddHours(1);
+        const bool labelled = h % 4 == 0;
+        dc.SelectPen(labelled ? axisPen : curvePen);
+        dc.MoveTo(x, y0);
+        dc.LineTo(x, y0 + (labelled ? 10 : 5));
+        if (labelled)
+            DrawTextInRect(dc, 0.062f + 0.17f * static_cast<float>(h / 4 - 1), 3.66f, label, kAxisColour,
+                           "Verdana", 3, rect, "", PaneBackgroundColour);
+    }
+
+    dc.SelectPen(curvePen);
+    dc.MoveTo(m_TrendMinuteX[0], countY(countAt(0)));
+    for (int m = 1; m < kMinutes; ++m)
+        dc.LineTo(m_TrendMinuteX[static_cast<std::size_t>(m)], countY(countAt(m)));
+
+    // A minute off the day (an event position from a damaged file) has no place to mark.
+    if (currentMinute >= 0 && currentMinute < kMinutes) {
+        const int x = m_TrendMinuteX[static_cast<std::size_t>(currentMinute)];
+        dc.MoveTo(x, y0);
+        dc.LineTo(x, y0 - static_cast<int>(3.0 * m_nMainHeight / 17));
+    }
+}
