@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "platform/Text.h"
+#include "platform/qt/FontResolver.h"
 
 namespace {
 
@@ -449,8 +450,10 @@ QFont Canvas::MakeQFont()
 {
     if (!m_fontDirty)
         return m_qfont;
-    QFont font(QString::fromUtf8(Utf8FromCp1252(m_font.face)));
+    QFont font(ResolveFontFamily(m_font.face));
     font.setStyleHint(QFont::SansSerif);
+    font.setItalic(m_font.italic);
+    font.setUnderline(m_font.underline);
     font.setKerning(false);
     font.setWeight(static_cast<QFont::Weight>(std::clamp(m_font.weight, 100, 900)));
     const int height = m_font.height == 0 ? 16 : std::abs(m_font.height);

@@ -76,10 +76,13 @@ struct Brush {
 
 // A font by face and height. A negative height is the character height in
 // pixels, a positive one the cell height (ascent plus descent); weight 100..900.
+// The face is resolved to an installed one by ResolveFontFamily.
 struct CanvasFont {
     std::string face;
     int height = 0;
     int weight = 400;
+    bool italic = false;
+    bool underline = false;
     bool operator==(const CanvasFont&) const = default;
 };
 

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include <QWidget>
+
+#include "printing/CPrintSettings.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+
+// "Printing details", a page of the Configure sheet: the report titles, the
+// hospital header's position, the four report fonts, colour printing, the
+// gray administrative band, the grid of ECG strips and the two colouring
+// options, kept in PrnSettings.dat.
+//
+// The sheet calls OnInitDialog each time it shows the page and OnOK when it
+// applies it. The page writes only a file it has read: never opened, it
+// writes nothing; a damaged file is reported when the page opens and stays as
+// it is unless the user changes the page.
+class CPrintingDetailsEditor : public QWidget {
+    Q_OBJECT
+public:
+    explicit CPrintingDetailsEditor(QWidget* parent = nullptr);
+
+    // Where the settings live (PrnSettings.dat in the current folder by default).
+    void SetFileName(const std::string& path) { m_fileName = path; }
+    // What "Font..." runs to edit a record: true when it ends with OK. The
+    // program's "Select Font" dialog by default.
+    void SetFontChooser(std::function<bool(ReportFontSpec&)> chooser) { m_chooseFont = std::move(chooser); }
+
+    void OnInitDialog();
+    void OnOK();
+    void OnFont();
+
+    bool IsModified() const { return m_modified; }
+    const CPrintSettings& Settings() const { return m_settings; }
+
+    // The controls, for the sheet's tests.
+    QLineEdit* TitleEdit(int reportType) const;
+    QButtonGroup* PositionGroup() const { return m_pPosition; }
+    QButtonGroup* FontTargetGroup() const { return m_pFontTarget; }
+    QButtonGroup* GridGroup() const { return m_pGrid; }
+    QPushButton* FontButton() const { return m_pFontButton; }
+    QCheckBox* ColourPrintingBox() const { return m_pColourPrinting; }
+    QCheckBox* GrayBackgroundBox() const { return m_pGrayBackground; }
+    QCheckBox* ArrhythmiaColourBox() const { return m_pArrhythmiaColour; }
+    QCheckBox* BradyTachyColourBox() const { return m_pBradyTachyColour; }
+
+signals:
+    // The page was changed (the sheet enables Apply).
+    void Modified();
+
+private:
+    static constexpr int kTitleEdits = 8; // titles 0..7; title 8 has no edit
+    void BuildControls();
+    QWidget* BuildTitleColumn();
+    QWidget* BuildOptionColumn();
+    void DoDataExchange(bool toControls);
+    void SetModified();
+    bool ChooseFontWithDialog(ReportFontSpec& font);
+
+    CPrintSettings m_settings;
+    std::string m_fileName = CPrintSettings::kFileName;
+    std::function<bool(ReportFontSpec&)> m_chooseFont;
+    bool m_loaded = false;
+    bool m_fileDamaged = false;
+    bool m_modified = false;
+
+    std::array<QLineEdit*, kTitleEdits> m_titles{};
+    QButtonGroup* m_pPosition = nullptr;
+    QButtonGroup* m_pFontTarget = nullptr;
+    QButtonGroup* m_pGrid = nullptr;
+    QPushButton* m_pFontButton = nullptr;
+    QCheckBox* m_pColourPrinting = nullptr;
+    QCheckBox* m_pGrayBackground = nullptr;
+    QCheckBox* m_pArrhythmiaColour = nullptr;
+    QCheckBox* m_pBradyTachyColour = nullptr;
+};

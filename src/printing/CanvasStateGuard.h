@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/qt/Canvas.h"
+
+// Gives a canvas back its pen, brush, font, text and background colours,
+// background mode and mix mode when it goes out of scope, so a drawing step
+// leaves the device as it found it.
+class CanvasStateGuard {
+public:
+    explicit CanvasStateGuard(Canvas& dc)
+        : m_dc(dc), m_pen(dc.CurrentPen()), m_brush(dc.CurrentBrush()), m_font(dc.CurrentFont()),
+          m_mix(dc.CurrentMixMode()), m_backgroundMode(dc.CurrentBackgroundMode()),
+          m_backgroundColour(dc.CurrentBackgroundColour()), m_textColour(dc.CurrentTextColour())
+    {
+    }
+    ~CanvasStateGuard()
+    {
+        m_dc.SelectPen(m_pen);
+        m_dc.SelectBrush(m_brush);
+        m_dc.SelectFont(m_font);
+        m_dc.SetMixMode(m_mix);
+        m_dc.SetBackgroundMode(m_backgroundMode);
+        m_dc.SetBackgroundColour(m_backgroundColour);
+        m_dc.SetTextColour(m_textColour);
+    }
+    CanvasStateGuard(const CanvasStateGuard&) = delete;
+    CanvasStateGuard& operator=(const CanvasStateGuard&) = delete;
+
+private:
+    Canvas& m_dc;
+    Pen m_pen;
+    Brush m_brush;
+    CanvasFont m_font;
+    MixMode m_mix;
+    BackgroundMode m_backgroundMode;
+    Colour m_backgroundColour;
+    Colour m_textColour;
+};

@@ -1,0 +1,197 @@
+// The "Printing details" page: what it shows without a file, what it writes,
+// the font choice, and a damaged file kept until the user changes the page.
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PrnSettingsImage.h"
+#include "Shots.h"
+#include "platform/FileUtil.h"
+#include "printing/CPrintingDetailsEditor.h"
+#include "printing/CSelectFont.h"
+#include "printing/ReportType.h"
+#include "support/FakeReporter.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+std::vector<std::uint8_t> FileBytes(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
+}
+
+class DetailsPage : public ::testing::Test {
+protected:
+    DetailsPage() { page.SetFileName(path); }
+    testsupport::ScratchDir dir;
+    const std::string path = dir.file("PrnSettings.dat");
+    testsupport::FakeReporter reporter;
+    CPrintingDetailsEditor page;
+};
+
+TEST_F(DetailsPage, FirstSaveWithoutAFileWritesTheDefaults)
+{
+    page.OnInitDialog();
+    EXPECT_EQ(page.TitleEdit(0)->text(), "Summary Report");
+    EXPECT_EQ(page.TitleEdit(7)->text(), "Heart Rate Variability Report");
+    EXPECT_EQ(page.PositionGroup()->checkedId(), kTitleLeft);
+    EXPECT_EQ(page.FontTargetGroup()->checkedId(), kFontReportTitle);
+    EXPECT_EQ(page.GridGroup()->checkedId(), kGridDotted);
+    EXPECT_FALSE(page.IsModified());
+    page.OnOK();
+    EXPECT_EQ(FileBytes(path), printtest::FirstSaveImage());
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+TEST_F(DetailsPage, ChangesAreWrittenAndReadBackTitleEightKept)
+{
+    CPrintSettings stored;
+    stored.ApplyPageDefaults();
+    stored.SetReportTitle(8, "Twenty");
+    ASSERT_TRUE(stored.Save(path));
+    int modified = 0;
+    QObject::connect(&page, &CPrintingDetailsEditor::Modified, [&] { ++modified; });
+    page.OnInitDialog();
+    page.TitleEdit(kReportFullDisclosure)->setFocus();
+    page.TitleEdit(kReportFullDisclosure)->selectAll();
+    page.TitleEdit(kReportFullDisclosure)->insert(QString::fromUtf8("Disclosure compl\u00e8te"));
+    page.GridGroup()->button(kGridNone)->click();
+    page.PositionGroup()->button(kTitleCenter)->click();
+    page.GrayBackgroundBox()->click();
+    page.BradyTachyColourBox()->click();
+    EXPECT_GE(modified, 5);
+    EXPECT_TRUE(page.IsModified());
+    page.OnOK();
+
+    CPrintSettings read;
+    ASSERT_EQ(read.Load(path), CPrintSettings::LoadResult::kRead);
+    EXPECT_EQ(read.GetReportTitle(kReportFullDisclosure), "Disclosure compl\xE8te");
+    EXPECT_EQ(read.GetReportTitle(8), "Twenty");
+    EXPECT_EQ(read.GetGridStyle(), kGridNone);
+    EXPECT_EQ(read.GetTitlePosition(), kTitleCenter);
+    EXPECT_EQ(read.IsGrayBackground(), 1);
+    EXPECT_EQ(read.IsBradyTachyInColour(), 1);
+
+    // The page shows the file when it opens again.
+    CPrintingDetailsEditor again;
+    again.SetFileName(path);
+    again.OnInitDialog();
+    EXPECT_EQ(again.TitleEdit(kReportFullDisclosure)->text(), QString::fromUtf8("Disclosure compl\u00e8te"));
+    EXPECT_TRUE(again.GrayBackgroundBox()->isChecked());
+}
+
+TEST_F(DetailsPage, APageNeverOpenedWritesNothing)
+{
+    page.OnOK();
+    EXPECT_FALSE(FileExists(path));
+}
+
+TEST_F(DetailsPage, ADamagedFileIsReportedAndKeptUntilThePageChanges)
+{
+    const std::vector<std::uint8_t> damaged = {0x00, 0x00, 0xD0, 0x40, 0x0E, 'S', 'u', 'm'};
+    ASSERT_TRUE(WriteFileAtomic(path, damaged));
+    page.OnInitDialog();
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_NE(reporter.messages[0].text.find("PrnSettings.dat is damaged"), std::string::npos);
+    EXPECT_EQ(page.TitleEdit(0)->text(), "Summary Report");
+    page.OnOK();
+    EXPECT_EQ(FileBytes(path), damaged);
+    // Opened again it is still damaged; changed, it is replaced.
+    page.OnInitDialog();
+    EXPECT_EQ(reporter.messages.size(), 2u);
+    page.ColourPrintingBox()->click();
+    page.OnOK();
+    CPrintSettings read;
+    ASSERT_EQ(read.Load(path), CPrintSettings::LoadResult::kRead);
+    EXPECT_EQ(read.IsColourPrinting(), 1);
+}
+
+TEST_F(DetailsPage, AFileThatCannotBeWrittenIsReported)
+{
+    page.SetFileName(dir.file("no such folder/PrnSettings.dat"));
+    page.OnInitDialog();
+    page.OnOK();
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].text, "Error in Writing File.");
+    EXPECT_EQ(reporter.messages[0].title, "Error !");
+}
+
+TEST_F(DetailsPage, FontButton)
+{
+    int asked = 0;
+    bool answer = true;
+    page.SetFontChooser([&](ReportFontSpec& font) {
+        ++asked;
+        font = ReportFontSpec{1, 3, 2, 2, 1};
+        return answer;
+    });
+    page.OnInitDialog();
+    // No target chosen: nothing asked, the page still modified.
+    page.FontTargetGroup()->setExclusive(false);
+    page.FontTargetGroup()->checkedButton()->setChecked(false);
+    page.FontTargetGroup()->setExclusive(true);
+    page.FontButton()->click();
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(page.IsModified());
+    // Cancel keeps the record; OK stores it.
+    page.FontTargetGroup()->button(kFontPatientDetails)->click();
+    answer = false;
+    page.FontButton()->click();
+    EXPECT_EQ(page.Settings().GetFont(kFontPatientDetails), ReportFontSpec{});
+    answer = true;
+    page.FontButton()->click();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(page.Settings().GetFont(kFontPatientDetails), (ReportFontSpec{1, 3, 2, 2, 1}));
+}
+
+TEST_F(DetailsPage, SelectFontDialogGivesTheCodesOfItsRadios)
+{
+    page.OnInitDialog();
+    page.FontTargetGroup()->button(kFontHospitalName)->click();
+    // Times New Roman, Bold Italic, "16", Red, underlined, chosen in the dialog itself.
+    QTimer::singleShot(0, [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<CSelectFont*>(w); dialog && dialog->isVisible()) {
+                EXPECT_EQ(dialog->GetFace(), 0); // preset from the record
+                dialog->FaceGroup()->button(1)->click();
+                dialog->StyleGroup()->button(3)->click();
+                dialog->SizeGroup()->button(2)->click();
+                dialog->ColourGroup()->button(2)->click();
+                dialog->UnderlineBox()->click();
+                EXPECT_TRUE(printtest::SaveShot(*dialog, "SelectFont.png"));
+                dialog->OkButton()->click();
+            }
+    });
+    page.FontButton()->click();
+    EXPECT_EQ(page.Settings().GetFont(kFontHospitalName), (ReportFontSpec{1, 3, 2, 2, 1}));
+    page.OnOK();
+    CPrintSettings read;
+    ASSERT_EQ(read.Load(path), CPrintSettings::LoadResult::kRead);
+    EXPECT_EQ(read.GetFont(kFontHospitalName), (ReportFontSpec{1, 3, 2, 2, 1}));
+
+    CSelectFont fresh;
+    EXPECT_EQ(fresh.GetFace(), -1);
+    EXPECT_EQ(fresh.GetColour(), -1);
+    EXPECT_EQ(fresh.GetUnderline(), 0);
+}
+
+TEST_F(DetailsPage, FitsASheetOnTheSmallestScreen)
+{
+    page.OnInitDialog();
+    // Room for the sheet's tabs and buttons on 800 x 480.
+    EXPECT_LE(page.sizeHint().width(), 780);
+    EXPECT_LE(page.sizeHint().height(), 400);
+    EXPECT_TRUE(printtest::SaveShot(page, "PrintingDetails.png"));
+}
+
+} // namespace
