@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "analysis/AnalysisProgress.h"
-#include "data/AnalysisThresholdFiles.h"
 #include "data/CArrhythmia.h"
+#include "data/PauseTimeFile.h"
+#include "data/PrematurityFile.h"
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
+#include "platform/UserReporter.h"
 
 namespace {
 
@@ -20,18 +24,32 @@ constexpr int kFastRR = 57;    // RR below it: over 105 beats a minute
 
 int ClampPercent(int percent)
 {
-    return (percent >= 1 && percent <= 99) ? percent : PrematurityFile::kDefaultPercent;
+    return PrematurityFile::ValidPercent(percent) ? percent : PrematurityFile::kDefaultPercent;
+}
+
+// A damaged threshold file must not change the events unnoticed.
+void ReportDamaged(const SettingsFile& file, const char* instead)
+{
+    if (file.IsDamaged())
+        Reporter().Report(
+            StrFormat("The settings file %s cannot be read (%s).\nThe analysis takes %s instead.",
+                      FileNameOf(file.Path()).c_str(), file.Problem().c_str(), instead),
+            "Error", kButtonsOk);
 }
 
 } // namespace
 
 CArrhythmiaAnalyzer::CArrhythmiaAnalyzer(int analysisChannel)
 {
-    int percent = PrematurityFile::kDefaultPercent;
-    PrematurityFile::Load(percent);
+    PrematurityFile prematurity;
+    prematurity.Load();
+    ReportDamaged(prematurity.File(), "an SVE prematurity of 20 %");
+    PauseTimeFile pauseTime;
+    pauseTime.Load();
+    ReportDamaged(pauseTime.File(), "a pause time of 2.0 sec.");
     m_channel = analysisChannel;
-    m_prematurityFactor = 100 - ClampPercent(percent);
-    m_pauseSeconds = PauseTimeFile::SecondsForIndex(PauseTimeFile::LoadIndex());
+    m_prematurityFactor = 100 - prematurity.AnalysisPercent();
+    m_pauseSeconds = pauseTime.GetPauseSeconds();
 }
 
 CArrhythmiaAnalyzer::CArrhythmiaAnalyzer(int analysisChannel, int svePrematurityPercent, float pauseSeconds)

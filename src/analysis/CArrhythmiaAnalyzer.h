@@ -17,8 +17,9 @@ public:
     // Reads one channel of samples [startSample, endSample) into `out`.
     using ChannelReader = std::function<void(int startSample, int endSample, int channel, std::uint8_t* out)>;
 
-    // Reads the SVE prematurity (Prematurity.dat, 20 % when it cannot be read)
-    // and the pause threshold (PauseTime.dat) from the current folder.
+    // Reads the SVE prematurity (Prematurity.dat, 20 % when it is missing)
+    // and the pause threshold (PauseTime.dat, 2.0 s when it is missing) from
+    // the current folder; a damaged file gives the same and is reported.
     explicit CArrhythmiaAnalyzer(int analysisChannel);
     // With the thresholds given, for callers that have them already.
     CArrhythmiaAnalyzer(int analysisChannel, int svePrematurityPercent, float pauseSeconds);

@@ -15,6 +15,12 @@ int CMessageBoxReporter::Report(const std::string& text, const std::string& titl
 int CMessageBoxReporter::ReportAt(const std::string& text, const std::string& title, int buttonSet,
                                   float xFraction, float yFraction)
 {
+    return ReportWithIcon(text, title, buttonSet, xFraction, yFraction, CUserMessageBox::kIconHand);
+}
+
+int CMessageBoxReporter::ReportWithIcon(const std::string& text, const std::string& title, int buttonSet,
+                                        float xFraction, float yFraction, int iconId)
+{
     // A modal box without buttons could never be closed; a please-wait box is
     // the caller's own modeless CUserMessageBox.
     if (buttonSet == kButtonsNone)
@@ -22,8 +28,7 @@ int CMessageBoxReporter::ReportAt(const std::string& text, const std::string& ti
     CUserMessageBox box;
     box.SetParameters(QString::fromStdString(Utf8FromCp1252(text)),
                       QString::fromStdString(Utf8FromCp1252(title)), QStringLiteral("Verdana"), 3,
-                      QColor(212, 208, 200), xFraction, yFraction, buttonSet, QColor(0, 0, 0),
-                      CUserMessageBox::kIconHand);
+                      QColor(212, 208, 200), xFraction, yFraction, buttonSet, QColor(0, 0, 0), iconId);
     return box.DoModal();
 }
 

@@ -116,3 +116,27 @@ std::string Cp1252FromUtf16(std::u16string_view utf16)
     }
     return out;
 }
+
+std::string TrimBlanks(std::string_view text)
+{
+    constexpr std::string_view kBlanks = " \t\r\n\v\f";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos)
+        return {};
+    return std::string(text.substr(first, text.find_last_not_of(kBlanks) - first + 1));
+}
+
+std::string LowerCp1252(std::string_view cp1252)
+{
+    std::string out(cp1252);
+    for (char& c : out) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7))
+            c = static_cast<char>(b + 0x20);
+        else if (b == 0x8A || b == 0x8C || b == 0x8E) // S, OE and Z with their marks
+            c = static_cast<char>(b + 0x10);
+        else if (b == 0x9F) // Y with diaeresis
+            c = static_cast<char>(0xFF);
+    }
+    return out;
+}

@@ -23,6 +23,14 @@ enum UserMessageBoxResult {
     kResultRetryOrNo = 1009,
 };
 
+// System icons of the application's message box.
+enum UserMessageBoxIcon {
+    kIconNone = 0,
+    kIconStop = 32513,
+    kIconQuestion = 32514,
+    kIconInformation = 32516,
+};
+
 class UserReporter {
 public:
     virtual ~UserReporter() = default;
@@ -36,6 +44,14 @@ public:
         (void)xFraction;
         (void)yFraction;
         return Report(text, title, buttonSet);
+    }
+    // The same with one of the box's system icons (UserMessageBoxIcon). The
+    // default shows it with the reporter's own icon.
+    virtual int ReportWithIcon(const std::string& text, const std::string& title, int buttonSet,
+                               float xFraction, float yFraction, int iconId)
+    {
+        (void)iconId;
+        return ReportAt(text, title, buttonSet, xFraction, yFraction);
     }
     // The toolkit's plain box with OK under the program's name, not the
     // program's own message box. The default shows it as an OK message.

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "analysis/AnalysisProgress.h"
-#include "data/AnalysisThresholdFiles.h"
 #include "data/CArrhythmia.h"
 #include "data/CBeatList.h"
+#include "data/PauseTimeFile.h"
+#include "data/PrematurityFile.h"
+#include "platform/FileUtil.h"
+#include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -331,24 +334,36 @@ TEST(CArrhythmiaAnalyzer, ThresholdFilesAreReadFromTheCurrentFolder)
 {
     testsupport::ScratchDir dir;
     testsupport::CurrentDirGuard cd(dir.path());
-    EXPECT_EQ(PauseTimeFile::LoadIndex(), PauseTimeFile::kDefaultIndex);
-    ASSERT_TRUE(PauseTimeFile::SaveIndex(3));
-    EXPECT_EQ(PauseTimeFile::LoadIndex(), 3);
-    EXPECT_EQ(PauseTimeFile::SecondsForIndex(3), 3.0f);
-    EXPECT_EQ(PauseTimeFile::SecondsForIndex(9), 2.0f); // a damaged file's index
-    int percent = 0;
-    EXPECT_FALSE(PrematurityFile::Load(percent));
-    ASSERT_TRUE(PrematurityFile::Save(40));
-    ASSERT_TRUE(PrematurityFile::Load(percent));
-    EXPECT_EQ(percent, 40);
+    PauseTimeFile pause;
+    pause.SetIndex(3);
+    ASSERT_TRUE(pause.Save());
+    PrematurityFile prematurity;
+    prematurity.SetPercent(40);
+    ASSERT_TRUE(prematurity.Save());
 
-    // With 40 % and 3.0 s from the files, the run above is not premature and RR 250 is no pause.
+    // With 40 % and 3.0 s from the files, the run below is not premature and RR 250 is no pause.
+    const std::vector<Beat> pattern =
+        Join(Repeat("NNNNNNNNNN", 80), Join(Repeat("NNNNN", 58), {{'N', 250}, {'N', 80}}));
     Analysis run;
-    Fill(run.beats, Join(Repeat("NNNNNNNNNN", 80), Join(Repeat("NNNNN", 58), {{'N', 250}, {'N', 80}})));
+    Fill(run.beats, pattern);
     CArrhythmiaAnalyzer fromFiles(0);
     fromFiles.AnalyzeBeats(run.beats, run.table, Flat(), nullptr);
     EXPECT_EQ(run.Count(kSveTach), 0);
     EXPECT_EQ(run.Count(kPause), 0);
+
+    // Damaged files give the defaults, 20 % and 2.0 s, and say so.
+    ASSERT_TRUE(WriteFileAtomic(PrematurityFile::kFileName, {40, 0}));
+    ASSERT_TRUE(WriteFileAtomic(PauseTimeFile::kFileName, {0, 0, 0xD0, 0x40, 9, 0, 0, 0}));
+    testsupport::FakeReporter reporter;
+    Analysis defaults;
+    Fill(defaults.beats, pattern);
+    CArrhythmiaAnalyzer fromDamaged(0);
+    fromDamaged.AnalyzeBeats(defaults.beats, defaults.table, Flat(), nullptr);
+    EXPECT_GT(defaults.Count(kSveTach), 0);
+    EXPECT_EQ(defaults.Count(kPause), 1);
+    ASSERT_EQ(reporter.messages.size(), 2u);
+    EXPECT_NE(reporter.messages[0].text.find("Prematurity.dat cannot be read"), std::string::npos);
+    EXPECT_NE(reporter.messages[1].text.find("a pause time of 2.0 sec."), std::string::npos);
 }
 
 } // namespace

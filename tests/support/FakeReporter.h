@@ -21,6 +21,8 @@ public:
         float yFraction = 0.4f;
         // Shown in the toolkit's plain box rather than the program's own.
         bool plain = false;
+        // The system icon asked for (0 when the caller named none).
+        int icon = 0;
     };
 
     FakeReporter() : m_previous(SetReporter(this)) {}
@@ -34,6 +36,11 @@ public:
                  float yFraction) override
     {
         return Record({text, title, buttonSet, xFraction, yFraction});
+    }
+    int ReportWithIcon(const std::string& text, const std::string& title, int buttonSet, float xFraction,
+                       float yFraction, int iconId) override
+    {
+        return Record({text, title, buttonSet, xFraction, yFraction, false, iconId});
     }
     void ReportPlain(const std::string& text) override { Record({text, "", kButtonsOk, 0.25f, 0.4f, true}); }
 
