@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -57,6 +59,15 @@ protected:
     testsupport::CurrentDirGuard cd;
     testsupport::FakeReporter reporter;
 };
+
+// Opens the list, chooses `index` and closes the list as the user would.
+inline void PickFromList(QComboBox* list, int index)
+{
+    list->showPopup();
+    list->setCurrentIndex(index);
+    list->hidePopup();
+    QCoreApplication::processEvents();
+}
 
 // How a failing check names a control: its id, or its text.
 inline std::string NameOf(QWidget* w)
