@@ -60,15 +60,19 @@ TEST(CloseUpComboBox, SaysSoWhenItsListClosesWithTheChosenItemCurrent)
     combo.showPopup();
     QAbstractItemView* list = combo.view();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list->window()));
-    const QRect item = list->visualRect(combo.model()->index(2, 0));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-    QTRY_COMPARE(seen.size(), std::size_t{1});
+    list->setCurrentIndex(combo.model()->index(2, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(seen.empty()) << "said once control is back in the event loop";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], 2);
 
     // Closed without a choice: the signal all the same.
     combo.showPopup();
     combo.hidePopup();
-    QTRY_COMPARE(seen.size(), std::size_t{2});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[1], 2);
 }
 
