@@ -1,0 +1,127 @@
+#include "printing/CTemplateSummaryReportPage.h"
+
+#include <algorithm>
+#include <array>
+
+#include "data/CTemplate.h"
+#include "platform/Numbers.h"
+#include "printing/CPrintManager.h"
+#include "printing/CanvasStateGuard.h"
+#include "printing/PrintedTrace.h"
+#include "printing/ReportType.h"
+
+namespace {
+
+constexpr int kColumns = 5;
+constexpr float kColumnStep = 3.75f;
+constexpr float kRowStep = 5.25f;
+constexpr float kCmPerSample = 2.5f / 100.0f; // 25 mm/s at 100 samples/s
+
+} // namespace
+
+const char* CTemplateSummaryReportPage::ClassName(int templateClass)
+{
+    switch (templateClass) {
+    case 0:
+        return "Noise";
+    case 3:
+        return "PVC";
+    case 10:
+        return "Normal";
+    default:
+        return "";
+    }
+}
+
+void CTemplateSummaryReportPage::CellOrigin(int position, float& left, float& top)
+{
+    const int q = (position - 1) % kColumns;
+    const int r = (position - 1) / kColumns;
+    float right = 0.0f;
+    float bottom = 0.0f;
+    CPrintManager::GetTemplateBoxRect(r + 1, left, top, right, bottom);
+    left += kColumnStep * static_cast<float>(q);
+}
+
+void CTemplateSummaryReportPage::DrawTemplateBoxes(CPrintManager& pm, int count)
+{
+    if (count < 1 || count > kCellsPerPage)
+        return;
+    Canvas& dc = pm.DC();
+    const Pen previous =
+        dc.SelectPen(Pen{PenStyle::Solid, static_cast<int>(pm.DpiY() * 2 / 300.0), CPrintManager::kBlack});
+    for (int k = 1; k <= count; ++k) {
+        float left = 0.0f;
+        float top = 0.0f;
+        CellOrigin(k, left, top);
+        const float width = CPrintManager::kTemplateBoxRight - CPrintManager::kTemplateBoxLeft;
+        const float height = CPrintManager::kTemplateBoxBottom - CPrintManager::kTemplateBoxTop;
+        dc.Rectangle(pm.CmToPixelsX(left), pm.CmToPixelsY(top), pm.CmToPixelsX(left + width),
+                     pm.CmToPixelsY(top + height));
+    }
+    dc.SelectPen(previous);
+}
+
+void CTemplateSummaryReportPage::DrawTemplateCell(CPrintManager& pm, int position, int templateClass,
+                                                  int beatCount, const std::uint8_t* waveform, int length,
+                                                  int number)
+{
+    if (position < 1 || position > kCellsPerPage)
+        return;
+    Canvas& dc = pm.DC();
+    CanvasStateGuard keep(dc);
+    dc.SelectFont(pm.CreatePrintFont(7));
+    float left = 0.0f;
+    float top = 0.0f;
+    CellOrigin(position, left, top);
+    if (beatCount > 0) {
+        dc.TextOut(pm.CmToPixelsX(left + 0.1f), pm.CmToPixelsY(top + 0.1f), StrFormat("%d", number));
+        dc.TextOut(pm.CmToPixelsX(left + 1.6f), pm.CmToPixelsY(top + 0.1f), ClassName(templateClass));
+        dc.TextOut(pm.CmToPixelsX(left + 1.6f), pm.CmToPixelsY(top + 0.1f) + pm.CmToPixelsY(0.42f),
+                   StrFormat("%d", beatCount));
+    }
+    // The trace at 0.025 cm a sample; a long template shows its first second only.
+    length = waveform ? std::clamp(length, 0, CTemplate::kMaxLength) : 0;
+    pm.SetSampleCount(length);
+    const std::vector<int>& x = pm.BuildXTable(static_cast<float>(length) * kCmPerSample);
+    PrintedTrace trace(dc, x, pm.BuildAmplitudeTable());
+    dc.SelectPen(pm.NormalTracePen());
+    const int drawn = std::min(length, kMaxDrawnSamples);
+    trace.Draw(waveform, drawn, pm.CmToPixelsX(left + 0.25f), pm.CmToPixelsY(top + 2.75f));
+    pm.SetSampleCount(drawn);
+}
+
+void CTemplateSummaryReportPage::PrintTemplateSummaryPage(CPrintManager& pm, const CTemplate* templates,
+                                                          int count, int first, int pageIndex, int pageCount)
+{
+    CanvasStateGuard keep(pm.DC());
+    pm.DrawBox(CPrintManager::kFrameLeft, CPrintManager::kFrameTop, CPrintManager::kFrameRight,
+               CPrintManager::kFrameBottom, true);
+    pm.DrawLine(CPrintManager::kFrameLeft, CPrintManager::kHeaderRule, CPrintManager::kFrameRight,
+                CPrintManager::kHeaderRule, false);
+    pm.DrawHospitalHeader(false);
+    pm.DrawPatientParticulars(false);
+    pm.DrawRecordingDate();
+    pm.DrawReportTitle(kReportTemplateSummary);
+    pm.DrawPageNumber(pageIndex + 1, pageCount);
+    pm.DrawFooter();
+
+    // Only the templates the set holds: a short set leaves the rest of the page empty.
+    const int held = templates ? templates->GetTemplateCount() : 0;
+    count = std::clamp(std::min(count, held - first), 0, kCellsPerPage);
+    DrawTemplateBoxes(pm, count);
+    std::array<std::uint8_t, CTemplate::kMaxLength> waveform{};
+    for (int k = 1; k <= count; ++k) {
+        const int i = first + k - 1;
+        const int length = templates->CopyWaveform(i, waveform.data());
+        DrawTemplateCell(pm, k, templates->GetClass(i), templates->GetBeatCount(i), waveform.data(), length,
+                         i + 1);
+    }
+}
+
+void CTemplateSummaryReportPage::PaintPage(CPrintManager& pm, const PrintSources& sources,
+                                           const ReportPage& page)
+{
+    PrintTemplateSummaryPage(pm, sources.templates, page.templateCount, page.firstTemplate, page.pageIndex,
+                             page.pageCount);
+}

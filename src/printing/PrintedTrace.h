@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "platform/qt/Canvas.h"
+
+// A printed ECG trace: consecutive samples joined by straight lines, sample j
+// at (x0 + x[j], baseline - amplitude[v]) with the print manager's x table and
+// amplitude table (CPrintManager::BuildXTable, BuildAmplitudeTable). A trace
+// never reads past its samples or its x table: it draws the shorter of the two.
+//
+// Runs of segments that share a pen go to the canvas as one polyline, so a
+// 60-minute page of 360,000 samples stays a few thousand calls.
+class PrintedTrace {
+public:
+    // The arrhythmia events of a stretch (start sample, duration in samples),
+    // asked in ascending sample order: Covers(s) says whether s lies inside one.
+    // Any order of the events will do; starts and durations of unequal length
+    // count as far as both go.
+    class EventSweep {
+    public:
+        // `endIncluded`: the sample start + duration still belongs to the event.
+        EventSweep(const std::vector<int>& starts, const std::vector<int>& durations, bool endIncluded);
+        // Samples must be asked in non-decreasing order.
+        bool Covers(int sample);
+
+    private:
+        std::vector<std::pair<int, int>> m_events; // start, end (exclusive), by start
+        std::size_t m_next = 0;
+        long long m_coveredUntil = 0; // largest end of the events started so far
+        bool m_any = false;
+    };
+
+    PrintedTrace(Canvas& dc, const std::vector<int>& xTable, const std::array<int, 256>& amplitude)
+        : m_dc(dc), m_x(xTable), m_amplitude(amplitude)
+    {
+    }
+
+    // Samples drawable: the shorter of `count` and the x table.
+    int Drawable(int count) const;
+    // The device point of sample j of a trace.
+    CanvasPoint PointOf(int j, std::uint8_t value, int x0, int baseline) const;
+
+    // The trace in the canvas's current pen.
+    void Draw(const std::uint8_t* samples, int count, int x0, int baseline);
+    // The trace in `normal`, the line to every sample that lies inside one of
+    // the events in `marked`. `firstSample` is the recording position of
+    // samples[0]. The canvas's pen is left as it was.
+    void DrawMarked(const std::uint8_t* samples, int count, int x0, int baseline, int firstSample,
+                    EventSweep& events, const Pen& normal, const Pen& marked);
+
+private:
+    void Flush(std::vector<CanvasPoint>& run, const Pen& pen);
+
+    Canvas& m_dc;
+    const std::vector<int>& m_x;
+    const std::array<int, 256>& m_amplitude;
+};
