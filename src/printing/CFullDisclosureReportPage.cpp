@@ -85,8 +85,8 @@ void CFullDisclosureReportPage::DrawRowLabel(CPrintManager& pm, const Rows& rows
     }
 }
 
-void CFullDisclosureReportPage::DrawStripOutline(CPrintManager& pm, const Rows& rows, int pageStart, int start,
-                                                 int end)
+void CFullDisclosureReportPage::DrawStripOutline(CPrintManager& pm, const Rows& rows, int pageStart,
+                                                 int start, int end)
 {
     const std::vector<int>& x = pm.XTable();
     if (end <= start || x.size() < static_cast<std::size_t>(kSamplesPerRow))
@@ -104,13 +104,22 @@ void CFullDisclosureReportPage::DrawStripOutline(CPrintManager& pm, const Rows& 
         dc.Polyline(points.begin(), static_cast<int>(points.size()));
     };
     if (rs == re) {
-        shape({{xs, rows.Bottom(rs)}, {xe, rows.Bottom(rs)}, {xe, rows.Top(rs)}, {xs, rows.Top(rs)},
+        shape({{xs, rows.Bottom(rs)},
+               {xe, rows.Bottom(rs)},
+               {xe, rows.Top(rs)},
+               {xs, rows.Top(rs)},
                {xs, rows.Bottom(rs)}});
     } else if (re == rs + 1 && xs > xe) {
         // The two pieces do not overlap: the end of one row, the start of the next.
-        shape({{xs, rows.Bottom(rs)}, {xR, rows.Bottom(rs)}, {xR, rows.Top(rs)}, {xs, rows.Top(rs)},
+        shape({{xs, rows.Bottom(rs)},
+               {xR, rows.Bottom(rs)},
+               {xR, rows.Top(rs)},
+               {xs, rows.Top(rs)},
                {xs, rows.Bottom(rs)}});
-        shape({{xL, rows.Bottom(rs)}, {xe, rows.Bottom(rs)}, {xe, rows.Bottom(re)}, {xL, rows.Bottom(re)},
+        shape({{xL, rows.Bottom(rs)},
+               {xe, rows.Bottom(rs)},
+               {xe, rows.Bottom(re)},
+               {xL, rows.Bottom(re)},
                {xL, rows.Bottom(rs)}});
     } else {
         shape({{xs, rows.Bottom(rs)},
@@ -125,7 +134,8 @@ void CFullDisclosureReportPage::DrawStripOutline(CPrintManager& pm, const Rows& 
     }
 }
 
-void CFullDisclosureReportPage::PaintPage(CPrintManager& pm, const PrintSources& sources, const ReportPage& page)
+void CFullDisclosureReportPage::PaintPage(CPrintManager& pm, const PrintSources& sources,
+                                          const ReportPage& page)
 {
     CanvasStateGuard keep(pm.DC());
     // 1. The page's scale: the title, the footer and the amplitude table follow it.
@@ -153,7 +163,8 @@ void CFullDisclosureReportPage::PaintPage(CPrintManager& pm, const PrintSources&
     int stripStarts[CPage::kMaxPages];
     int stripEnds[CPage::kMaxPages];
     const CPage* marks = sources.document ? sources.document->GetMarkedPages() : nullptr;
-    const int found = marks ? marks->GetStripsInWindow(page.position, minutes * 60, stripStarts, stripEnds) : 0;
+    const int found =
+        marks ? marks->GetStripsInWindow(page.position, minutes * 60, stripStarts, stripEnds) : 0;
     std::vector<std::pair<int, int>> strips;
     for (int k = 0; k < found; ++k)
         strips.emplace_back(stripStarts[k], stripEnds[k]);

@@ -132,8 +132,8 @@ void CStAnalysisReportPage::DrawReferenceBeats(CPrintManager& pm, const PrintSou
         DrawReferenceBeat(pm, sources.dataManager, beat, c);
 }
 
-void CStAnalysisReportPage::DrawReferenceBeat(CPrintManager& pm, CDataManager* data, const ReferenceBeat& beat,
-                                              int channel)
+void CStAnalysisReportPage::DrawReferenceBeat(CPrintManager& pm, CDataManager* data,
+                                              const ReferenceBeat& beat, int channel)
 {
     Canvas& dc = pm.DC();
     const float left = 2.0f + 6.0f * static_cast<float>(channel);
@@ -297,8 +297,8 @@ void CStAnalysisReportPage::DrawTrends(CPrintManager& pm, const PrintSources& so
         const float zero = top + 1.9f;
         curve[0] = {pm.CmToPixelsX(kTrendLeft), TrendY(pm, zero, levels[c][0])};
         for (int m = 0; m < kMinutes; ++m)
-            curve[static_cast<std::size_t>(m) + 1] = {x[static_cast<std::size_t>(m)],
-                                                      TrendY(pm, zero, levels[c][static_cast<std::size_t>(m)])};
+            curve[static_cast<std::size_t>(m) + 1] = {
+                x[static_cast<std::size_t>(m)], TrendY(pm, zero, levels[c][static_cast<std::size_t>(m)])};
         pm.DC().Polyline(curve.data(), static_cast<int>(curve.size()));
     }
 }

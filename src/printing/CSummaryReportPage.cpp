@@ -32,14 +32,16 @@ void AddRateLines(std::vector<CSummaryReportPage::Text>& out, const COndrimaDoc&
     int minute = 0;
     Add(out, kLeftLabel, kLeftValue, 8.81f, "Avg Heart Rate", StrFormat(": %d bpm", doc.GetAverageHr()));
     doc.GetMinHr(hr, hour, minute);
-    Add(out, kLeftLabel, kLeftValue, 9.41f, "Min Heart Rate", StrFormat(": %d bpm at %d : %d hrs", hr, hour, minute));
+    Add(out, kLeftLabel, kLeftValue, 9.41f, "Min Heart Rate",
+        StrFormat(": %d bpm at %d : %d hrs", hr, hour, minute));
     doc.GetMaxHr(hr, hour, minute);
     Add(out, kLeftLabel, kLeftValue, 10.01f, "Max Heart Rate",
         StrFormat(": %d bpm at %d : %d hrs", hr, hour, minute));
     Add(out, kLeftLabel, kLeftValue, 10.61f, "Total Beats", StrFormat(": %d", doc.GetTotalBeats()));
 
     const int pauses = doc.GetPauseCount();
-    Add(out, kRightLabel, kRightValue, 8.81f, "Pause > 2.5 sec", pauses < 1 ? ": Nil" : StrFormat(": %d", pauses));
+    Add(out, kRightLabel, kRightValue, 8.81f, "Pause > 2.5 sec",
+        pauses < 1 ? ": Nil" : StrFormat(": %d", pauses));
     float seconds = 0.0f;
     doc.GetLongestPause(seconds, hour, minute);
     Add(out, kRightLabel, kRightValue, 9.41f, "Longest Pause",
@@ -57,8 +59,8 @@ struct EctopyColumn {
     const char* secondsFormat; // the V-Tach text keeps its trailing blank
 };
 
-void AddEctopyColumn(std::vector<CSummaryReportPage::Text>& out, const COndrimaDoc& doc, const EctopyColumn& col,
-                     int total, int pairs, float runSeconds, int runStart)
+void AddEctopyColumn(std::vector<CSummaryReportPage::Text>& out, const COndrimaDoc& doc,
+                     const EctopyColumn& col, int total, int pairs, float runSeconds, int runStart)
 {
     const double share = CSummaryReportPage::PercentOfBeats(total, doc.GetTotalBeats());
     Add(out, col.labelX, col.valueX, 12.61f, col.total, StrFormat(": %d (%2.2f%s)", total, share, "%"));
@@ -86,14 +88,15 @@ void AddEventLines(std::vector<CSummaryReportPage::Text>& out, const COndrimaDoc
     int total = 0;
     int pairs = 0;
     doc.GetVeCounts(total, pairs);
-    AddEctopyColumn(out, doc,
-                    {kLeftLabel, kLeftValue, 6.3f, "VE Total", "VE Pair Total", "Longest V-Tach", ": %2.2f Secs "},
-                    total, pairs, vtSeconds, vtStart);
+    AddEctopyColumn(
+        out, doc,
+        {kLeftLabel, kLeftValue, 6.3f, "VE Total", "VE Pair Total", "Longest V-Tach", ": %2.2f Secs "}, total,
+        pairs, vtSeconds, vtStart);
     doc.GetSveCounts(total, pairs);
     AddEctopyColumn(
         out, doc,
-        {kRightLabel, kRightValue, 16.3f, "SVE Total", "SVE Pair Total", "Longest SV-Tach", ": %2.2f Secs"}, total,
-        pairs, svtSeconds, svtStart);
+        {kRightLabel, kRightValue, 16.3f, "SVE Total", "SVE Pair Total", "Longest SV-Tach", ": %2.2f Secs"},
+        total, pairs, svtSeconds, svtStart);
 }
 
 void AddStLines(std::vector<CSummaryReportPage::Text>& out, COndrimaDoc& doc, CDataManager* data)
@@ -116,12 +119,12 @@ void AddStLines(std::vector<CSummaryReportPage::Text>& out, COndrimaDoc& doc, CD
     float mm = 0.0f;
     doc.GetMaxPositiveSt(channel, hour, minute, mm, data);
     out.push_back({kLeftLabel, 17.60625f,
-                   StrFormat("Max +ve Delta ST of %2.2f mm at %d:%d hrs in Ch %d", static_cast<double>(mm), hour,
-                             minute, channel + 1)});
+                   StrFormat("Max +ve Delta ST of %2.2f mm at %d:%d hrs in Ch %d", static_cast<double>(mm),
+                             hour, minute, channel + 1)});
     doc.GetMaxNegativeSt(channel, hour, minute, mm, data);
     out.push_back({kLeftLabel, 18.23125f,
-                   StrFormat("Max -ve Delta ST of %2.2f mm at %d:%d hrs in Ch %d", static_cast<double>(mm), hour,
-                             minute, channel + 1)});
+                   StrFormat("Max -ve Delta ST of %2.2f mm at %d:%d hrs in Ch %d", static_cast<double>(mm),
+                             hour, minute, channel + 1)});
 }
 
 void AddMinuteLines(std::vector<CSummaryReportPage::Text>& out, const COndrimaDoc& doc)
@@ -129,8 +132,10 @@ void AddMinuteLines(std::vector<CSummaryReportPage::Text>& out, const COndrimaDo
     int rejected = 0;
     float percent = 0.0f;
     doc.GetRejectedMinutes(rejected, percent);
-    Add(out, kLeftLabel, 4.55f, 19.05f, "Total Analysed Minutes :", StrFormat("%d", doc.GetAnalysedMinutes()));
-    Add(out, kLeftLabel, 4.55f, 19.8f, "% of Rejected Minutes  :", StrFormat("%2.2f", static_cast<double>(percent)));
+    Add(out, kLeftLabel, 4.55f, 19.05f,
+        "Total Analysed Minutes :", StrFormat("%d", doc.GetAnalysedMinutes()));
+    Add(out, kLeftLabel, 4.55f, 19.8f,
+        "% of Rejected Minutes  :", StrFormat("%2.2f", static_cast<double>(percent)));
     Add(out, kRightLabel, 15.3f, 19.05f, "Rejected Minutes", StrFormat(": %d", rejected));
 }
 
@@ -241,8 +246,8 @@ void CSummaryReportPage::PrintSummaryPage(CPrintManager& pm, const PrintSources&
         dc.TextOut(pm.CmToPixelsX(line.x), pm.CmToPixelsY(line.y), line.text);
     dc.SetBackgroundMode(mode);
     // 6. The comments have no bottom limit: the summary editor bounds what it adds.
-    pm.DrawWrappedText(sources.document->GetSummaryText(), pm.CmToPixelsX(kLeftLabel), pm.PageWidthCm() - 1.0f,
-                       kCommentsTop, true, false);
+    pm.DrawWrappedText(sources.document->GetSummaryText(), pm.CmToPixelsX(kLeftLabel),
+                       pm.PageWidthCm() - 1.0f, kCommentsTop, true, false);
     DrawSignature(pm, *sources.document);
 }
 

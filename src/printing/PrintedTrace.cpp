@@ -20,8 +20,8 @@ bool PrintedTrace::EventSweep::Covers(int sample)
     // An event that started at or before the sample covers it while the
     // largest end of all events started so far lies beyond it.
     while (m_next < m_events.size() && m_events[m_next].first <= sample) {
-        m_coveredUntil = m_any ? std::max<long long>(m_coveredUntil, m_events[m_next].second)
-                               : m_events[m_next].second;
+        m_coveredUntil =
+            m_any ? std::max<long long>(m_coveredUntil, m_events[m_next].second) : m_events[m_next].second;
         m_any = true;
         ++m_next;
     }

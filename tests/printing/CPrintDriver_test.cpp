@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ClassifiedTest.h"
+#include "PdfTools.h"
 #include "Shots.h"
 #include "data/CArrhythmia.h"
 #include "data/CPage.h"
@@ -25,32 +26,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string RunTool(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t n = fread(buffer, 1, sizeof buffer, pipe))
-            out.append(buffer, n);
-        pclose(pipe);
-    }
-    return out;
-}
-
-int PdfPages(const std::string& pdf)
-{
-    std::smatch m;
-    const std::string info = RunTool("pdfinfo '" + pdf + "'");
-    return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
-}
-
-int Count(const std::string& text, const std::string& what)
-{
-    int n = 0;
-    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
-        ++n;
-    return n;
-}
+using printtest::Count;
+using printtest::PdfPages;
+using printtest::RunTool;
 
 class PrintJob : public ::testing::Test {
 protected:

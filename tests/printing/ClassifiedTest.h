@@ -32,6 +32,8 @@ struct ClassifiedTest {
             return false;
         }
         data.SetDocument(&doc);
+        // The store reads as many records as the document says the test has.
+        data.AllocateTrendArrays(doc.GetTrendRecordCount());
         if (!data.OpenSampleFile(result.baseName + ".ecg") || !data.ReadTrendFile(result.baseName + ".trd") ||
             !beats.ReadBeatFile(result.baseName + ".bit") ||
             !templates.ReadTemplateFile(result.baseName + ".tpt")) {

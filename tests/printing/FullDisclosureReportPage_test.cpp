@@ -41,7 +41,10 @@ struct Printed {
         painter.PaintPage(*sheet.pm, PrintSources{&sheet.doc}, page);
     }
     // The device x of sample j of a row.
-    int TraceX(int j) const { return sheet.pm->CmToPixelsX(2.3f) + sheet.pm->XTable()[static_cast<std::size_t>(j)]; }
+    int TraceX(int j) const
+    {
+        return sheet.pm->CmToPixelsX(2.3f) + sheet.pm->XTable()[static_cast<std::size_t>(j)];
+    }
     CFullDisclosureReportPage::Rows Rows(int minutes) const
     {
         return CFullDisclosureReportPage::RowsOf(*sheet.pm, minutes);
@@ -72,7 +75,8 @@ TEST(FullDisclosurePage, RowsScaleAndFooterFollowTheMinutesPerPage)
         EXPECT_TRUE(footer) << c.minutes;
         EXPECT_NE(Logged(log, "CH - 2"), nullptr);
         // One label per row: a time, the first row also its date.
-        EXPECT_EQ(TextsAtX(log, p.sheet.pm->CmToPixelsX(0.15f)).size(), static_cast<std::size_t>(c.minutes) + 1);
+        EXPECT_EQ(TextsAtX(log, p.sheet.pm->CmToPixelsX(0.15f)).size(),
+                  static_cast<std::size_t>(c.minutes) + 1);
         // Every row's flat trace lies its amplitude above the row's baseline, across 17 cm.
         const int y = rows.Baseline(c.minutes - 1) - c.amplitudeOf151;
         EXPECT_EQ(p.sheet.Pixel(p.TraceX(0), y), kInk) << c.minutes;
@@ -132,7 +136,9 @@ TEST(FullDisclosurePage, OperatorStripsAreOutlinedInOneOrTwoShapes)
     auto redAcross = [&](int y, int fromJ, int toJ) {
         return CountColour(s, p.TraceX(fromJ), y - 1, p.TraceX(toJ), y + 2, kRed) > 0;
     };
-    auto redDown = [&](int j, int row) { return s.Pixel(p.TraceX(j), rows.Baseline(row) + rows.half / 2) == kRed; };
+    auto redDown = [&](int j, int row) {
+        return s.Pixel(p.TraceX(j), rows.Baseline(row) + rows.half / 2) == kRed;
+    };
 
     // Within one row: the rectangle's sides at its first and last sample.
     EXPECT_TRUE(redDown(1000, 1));
@@ -186,8 +192,9 @@ TEST(FullDisclosurePage, ShortOrMissingDataPrintsWhatThereIs)
         ReportPage none = FullDisclosurePage(minutes);
         none.samples[0].clear();
         empty.Paint(none);
-        EXPECT_EQ(CountColour(empty.sheet, empty.sheet.pm->CmToPixelsX(2.4f), empty.sheet.pm->CmToPixelsY(2.0f),
-                              empty.sheet.pm->CmToPixelsX(19.0f), empty.sheet.pm->CmToPixelsY(27.0f), kInk),
+        EXPECT_EQ(CountColour(empty.sheet, empty.sheet.pm->CmToPixelsX(2.4f),
+                              empty.sheet.pm->CmToPixelsY(2.0f), empty.sheet.pm->CmToPixelsX(19.0f),
+                              empty.sheet.pm->CmToPixelsY(27.0f), kInk),
                   0)
             << minutes;
     }

@@ -141,8 +141,8 @@ TEST(SummaryPage, NilRulesOnATestWithoutEvents)
     doc.m_longestStEpisodeMinutes = 0;
     doc.m_veTotal = 0;
     const CArrhythmia empty;
-    const auto lines = CSummaryReportPage::FigureLines(PrintSources{&doc, nullptr, nullptr, nullptr,
-                                                                    const_cast<CArrhythmia*>(&empty)});
+    const auto lines = CSummaryReportPage::FigureLines(
+        PrintSources{&doc, nullptr, nullptr, nullptr, const_cast<CArrhythmia*>(&empty)});
     EXPECT_EQ(ValueAt(lines, 15.05f, 8.81f), ": Nil");
     EXPECT_EQ(ValueAt(lines, 15.05f, 9.41f), ": Nil");
     EXPECT_EQ(ValueAt(lines, 5.05f, 13.81f), ": Nil");
@@ -223,7 +223,8 @@ TEST(SummaryPage, SeparatorsAndTheDesignation)
     FillFigures(sheet.doc);
     sheet.doc.m_doctor = "Dr Who";
     sheet.doc.m_doctorDesignation = "Cardiologist";
-    sheet.doc.m_summaryText = std::string(3, ' ') + "The Average HR was 72, with a minimum of 48 and maximum of "
+    sheet.doc.m_summaryText = std::string(3, ' ') +
+                              "The Average HR was 72, with a minimum of 48 and maximum of "
                               "151. Ventricular ectopic beats totalled 96, with 3 VE pairs.";
     CanvasTextLog log;
     CSummaryReportPage page([] { return PrintDay(); });

@@ -140,7 +140,8 @@ TEST(TemplateSummaryPage, ACellShowsItsTemplate)
         float left = 0, top = 0;
         CTemplateSummaryReportPage::CellOrigin(position, left, top);
         const int y = sheet.pm->CmToPixelsY(top + 2.75f) - sheet.pm->AmplitudeTable()[151];
-        return CountColour(sheet, sheet.pm->CmToPixelsX(left), y, sheet.pm->CmToPixelsX(left + 3.0f), y + 1, kNavy);
+        return CountColour(sheet, sheet.pm->CmToPixelsX(left), y, sheet.pm->CmToPixelsX(left + 3.0f), y + 1,
+                           kNavy);
     };
     const int perCm = PixelsFor(1.0, kDpi);
     EXPECT_NEAR(traceLength(1), 2.5 * perCm, 5);
