@@ -174,7 +174,8 @@ std::vector<CSummaryReportPage::Text> CSummaryReportPage::FigureLines(const Prin
     if (!sources.document)
         return out;
     AddRateLines(out, *sources.document);
-    AddEventLines(out, *sources.document, sources.arrhythmia);
+    AddEventLines(out, *sources.document,
+                  sources.arrhythmia ? sources.arrhythmia : sources.document->GetArrhythmia());
     AddStLines(out, *sources.document, sources.dataManager);
     AddMinuteLines(out, *sources.document);
     return out;

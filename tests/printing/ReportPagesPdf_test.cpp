@@ -104,7 +104,8 @@ struct PrintedTest {
     // Job page `jobPage` of `selection` painted on a 300-dpi printable area.
     void PaintAt300(const PrintPlan::Selection& selection, int jobPage, PrintPage& sheet)
     {
-        const PrintPlan plan = PrintPlan::Build(selection, t.templates.GetTemplateCount(), t.doc.GetMarkedPages());
+        const PrintPlan plan =
+            PrintPlan::Build(selection, t.templates.GetTemplateCount(), t.doc.GetMarkedPages());
         sheet.pm->SetDocument(&t.doc);
         const ReportPageGatherer gatherer(t.Sources(), plan);
         ReportPage page;
@@ -145,16 +146,17 @@ void ExpectSummaryFigures(const std::string& text, COndrimaDoc& doc)
     EXPECT_TRUE(HasLine(text, "% of Rejected Minutes :", StrFormat("%2.2f", static_cast<double>(percent))));
     float vt = 0, svt = 0;
     doc.GetLongestTachRuns(vt, svt);
-    EXPECT_TRUE(
-        HasLine(text, "Longest V-Tach", vt > 0 ? StrFormat(": %2.2f Secs", static_cast<double>(vt)) : ": Nil"));
-    EXPECT_TRUE(
-        HasLine(text, "Longest SV-Tach", svt > 0 ? StrFormat(": %2.2f Secs", static_cast<double>(svt)) : ": Nil"));
+    EXPECT_TRUE(HasLine(text, "Longest V-Tach",
+                        vt > 0 ? StrFormat(": %2.2f Secs", static_cast<double>(vt)) : ": Nil"));
+    EXPECT_TRUE(HasLine(text, "Longest SV-Tach",
+                        svt > 0 ? StrFormat(": %2.2f Secs", static_cast<double>(svt)) : ": Nil"));
     const int pauses = doc.GetPauseCount();
     EXPECT_TRUE(HasLine(text, "Pause > 2.5 sec", pauses > 0 ? StrFormat(": %d", pauses) : ": Nil"));
     int stMinutes = 0;
     doc.GetLongestStEpisode(stMinutes, hour, minute);
-    EXPECT_TRUE(HasLine(text, "Longest ST Episode :",
-                        stMinutes > 0 ? StrFormat("%d minutes at %d:%d hrs", stMinutes, hour, minute) : "Nil"));
+    EXPECT_TRUE(
+        HasLine(text, "Longest ST Episode :",
+                stMinutes > 0 ? StrFormat("%d minutes at %d:%d hrs", stMinutes, hour, minute) : "Nil"));
 }
 
 // Classified tests shared by the suite: the generated day and a sinus
@@ -208,7 +210,8 @@ void ExpectReports(PrintedTest& test, const std::string& name, int second, int t
         EXPECT_NE(text.find(title), std::string::npos) << name << ": " << title;
     EXPECT_EQ(Count(text, "Template Summary Report"), templatePages);
     EXPECT_EQ(Count(text, "Full Disclosure Report ("), 3);
-    EXPECT_EQ(Count(text, StrFormat("Page %d of %d", templatePages, templatePages)), templatePages == 1 ? 3 : 1);
+    EXPECT_EQ(Count(text, StrFormat("Page %d of %d", templatePages, templatePages)),
+              templatePages == 1 ? 3 : 1);
     EXPECT_EQ(Count(text, "Page 3 of 3"), 1); // the last full-disclosure page
     EXPECT_EQ(Count(text, "1 V = 1 cm"), 1);
     EXPECT_EQ(Count(text, "1 V = 0.25 cm"), 2);
@@ -216,7 +219,8 @@ void ExpectReports(PrintedTest& test, const std::string& name, int second, int t
     EXPECT_NE(text.find("Total Ischemic"), std::string::npos);
     // The last template's number and the first one's class.
     EXPECT_TRUE(std::regex_search(text, std::regex("\\b" + std::to_string(templates) + "\\b")));
-    EXPECT_NE(text.find(CTemplateSummaryReportPage::ClassName(test.t.templates.GetClass(0))), std::string::npos);
+    EXPECT_NE(text.find(CTemplateSummaryReportPage::ClassName(test.t.templates.GetClass(0))),
+              std::string::npos);
     ExpectSummaryFigures(text, doc);
 
     // The pages and their text to look at as a clinician would.
@@ -254,18 +258,21 @@ TEST_F(ReportPagesPdf, NilRulesAndEmptyReportsOfATestWithoutEvents)
     EXPECT_TRUE(HasLine(text, "Longest V-Tach", ": Nil"));
     EXPECT_TRUE(HasLine(text, "Longest SV-Tach", ": Nil"));
     EXPECT_TRUE(HasLine(text, "Longest ST Episode :", "Nil"));
-    EXPECT_FALSE(std::regex_search(text, std::regex("Secs\\s+at \\d\\d:\\d\\d hrs"))) << "no clock time of a run";
+    EXPECT_FALSE(std::regex_search(text, std::regex("Secs\\s+at \\d\\d:\\d\\d hrs")))
+        << "no clock time of a run";
     ExpectSummaryFigures(text, s_sinus->t.doc);
     // No ST episodes: every count of the table is 0; no reference beat chosen.
     for (const char* channel : {"Ch 1", "Ch 2", "Ch 3"})
-        EXPECT_TRUE(std::regex_search(text, std::regex(std::string(channel) + "(\\s+0){20}\\s*\\n"))) << channel;
+        EXPECT_TRUE(std::regex_search(text, std::regex(std::string(channel) + "(\\s+0){20}\\s*\\n")))
+            << channel;
     EXPECT_EQ(Count(text, "Basal ST Level : -- mm"), 3);
 
     // No marked pages and no templates: those reports plan no page and the
     // job ends without printing.
     const std::string none = s_sinus->Print(Reports({kReportFullDisclosure}), "NoMarks");
     EXPECT_FALSE(fs::exists(none));
-    const PrintPlan plan = PrintPlan::Build(Reports({kReportTemplateSummary}), 0, s_sinus->t.doc.GetMarkedPages());
+    const PrintPlan plan =
+        PrintPlan::Build(Reports({kReportTemplateSummary}), 0, s_sinus->t.doc.GetMarkedPages());
     EXPECT_EQ(plan.Total(), 0);
 }
 
@@ -292,12 +299,15 @@ TEST_F(ReportPagesPdf, TracesAndGridsAt300DpiWithColourOnAndOff)
     table.CopyStarts(CArrhythmia::kVTach, starts.data());
     day.t.doc.GetMarkedPages()->AddFullDisclosurePage(starts[0] / 6000 * 6000, 0, 10);
     ChooseReferenceBeat(day, 60 * 6000);
-    const PrintPlan::Selection selection = Reports({kReportStAnalysis, kReportTemplateSummary, kReportFullDisclosure});
-    const PrintPlan plan = PrintPlan::Build(selection, day.t.templates.GetTemplateCount(), day.t.doc.GetMarkedPages());
+    const PrintPlan::Selection selection =
+        Reports({kReportStAnalysis, kReportTemplateSummary, kReportFullDisclosure});
+    const PrintPlan plan =
+        PrintPlan::Build(selection, day.t.templates.GetTemplateCount(), day.t.doc.GetMarkedPages());
     const int stPage = 1, templatePage = 2, fullDisclosurePage = plan.Total();
 
     for (int colour : {1, 0}) {
-        PrintPage st(300, Options(colour, 1)), templatesPage(300, Options(colour, 1)), fd(300, Options(colour, 1));
+        PrintPage st(300, Options(colour, 1)), templatesPage(300, Options(colour, 1)),
+            fd(300, Options(colour, 1));
         day.PaintAt300(selection, stPage, st);
         day.PaintAt300(selection, templatePage, templatesPage);
         day.PaintAt300(selection, fullDisclosurePage, fd);

@@ -135,8 +135,12 @@ TEST(StAnalysisPage, TrendsAreClippedAndAShortRecordingEndsOnTheZeroLine)
         float mm;
         int y;
     } const cases[] = {
-        {0.0f, zero}, {1.0f, zero - pm.CmToPixelsY(0.4f)}, {-2.0f, zero + pm.CmToPixelsY(0.8f)},
-        {6.0f, zero - pm.CmToPixelsY(1.6f)}, {-5.2f, zero + pm.CmToPixelsY(1.6f)}, {4.0f, zero - pm.CmToPixelsY(1.6f)},
+        {0.0f, zero},
+        {1.0f, zero - pm.CmToPixelsY(0.4f)},
+        {-2.0f, zero + pm.CmToPixelsY(0.8f)},
+        {6.0f, zero - pm.CmToPixelsY(1.6f)},
+        {-5.2f, zero + pm.CmToPixelsY(1.6f)},
+        {4.0f, zero - pm.CmToPixelsY(1.6f)},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CStAnalysisReportPage::TrendY(pm, 17.7f, c.mm), c.y) << c.mm;
@@ -148,8 +152,8 @@ TEST(StAnalysisPage, TrendsAreClippedAndAShortRecordingEndsOnTheZeroLine)
     const CPrintManager& p = *t.sheet.pm;
     const auto& x = t.sheet.pm->MinuteXTable();
     auto inkAcross = [&](int y, int fromMinute, int toMinute) {
-        return CountColour(t.sheet, x[static_cast<std::size_t>(fromMinute)], y, x[static_cast<std::size_t>(toMinute)],
-                           y + 1, kInk);
+        return CountColour(t.sheet, x[static_cast<std::size_t>(fromMinute)], y,
+                           x[static_cast<std::size_t>(toMinute)], y + 1, kInk);
     };
     const int width = x[1300] - x[1200];
     const float level = 5 * 10 / 23.272728f;
@@ -182,7 +186,8 @@ TEST(StAnalysisPage, TimeLabelsEveryFourHoursAcrossMidnight)
 TEST(StAnalysisPage, ReferenceBeatsAreTwoCentimetresWideWithTheirMarks)
 {
     for (int length : {80, 120}) {
-        StTest t(3000, 10, [](int, int) { return 0; }, 151);
+        StTest t(
+            3000, 10, [](int, int) { return 0; }, 151);
         t.sheet.doc.SetAnalysisRange(1000, 1000 + length);
         CanvasTextLog log;
         t.Paint();
@@ -213,8 +218,10 @@ TEST(StAnalysisPage, BeatsStoresAndRangesShorterThanThePageExpects)
         int e, postJ;
         const char* text;
     } const cases[] = {
-        {0, 2, "Basal ST Level : 2.15 mm"},   {0, 3, "Basal ST Level : -- mm"},
-        {255, 255, "Basal ST Level : -- mm"}, {-1, 2, "Basal ST Level : -- mm"},
+        {0, 2, "Basal ST Level : 2.15 mm"},
+        {0, 3, "Basal ST Level : -- mm"},
+        {255, 255, "Basal ST Level : -- mm"},
+        {-1, 2, "Basal ST Level : -- mm"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CStAnalysisReportPage::BasalStText(beat, c.e, c.postJ), c.text) << c.e << " " << c.postJ;
