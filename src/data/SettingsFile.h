@@ -42,12 +42,14 @@ public:
     // alone when the page was not changed; otherwise the user is asked, and
     // the file is copied aside before it is replaced.
     bool SaveFromPage(bool pageModified);
+    // The first step of SaveFromPage, for a page that reports its own save
+    // failure: true when the file may be written (asking the user about a
+    // damaged one and copying it aside).
+    bool MayReplace(bool pageModified) const;
     // Where the copy of a damaged file goes.
     std::string DamagedCopyPath() const { return m_path + ".damaged"; }
 
 private:
-    bool MayReplace(bool pageModified) const;
-
     std::string m_path;
     std::function<void(Archive&)> m_serialize;
     State m_state = State::kNotRead;

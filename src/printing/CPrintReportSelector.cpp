@@ -20,7 +20,7 @@ constexpr const char* kTitle = "Attention...";
 
 void Tell(const std::string& text)
 {
-    Reporter().Report(text, kTitle, kButtonsOk);
+    Reporter().ReportWithIcon(text, kTitle, kButtonsOk, 0.25f, 0.4f, kIconInformation);
 }
 
 } // namespace

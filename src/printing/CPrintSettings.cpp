@@ -6,27 +6,11 @@
 #include <vector>
 
 #include "platform/Archive.h"
+#include "platform/ArchiveField.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
 
 namespace {
-
-// One field in either direction, so that the reader and the writer share one list.
-void Exchange(Archive& ar, int& value)
-{
-    if (ar.IsStoring())
-        ar.WriteInt(value);
-    else
-        value = ar.ReadInt();
-}
-
-void Exchange(Archive& ar, std::string& value)
-{
-    if (ar.IsStoring())
-        ar.WriteString(value);
-    else
-        value = ar.ReadString();
-}
 
 constexpr const char* kDefaultTitles[CPrintSettings::kTitleCount] = {
     "Summary Report",
@@ -50,11 +34,11 @@ bool IsMissing(const std::string& path)
 
 void CPrintSettings::SerializeFont(Archive& ar, ReportFontSpec& font)
 {
-    Exchange(ar, font.face);
-    Exchange(ar, font.size);
-    Exchange(ar, font.style);
-    Exchange(ar, font.colour);
-    Exchange(ar, font.underline);
+    ArchiveField(ar, font.face);
+    ArchiveField(ar, font.size);
+    ArchiveField(ar, font.style);
+    ArchiveField(ar, font.colour);
+    ArchiveField(ar, font.underline);
 }
 
 void CPrintSettings::Serialize(Archive& ar)
@@ -65,18 +49,18 @@ void CPrintSettings::Serialize(Archive& ar)
         m_version = ar.ReadFloat();
     if (ar.IsStoring() || m_version >= 1.0f) {
         for (std::string& title : m_titles)
-            Exchange(ar, title);
-        Exchange(ar, m_titlePosition);
+            ArchiveField(ar, title);
+        ArchiveField(ar, m_titlePosition);
         for (ReportFontSpec& font : m_fonts)
             SerializeFont(ar, font);
-        Exchange(ar, m_fontTarget);
-        Exchange(ar, m_colourPrinting);
-        Exchange(ar, m_grayBackground);
-        Exchange(ar, m_gridStyle);
-        Exchange(ar, m_arrhythmiaInColour);
+        ArchiveField(ar, m_fontTarget);
+        ArchiveField(ar, m_colourPrinting);
+        ArchiveField(ar, m_grayBackground);
+        ArchiveField(ar, m_gridStyle);
+        ArchiveField(ar, m_arrhythmiaInColour);
     }
     if (ar.IsStoring() || m_version >= 2.0f)
-        Exchange(ar, m_bradyTachyInColour);
+        ArchiveField(ar, m_bradyTachyInColour);
 }
 
 CPrintSettings::LoadResult CPrintSettings::Load(const std::string& path, std::string* problem)
@@ -136,8 +120,8 @@ CPrintSettings CPrintSettings::LoadForPrinting(const std::string& path)
     if (result == LoadResult::kRead)
         return settings;
     if (result == LoadResult::kDamaged)
-        Reporter().Report(problem + "\nThe reports are printed with the default print settings.",
-                          "Attention...", kButtonsOk);
+        Reporter().ReportWithIcon(problem + "\nThe reports are printed with the default print settings.",
+                                  "Attention...", kButtonsOk, 0.25f, 0.4f, kIconStop);
     for (int i = 0; i < kTitleCount; ++i)
         settings.m_titles[static_cast<std::size_t>(i)] = kDefaultTitles[i];
     return settings;

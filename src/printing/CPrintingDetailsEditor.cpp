@@ -12,8 +12,12 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "platform/Text.h"
+#include "platform/Archive.h"
+
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
 #include "platform/UserReporter.h"
+#include "platform/qt/QtText.h"
 #include "printing/CSelectFont.h"
 #include "printing/DialogControls.h"
 
@@ -32,12 +36,26 @@ constexpr const char* kTitleLabels[] = {
 
 } // namespace
 
-CPrintingDetailsEditor::CPrintingDetailsEditor(QWidget* parent) : QWidget(parent)
+CPrintingDetailsEditor::CPrintingDetailsEditor(QWidget* parent)
+    : PropertyPage(QStringLiteral("Printing details"), parent)
 {
-    setWindowTitle(QStringLiteral("Printing details"));
-    UseDialogColour(this);
     BuildControls();
+    SetFileName(CPrintSettings::kFileName);
     m_chooseFont = [this](ReportFontSpec& font) { return ChooseFontWithDialog(font); };
+}
+
+void CPrintingDetailsEditor::SetFileName(const std::string& path)
+{
+    m_file = std::make_unique<SettingsFile>(path, [this](Archive& ar) {
+        // A file that cannot be read whole changes nothing.
+        if (ar.IsStoring()) {
+            m_settings.Serialize(ar);
+            return;
+        }
+        CPrintSettings read = m_settings;
+        read.Serialize(ar);
+        m_settings = read;
+    });
 }
 
 void CPrintingDetailsEditor::BuildControls()
@@ -62,7 +80,7 @@ QWidget* CPrintingDetailsEditor::BuildTitleColumn()
         grid->addWidget(label, i, 0);
         grid->addWidget(edit, i, 1);
         m_titles[static_cast<std::size_t>(i)] = edit;
-        connect(edit, &QLineEdit::textEdited, this, &CPrintingDetailsEditor::SetModified);
+        connect(edit, &QLineEdit::textEdited, this, &CPrintingDetailsEditor::MarkModified);
     }
     m_pArrhythmiaColour = new QCheckBox(QStringLiteral("Print arrhythmia in different color"), column);
     m_pBradyTachyColour =
@@ -103,9 +121,9 @@ QWidget* CPrintingDetailsEditor::BuildOptionColumn()
     layout->addStretch();
 
     for (QButtonGroup* group : {m_pPosition, m_pFontTarget, m_pGrid})
-        connect(group, &QButtonGroup::idClicked, this, &CPrintingDetailsEditor::SetModified);
+        connect(group, &QButtonGroup::idClicked, this, &CPrintingDetailsEditor::MarkModified);
     for (QCheckBox* box : {m_pColourPrinting, m_pGrayBackground, m_pArrhythmiaColour, m_pBradyTachyColour})
-        connect(box, &QCheckBox::clicked, this, &CPrintingDetailsEditor::SetModified);
+        connect(box, &QCheckBox::clicked, this, &CPrintingDetailsEditor::MarkModified);
     connect(m_pFontButton, &QPushButton::clicked, this, &CPrintingDetailsEditor::OnFont);
     return column;
 }
@@ -116,34 +134,29 @@ QLineEdit* CPrintingDetailsEditor::TitleEdit(int reportType) const
                                                        : nullptr;
 }
 
-void CPrintingDetailsEditor::SetModified()
-{
-    m_modified = true;
-    emit Modified();
-}
-
-void CPrintingDetailsEditor::OnInitDialog()
+bool CPrintingDetailsEditor::OnInitDialog()
 {
     // 1. Grid and fonts before the file.
     m_settings.SetGridStyle(kGridDotted);
     for (int i = 0; i < kReportFontCount; ++i)
         m_settings.SetFont(i, ReportFontSpec{});
     // 3. The file, or the page's defaults.
-    std::string problem;
-    const CPrintSettings::LoadResult result = m_settings.Load(m_fileName, &problem);
-    m_fileDamaged = result == CPrintSettings::LoadResult::kDamaged;
-    if (result != CPrintSettings::LoadResult::kRead)
+    const SettingsFile::State state = m_file->Load();
+    if (state != SettingsFile::State::kLoaded)
         m_settings.ApplyPageDefaults();
-    if (m_fileDamaged)
-        Reporter().Report(problem +
-                              "\nThe page shows the default print settings; the file is kept until they "
-                              "are changed here.",
-                          "Attention...", kButtonsOk);
+    if (state == SettingsFile::State::kDamaged)
+        Reporter().ReportWithIcon(
+            StrFormat(
+                "The settings file %s cannot be read (%s).\nThe page shows the default print settings. The "
+                "file is kept as it is unless you change the page and agree to replace it.",
+                FileNameOf(m_file->Path()).c_str(), m_file->Problem().c_str()),
+            "Error", kButtonsOk, 0.25f, 0.4f, kIconStop);
     // 4. Into the controls.
     DoDataExchange(true);
     m_titles[0]->setFocus();
     m_loaded = true;
-    m_modified = false;
+    SetModified(false);
+    return true;
 }
 
 void CPrintingDetailsEditor::DoDataExchange(bool toControls)
@@ -151,9 +164,9 @@ void CPrintingDetailsEditor::DoDataExchange(bool toControls)
     for (int i = 0; i < kTitleEdits; ++i) {
         QLineEdit* edit = m_titles[static_cast<std::size_t>(i)];
         if (toControls)
-            edit->setText(QString::fromStdString(Utf8FromCp1252(m_settings.GetReportTitle(i))));
+            edit->setText(QStringFromCp1252(m_settings.GetReportTitle(i)));
         else
-            m_settings.SetReportTitle(i, Cp1252FromUtf8(edit->text().toStdString()));
+            m_settings.SetReportTitle(i, Cp1252FromQString(edit->text()));
     }
     struct Radio {
         QButtonGroup* group;
@@ -208,21 +221,17 @@ void CPrintingDetailsEditor::OnFont()
         if (m_chooseFont(font))
             m_settings.SetFont(target, font);
     }
-    SetModified();
+    SetModified(true);
 }
 
 void CPrintingDetailsEditor::OnOK()
 {
-    // A page never shown has read nothing, and a damaged file left untouched
-    // on the page is kept for whoever can mend it.
-    if (!m_loaded || (m_fileDamaged && !m_modified))
+    // A page never shown has read nothing to write back.
+    if (!m_loaded)
         return;
     DoDataExchange(false);
-    std::string error;
-    if (!m_settings.Save(m_fileName, &error)) {
-        Reporter().Report("Error in Writing File.", "Error !", kButtonsOk);
+    if (!m_file->MayReplace(IsModified()))
         return;
-    }
-    m_fileDamaged = false;
-    m_modified = false;
+    if (!m_file->Save())
+        Reporter().ReportWithIcon("Error in Writing File.", "Error !", kButtonsOk, 0.25f, 0.4f, kIconStop);
 }

@@ -4,8 +4,10 @@
 #include <functional>
 #include <string>
 
-#include <QWidget>
+#include <memory>
 
+#include "data/SettingsFile.h"
+#include "platform/qt/PropertyPage.h"
 #include "printing/CPrintSettings.h"
 
 class QButtonGroup;
@@ -18,26 +20,25 @@ class QPushButton;
 // gray administrative band, the grid of ECG strips and the two colouring
 // options, kept in PrnSettings.dat.
 //
-// The sheet calls OnInitDialog each time it shows the page and OnOK when it
-// applies it. The page writes only a file it has read: never opened, it
-// writes nothing; a damaged file is reported when the page opens and stays as
-// it is unless the user changes the page.
-class CPrintingDetailsEditor : public QWidget {
+// The page reads the file each time a run of the sheet shows it and writes it
+// on OK and Apply. It writes only a file it has read: never shown, it writes
+// nothing. A damaged file is refused whole (the page shows the defaults) and
+// told; it is replaced only when the page was changed and the user agrees,
+// with a copy kept beside it.
+class CPrintingDetailsEditor : public PropertyPage {
     Q_OBJECT
 public:
     explicit CPrintingDetailsEditor(QWidget* parent = nullptr);
 
     // Where the settings live (PrnSettings.dat in the current folder by default).
-    void SetFileName(const std::string& path) { m_fileName = path; }
+    void SetFileName(const std::string& path);
     // What "Font..." runs to edit a record: true when it ends with OK. The
     // program's "Select Font" dialog by default.
     void SetFontChooser(std::function<bool(ReportFontSpec&)> chooser) { m_chooseFont = std::move(chooser); }
 
-    void OnInitDialog();
-    void OnOK();
+    void OnOK() override;
     void OnFont();
 
-    bool IsModified() const { return m_modified; }
     const CPrintSettings& Settings() const { return m_settings; }
 
     // The controls, for the sheet's tests.
@@ -51,9 +52,8 @@ public:
     QCheckBox* ArrhythmiaColourBox() const { return m_pArrhythmiaColour; }
     QCheckBox* BradyTachyColourBox() const { return m_pBradyTachyColour; }
 
-signals:
-    // The page was changed (the sheet enables Apply).
-    void Modified();
+protected:
+    bool OnInitDialog() override;
 
 private:
     static constexpr int kTitleEdits = 8; // titles 0..7; title 8 has no edit
@@ -61,15 +61,13 @@ private:
     QWidget* BuildTitleColumn();
     QWidget* BuildOptionColumn();
     void DoDataExchange(bool toControls);
-    void SetModified();
+    void MarkModified() { SetModified(true); }
     bool ChooseFontWithDialog(ReportFontSpec& font);
 
     CPrintSettings m_settings;
-    std::string m_fileName = CPrintSettings::kFileName;
+    std::unique_ptr<SettingsFile> m_file;
     std::function<bool(ReportFontSpec&)> m_chooseFont;
     bool m_loaded = false;
-    bool m_fileDamaged = false;
-    bool m_modified = false;
 
     std::array<QLineEdit*, kTitleEdits> m_titles{};
     QButtonGroup* m_pPosition = nullptr;

@@ -110,6 +110,7 @@ TEST(ReportSelector, SelectAll)
             EXPECT_EQ(reporter.messages[0].text, c.message);
             EXPECT_EQ(reporter.messages[0].title, "Attention...");
             EXPECT_EQ(reporter.messages[0].buttonSet, kButtonsOk);
+            EXPECT_EQ(reporter.messages[0].icon, kIconInformation);
         }
     }
     // Unticking Select All clears every report, those ticked one by one too.

@@ -33,6 +33,12 @@ std::vector<std::uint8_t> FileBytes(const std::string& path)
 class DetailsPage : public ::testing::Test {
 protected:
     DetailsPage() { page.SetFileName(path); }
+    // The sheet opens and shows the page.
+    static void Open(CPrintingDetailsEditor& p)
+    {
+        p.BeginRun();
+        p.OnSetActive();
+    }
     testsupport::ScratchDir dir;
     const std::string path = dir.file("PrnSettings.dat");
     testsupport::FakeReporter reporter;
@@ -41,7 +47,7 @@ protected:
 
 TEST_F(DetailsPage, FirstSaveWithoutAFileWritesTheDefaults)
 {
-    page.OnInitDialog();
+    Open(page);
     EXPECT_EQ(page.TitleEdit(0)->text(), "Summary Report");
     EXPECT_EQ(page.TitleEdit(7)->text(), "Heart Rate Variability Report");
     EXPECT_EQ(page.PositionGroup()->checkedId(), kTitleLeft);
@@ -60,8 +66,8 @@ TEST_F(DetailsPage, ChangesAreWrittenAndReadBackTitleEightKept)
     stored.SetReportTitle(8, "Twenty");
     ASSERT_TRUE(stored.Save(path));
     int modified = 0;
-    QObject::connect(&page, &CPrintingDetailsEditor::Modified, [&] { ++modified; });
-    page.OnInitDialog();
+    QObject::connect(&page, &PropertyPage::modifiedChanged, [&](bool on) { modified += on; });
+    Open(page);
     page.TitleEdit(kReportFullDisclosure)->setFocus();
     page.TitleEdit(kReportFullDisclosure)->selectAll();
     page.TitleEdit(kReportFullDisclosure)->insert(QString::fromUtf8("Disclosure compl\u00e8te"));
@@ -69,7 +75,7 @@ TEST_F(DetailsPage, ChangesAreWrittenAndReadBackTitleEightKept)
     page.PositionGroup()->button(kTitleCenter)->click();
     page.GrayBackgroundBox()->click();
     page.BradyTachyColourBox()->click();
-    EXPECT_GE(modified, 5);
+    EXPECT_EQ(modified, 1);
     EXPECT_TRUE(page.IsModified());
     page.OnOK();
 
@@ -85,7 +91,7 @@ TEST_F(DetailsPage, ChangesAreWrittenAndReadBackTitleEightKept)
     // The page shows the file when it opens again.
     CPrintingDetailsEditor again;
     again.SetFileName(path);
-    again.OnInitDialog();
+    Open(again);
     EXPECT_EQ(again.TitleEdit(kReportFullDisclosure)->text(), QString::fromUtf8("Disclosure compl\u00e8te"));
     EXPECT_TRUE(again.GrayBackgroundBox()->isChecked());
 }
@@ -96,34 +102,44 @@ TEST_F(DetailsPage, APageNeverOpenedWritesNothing)
     EXPECT_FALSE(FileExists(path));
 }
 
-TEST_F(DetailsPage, ADamagedFileIsReportedAndKeptUntilThePageChanges)
+TEST_F(DetailsPage, ADamagedFileIsRefusedAndReplacedOnlyOnTheUsersWord)
 {
+    // A title cut short: nothing of the file is taken.
     const std::vector<std::uint8_t> damaged = {0x00, 0x00, 0xD0, 0x40, 0x0E, 'S', 'u', 'm'};
     ASSERT_TRUE(WriteFileAtomic(path, damaged));
-    page.OnInitDialog();
+    Open(page);
     ASSERT_EQ(reporter.messages.size(), 1u);
-    EXPECT_NE(reporter.messages[0].text.find("PrnSettings.dat is damaged"), std::string::npos);
+    EXPECT_NE(reporter.messages[0].text.find("PrnSettings.dat cannot be read"), std::string::npos);
+    EXPECT_EQ(reporter.messages[0].icon, kIconStop);
     EXPECT_EQ(page.TitleEdit(0)->text(), "Summary Report");
+    // Unchanged, the file stays as it is, unasked.
     page.OnOK();
     EXPECT_EQ(FileBytes(path), damaged);
-    // Opened again it is still damaged; changed, it is replaced.
-    page.OnInitDialog();
-    EXPECT_EQ(reporter.messages.size(), 2u);
+    EXPECT_EQ(reporter.messages.size(), 1u);
+    // Changed, the user is asked: No keeps it, Yes replaces it and keeps a copy.
+    Open(page);
     page.ColourPrintingBox()->click();
+    reporter.answers = {kResultCancelOrNo};
+    page.OnOK();
+    EXPECT_EQ(FileBytes(path), damaged);
+    EXPECT_EQ(reporter.messages.back().buttonSet, kButtonsYesNo);
+    reporter.answers = {kResultYes};
     page.OnOK();
     CPrintSettings read;
     ASSERT_EQ(read.Load(path), CPrintSettings::LoadResult::kRead);
     EXPECT_EQ(read.IsColourPrinting(), 1);
+    EXPECT_EQ(FileBytes(path + ".damaged"), damaged);
 }
 
 TEST_F(DetailsPage, AFileThatCannotBeWrittenIsReported)
 {
     page.SetFileName(dir.file("no such folder/PrnSettings.dat"));
-    page.OnInitDialog();
+    Open(page);
     page.OnOK();
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].text, "Error in Writing File.");
     EXPECT_EQ(reporter.messages[0].title, "Error !");
+    EXPECT_EQ(reporter.messages[0].icon, kIconStop);
 }
 
 TEST_F(DetailsPage, FontButton)
@@ -135,7 +151,7 @@ TEST_F(DetailsPage, FontButton)
         font = ReportFontSpec{1, 3, 2, 2, 1};
         return answer;
     });
-    page.OnInitDialog();
+    Open(page);
     // No target chosen: nothing asked, the page still modified.
     page.FontTargetGroup()->setExclusive(false);
     page.FontTargetGroup()->checkedButton()->setChecked(false);
@@ -156,7 +172,7 @@ TEST_F(DetailsPage, FontButton)
 
 TEST_F(DetailsPage, SelectFontDialogGivesTheCodesOfItsRadios)
 {
-    page.OnInitDialog();
+    Open(page);
     page.FontTargetGroup()->button(kFontHospitalName)->click();
     // Times New Roman, Bold Italic, "16", Red, underlined, chosen in the dialog itself.
     QTimer::singleShot(0, [] {
@@ -187,7 +203,7 @@ TEST_F(DetailsPage, SelectFontDialogGivesTheCodesOfItsRadios)
 
 TEST_F(DetailsPage, FitsASheetOnTheSmallestScreen)
 {
-    page.OnInitDialog();
+    Open(page);
     // Room for the sheet's tabs and buttons on 800 x 480.
     EXPECT_LE(page.sizeHint().width(), 780);
     EXPECT_LE(page.sizeHint().height(), 400);
