@@ -1,8 +1,8 @@
 // Printing the report set of a classified 24-hour test to PDF through the
 // print driver, as Print does it: the selector's choice (every report), the
 // page plan, the HRV figures recomputed, then every planned page gathered and
-// painted at 600 dpi. Reported: seconds per page. Until the report pages are
-// registered, each page prints its furniture around the data gathered for it.
+// painted at 600 dpi. Reported: seconds per page. A report whose page is not
+// registered yet prints its furniture only.
 #include <filesystem>
 #include <string>
 #include <vector>
