@@ -4,11 +4,11 @@ namespace {
 
 class PlainScreenMode : public ScreenModeHost {
 public:
-    int GetScreenMode() const override { return m_mode; }
-    void SetScreenMode(int mode) override { m_mode = mode; }
+    ScreenMode GetScreenMode() const override { return m_mode; }
+    void SetScreenMode(ScreenMode mode) override { m_mode = mode; }
 
 private:
-    int m_mode = 0;
+    ScreenMode m_mode = ScreenMode::Idle;
 };
 
 PlainScreenMode g_plainScreenMode;

@@ -17,8 +17,6 @@
 namespace {
 
 constexpr const char* kTitlePrefix = "OndrimaXT   ";
-constexpr int kScreenDownload = 1;
-constexpr int kScreenReview = 9;
 
 constexpr const char* kAttention = "Attention Please!";
 constexpr const char* kInvalidFormat =
@@ -164,7 +162,7 @@ bool COndrimaDoc::OnNewDocument()
         m_firstNew = 0;
         return true;
     }
-    AppScreenMode().SetScreenMode(kScreenDownload);
+    AppScreenMode().SetScreenMode(ScreenMode::Download);
     m_summaryPending = 1;
     return true;
 }
@@ -209,7 +207,7 @@ bool COndrimaDoc::OnOpenDocument(const std::string& path, DocumentFileForm form)
     const std::string folder = FolderOf(path);
     m_testFolder = folder.empty() ? CurrentFolder() : folder;
     if (form == DocumentFileForm::TestDocumentFile)
-        AppScreenMode().SetScreenMode(kScreenReview);
+        AppScreenMode().SetScreenMode(ScreenMode::Review);
     SetTitleFromBaseName();
     return true;
 }
@@ -288,9 +286,9 @@ void COndrimaDoc::OnEditPatientDetails(const std::function<bool(COndrimaDoc&)>& 
         RenameTestFiles(oldSamplePath, dataManager);
 }
 
-bool COndrimaDoc::OnUpdateEditPatientDetails(int screenMode)
+bool COndrimaDoc::OnUpdateEditPatientDetails(ScreenMode screenMode)
 {
-    return screenMode != 0;
+    return screenMode != ScreenMode::Idle;
 }
 
 void COndrimaDoc::OnEditSummaryReport(const std::function<void(COndrimaDoc&)>& runSummaryDetails)
@@ -299,9 +297,10 @@ void COndrimaDoc::OnEditSummaryReport(const std::function<void(COndrimaDoc&)>& r
         runSummaryDetails(*this);
 }
 
-bool COndrimaDoc::OnUpdateEditSummaryReport(int screenMode)
+bool COndrimaDoc::OnUpdateEditSummaryReport(ScreenMode screenMode)
 {
-    return screenMode == 9 || screenMode == 4 || screenMode == 5 || screenMode == 10;
+    return screenMode == ScreenMode::Review || screenMode == ScreenMode::OneMinuteFromReviewTrend ||
+           screenMode == ScreenMode::OneMinuteFromReview || screenMode == ScreenMode::Medians;
 }
 
 // ---------------------------------------------------------------- accessors

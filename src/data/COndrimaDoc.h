@@ -11,6 +11,7 @@
 #include "data/CDateTime.h"
 #include "data/CPage.h"
 #include "data/Globals.h"
+#include "data/ScreenMode.h"
 
 class Archive;
 
@@ -170,10 +171,10 @@ public:
     // moves the test's files to the new base name.
     void OnEditPatientDetails(const std::function<bool(COndrimaDoc&)>& runPatientDetails,
                               CDataManager* dataManager);
-    static bool OnUpdateEditPatientDetails(int screenMode);
+    static bool OnUpdateEditPatientDetails(ScreenMode screenMode);
     // Edit > Summary Report.
     void OnEditSummaryReport(const std::function<void(COndrimaDoc&)>& runSummaryDetails);
-    static bool OnUpdateEditSummaryReport(int screenMode);
+    static bool OnUpdateEditSummaryReport(ScreenMode screenMode);
 
     // --- owned objects ---
     CDateTime* GetStartTime() const { return m_startTime.get(); }

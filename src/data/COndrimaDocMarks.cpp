@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kScreenPreAnalysisMinute = 3;
 constexpr const char* kAttention = "Attention Please!";
 constexpr const char* kNoisyListFull = "Maximum of 10 noisy periods can be marked";
 
@@ -82,7 +81,7 @@ void COndrimaDoc::MarkNoisyPeriod(int startMinute, int endMinute)
         Reporter().Report(kNoisyListFull, kAttention, kButtonsOk);
         return;
     }
-    const bool preAnalysis = AppScreenMode().GetScreenMode() == kScreenPreAnalysisMinute;
+    const bool preAnalysis = AppScreenMode().GetScreenMode() == ScreenMode::OneMinuteFromFullDisclosure;
     // Periods marked after the analysis never merge with those marked before it.
     const int i0 = preAnalysis ? 0 : m_preAnalysisNoisyCount;
     int merged = -1;
@@ -173,7 +172,7 @@ void COndrimaDoc::RemoveNoisyPeriod(int index, CBeatList* beatList)
 {
     if (index < 0 || index >= m_noisyCount)
         return;
-    if (AppScreenMode().GetScreenMode() != kScreenPreAnalysisMinute && beatList) {
+    if (AppScreenMode().GetScreenMode() != ScreenMode::OneMinuteFromFullDisclosure && beatList) {
         const int s = m_noisyStart[index];
         const int e = m_noisyEnd[index];
         beatList->ExcludeMinutes(false, s, e);

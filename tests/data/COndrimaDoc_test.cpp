@@ -20,10 +20,10 @@ using testsupport::ScratchDir;
 struct ScreenModeGuard {
     explicit ScreenModeGuard(int mode) : previous(AppScreenMode().GetScreenMode())
     {
-        AppScreenMode().SetScreenMode(mode);
+        AppScreenMode().SetScreenMode(static_cast<ScreenMode>(mode));
     }
     ~ScreenModeGuard() { AppScreenMode().SetScreenMode(previous); }
-    int previous;
+    ScreenMode previous;
 };
 
 void SetPatient(COndrimaDoc& doc, const std::string& folder)
@@ -115,10 +115,10 @@ TEST(COndrimaDoc, NewDocumentCallsAfterTheFirstStartADownload)
     COndrimaDoc doc;
     EXPECT_TRUE(doc.OnNewDocument());
     EXPECT_EQ(doc.m_firstNew, 0);
-    EXPECT_EQ(AppScreenMode().GetScreenMode(), 0);
+    EXPECT_EQ(AppScreenMode().GetScreenMode(), ScreenMode::Idle);
     EXPECT_EQ(doc.IsSummaryPending(), 0);
     EXPECT_TRUE(doc.OnNewDocument());
-    EXPECT_EQ(AppScreenMode().GetScreenMode(), 1);
+    EXPECT_EQ(AppScreenMode().GetScreenMode(), ScreenMode::Download);
     EXPECT_EQ(doc.IsSummaryPending(), 1);
 }
 
@@ -161,8 +161,8 @@ TEST(COndrimaDoc, FormattedParticularsAndEnableRules)
     EXPECT_EQ(doc.FormatHeight(), "170");
     EXPECT_EQ(doc.FormatWeight(), "65.26");
     for (int mode = 0; mode <= 10; ++mode) {
-        EXPECT_EQ(COndrimaDoc::OnUpdateEditPatientDetails(mode), mode != 0) << mode;
-        EXPECT_EQ(COndrimaDoc::OnUpdateEditSummaryReport(mode),
+        EXPECT_EQ(COndrimaDoc::OnUpdateEditPatientDetails(static_cast<ScreenMode>(mode)), mode != 0) << mode;
+        EXPECT_EQ(COndrimaDoc::OnUpdateEditSummaryReport(static_cast<ScreenMode>(mode)),
                   mode == 4 || mode == 5 || mode == 9 || mode == 10)
             << mode;
     }
@@ -229,7 +229,7 @@ TEST(COndrimaDoc, SaveAndOpenSetFolderTitleAndScreen)
     EXPECT_TRUE(reporter.messages.empty());
     EXPECT_EQ(doc.GetDoctorName(), "Dr. Who");
     EXPECT_EQ(doc.GetTestFolder(), dir.path().string());
-    EXPECT_EQ(AppScreenMode().GetScreenMode(), 9);
+    EXPECT_EQ(AppScreenMode().GetScreenMode(), ScreenMode::Review);
     ASSERT_EQ(titles.size(), 1u);
     EXPECT_EQ(titles[0], "OndrimaXT   Mr. John Smith 45Y M 12 05-03-2024 09-05 hrs.");
     EXPECT_EQ(doc.GetTitle(), titles[0]);

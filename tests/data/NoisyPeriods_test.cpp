@@ -16,10 +16,10 @@ using Periods = std::vector<std::pair<int, int>>;
 struct ScreenModeGuard {
     explicit ScreenModeGuard(int mode) : previous(AppScreenMode().GetScreenMode())
     {
-        AppScreenMode().SetScreenMode(mode);
+        AppScreenMode().SetScreenMode(static_cast<ScreenMode>(mode));
     }
     ~ScreenModeGuard() { AppScreenMode().SetScreenMode(previous); }
-    int previous;
+    ScreenMode previous;
 };
 
 Periods List(const COndrimaDoc& doc, int* pre = nullptr)

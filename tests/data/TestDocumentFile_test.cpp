@@ -304,10 +304,10 @@ void Apply(const Values& x, COndrimaDoc& doc)
     for (int c = 0; c < 3; ++c)
         doc.SetChannelInversion(c, x.inverted[c]);
     {
-        const int previous = AppScreenMode().GetScreenMode();
-        AppScreenMode().SetScreenMode(3);
+        const ScreenMode previous = AppScreenMode().GetScreenMode();
+        AppScreenMode().SetScreenMode(ScreenMode::OneMinuteFromFullDisclosure);
         doc.MarkNoisyPeriod(x.noisy[0].first, x.noisy[0].second);
-        AppScreenMode().SetScreenMode(9);
+        AppScreenMode().SetScreenMode(ScreenMode::Review);
         for (std::size_t i = 1; i < x.noisy.size(); ++i)
             doc.MarkNoisyPeriod(x.noisy[i].first, x.noisy[i].second);
         AppScreenMode().SetScreenMode(previous);
@@ -447,15 +447,15 @@ TEST(TestDocumentFile, PatientOnlyFormFillsTheParticularsOnly)
     ScratchDir dir;
     FakeReporter reporter;
     const Values x;
-    const int mode = AppScreenMode().GetScreenMode();
-    AppScreenMode().SetScreenMode(1);
+    const ScreenMode mode = AppScreenMode().GetScreenMode();
+    AppScreenMode().SetScreenMode(ScreenMode::Download);
     for (float v : {6.5f, 5.0f}) {
         COndrimaDoc doc;
         doc.m_hospitalName = "Kept";
         doc.m_hospitalAddress = "Kept too";
         const CDateTime before = *doc.GetStartTime();
         ASSERT_TRUE(Open(doc, dir, WritePatientOnly(x, v), "p.pat", DocumentFileForm::PatientOnlyForm)) << v;
-        EXPECT_EQ(AppScreenMode().GetScreenMode(), 1) << v; // the import keeps its screen
+        EXPECT_EQ(AppScreenMode().GetScreenMode(), ScreenMode::Download) << v; // the import keeps its screen
         EXPECT_EQ(doc.GetPatientName(), x.name);
         EXPECT_EQ(doc.GetIndication(), x.indication);
         EXPECT_EQ(doc.GetAnalysisChannel(), x.analysisChannel);
