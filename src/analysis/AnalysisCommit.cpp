@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "analysis/AnalysisProgress.h"
 #include "analysis/CArrhythmiaAnalyzer.h"
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
@@ -15,14 +16,20 @@ bool CommitAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* template
     document.SetSummaryPending(1);
     if (templates != nullptr)
         document.SetTemplateCount(templates->GetTemplateCount());
+
+    // A file that cannot be written is reported by its writer, and the commit
+    // stops: a .hol saved with the new events would be reviewed over old or
+    // missing beat and template files. The files on disk stay as they were.
+    if (beats != nullptr && !beats->WriteBeatFile(document.BuildTestFileName("bit"), nullptr))
+        return false;
+    if (templates != nullptr && !templates->WriteTemplateFile(document.BuildTestFileName("tpt"), nullptr))
+        return false;
+    // The events of the previous analysis go only now, so a commit that
+    // stopped above leaves the test's table as it was.
     document.ReplaceArrhythmiaTable();
 
-    // A file that cannot be written is reported by its writer; the commit goes on.
-    if (beats != nullptr)
-        beats->WriteBeatFile(document.BuildTestFileName("bit"), nullptr);
-    if (templates != nullptr)
-        templates->WriteTemplateFile(document.BuildTestFileName("tpt"), nullptr);
-
+    if (progress != nullptr)
+        progress->ShowProgress();
     auto analyzer = std::make_unique<CArrhythmiaAnalyzer>(document.GetAnalysisChannel());
     g_pArrhythmiaAnalyzer = analyzer.get();
     if (beats != nullptr) {

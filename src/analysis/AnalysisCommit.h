@@ -12,6 +12,7 @@ class CTemplate;
 // then shows the review screen and fills the table's hourly counts.
 //
 // The rules read the SVE prematurity and pause threshold from the current
-// folder. False when the test document could not be saved (already reported).
+// folder. False when a file could not be written (already reported): the
+// beat or template file, and then nothing else, or the test document.
 bool CommitAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* templates, CDataManager& data,
                     AnalysisProgress* progress);

@@ -2,14 +2,25 @@
 
 #include <QColor>
 
+#include "app/COndrimaApp.h"
 #include "app/COndrimaView.h"
-#include "app/CUserMessageBox.h"
-#include "app/Globals.h"
+#include "display/CDisplayManager.h"
+#include "host/CUserMessageBox.h"
+#include "host/Globals.h"
+#include "panels/CControlPanel.h"
 #include "platform/UserReporter.h"
 
 namespace {
 
 const QColor kBoxColour(212, 208, 200);
+
+// The classification panel of the screen on show, or null.
+ClassificationView* Panel()
+{
+    COndrimaView* view = theApp.View();
+    CControlPanel* panel = view ? view->ScreenPanel() : nullptr;
+    return panel ? panel->Classification() : nullptr;
+}
 
 } // namespace
 
@@ -38,8 +49,42 @@ void AppClassificationView::ShowCutInProgress(bool shown)
     m_pleaseWait->Create();
 }
 
+void AppClassificationView::DrawTemplateLabels()
+{
+    if (ClassificationView* panel = Panel())
+        panel->DrawTemplateLabels();
+}
+
+void AppClassificationView::TemplateCountChanged(int count)
+{
+    if (ClassificationView* panel = Panel())
+        panel->TemplateCountChanged(count);
+}
+
+int AppClassificationView::CurrentTemplatePage() const
+{
+    const ClassificationView* panel = Panel();
+    return panel ? panel->CurrentTemplatePage() : 0;
+}
+
+void AppClassificationView::DrawTemplatePage()
+{
+    if (ClassificationView* panel = Panel())
+        panel->DrawTemplatePage();
+}
+
+void AppClassificationView::AppendLiveHeartRate(std::uint8_t heartRate)
+{
+    if (g_pDisplayManager &&
+        g_pDisplayManager->ScreenMode() == ScreenModeValue(ScreenMode::TemplateClassification))
+        g_pDisplayManager->AppendLiveHeartRate(heartRate);
+}
+
 void AppClassificationView::ClassificationFinished()
 {
-    if (g_pView)
-        g_pView->RestoreMainMenu();
+    // View Trends on the panel, the full menu back on the frame.
+    if (ClassificationView* panel = Panel())
+        panel->ClassificationFinished();
+    if (COndrimaView* view = theApp.View())
+        view->RestoreMainMenu();
 }

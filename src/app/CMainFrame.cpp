@@ -9,7 +9,6 @@
 
 #include "app/COndrimaApp.h"
 #include "app/COndrimaView.h"
-#include "app/Globals.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 {
     // Closing from the window manager would end a classification or an edit
     // unsaved: only the idle screen lets the run end.
-    if (theApp.GetScreenMode() != 0) {
+    if (theApp.GetScreenMode() != ScreenMode::Idle) {
         event->ignore();
         return;
     }
@@ -70,7 +69,7 @@ void CMainFrame::closeEvent(QCloseEvent* event)
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (theApp.GetScreenMode() == 0 && !DroppedTest(event->mimeData()).isEmpty())
+    if (theApp.GetScreenMode() == ScreenMode::Idle && !DroppedTest(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
@@ -78,11 +77,9 @@ void CMainFrame::dropEvent(QDropEvent* event)
 {
     const QString path = DroppedTest(event->mimeData());
     // A test opens only from the idle screen, as from its Review button.
-    if (path.isEmpty() || theApp.GetScreenMode() != 0 || !g_pView)
+    COndrimaView* view = theApp.View();
+    if (path.isEmpty() || theApp.GetScreenMode() != ScreenMode::Idle || !view)
         return;
     event->acceptProposedAction();
-    QTimer::singleShot(0, g_pView, [path] {
-        if (g_pView)
-            g_pView->OpenTestForReview(path);
-    });
+    QTimer::singleShot(0, view, [view, path] { view->OpenTestForReview(path); });
 }

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/CUserMessageBox.h"
-#include "app/Globals.h"
+#include "host/CUserMessageBox.h"
+#include "host/Globals.h"
 #include "platform/Text.h"
 
 int CMessageBoxReporter::Report(const std::string& text, const std::string& title, int buttonSet)

@@ -12,12 +12,12 @@
 #include "app/CMainFrame.h"
 #include "app/CMessageBoxReporter.h"
 #include "app/COndrimaView.h"
-#include "app/CUserMessageBox.h"
-#include "app/Globals.h"
 #include "app/IdlePump.h"
 #include "data/COndrimaDoc.h"
 #include "data/CTemplate.h"
 #include "data/Globals.h"
+#include "host/CUserMessageBox.h"
+#include "host/Globals.h"
 #include "patients/CInstallationDialog.h"
 #include "patients/COpenFileDialog.h"
 #include "platform/FileUtil.h"
@@ -68,8 +68,7 @@ bool COndrimaApp::InitInstance(const QStringList& arguments)
 
     // The screens freeze the client size when they are built: wait for the
     // window system to maximise the frame first.
-    m_pMainFrame->showMaximized();
-    WaitUntilMaximised();
+    ShowMainFrame();
     QCoreApplication::setApplicationName(QStringLiteral("Ondrima"));
 
     WarnOnSmallScreen();
@@ -78,13 +77,24 @@ bool COndrimaApp::InitInstance(const QStringList& arguments)
     for (auto& buffer : *m_pMedianBuffers)
         buffer.fill(0);
     ResetClassificationState();
-    g_pView->ShowIdleScreen();
+    View()->ShowIdleScreen();
     ImportLegacyDatabases();
     if (!testPath.isEmpty())
         OpenCommandLineTest(testPath);
 
     m_pIdlePump = std::make_unique<IdlePump>([this](long count) { return OnIdle(count); });
     return true;
+}
+
+void COndrimaApp::ShowMainFrame()
+{
+    // The screen's available area from the start: without a window manager
+    // nothing maximises the frame, and every screen is laid out for the size
+    // it has when it is built.
+    if (const QScreen* screen = m_pMainFrame->screen())
+        m_pMainFrame->setGeometry(screen->availableGeometry());
+    m_pMainFrame->showMaximized();
+    WaitUntilMaximised();
 }
 
 void COndrimaApp::WaitUntilMaximised()
@@ -128,7 +138,7 @@ void COndrimaApp::ShowFirstRunAdvice()
 
 void COndrimaApp::ResetClassificationState()
 {
-    m_nScreenMode = 0;
+    m_nScreenMode = ScreenMode::Idle;
     m_classification.SetClassificationFinished(false);
     m_classification.SetReviewEdit(false);
 }
@@ -150,7 +160,12 @@ void COndrimaApp::ImportLegacyDatabases()
 
 void COndrimaApp::OpenCommandLineTest(const QString& path)
 {
-    g_pView->OpenTestForReview(path);
+    View()->OpenTestForReview(path);
+}
+
+COndrimaView* COndrimaApp::View() const
+{
+    return m_pMainFrame ? qobject_cast<COndrimaView*>(m_pMainFrame->centralWidget()) : nullptr;
 }
 
 int COndrimaApp::ExitInstance()
@@ -167,7 +182,7 @@ int COndrimaApp::ExitInstance()
 
 bool COndrimaApp::OnIdle(long)
 {
-    if (m_nScreenMode != 7 || m_classification.IsClassificationFinished())
+    if (m_nScreenMode != ScreenMode::TemplateClassification || m_classification.IsClassificationFinished())
         return false;
     return m_classificationStep ? m_classificationStep() : m_classification.RunSlice();
 }
@@ -207,7 +222,8 @@ void COndrimaApp::WakeIdle()
 
 QString COndrimaApp::AboutText() const
 {
-    return CAboutDlg::VersionText(m_nScreenMode != 0, m_pDocument ? m_pDocument->GetUnitVersion() : 0.0f);
+    return CAboutDlg::VersionText(m_nScreenMode != ScreenMode::Idle,
+                                  m_pDocument ? m_pDocument->GetUnitVersion() : 0.0f);
 }
 
 void COndrimaApp::OnAppAbout()

@@ -40,8 +40,8 @@ public:
     void OnAppAbout();
     void OnAppExit();
 
-    std::uint8_t GetScreenMode() const { return m_nScreenMode; }
-    void SetScreenMode(std::uint8_t mode) { m_nScreenMode = mode; }
+    ScreenMode GetScreenMode() const { return m_nScreenMode; }
+    void SetScreenMode(ScreenMode mode) { m_nScreenMode = mode; }
 
     // Switches the application's printer to landscape or portrait A4; without a default printer nothing
     // happens.
@@ -84,6 +84,8 @@ public:
     static const char* const kLegacyDatabaseFiles[2];
 
     CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+    // The main view while the program runs, or null.
+    COndrimaView* View() const;
     COndrimaDoc* Document() const { return m_pDocument.get(); }
     // The text of the About box's line for the screen on show.
     QString AboutText() const;
@@ -93,8 +95,8 @@ private:
     class ScreenModeAdapter : public ScreenModeHost {
     public:
         explicit ScreenModeAdapter(COndrimaApp& app) : m_app(app) {}
-        int GetScreenMode() const override { return m_app.GetScreenMode(); }
-        void SetScreenMode(int mode) override { m_app.SetScreenMode(static_cast<std::uint8_t>(mode)); }
+        ScreenMode GetScreenMode() const override { return m_app.GetScreenMode(); }
+        void SetScreenMode(ScreenMode mode) override { m_app.SetScreenMode(mode); }
 
     private:
         COndrimaApp& m_app;
@@ -105,11 +107,12 @@ private:
     void ShowFirstRunAdvice();
     void ImportLegacyDatabases();
     void OpenCommandLineTest(const QString& path);
+    void ShowMainFrame();
     void WaitUntilMaximised();
 
     CClassificationDriver m_classification;
     AppClassificationView m_classificationView;
-    std::uint8_t m_nScreenMode = 0;
+    ScreenMode m_nScreenMode = ScreenMode::Idle;
 
     std::unique_ptr<MedianBuffers> m_pMedianBuffers;
     std::unique_ptr<QPrinter> m_pPrinter;

@@ -1,63 +1,105 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <QString>
 #include <QWidget>
 
+#include "host/CGlobalObjects.h"
+#include "host/ViewHost.h"
 #include "platform/RecorderPort.h"
 
 class Canvas;
+class CControlPanel;
 class QDialog;
 class COndrimaDoc;
 class QMenuBar;
+struct CommandState;
 struct RecorderLinkParts;
 
 // The main view: the switchboard of full-window screens. Each screen is a
 // ScreenMode plus what the view builds for it: a display manager cut into
 // panes, the data objects it reads, its control panel and page scroll strip.
-// The view owns the global object registry (app/Globals.h, data/Globals.h).
-class COndrimaView : public QWidget {
+// The view keeps the owner of the global object registry (CGlobalObjects);
+// the code below the application reaches it through ViewHost.
+class COndrimaView : public QWidget, public ViewHost {
     Q_OBJECT
 public:
     explicit COndrimaView(QWidget* parent = nullptr);
     ~COndrimaView() override;
 
-    COndrimaDoc* GetDocument() const { return m_pDocument; }
+    COndrimaDoc* GetDocument() const override { return m_pDocument; }
     void SetDocument(COndrimaDoc* document) { m_pDocument = document; }
+    CGlobalObjects& Objects() override { return m_objects; }
+    QWidget* Widget() override { return this; }
 
-    // ---- Screen switches -------------------------------------------------
-    void ShowIdleScreen();
-    // Asked before a screen switch; every switch is allowed.
-    bool CanSwitchScreen() const { return true; }
-    // Runs a screen switch that a later part of the program provides, by its
-    // signature (e.g. "ShowReview()" or "ShowFullDisclosure(bool)"); false
-    // when the view has no such switch.
-    bool RunScreenSwitch(const char* signature, bool argument = false);
+    // ---- Screen switches ------------------------------------------------------
+    bool CanSwitchScreen() const override { return true; }
+    void ShowIdleScreen() override;
+    void ShowFullDisclosure(bool reanalyse) override;
+    void ShowOneMinuteFromFullDisclosure() override;
+    void ShowOneMinuteFromReviewTrend() override;
+    void ShowOneMinuteFromReview() override;
+    void ShowBeatSelection() override;
+    void ShowTemplateClassification(int from) override;
+    void ShowSimilarBeats() override;
+    void ShowReview() override;
+    void ShowViewMedians() override;
+    void CommitEditsAndReanalyse() override;
     // Opens a .hol (command line, dropped file) and shows its review; a test
     // that does not open leaves the idle screen up.
     void OpenTestForReview(const QString& path);
 
-    // ---- Panels and drawing ----------------------------------------------
+    // ---- Panels and drawing -------------------------------------------------
     // Destroys every panel and the display manager of the screen on show.
     // Safe from a panel's own handler: panels are hidden at once and deleted
     // when control is back in the event loop.
-    void DestroyAllPanels();
+    void DestroyAllPanels() override;
     // The paint handler: the background, then the redraw of the screen that
     // was actually built. Nothing on a printing surface.
     void OnDraw(Canvas& canvas, bool printing = false);
-    // Has the screen on show redraw its panes once control is back in the event loop.
-    void Invalidate();
-    // The screen whose panels were built last (-1 while none is).
-    int BuiltScreen() const { return m_nBuiltScreen; }
+    void Invalidate() override;
+    // The screen whose panels were built last (none while no screen is).
+    std::optional<ScreenMode> BuiltScreen() const { return m_builtScreen; }
+    // The control panel of the screen on show, or null.
+    CControlPanel* ScreenPanel() const { return m_objects.panel.Get(); }
+    CControlPanel* ScrollStrip() const { return m_objects.strip.Get(); }
 
-    // ---- Menus -----------------------------------------------------------
+    // ---- Menus ------------------------------------------------------------------
+    void RunCommand(int commandId) override { OnCommand(commandId); }
     void OnCommand(int commandId);
     // Puts the full menu (128) back on the main window, as at the end of a classification.
     void RestoreMainMenu();
+    // Enables and checks the items of the menu on the frame by the screen on show.
+    void UpdateMenu();
+    CommandState MenuState() const;
+    void OnConfigure();
+    void OnMarkedPagesList();
+    void OnMarkedNoisyData();
+    void OnDemo();
+    void OnHrvReport();
 
-    // ---- Recorder download ------------------------------------------------
+    // ---- Test-file commands ----------------------------------------------------
+    // Where the commands get the test to open or the folder to copy to; the
+    // default asks the user (the registry's list, the file dialogs).
+    struct FileChooser {
+        // The .hol of a test chosen from the patient registry, or nothing.
+        std::function<std::optional<std::string>()> registryTest;
+        // Any .hol on disk, or nothing.
+        std::function<std::optional<std::string>()> savedTest;
+        // The folder to copy the test whose .hol is `source` into, or nothing.
+        std::function<std::optional<std::string>(const std::string& source)> backupFolder;
+    };
+    void SetFileChooser(FileChooser chooser);
+    void OnReanalyseTest();
+    void OnReviewTest();
+    void OnReviewSavedTest();
+    void OnSaveTestForBackup();
+
+    // ---- Recorder download ------------------------------------------------------
     // Finds the unit and says whether it was found; the version goes into the document.
     bool ConnectUnit();
     RecorderHandle FindAndOpenUnit();
@@ -70,18 +112,29 @@ public:
     // The download progress count, cleared by the download before a transfer.
     int& DownloadProgressCount() { return m_nDownloadProgress; }
 
-    // ---- Accessors -------------------------------------------------------
-    QDialog* GetConfigurationSheet() const { return m_pConfigureSheet; }
-    int GetInteractionMode() const { return m_nInteractionMode; }
-    int SetInteractionMode(int mode) { return m_nInteractionMode = mode; }
-    bool IsDemo() const { return m_bDemo; }
-    bool GetMultiSelection() const { return m_bMultiSelection; }
-    void SetMultiSelection(bool on) { m_bMultiSelection = on; }
-    bool IsReanalysisEntry() const { return m_bReanalysisEntry; }
-    bool IsSavedTestReview() const { return m_bSavedTestReview; }
-    void SetPatientEdited(bool edited) { m_bPatientEdited = edited; }
-    void SetHrvReport(bool on) { m_bHrvReport = on; }
-    bool IsHrvReport() const { return m_bHrvReport; }
+    // ---- State ------------------------------------------------------------------
+    ScreenMode GetScreenMode() const override;
+    QDialog* GetConfigurationSheet() const override { return m_pConfigureSheet; }
+    int GetInteractionMode() const override { return m_nInteractionMode; }
+    int SetInteractionMode(int mode) override { return m_nInteractionMode = mode; }
+    bool IsDemo() const override { return m_bDemo; }
+    bool GetMultiSelection() const override { return m_bMultiSelection; }
+    void SetMultiSelection(bool on) override { m_bMultiSelection = on; }
+    bool IsReanalysisEntry() const override { return m_bReanalysisEntry; }
+    bool IsSavedTestReview() const override { return m_bSavedTestReview; }
+    void SetPatientEdited(bool edited) override { m_bPatientEdited = edited; }
+    void SetHrvReport(bool on) override;
+    bool IsHrvReport() const override { return m_bHrvReport; }
+    bool IsClassificationReentry() const { return m_bClassificationReentry; }
+    bool IsClassificationFinished() const override;
+    bool IsReviewEdit() const override;
+    void SetReviewEdit(bool reviewEdit) override;
+    void SetClassificationPosition(int samplePosition) override;
+
+    // ---- Messages and printer ----------------------------------------------------
+    int ShowMessage(const QString& text, const QString& title, int buttonSet, int iconId) override;
+    void SetPrinterOrientation(bool landscape) override;
+    QPrinter* Printer() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -90,9 +143,32 @@ protected:
 
 private:
     // What every switch does first: no interaction, the new ScreenMode, no panels.
-    void BeginScreenSwitch(int screenMode);
+    void BeginScreenSwitch(ScreenMode mode);
+    // The screen's display manager from its layout file, over the view's client area.
+    void MakeDisplayManager(ScreenMode mode);
+    // The screen's control panel: made, given the document, created.
+    CControlPanel* MakePanel(ScreenMode mode, bool withDocument = true);
+    // The page scroll strip, placed at the panel's position unless told not to.
+    void MakeStrip(ScreenMode mode, bool positioned = true);
+    // The screen is built: the menu's rules, the focus, the redraw, the idle work.
+    void FinishScreen(ScreenMode mode);
+    void ShowOneMinutePage(ScreenMode mode);
+    // The re-analysis entry of beat selection: the test's old results go.
+    void RestartAnalysisOfTest();
+    // A fresh beat list, template set and median calculator.
+    void NewAnalysisObjects();
+    // The review entry of a test without trend records: its results go, then a question.
+    void ReviewWithoutAnalysis();
+    void LoadReviewScreen();
+    // Beat list and templates from the test's files (empty where a file does not open).
+    void LoadBeatsAndTemplates(bool templatesFirst);
+    void EnableViewTrends(CControlPanel* panel);
+    std::string TestFile(const char* extension) const;
     void SetMainMenu(QMenuBar* menu);
     void RedrawScreen();
+    void DrawClassificationScreen();
+    // A test chosen by a file command opens; true when it did.
+    bool OpenChosenTest(const std::optional<std::string>& path);
 
     COndrimaDoc* m_pDocument = nullptr;
     // The "Configure" sheet, kept for the whole run once the program has it.
@@ -120,6 +196,11 @@ private:
     std::unique_ptr<RecorderLinkParts> m_pRecorder; // made at the first download
     int m_nDownloadProgress = 0;
 
-    int m_nBuiltScreen = -1;
+    FileChooser m_chooser;
+    std::optional<ScreenMode> m_builtScreen;
     bool m_bRedrawQueued = false;
+
+    // Declared last, so that it goes first: the panels and data objects go
+    // while the view's members are still there.
+    CGlobalObjects m_objects;
 };

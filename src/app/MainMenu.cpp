@@ -1,5 +1,7 @@
 #include "app/MainMenu.h"
 
+#include "app/CommandRules.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -73,4 +75,18 @@ QAction* FindCommand(QMenuBar* menu, int commandId)
         if (!action->menu() && action->data().toInt() == commandId && !action->isSeparator())
             return action;
     return nullptr;
+}
+
+void ApplyCommandRules(QMenuBar* menu, const CommandState& state)
+{
+    if (!menu)
+        return;
+    for (QAction* action : menu->findChildren<QAction*>()) {
+        if (action->menu() || action->isSeparator())
+            continue;
+        const int id = action->data().toInt();
+        action->setEnabled(IsCommandEnabled(id, state));
+        if (action->isCheckable())
+            action->setChecked(IsCommandChecked(id, state));
+    }
 }

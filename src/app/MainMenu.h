@@ -28,6 +28,7 @@ enum CommandId {
 };
 
 using CommandHandler = std::function<void(int commandId)>;
+struct CommandState;
 
 // Menu 128, the full menu. `renameAbout` shows the About item as "&About
 // Ondrima"; without `withPenDrive` the pen-drive item is left out.
@@ -36,3 +37,5 @@ QMenuBar* BuildMainMenu(const CommandHandler& handler, bool renameAbout, bool wi
 QMenuBar* BuildClassificationMenu();
 // The action of a command on a menu bar, or null.
 QAction* FindCommand(QMenuBar* menu, int commandId);
+// Enables and checks every command of the bar by the rules (CommandRules.h).
+void ApplyCommandRules(QMenuBar* menu, const CommandState& state);

@@ -7,25 +7,32 @@
 #include <QPalette>
 #include <QShortcut>
 
-#include "app/COndrimaView.h"
-#include "app/Globals.h"
-#include "platform/qt/CBitmapButton.h"
-
 #include "display/CDisplayManager.h"
+#include "host/Globals.h"
+#include "host/ViewHost.h"
+#include "platform/qt/CBitmapButton.h"
 
 namespace {
 
 CControlPanel* g_pagingPanel = nullptr;
 
+bool IsArrowKey(const QEvent* event)
+{
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Left || key == Qt::Key_Right;
+}
+
 } // namespace
 
-CControlPanel::CControlPanel(int dialogId, QWidget* parent) : QWidget(parent), m_nDialogId(dialogId)
+CControlPanel::CControlPanel(int dialogId, int paneIndex, QWidget* parent)
+    : QWidget(parent), m_nDialogId(dialogId), m_nPaneIndex(paneIndex)
 {
     setAttribute(Qt::WA_StyledBackground, false);
     // The dialog colour is also what a canvas on the panel's own window starts from.
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor(212, 208, 200));
     setPalette(palette);
+    setFont(QFont(QStringLiteral("Arial"), 9));
     hide();
 }
 
@@ -33,6 +40,14 @@ CControlPanel::~CControlPanel()
 {
     if (g_pagingPanel == this)
         g_pagingPanel = nullptr;
+    ClearGlobal();
+}
+
+void CControlPanel::ClearGlobal()
+{
+    if (m_clearGlobal)
+        m_clearGlobal();
+    m_clearGlobal = nullptr;
 }
 
 CControlPanel* CControlPanel::PagingPanel()
@@ -42,17 +57,17 @@ CControlPanel* CControlPanel::PagingPanel()
 
 int CControlPanel::MainClientWidth()
 {
-    return g_pView ? g_pView->width() : 0;
+    return g_pView ? g_pView->Widget()->width() : 0;
 }
 
-QRect CControlPanel::Pane0Rect()
+QRect CControlPanel::PaneRect(int index)
 {
     if (g_pDisplayManager) {
-        const CanvasRect r = g_pDisplayManager->GetPaneWindowRect(0);
+        const CanvasRect r = g_pDisplayManager->GetPaneWindowRect(index);
         if (r.Width() > 0 && r.Height() > 0)
             return QRect(r.left, r.top, r.Width(), r.Height());
     }
-    return g_pView ? g_pView->rect() : QRect();
+    return g_pView ? g_pView->Widget()->rect() : QRect();
 }
 
 void CControlPanel::Create()
@@ -61,7 +76,7 @@ void CControlPanel::Create()
         return;
     m_bCreated = true;
     if (!parentWidget() && g_pView)
-        setParent(g_pView);
+        setParent(g_pView->Widget());
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &CControlPanel::RunCancelButton);
@@ -80,13 +95,14 @@ void CControlPanel::Destroy()
     m_bDestroyed = true;
     if (g_pagingPanel == this)
         g_pagingPanel = nullptr;
+    ClearGlobal();
     hide();
     deleteLater();
 }
 
 void CControlPanel::OnInitDialog()
 {
-    setGeometry(Pane0Rect());
+    setGeometry(PaneRect(m_nPaneIndex));
 }
 
 CBitmapButton* CControlPanel::AddBitmapButton(int id, const QString& caption, const QString& tooltip)
@@ -131,19 +147,36 @@ bool CControlPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         m_nKeyDown = 1;
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        // The arrows page the screen even while a combo box has the focus, and the combo keeps its value.
-        if ((key == Qt::Key_Left || key == Qt::Key_Right) && PagesWithArrowKeys()) {
-            if (key == Qt::Key_Left)
+        // The arrows page the screen, then go on to the control as in any
+        // dialog (a button passes the focus on; a combo box keeps its value).
+        // A press that a child passes up to its parents pages once.
+        const bool passedUp = event == m_pPagedEvent && m_pPagedAt && watched != m_pPagedAt &&
+                              watched->isWidgetType() &&
+                              static_cast<QWidget*>(watched)->isAncestorOf(m_pPagedAt);
+        if (IsArrowKey(event) && PagesWithArrowKeys() && !passedUp) {
+            m_pPagedEvent = event;
+            m_pPagedAt = qobject_cast<QWidget*>(watched);
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Left)
                 PreviousPage();
             else
                 NextPage();
-            return true;
         }
     } else if (event->type() == QEvent::KeyRelease || event->type() == QEvent::MouseButtonPress) {
         m_nKeyDown = 0;
+        m_pPagedEvent = nullptr;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void CControlPanel::keyPressEvent(QKeyEvent* event)
+{
+    // An arrow that no control took has paged the screen here: it does not
+    // go on to the view, which would page again.
+    if (IsArrowKey(event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void CControlPanel::paintEvent(QPaintEvent*)

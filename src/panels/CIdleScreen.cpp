@@ -3,13 +3,13 @@
 #include <QCursor>
 #include <QEvent>
 
+#include <algorithm>
 #include <cmath>
 
-#include "app/COndrimaView.h"
-#include "app/Globals.h"
-#include "platform/qt/CBitmapButton.h"
-
 #include "display/CDisplayManager.h"
+#include "host/Globals.h"
+#include "host/ViewHost.h"
+#include "platform/qt/CBitmapButton.h"
 #include "platform/qt/Canvas.h"
 
 namespace {
@@ -19,9 +19,24 @@ int Fraction(int edge, double fraction)
     return static_cast<int>(std::trunc(edge * fraction));
 }
 
+// The three buttons on the left stand 13.5 % of the width apart; below about
+// 1,100 pixels their 150-pixel images would overlap, so all four main buttons
+// are narrowed by one factor that keeps a gap between them.
+constexpr double kButtonSpacing = 0.135;
+constexpr int kButtonGap = 4;
+
+void RunMainWindowCommand(int commandId)
+{
+    if (g_pView)
+        g_pView->RunCommand(commandId);
+}
+
 } // namespace
 
-CIdleScreen::CIdleScreen(QWidget* parent) : CControlPanel(167, parent) {}
+CIdleScreen::CIdleScreen(QWidget* parent) : CControlPanel(167, 0, parent)
+{
+    PublishIn(g_pIdleScreen);
+}
 
 void CIdleScreen::OnInitDialog()
 {
@@ -44,14 +59,9 @@ void CIdleScreen::OnInitDialog()
     for (int id : {kIdDownLoadTest, kIdReviewTest, kIdReAnalyseTest, kIdAppExit, kIdFocus})
         Button(id)->setFocusPolicy(Qt::StrongFocus);
     // The download and exit commands are the main window's.
-    connect(Button(kIdDownLoadTest), &CBitmapButton::clicked, this, [] {
-        if (g_pView)
-            g_pView->OnCommand(kIdDownLoadTest);
-    });
-    connect(Button(kIdAppExit), &CBitmapButton::clicked, this, [] {
-        if (g_pView)
-            g_pView->OnCommand(kIdAppExit);
-    });
+    connect(Button(kIdDownLoadTest), &CBitmapButton::clicked, this,
+            [] { RunMainWindowCommand(kIdDownLoadTest); });
+    connect(Button(kIdAppExit), &CBitmapButton::clicked, this, [] { RunMainWindowCommand(kIdAppExit); });
     connect(Button(kIdReviewTest), &CBitmapButton::clicked, this, &CIdleScreen::OnReviewTest);
     connect(Button(kIdReAnalyseTest), &CBitmapButton::clicked, this, &CIdleScreen::OnReAnalyseTest);
     connect(fromPenDrive, &CBitmapButton::clicked, this, &CIdleScreen::OnDownloadFromPenDrive);
@@ -64,10 +74,17 @@ void CIdleScreen::LayoutButtons()
     const QRect pane = Pane0Rect();
     const int right = pane.x() + pane.width();
     const int bottom = pane.y() + pane.height();
+    int widest = 0;
+    for (int id : {kIdDownLoadTest, kIdReAnalyseTest, kIdReviewTest, kIdAppExit})
+        widest = std::max(widest, Button(id)->sizeHint().width());
+    const int room = Fraction(right, kButtonSpacing) - kButtonGap;
+    const double scale = widest > room && widest > 0 ? static_cast<double>(room) / widest : 1.0;
     auto place = [&](int id, double fx, double fy) {
         CBitmapButton* b = Button(id);
         const QSize own = b->sizeHint();
-        b->setGeometry(Fraction(right, fx), Fraction(bottom, fy), own.width(), own.height() + 15);
+        const double s = id == kIdFocus ? 1.0 : scale;
+        b->setGeometry(Fraction(right, fx), Fraction(bottom, fy), static_cast<int>(own.width() * s),
+                       static_cast<int>(own.height() * s) + 15);
         b->show();
     };
     place(kIdDownLoadTest, 0.065, 0.073);
@@ -124,25 +141,28 @@ bool CIdleScreen::ChooseAndOpenTest()
 
 void CIdleScreen::OnReviewTest()
 {
-    COndrimaView* view = g_pView;
+    ViewHost* view = g_pView;
     if (!view)
         return;
     // The switch deletes this panel: nothing of it is touched afterwards.
-    if (!(ChooseAndOpenTest() && view->RunScreenSwitch("ShowReview()")))
+    if (ChooseAndOpenTest())
+        view->ShowReview();
+    else
         view->ShowIdleScreen();
 }
 
 void CIdleScreen::OnReAnalyseTest()
 {
-    COndrimaView* view = g_pView;
+    ViewHost* view = g_pView;
     if (!view)
         return;
-    if (!(ChooseAndOpenTest() && view->RunScreenSwitch("ShowFullDisclosure(bool)", true)))
+    if (ChooseAndOpenTest())
+        view->ShowFullDisclosure(true);
+    else
         view->ShowIdleScreen();
 }
 
 void CIdleScreen::OnDownloadFromPenDrive()
 {
-    if (g_pView)
-        g_pView->OnCommand(kIdDownLoadFromPenDrive);
+    RunMainWindowCommand(kIdDownLoadFromPenDrive);
 }

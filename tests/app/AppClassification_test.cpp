@@ -11,8 +11,7 @@
 #include "analysis/CMedianCalculator.h"
 #include "app/CMainFrame.h"
 #include "app/COndrimaApp.h"
-#include "app/CUserMessageBox.h"
-#include "app/Globals.h"
+#include "app/COndrimaView.h"
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
@@ -20,6 +19,8 @@
 #include "data/CTemplate.h"
 #include "data/Globals.h"
 #include "generator/Generator.h"
+#include "host/CUserMessageBox.h"
+#include "host/Globals.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -47,17 +48,21 @@ protected:
         doc.GetStartTime()->SetDate(2024, 1, 1);
         doc.GetStartTime()->SetTime(9, 0, 0, 0);
         ASSERT_TRUE(WriteFileAtomic(doc.BuildTestFileName("ecg"), frames));
-        g_pSettings = new CSettings;
-        g_pDataManager = new CDataManager;
+        // Handed to the view's owner of the registry, as the screen switch does.
+        CGlobalObjects& objects = theApp.View()->Objects();
+        objects.medianCalculator.Reset();
+        objects.settings.Reset(std::make_unique<CSettings>());
+        objects.dataManager.Reset(std::make_unique<CDataManager>());
         g_pDataManager->SetDocument(&doc);
         ASSERT_TRUE(g_pDataManager->OpenSampleFile(doc.BuildTestFileName("ecg")));
-        g_pTemplate = new CTemplate;
-        g_pBeatList = new CBeatList;
+        objects.templates.Reset(std::make_unique<CTemplate>());
+        objects.beatList.Reset(std::make_unique<CBeatList>());
         ASSERT_TRUE(g_pDataManager->CreateTrendFile(doc.BuildTestFileName("trd")));
-        g_pMedianCalculator = new CMedianCalculator(*g_pDataManager, g_pBeatList, g_pTemplate);
+        objects.medianCalculator.Reset(
+            std::make_unique<CMedianCalculator>(*g_pDataManager, g_pBeatList, g_pTemplate));
         g_pMedianCalculator->Initialize(3, 100, 256);
         g_pMedianCalculator->SetGain(1.0f, 0);
-        theApp.SetScreenMode(7);
+        theApp.SetScreenMode(ScreenMode::TemplateClassification);
         theApp.SetClassificationFinished(false);
         theApp.StartClassification(6);
     }
@@ -92,12 +97,12 @@ TEST_F(AppClassification, LeavingTheScreenPausesAndReturningResumes)
     PrepareTest(std::vector<std::uint8_t>(static_cast<std::size_t>(20 * 6000) * 3, 128));
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents();
-    theApp.SetScreenMode(9);
+    theApp.SetScreenMode(ScreenMode::Review);
     const int paused = theApp.GetClassifiedRecordCount();
     for (int i = 0; i < 50; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(theApp.GetClassifiedRecordCount(), paused);
-    theApp.SetScreenMode(7);
+    theApp.SetScreenMode(ScreenMode::TemplateClassification);
     theApp.WakeIdle();
     RunEvents(2000);
     EXPECT_TRUE(theApp.IsClassificationFinished());

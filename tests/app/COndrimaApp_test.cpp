@@ -22,11 +22,11 @@
 #include "app/CMainFrame.h"
 #include "app/COndrimaApp.h"
 #include "app/COndrimaView.h"
-#include "app/CUserMessageBox.h"
-#include "app/Globals.h"
 #include "app/MainMenu.h"
 #include "data/COndrimaDoc.h"
 #include "display/CDisplayManager.h"
+#include "host/CUserMessageBox.h"
+#include "host/Globals.h"
 #include "panels/CIdleScreen.h"
 #include "patients/CInstallationDialog.h"
 #include "platform/Archive.h"
@@ -53,6 +53,7 @@ public:
         });
         m_timer.start();
     }
+    void Stop() { m_timer.stop(); }
 
 private:
     Handler m_handler;
@@ -94,22 +95,26 @@ protected:
     // Starts the program; the advice, when shown, is closed with OK and the box set to `tick`.
     int Start(bool tick, const QStringList& arguments = {})
     {
-        int advices = 0;
-        ModalWatcher watcher([&](QWidget* modal) {
-            if (auto* advice = qobject_cast<CInstallationDialog*>(modal)) {
-                ++advices;
-                advice->DoNotShowBox()->setChecked(tick);
-                advice->OkButton()->click();
-            } else if (auto* box = qobject_cast<CUserMessageBox*>(modal)) {
-                // Start-up has nothing to tell here: note it and go on.
-                m_messages.push_back(box->windowTitle());
-                box->done(1);
-            }
-        });
+        m_tick = tick;
+        m_advices = 0;
         EXPECT_TRUE(theApp.InitInstance(arguments));
-        return advices;
+        return m_advices;
     }
 
+    // Answers every dialog of the run: the advice by the tick asked for, the
+    // program's message boxes (noted) with their first button.
+    ModalWatcher m_watcher{[this](QWidget* modal) {
+        if (auto* advice = qobject_cast<CInstallationDialog*>(modal)) {
+            ++m_advices;
+            advice->DoNotShowBox()->setChecked(m_tick);
+            advice->OkButton()->click();
+        } else if (auto* box = qobject_cast<CUserMessageBox*>(modal)) {
+            m_messages.push_back(box->windowTitle());
+            box->done(1);
+        }
+    }};
+    bool m_tick = false;
+    int m_advices = 0;
     testsupport::ScratchDir m_dir;
     testsupport::CurrentDirGuard m_cd{m_dir.path()};
     std::vector<QString> m_messages;
@@ -120,10 +125,10 @@ TEST_F(StartUpTest, AdviceShownUntilTickedAndIdleScreenBuilt)
     EXPECT_EQ(Start(false), 1);
     EXPECT_EQ(StoredFlag(), 0);
     // The idle screen, with its menu.
-    EXPECT_EQ(theApp.GetScreenMode(), 0);
+    EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Idle);
     ASSERT_NE(g_pIdleScreen, nullptr);
     EXPECT_TRUE(g_pIdleScreen->isVisible());
-    EXPECT_EQ(g_pView->BuiltScreen(), 0);
+    EXPECT_EQ(theApp.View()->BuiltScreen(), ScreenMode::Idle);
     EXPECT_EQ(theApp.MainFrame()->menuBar(), g_pMainMenu);
     EXPECT_EQ(FindCommand(g_pMainMenu, kIdDownloadFromPenDrive), nullptr);
     ASSERT_NE(FindCommand(g_pMainMenu, kIdAppAbout), nullptr);
@@ -184,8 +189,12 @@ TEST_F(StartUpTest, TestOnTheCommandLineIsOpenedFromTheIdleScreen)
     }
     Start(true, {QStringLiteral("-style"), QString::fromStdString(good)});
     EXPECT_EQ(theApp.Document()->GetPathName(), good);
-    // Without a review screen to go to, the open test waits on the idle screen.
-    EXPECT_EQ(theApp.GetScreenMode(), 0);
+    // The test goes to review; without an analysis or a recording there is
+    // nothing to review, which is said, and the idle screen comes back.
+    ASSERT_EQ(m_messages.size(), 1u);
+    EXPECT_EQ(m_messages[0], "Attention Please!");
+    m_messages.clear();
+    EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Idle);
     EXPECT_NE(g_pIdleScreen, nullptr);
     theApp.ExitInstance();
 
@@ -195,8 +204,8 @@ TEST_F(StartUpTest, TestOnTheCommandLineIsOpenedFromTheIdleScreen)
     EXPECT_EQ(m_messages.size(), 1u);
     m_messages.clear();
     EXPECT_TRUE(theApp.Document()->GetPathName().empty());
-    EXPECT_EQ(theApp.GetScreenMode(), 0);
-    EXPECT_EQ(g_pView->BuiltScreen(), 0);
+    EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Idle);
+    EXPECT_EQ(theApp.View()->BuiltScreen(), ScreenMode::Idle);
 }
 
 TEST_F(StartUpTest, DroppedTestOpensOnlyOnTheIdleScreen)
@@ -218,12 +227,16 @@ TEST_F(StartUpTest, DroppedTestOpensOnlyOnTheIdleScreen)
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents();
     };
-    theApp.SetScreenMode(7);
+    theApp.SetScreenMode(ScreenMode::TemplateClassification);
     drop();
     EXPECT_TRUE(theApp.Document()->GetPathName().empty());
-    theApp.SetScreenMode(0);
+    theApp.SetScreenMode(ScreenMode::Idle);
     drop();
     EXPECT_EQ(theApp.Document()->GetPathName(), path);
+    // Opened for review: with nothing to review, back to the idle screen.
+    EXPECT_EQ(m_messages.size(), 1u);
+    m_messages.clear();
+    EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Idle);
 }
 
 TEST_F(StartUpTest, PaintDrawsNothingOnPaperAndTheBackgroundOnScreen)
@@ -234,18 +247,18 @@ TEST_F(StartUpTest, PaintDrawsNothingOnPaperAndTheBackgroundOnScreen)
     image.fill(Qt::white);
     {
         ImageCanvas canvas(image);
-        g_pView->OnDraw(canvas, true);
+        theApp.View()->OnDraw(canvas, true);
     }
     EXPECT_EQ(image.pixel(10, 10), qRgb(255, 255, 255));
     // A repaint with ScreenMode already on the review screen (an open under
     // way) redraws the idle screen that is built, nothing else.
-    theApp.SetScreenMode(9);
+    theApp.SetScreenMode(ScreenMode::Review);
     {
         ImageCanvas canvas(image);
-        g_pView->OnDraw(canvas, false);
+        theApp.View()->OnDraw(canvas, false);
     }
     EXPECT_EQ(image.pixel(10, 10), qRgb(66, 95, 128));
-    theApp.SetScreenMode(0);
+    theApp.SetScreenMode(ScreenMode::Idle);
 }
 
 TEST_F(StartUpTest, IdleScreenSettlesAtTheClientSize)
@@ -260,8 +273,9 @@ TEST_F(StartUpTest, IdleScreenSettlesAtTheClientSize)
         for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents();
         EXPECT_EQ(g_pDisplayManager, built);
-        EXPECT_EQ(QSize(g_pDisplayManager->MainWidth(), g_pDisplayManager->MainHeight()), g_pView->size());
-        EXPECT_EQ(g_pIdleScreen->geometry(), g_pView->rect());
+        EXPECT_EQ(QSize(g_pDisplayManager->MainWidth(), g_pDisplayManager->MainHeight()),
+                  theApp.View()->size());
+        EXPECT_EQ(g_pIdleScreen->geometry(), theApp.View()->rect());
         QTest::mouseClick(g_pIdleScreen->Button(CIdleScreen::kIdReviewTest), Qt::LeftButton);
     }
 }
@@ -333,11 +347,11 @@ TEST_F(StartUpTest, SwitchFromThePanelsOwnHandlerDeletesItSafely)
         EXPECT_TRUE(old.isNull() || !old->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(old.isNull());
-        EXPECT_EQ(g_pView->findChildren<CIdleScreen*>().size(), 1);
+        EXPECT_EQ(theApp.View()->findChildren<CIdleScreen*>().size(), 1);
     }
     // Nothing to destroy: nothing happens.
-    g_pView->DestroyAllPanels();
-    g_pView->DestroyAllPanels();
+    theApp.View()->DestroyAllPanels();
+    theApp.View()->DestroyAllPanels();
     EXPECT_EQ(g_pIdleScreen, nullptr);
 }
 
@@ -348,7 +362,7 @@ TEST_F(StartUpTest, IdlePumpRunsWhileTrueAndNeverUnderAModalBox)
     int calls = 0;
     bool modalOpen = false;
     int callsUnderModal = 0;
-    theApp.SetScreenMode(7);
+    theApp.SetScreenMode(ScreenMode::TemplateClassification);
     theApp.SetClassificationStep([&] {
         ++calls;
         callsUnderModal += modalOpen || QApplication::activeModalWidget() != nullptr;
@@ -365,6 +379,8 @@ TEST_F(StartUpTest, IdlePumpRunsWhileTrueAndNeverUnderAModalBox)
         callsUnderModal += modalOpen || QApplication::activeModalWidget() != nullptr;
         return calls < 1000;
     });
+    // This box is answered below, and nothing else may run meanwhile.
+    m_watcher.Stop();
     CUserMessageBox box;
     box.SetParameters("Stop?", "Attention Please...", "Verdana", 3, QColor(212, 208, 200), 0.3f, 0.5f,
                       kButtonsYesNo, Qt::black, CUserMessageBox::kIconQuestion);
@@ -390,7 +406,7 @@ TEST_F(StartUpTest, IdlePumpRunsWhileTrueAndNeverUnderAModalBox)
     (void)before;
 
     // Off the classification screen, nothing runs.
-    theApp.SetScreenMode(0);
+    theApp.SetScreenMode(ScreenMode::Idle);
     const int stopped = calls;
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
@@ -407,10 +423,10 @@ TEST_F(StartUpTest, FrameStaysMaximisedAndClosesOnlyFromIdle)
     for (int i = 0; i < 20; ++i)
         QCoreApplication::processEvents();
     EXPECT_TRUE(frame->isMaximized());
-    theApp.SetScreenMode(9);
+    theApp.SetScreenMode(ScreenMode::Review);
     EXPECT_FALSE(frame->close());
     EXPECT_TRUE(frame->isVisible());
-    theApp.SetScreenMode(0);
+    theApp.SetScreenMode(ScreenMode::Idle);
 }
 
 } // namespace

@@ -7,11 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 #include "app/COndrimaView.h"
-#include "app/Globals.h"
 #include "data/COndrimaDoc.h"
 #include "download/CDownLoadInProgress.h"
+#include "host/Globals.h"
 #include "platform/FileUtil.h"
 #include "platform/SerialRecorderPort.h"
 #include "support/RecorderUnitFixture.h"
@@ -53,7 +54,8 @@ TEST(COndrimaViewDownload, ConnectsStoresTheVersionAndStepsTheProgressBox)
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(view.ConnectUnit()) << round;
         EXPECT_FLOAT_EQ(document.GetUnitVersion(), 6.123f);
-        g_pDownloadProgress = new CDownLoadInProgress();
+        // Made by the download and handed to the view's owner of the registry.
+        view.Objects().downloadProgress.Reset(std::make_unique<CDownLoadInProgress>());
         g_pDownloadProgress->CreateModeless();
         g_pDownloadProgress->SetProgressRange(70);
         view.DownloadProgressCount() = 0;

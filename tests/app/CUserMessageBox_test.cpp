@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "app/CMessageBoxReporter.h"
-#include "app/CUserMessageBox.h"
-#include "app/Globals.h"
+#include "host/CUserMessageBox.h"
+#include "host/Globals.h"
 
 namespace {
 

@@ -5,12 +5,11 @@
 
 #include <memory>
 
-#include "app/COndrimaApp.h"
-#include "app/COndrimaView.h"
-#include "app/Globals.h"
 #include "panels/CControlPanel.h"
+#include "panels/ScreenPanels.h"
 #include "platform/qt/CBitmapButton.h"
 #include "platform/qt/Canvas.h"
+#include "support/qt/FakeViewHost.h"
 
 namespace {
 
@@ -58,20 +57,16 @@ class ControlPanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_view = std::make_unique<COndrimaView>();
+        m_view = std::make_unique<testsupport::FakeViewHost>();
         m_view->resize(1000, 700);
         m_view->show();
         QApplication::setActiveWindow(m_view.get());
         m_panel = new PagingPanel;
         m_panel->Create();
     }
-    void TearDown() override
-    {
-        theApp.SetScreenMode(0);
-        m_view.reset();
-    }
+    void TearDown() override { m_view.reset(); }
 
-    std::unique_ptr<COndrimaView> m_view;
+    std::unique_ptr<testsupport::FakeViewHost> m_view;
     PagingPanel* m_panel = nullptr;
 };
 
@@ -96,23 +91,6 @@ TEST_F(ControlPanelTest, ArrowKeysPageTheScreenAndLeaveTheComboAlone)
     // Other keys still reach the combo.
     QTest::keyClick(m_panel->combo, Qt::Key_Down);
     EXPECT_EQ(m_panel->combo->currentIndex(), 2);
-}
-
-TEST_F(ControlPanelTest, ArrowKeysOnTheViewReachThePanelOnPagingScreens)
-{
-    m_view->setFocus();
-    struct Case {
-        int screen;
-        int pages;
-    } cases[] = {{0, 0}, {1, 0}, {2, 1}, {5, 1}, {9, 1}, {10, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.screen);
-        theApp.SetScreenMode(static_cast<std::uint8_t>(c.screen));
-        const int before = m_panel->next + m_panel->previous;
-        QTest::keyClick(m_view.get(), Qt::Key_Right);
-        QTest::keyClick(m_view.get(), Qt::Key_Left);
-        EXPECT_EQ(m_panel->next + m_panel->previous - before, 2 * c.pages);
-    }
 }
 
 TEST_F(ControlPanelTest, EscapeRunsTheCancelIdButton)

@@ -1,8 +1,8 @@
-#include "app/Globals.h"
+#include "host/Globals.h"
 
 QWidget* g_pMainWnd = nullptr;
 
-COndrimaView* g_pView = nullptr;
+ViewHost* g_pView = nullptr;
 CDisplayManager* g_pDisplayManager = nullptr;
 CPrintManager* g_pPrintManager = nullptr;
 QMenuBar* g_pMainMenu = nullptr;

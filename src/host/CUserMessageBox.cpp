@@ -1,4 +1,4 @@
-#include "app/CUserMessageBox.h"
+#include "host/CUserMessageBox.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/Globals.h"
+#include "host/Globals.h"
 #include "platform/UserReporter.h"
 
 namespace {

@@ -1,15 +1,16 @@
 #pragma once
 
 // The global object registry of the Qt objects: one pointer per long-lived
-// object, owned and replaced by whoever creates it (mostly the view at its
-// screen switches). The Qt-free objects are in data/Globals.h. Code that can
-// take an object as a parameter takes it as a parameter instead.
+// object. The pointers own nothing: CGlobalObjects (host/CGlobalObjects.h),
+// kept by the view, owns what they point to. The Qt-free objects are in
+// data/Globals.h. Code that can take an object as a parameter takes it as a
+// parameter instead.
 
 class QBrush;
 class QMenuBar;
 class QWidget;
 
-class COndrimaView;
+class ViewHost;
 class CDisplayManager;
 class CPrintManager;
 class CIdleScreen;
@@ -26,11 +27,14 @@ class CDownLoadInProgress;
 // The main frame window: boxes and panels place themselves by its client area.
 extern QWidget* g_pMainWnd;
 
-extern COndrimaView* g_pView;
+// The main view, through what the code below the application may ask of it.
+extern ViewHost* g_pView;
 extern CDisplayManager* g_pDisplayManager;
 extern CPrintManager* g_pPrintManager;
+// The menu bar on the main frame; the frame owns it.
 extern QMenuBar* g_pMainMenu;
 
+// The screens' panels, each set by its panel class while it lives.
 extern CIdleScreen* g_pIdleScreen;
 extern CFullDisclosureControlPanel* g_pFullDisclosurePanel;
 extern COneMinuteDisclosure* g_pOneMinuteDisclosure;

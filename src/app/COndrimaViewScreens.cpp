@@ -1,0 +1,396 @@
+// The view's screen switches: each builds one screen of the ScreenMode table.
+#include "app/COndrimaView.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include "analysis/CMedianCalculator.h"
+#include "app/COndrimaApp.h"
+#include "app/MainMenu.h"
+#include "data/CBeatList.h"
+#include "data/CDataManager.h"
+#include "data/COndrimaDoc.h"
+#include "data/CSettings.h"
+#include "data/CTemplate.h"
+#include "display/CDisplayManager.h"
+#include "display/ScreenLayout.h"
+#include "host/CUserMessageBox.h"
+#include "panels/CControlPanel.h"
+#include "panels/ScreenPanels.h"
+#include "platform/FileUtil.h"
+#include "platform/UserReporter.h"
+
+namespace {
+
+const QColor kDialogColour(212, 208, 200);
+
+// The wait cursor for as long as it lives.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// The review entry's questions: "Verdana" 3 at 0.25 / 0.4 with the stop icon.
+int AskAttention(const QString& text, int buttonSet)
+{
+    CUserMessageBox box;
+    box.SetParameters(text, QStringLiteral("Attention Please!"), QStringLiteral("Verdana"), 3, kDialogColour,
+                      0.25f, 0.4f, buttonSet, QColor(0, 0, 0), CUserMessageBox::kIconHand);
+    return box.DoModal();
+}
+
+void DeleteIfPresent(const std::string& path)
+{
+    if (FileExists(path))
+        DeleteFileAt(path);
+}
+
+} // namespace
+
+// ---- The patterns every switch is built from --------------------------------
+
+std::string COndrimaView::TestFile(const char* extension) const
+{
+    return m_pDocument ? m_pDocument->BuildTestFileName(extension) : std::string();
+}
+
+void COndrimaView::BeginScreenSwitch(ScreenMode mode)
+{
+    m_nInteractionMode = -1;
+    theApp.SetScreenMode(mode);
+    DestroyAllPanels();
+}
+
+void COndrimaView::MakeDisplayManager(ScreenMode mode)
+{
+    const int value = ScreenModeValue(mode);
+    DisplayContext context;
+    context.sampleCount = [] { return g_pDataManager ? g_pDataManager->GetSampleCount() : 0; };
+    context.pagePosition = [] { return g_pSettings ? g_pSettings->GetCurrentPosition() : 0; };
+    context.currentHeartRate = [] { return static_cast<int>(theApp.GetCurrentHeartRate()); };
+    m_objects.displayManager.Reset(
+        std::make_unique<CDisplayManager>(LayoutFileForScreen(value), value, this, size(), std::move(context)));
+}
+
+CControlPanel* COndrimaView::MakePanel(ScreenMode mode, bool withDocument)
+{
+    CControlPanel* panel = m_objects.panel.Reset(MakeScreenPanel(mode));
+    if (!panel)
+        return nullptr;
+    if (withDocument)
+        panel->SetDocument(m_pDocument);
+    if (!panel->IsCreated())
+        panel->Create();
+    return panel;
+}
+
+void COndrimaView::MakeStrip(ScreenMode mode, bool positioned)
+{
+    CControlPanel* strip = m_objects.strip.Reset(MakeScrollStrip(mode));
+    if (!strip)
+        return;
+    strip->Create();
+    if (positioned)
+        if (const CControlPanel* panel = ScreenPanel())
+            strip->SetPosition(panel->ScrollPosition(), panel->ScrollCount());
+}
+
+void COndrimaView::FinishScreen(ScreenMode mode)
+{
+    m_builtScreen = mode;
+    UpdateMenu();
+    setFocus();
+    Invalidate();
+    theApp.WakeIdle();
+}
+
+// ---- The switches -------------------------------------------------------------
+
+void COndrimaView::ShowIdleScreen()
+{
+    RestoreMainMenu();
+    BeginScreenSwitch(ScreenMode::Idle);
+    // The HRV pages belong to one visit of the review screen.
+    m_bHrvReport = false;
+    m_bStripDragging = false;
+    m_objects.dataManager.Reset();
+    m_objects.settings.Reset(std::make_unique<CSettings>());
+    MakeDisplayManager(ScreenMode::Idle);
+    m_objects.panel.Reset(MakeScreenPanel(ScreenMode::Idle));
+    g_pDisplayManager->ClearPane(0, PaneBackgroundColour);
+    ScreenPanel()->SetDocument(m_pDocument);
+    ScreenPanel()->Create();
+    if (m_pDocument)
+        m_pDocument->SetTitle("OndrimaXT");
+    FinishScreen(ScreenMode::Idle);
+}
+
+void COndrimaView::ShowFullDisclosure(bool reanalyse)
+{
+    m_nInteractionMode = -1;
+    m_bReanalysisEntry = reanalyse;
+    if (reanalyse && m_pDocument) {
+        m_pDocument->SetSummaryPending(1);
+        m_pDocument->ClearNoisyPeriods();
+    }
+    theApp.SetScreenMode(ScreenMode::FullDisclosure);
+    DestroyAllPanels();
+    MakeDisplayManager(ScreenMode::FullDisclosure);
+    if (!g_pDataManager) {
+        CDataManager* data = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
+        data->SetDocument(m_pDocument);
+        data->OpenSampleFile(TestFile("ecg"));
+    }
+    MakePanel(ScreenMode::FullDisclosure);
+    MakeStrip(ScreenMode::FullDisclosure);
+    // A click on the page picks a minute.
+    m_nInteractionMode = 0;
+    m_bStripDragging = false;
+    FinishScreen(ScreenMode::FullDisclosure);
+}
+
+void COndrimaView::ShowOneMinuteFromFullDisclosure()
+{
+    ShowOneMinutePage(ScreenMode::OneMinuteFromFullDisclosure);
+}
+
+void COndrimaView::ShowOneMinuteFromReviewTrend()
+{
+    ShowOneMinutePage(ScreenMode::OneMinuteFromReviewTrend);
+}
+
+void COndrimaView::ShowOneMinuteFromReview()
+{
+    ShowOneMinutePage(ScreenMode::OneMinuteFromReview);
+}
+
+void COndrimaView::ShowOneMinutePage(ScreenMode mode)
+{
+    BeginScreenSwitch(mode);
+    MakeDisplayManager(mode);
+    MakePanel(mode);
+    MakeStrip(mode);
+    FinishScreen(mode);
+}
+
+void COndrimaView::ShowBeatSelection()
+{
+    BeginScreenSwitch(ScreenMode::BeatSelection);
+    if (m_bReanalysisEntry)
+        RestartAnalysisOfTest();
+    NewAnalysisObjects();
+    MakeDisplayManager(ScreenMode::BeatSelection);
+    m_objects.panel.Reset(MakeScreenPanel(ScreenMode::BeatSelection));
+    ScreenPanel()->SetDocument(m_pDocument);
+    // The panel reads the recording until it has a reference beat.
+    {
+        CUserMessageBox wait;
+        wait.SetParameters(QStringLiteral("Please Wait"), QStringLiteral("Attention Please!"),
+                           QStringLiteral("Verdana"), 3, kDialogColour, 0.25f, 0.4f, kButtonsNone, QColor(0, 0, 0),
+                           CUserMessageBox::kIconHand);
+        wait.Create();
+        ScreenPanel()->Create();
+    }
+    MakeStrip(ScreenMode::BeatSelection);
+    FinishScreen(ScreenMode::BeatSelection);
+}
+
+void COndrimaView::RestartAnalysisOfTest()
+{
+    // The test is analysed again: its old results go now.
+    m_bReanalysisEntry = false;
+    if (g_pDataManager && FileExists(TestFile("trd"))) {
+        g_pDataManager->CloseSampleFile();
+        g_pDataManager->CloseTrendFile();
+        for (const char* extension : {"trd", "bit", "tpt"})
+            DeleteIfPresent(TestFile(extension));
+    }
+    if (g_pDataManager) {
+        DestroyAllPanels();
+        m_objects.dataManager.Reset();
+    }
+    m_objects.settings.Reset(std::make_unique<CSettings>());
+    CDataManager* data = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
+    data->SetDocument(m_pDocument);
+    data->OpenSampleFile(TestFile("ecg"));
+    if (m_pDocument) {
+        m_pDocument->ResetSummary();
+        m_pDocument->SaveHolFile();
+    }
+}
+
+void COndrimaView::NewAnalysisObjects()
+{
+    // The calculator fills the beat list and the templates: it goes first.
+    m_objects.medianCalculator.Reset();
+    m_objects.beatList.Reset(std::make_unique<CBeatList>());
+    m_objects.templates.Reset(std::make_unique<CTemplate>());
+    std::unique_ptr<CMedianCalculator> calculator =
+        g_pDataManager ? std::make_unique<CMedianCalculator>(*g_pDataManager, g_pBeatList, g_pTemplate)
+                       : std::make_unique<CMedianCalculator>();
+    calculator->Initialize(3, 100, 256);
+    if (g_pSettings)
+        calculator->SetGain(g_pSettings->GetGainCode(), g_pSettings->GetAnalysisChannel());
+    m_objects.medianCalculator.Reset(std::move(calculator));
+}
+
+void COndrimaView::ShowTemplateClassification(int from)
+{
+    BeginScreenSwitch(ScreenMode::TemplateClassification);
+    MakeDisplayManager(ScreenMode::TemplateClassification);
+    CControlPanel* panel = MakePanel(ScreenMode::TemplateClassification);
+    switch (from) {
+    case 6:
+        // A new analysis from the first sample.
+        if (g_pDataManager)
+            g_pDataManager->CreateTrendFile(TestFile("trd"));
+        NewAnalysisObjects();
+        theApp.SetClassificationFinished(false);
+        theApp.SetReviewEdit(false);
+        m_bClassificationReentry = false;
+        theApp.StartClassification(6);
+        break;
+    case 8:
+        m_bClassificationReentry = true;
+        if (theApp.IsClassificationFinished())
+            EnableViewTrends(panel);
+        break;
+    case 9:
+        // The templates of an analysed test are edited: nothing is classified.
+        m_bClassificationReentry = true;
+        theApp.StartClassification(9);
+        theApp.SetClassificationFinished(true);
+        theApp.SetReviewEdit(true);
+        EnableViewTrends(panel);
+        LoadBeatsAndTemplates(true);
+        break;
+    default:
+        break;
+    }
+    if (!theApp.IsClassificationFinished())
+        SetMainMenu(BuildClassificationMenu());
+    FinishScreen(ScreenMode::TemplateClassification);
+}
+
+void COndrimaView::ShowSimilarBeats()
+{
+    BeginScreenSwitch(ScreenMode::SimilarBeats);
+    MakeDisplayManager(ScreenMode::SimilarBeats);
+    g_pDisplayManager->ShowSinglePane();
+    // The template editor takes its template from the settings, not the document.
+    MakePanel(ScreenMode::SimilarBeats, false);
+    MakeStrip(ScreenMode::SimilarBeats);
+    FinishScreen(ScreenMode::SimilarBeats);
+}
+
+void COndrimaView::ShowViewMedians()
+{
+    BeginScreenSwitch(ScreenMode::Medians);
+    MakeDisplayManager(ScreenMode::Medians);
+    MakePanel(ScreenMode::Medians, false);
+    FinishScreen(ScreenMode::Medians);
+}
+
+void COndrimaView::ShowReview()
+{
+    m_bDemo = m_pDocument && m_pDocument->IsDemoRecording() != 0;
+    SetMainMenu(BuildMainMenu([this](int id) { OnCommand(id); }, true, true));
+    m_nInteractionMode = -1;
+    int startHour = 0;
+    const int trendPage = g_pSettings ? g_pSettings->GetTrendPage() : 1;
+    const int all24Hours = g_pSettings ? g_pSettings->GetTrendWindow(startHour) : 1;
+    if (CDataManager* data = m_objects.dataManager.Get()) {
+        data->CloseTrendFile();
+        data->CloseSampleFile();
+        m_objects.dataManager.Reset();
+    }
+    DestroyAllPanels();
+    CSettings* settings = m_objects.settings.Reset(std::make_unique<CSettings>());
+    settings->SetTrendPage(trendPage);
+    settings->SetTrendWindow(all24Hours, startHour);
+
+    const WaitCursor wait;
+    theApp.SetScreenMode(ScreenMode::Review);
+    if (!m_pDocument || m_pDocument->GetTrendRecordCount() < 1)
+        ReviewWithoutAnalysis();
+    else
+        LoadReviewScreen();
+    m_bStripDragging = false;
+}
+
+void COndrimaView::ReviewWithoutAnalysis()
+{
+    const bool recordingPresent = FileExists(TestFile("ecg"));
+    for (const char* extension : {"trd", "bit", "tpt"})
+        DeleteIfPresent(TestFile(extension));
+    if (recordingPresent) {
+        if (AskAttention(QStringLiteral("ECG data is not analyzed.\n\nDo you want to analyze it now?"),
+                         kButtonsYesNo) == kResultYes)
+            ShowFullDisclosure(true);
+        else
+            ShowIdleScreen();
+        return;
+    }
+    AskAttention(QStringLiteral("Insufficient data to review."), kButtonsOk);
+    ShowIdleScreen();
+}
+
+void COndrimaView::LoadReviewScreen()
+{
+    CDataManager* data = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
+    data->SetDocument(m_pDocument);
+    LoadBeatsAndTemplates(false);
+    data->AllocateTrendArrays(m_pDocument->GetTrendRecordCount());
+    data->OpenSampleFile(TestFile("ecg"));
+    // An unreadable trend file is reported there; the screen is built all the same.
+    data->ReadTrendFile(TestFile("trd"));
+    MakeDisplayManager(ScreenMode::Review);
+    m_objects.panel.Reset(MakeScreenPanel(ScreenMode::Review));
+    ScreenPanel()->SetDocument(m_pDocument);
+    if (m_pDocument->IsSummaryPending()) {
+        m_pDocument->ComputeReportSummary(true, true, false, g_pDataManager, g_pBeatList);
+        m_pDocument->SetSummaryPending(0);
+    }
+    // The review panel takes its trend window from the settings kept above.
+    ScreenPanel()->Create();
+    MakeStrip(ScreenMode::Review, false);
+    FinishScreen(ScreenMode::Review);
+}
+
+void COndrimaView::LoadBeatsAndTemplates(bool templatesFirst)
+{
+    // A file that does not open leaves its store empty, without a message.
+    auto beats = std::make_unique<CBeatList>();
+    auto templates = std::make_unique<CTemplate>();
+    std::string problem;
+    const std::string bit = TestFile("bit");
+    const std::string tpt = TestFile("tpt");
+    if (FileExists(bit) && !beats->ReadBeatFile(bit, &problem))
+        beats = std::make_unique<CBeatList>();
+    if (FileExists(tpt) && !templates->ReadTemplateFile(tpt, &problem))
+        templates = std::make_unique<CTemplate>();
+    templates->SetTemplateCountListener([](int count) { theApp.SetTemplateCount(count); });
+    if (templatesFirst) {
+        m_objects.templates.Reset(std::move(templates));
+        m_objects.beatList.Reset(std::move(beats));
+    } else {
+        m_objects.beatList.Reset(std::move(beats));
+        m_objects.templates.Reset(std::move(templates));
+    }
+}
+
+void COndrimaView::OpenTestForReview(const QString& path)
+{
+    if (GetScreenMode() != ScreenMode::Idle || path.isEmpty() || !m_pDocument)
+        return;
+    // A test that does not open has told the user why; the idle screen stays.
+    if (m_pDocument->OpenTestChecked(path.toStdString(), DocumentFileForm::TestDocumentFile)) {
+        ShowReview();
+        return;
+    }
+    if (GetScreenMode() != ScreenMode::Idle || m_builtScreen != ScreenMode::Idle)
+        ShowIdleScreen();
+}

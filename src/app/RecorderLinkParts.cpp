@@ -1,0 +1,24 @@
+#include "app/RecorderLinkParts.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include "host/CUserMessageBox.h"
+#include "platform/Text.h"
+
+int RecorderLinkParts::DownloadMessages::Report(const std::string& text, const std::string& title,
+                                                int buttonSet)
+{
+    CUserMessageBox box;
+    box.SetParameters(QString::fromStdString(Utf8FromCp1252(text)), QString::fromStdString(Utf8FromCp1252(title)),
+                      QStringLiteral("Verdana"), 3, QColor(212, 208, 200), 0.15f, 0.4f, buttonSet, QColor(0, 0, 0),
+                      CUserMessageBox::kIconAsterisk);
+    return box.DoModal();
+}
+
+int RecorderLinkParts::PlainBox::Report(const std::string& text, const std::string&, int)
+{
+    QMessageBox::information(m_parent, QApplication::applicationDisplayName(),
+                             QString::fromStdString(Utf8FromCp1252(text)));
+    return kResultOk;
+}

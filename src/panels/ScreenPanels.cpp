@@ -1,0 +1,68 @@
+#include "panels/ScreenPanels.h"
+
+#include "panels/CControlPanel.h"
+#include "panels/CIdleScreen.h"
+
+namespace {
+
+// Dialog resources of the screens' panels and of the scroll strip.
+constexpr int kFullDisclosureDialog = 168;
+constexpr int kOneMinuteDialog = 131;
+constexpr int kBeatSelectionDialog = 132;
+constexpr int kClassificationDialog = 176;
+constexpr int kTemplateEditorDialog = 181;
+constexpr int kReviewDialog = 139;
+constexpr int kMediansDialog = 185;
+constexpr int kScrollStripDialog = 141;
+
+std::unique_ptr<CControlPanel> Plain(int dialogId)
+{
+    return std::make_unique<CControlPanel>(dialogId);
+}
+
+} // namespace
+
+std::unique_ptr<CControlPanel> MakeScreenPanel(ScreenMode mode)
+{
+    switch (mode) {
+    case ScreenMode::Idle:
+        return std::make_unique<CIdleScreen>();
+    case ScreenMode::FullDisclosure:
+        return Plain(kFullDisclosureDialog);
+    case ScreenMode::OneMinuteFromFullDisclosure:
+    case ScreenMode::OneMinuteFromReviewTrend:
+    case ScreenMode::OneMinuteFromReview:
+        return Plain(kOneMinuteDialog);
+    case ScreenMode::BeatSelection:
+        return Plain(kBeatSelectionDialog);
+    case ScreenMode::TemplateClassification:
+        return Plain(kClassificationDialog);
+    case ScreenMode::SimilarBeats:
+        return Plain(kTemplateEditorDialog);
+    case ScreenMode::Review:
+        return Plain(kReviewDialog);
+    case ScreenMode::Medians:
+        return Plain(kMediansDialog);
+    case ScreenMode::Download:
+        break;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<CControlPanel> MakeScrollStrip(ScreenMode mode)
+{
+    switch (mode) {
+    case ScreenMode::FullDisclosure:
+    case ScreenMode::OneMinuteFromFullDisclosure:
+    case ScreenMode::OneMinuteFromReviewTrend:
+    case ScreenMode::OneMinuteFromReview:
+    case ScreenMode::BeatSelection:
+        return std::make_unique<CControlPanel>(kScrollStripDialog, 2);
+    case ScreenMode::SimilarBeats:
+        return std::make_unique<CControlPanel>(kScrollStripDialog, 30);
+    case ScreenMode::Review:
+        return std::make_unique<CControlPanel>(kScrollStripDialog, 6);
+    default:
+        return nullptr;
+    }
+}
