@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include <QProgressBar>
 #include <QWidget>
@@ -39,29 +40,30 @@ CDisplayManager::~CDisplayManager()
     for (auto& pane : m_ppPanes)
         delete pane.data();
     delete m_ProgressBar.data();
+    delete m_ProgressBox.data();
 }
 
 void CDisplayManager::ReadLayoutFile(const std::string& layoutFile, int screenMode)
 {
     m_nScreenMode = screenMode;
-    const int required = RequiredPaneCount(screenMode);
-    ScreenLayout layout;
+    // The file is opened by its bare name in the working folder; the message
+    // says which file was looked for where.
+    std::error_code ec;
+    const std::string folder = std::filesystem::absolute(layoutFile, ec).parent_path().string();
+    const std::string where = "\n\n" + FileNameOf(layoutFile) + " in " + folder;
     std::vector<std::uint8_t> bytes;
+    ScreenLayout layout;
+    std::string error;
     if (!ReadWholeFile(layoutFile, bytes)) {
-        Reporter().ReportAt("Unable to open Configuration file for display", "Message !", kButtonsOk, 0.2f,
-                            0.4f);
-        layout = BuiltInScreenLayout(screenMode);
-        m_bBuiltInLayout = true;
-    } else {
-        std::string error;
-        if (!ParseScreenLayout(std::string(bytes.begin(), bytes.end()), required, layout, error)) {
-            Reporter().ReportAt("Damaged Configuration file for display: " + FileNameOf(layoutFile) + " (" +
-                                    error + ")",
-                                "Message !", kButtonsOk, 0.2f, 0.4f);
-            layout = BuiltInScreenLayout(screenMode);
-            m_bBuiltInLayout = true;
-        }
+        Reporter().ReportAt("Unable to open Configuration file for display" + where, "Message !", kButtonsOk,
+                            0.2f, 0.4f);
+    } else if (!ParseScreenLayout(std::string(bytes.begin(), bytes.end()), 1, layout, error)) {
+        Reporter().ReportAt("Damaged Configuration file for display (" + error + ")" + where, "Message !",
+                            kButtonsOk, 0.2f, 0.4f);
     }
+    // Without a readable file the screen has no panes; a file with fewer
+    // panes than the screen uses is taken as it stands, and every drawing
+    // and hit test passes over the panes it lacks.
     CreatePanes(layout, m_pPaneParent);
 }
 

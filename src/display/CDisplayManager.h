@@ -15,8 +15,8 @@
 
 class CDateTime;
 class PaneHost;
-class QProgressBar;
-class QWidget;
+#include <QProgressBar>
+#include <QWidget>
 
 constexpr Colour PaneBackgroundColour = Rgb(66, 95, 128);
 constexpr Colour DialogBackgroundColour = Rgb(212, 208, 200);
@@ -158,6 +158,20 @@ public:
     void DrawThumbnailNumber(int pane, int number, Colour textColour, Colour backColour);
     void DrawThumbnailBeatCount(int pane, int count, Colour textColour, Colour backColour);
 
+    // Live heart-rate trend of the classification screen (pane 1) and the
+    // progress box of the arrhythmia analysis.
+    void DrawLiveHeartRateAxes();
+    void PlotLiveHeartRate(const std::uint8_t* heartRates, int count);
+    void AppendLiveHeartRate(std::uint8_t heartRate);
+    void ShowAnalysisProgress();
+    void InitProgressRange();
+    void StepProgress();
+    const std::array<int, 301>& LiveHeartRateY() const { return m_LiveHeartRateY; }
+    const std::array<int, 1441>& LiveMinuteX() const { return m_LiveMinuteX; }
+    int LivePointCount() const { return m_nLivePointCount; }
+    QProgressBar* ProgressBar() const { return m_ProgressBar.data(); }
+    QWidget* ProgressBox() const { return m_ProgressBox.data(); }
+
     // The picture in `fileName` stretched over the main client size at (x, y);
     // nothing when the file does not open.
     void DrawBitmapFile(Canvas& dc, int x, int y, const std::string& fileName);
@@ -170,7 +184,6 @@ public:
     int MainHeight() const { return m_nMainHeight; }
     int ScreenMode() const { return m_nScreenMode; }
     int PaneCount() const { return m_nPaneCount; }
-    bool UsesBuiltInLayout() const { return m_bBuiltInLayout; }
     int RowsPerPage() const { return m_nRowsPerPage; }
     int SamplesPerRow() const { return m_nSamplesPerRow; }
     int RowWidth() const { return m_nRowWidth; }
@@ -205,6 +218,8 @@ private:
     int m_nLiveHeartRate = 0;
     int m_nLivePointCount = 0;
     QPointer<QProgressBar> m_ProgressBar;
+    QPointer<QWidget> m_ProgressBox; // the bar's parent, over the main client area
+    int m_nLiveMinutes = 0;          // entries of m_LiveMinuteX in use, less one
     int m_nProgressPos = 0;
 
     // Trend scales.
@@ -234,7 +249,6 @@ private:
     std::vector<CanvasRect> m_pPaneRects;
     std::vector<CanvasRect> m_PaneWindowRects;
     int m_nPaneCount = 0;
-    bool m_bBuiltInLayout = false;
 
     int m_nMainWidth = 0;
     int m_nMainHeight = 0;

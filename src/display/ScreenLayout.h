@@ -16,11 +16,11 @@ constexpr int kMaxLayoutPanes = 64;
 // The layout file of a screen mode ("" for a mode without one).
 std::string LayoutFileForScreen(int screenMode);
 
-// Panes the drawing code, the panels and the view address on a screen.
+// Panes the drawing code, the panels and the view address on a screen; a
+// layout may give fewer, which those pass over.
 int RequiredPaneCount(int screenMode);
 
-// The arrangement the shipped layout file of the screen holds; used when the
-// file cannot be read so the screen still works.
+// The arrangement the shipped layout file of the screen holds.
 ScreenLayout BuiltInScreenLayout(int screenMode);
 
 // Reads the text of a layout file: the pane count on the first line, then one

@@ -5,18 +5,29 @@
 #include "data/CDateTime.h"
 #include "display/CDisplayManager.h"
 #include "display/ClockLabels.h"
+#include "display/ScreenLayout.h"
+#include "platform/FileUtil.h"
 #include "platform/qt/PaneHost.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
 
 namespace {
 
+// The shipped arrangement of a screen's layout, written where the manager reads it.
+std::string ShippedLayout(const testsupport::ScratchDir& scratch, int mode)
+{
+    const std::string path = scratch.file("screen.cfg");
+    const std::string text = FormatScreenLayout(BuiltInScreenLayout(mode));
+    EXPECT_TRUE(WriteFileAtomic(path, std::vector<std::uint8_t>(text.begin(), text.end())));
+    return path;
+}
+
 struct Screen {
     testsupport::FakeReporter reporter;
     testsupport::ScratchDir scratch;
     CDisplayManager dm;
     explicit Screen(int mode, int w = 1024, int h = 768)
-        : dm(scratch.file("none.cfg"), mode, nullptr, QSize(w, h))
+        : dm(ShippedLayout(scratch, mode), mode, nullptr, QSize(w, h))
     {
     }
     const QImage& Image(int pane) { return dm.GetPane(pane)->Image(); }

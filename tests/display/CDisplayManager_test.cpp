@@ -1,16 +1,26 @@
 #include "display/CDisplayManager.h"
+#include "display/ScreenLayout.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include "platform/FileUtil.h"
 #include "platform/qt/PaneHost.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
 
 namespace {
 
-// A manager on the shipped arrangement of its screen (the built-in layout),
-// without a message box.
+// The shipped arrangement of a screen's layout, written where the manager reads it.
+std::string ShippedLayout(const testsupport::ScratchDir& scratch, int mode)
+{
+    const std::string path = scratch.file("screen.cfg");
+    const std::string text = FormatScreenLayout(BuiltInScreenLayout(mode));
+    EXPECT_TRUE(WriteFileAtomic(path, std::vector<std::uint8_t>(text.begin(), text.end())));
+    return path;
+}
+
+// A manager on the shipped arrangement of its screen, without a message box.
 struct Screen {
     testsupport::FakeReporter reporter;
     testsupport::ScratchDir scratch;
@@ -24,7 +34,8 @@ struct Screen {
         context.sampleCount = [this] { return samples; };
         context.pagePosition = [this] { return page; };
         context.currentHeartRate = [] { return 255; };
-        dm = std::make_unique<CDisplayManager>(scratch.file("none.cfg"), mode, parent, QSize(w, h), context);
+        dm = std::make_unique<CDisplayManager>(ShippedLayout(scratch, mode), mode, parent, QSize(w, h),
+                                               context);
     }
     CDisplayManager* operator->() { return dm.get(); }
 };

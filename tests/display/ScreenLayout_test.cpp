@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "display/CDisplayManager.h"
 #include "platform/FileUtil.h"
 #include "support/FakeReporter.h"
@@ -126,7 +128,6 @@ TEST(ScreenLayout, EveryScreenFitsItsDrawingsFrom1024x768To1920x1080)
             CDisplayManager dm(ResourcePath(LayoutFileForScreen(mode)), mode, nullptr, size);
             const std::string where = std::to_string(size.width()) + "x" + std::to_string(size.height()) +
                                       " screen " + std::to_string(mode);
-            EXPECT_FALSE(dm.UsesBuiltInLayout()) << where;
             ASSERT_GE(dm.PaneCount(), RequiredPaneCount(mode)) << where;
             for (int p = 0; p < dm.PaneCount(); ++p) {
                 const CanvasRect r = dm.GetPaneWindowRect(p);
@@ -174,37 +175,53 @@ TEST(ScreenLayout, EveryScreenFitsItsDrawingsFrom1024x768To1920x1080)
     EXPECT_TRUE(reporter.messages.empty());
 }
 
-TEST(ScreenLayout, MissingFileGivesTheMessageAndTheBuiltInLayout)
+TEST(ScreenLayout, MissingFileGivesTheMessageWithFileAndFolderAndNoPanes)
 {
     testsupport::ScratchDir scratch;
     testsupport::FakeReporter reporter;
     CDisplayManager dm(scratch.file("Review.cfg"), 9, nullptr, QSize(1024, 768));
     ASSERT_EQ(reporter.messages.size(), 1u);
-    EXPECT_EQ(reporter.messages[0].text, "Unable to open Configuration file for display");
+    EXPECT_EQ(reporter.messages[0].text, "Unable to open Configuration file for display\n\nReview.cfg in " +
+                                             std::filesystem::absolute(scratch.path()).string());
     EXPECT_EQ(reporter.messages[0].title, "Message !");
     EXPECT_EQ(reporter.messages[0].buttonSet, kButtonsOk);
     EXPECT_FLOAT_EQ(reporter.messages[0].xFraction, 0.2f);
     EXPECT_FLOAT_EQ(reporter.messages[0].yFraction, 0.4f);
-    EXPECT_TRUE(dm.UsesBuiltInLayout());
-    EXPECT_EQ(dm.PaneCount(), 7);
-    EXPECT_NE(dm.GetPane(6), nullptr);
+    EXPECT_EQ(dm.PaneCount(), 0);
+    EXPECT_EQ(dm.GetPane(0), nullptr);
+    EXPECT_EQ(dm.GetPaneRect(6), CanvasRect{});
 }
 
-TEST(ScreenLayout, DamagedFileGivesAMessageAndTheBuiltInLayout)
+TEST(ScreenLayout, DamagedFileGivesAMessageAndNoPanes)
 {
     testsupport::ScratchDir scratch;
     testsupport::FakeReporter reporter;
     const std::string path = scratch.file("TemplateSimilarBeats.cfg");
-    // Too few panes for the similar-beats screen, which addresses pane 30.
+    // Three panes announced, one given.
     ASSERT_TRUE(WriteFileAtomic(path, {'3', '\n', '0', ',', '0', ',', '1', ',', '1', '\n'}));
     CDisplayManager dm(path, 8, nullptr, QSize(1024, 768));
     ASSERT_EQ(reporter.messages.size(), 1u);
-    EXPECT_NE(reporter.messages[0].text.find("TemplateSimilarBeats.cfg"), std::string::npos);
+    EXPECT_NE(reporter.messages[0].text.find("TemplateSimilarBeats.cfg in "), std::string::npos);
     EXPECT_EQ(reporter.messages[0].title, "Message !");
-    EXPECT_TRUE(dm.UsesBuiltInLayout());
-    EXPECT_EQ(dm.PaneCount(), 31);
+    EXPECT_EQ(dm.PaneCount(), 0);
     dm.ShowThumbnailPanes();
     dm.ShowSinglePane();
+}
+
+TEST(ScreenLayout, FewerPanesThanTheScreenUsesAreTakenAsTheyStand)
+{
+    testsupport::ScratchDir scratch;
+    testsupport::FakeReporter reporter;
+    const std::string path = scratch.file("TemplateSimilarBeats.cfg");
+    const std::string text = "2\n0, 0, 1, 0.1\n0, 0.1, 1, 1\n";
+    ASSERT_TRUE(WriteFileAtomic(path, std::vector<std::uint8_t>(text.begin(), text.end())));
+    CDisplayManager dm(path, 8, nullptr, QSize(1024, 768));
+    EXPECT_TRUE(reporter.messages.empty());
+    EXPECT_EQ(dm.PaneCount(), 2);
+    dm.ShowThumbnailPanes();
+    dm.ShowSinglePane();
+    EXPECT_EQ(dm.GetPane(30), nullptr);
+    EXPECT_EQ(dm.TemplatePaneFromPoint(500, 500), 0);
 }
 
 TEST(ScreenLayout, NumbersReadTheSameUnderADecimalCommaLocale)
