@@ -1,21 +1,36 @@
 #include "patients/CInstallationDialog.h"
 
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMainWindow>
-#include <QPainter>
 #include <QPushButton>
 
 #include <cmath>
 
-#include "app/COndrimaView.h"
-#include "app/Globals.h"
+#include "host/Globals.h"
+#include "host/ViewHost.h"
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
+#include "platform/UserReporter.h"
 
 namespace {
 
 constexpr float kFormatVersion = 6.5f;
+
+// The advice, line by line; the empty line parts its two paragraphs.
+constexpr const char* kAdviceLines[] = {
+    "Please configure the following settings :",
+    "1.Set the screen resolution to 800 X 600",
+    "   or above and font size to 'Small Fonts'.",
+    "",
+    "2.In power management do following settings",
+    "  * Power schemes - always ON",
+    "  * Turn off monitor - Never",
+    "  * Turn off hardDisks - Never",
+    "  * Turn off power - Save mode",
+};
 
 int MainClientHeight()
 {
@@ -27,19 +42,35 @@ int MainClientHeight()
 } // namespace
 
 CInstallationDialog::CInstallationDialog(QWidget* parent)
-    : QDialog(parent ? parent : g_pMainWnd, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent ? parent : g_pMainWnd, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      m_pFrame(new QGroupBox(this)),
+      m_pDoNotShow(new QCheckBox(QStringLiteral("Do not show this message again"), this)),
+      m_pConfigure(new QPushButton(QStringLiteral("Configure System..."), this)),
+      m_pOk(new QPushButton(QStringLiteral("OK"), this))
 {
-    // Dialog 160: about 320 x 240 pixels, a group frame around the advice.
-    resize(380, 290);
-    auto* frame = new QGroupBox(this);
-    frame->setGeometry(6, 2, 368, 232);
-    frame->lower();
-    m_pDoNotShow = new QCheckBox(this);
-    m_pDoNotShow->resize(16, 16);
-    m_pConfigure = new QPushButton(QStringLiteral("Configure System..."), this);
-    m_pConfigure->setGeometry(120, 250, 140, 26);
-    m_pOk = new QPushButton(QStringLiteral("OK"), this);
-    m_pOk->setGeometry(290, 250, 76, 26);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, QColor(212, 208, 200));
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    // The advice in the group frame, a blank line between its two parts.
+    auto* text = new QVBoxLayout(m_pFrame);
+    text->setSpacing(0);
+    for (const char* line : kAdviceLines) {
+        auto* label = new QLabel(QString::fromLatin1(*line ? line : " "), m_pFrame);
+        label->setTextFormat(Qt::PlainText);
+        text->addWidget(label);
+        m_lines.push_back(label);
+    }
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_pConfigure);
+    buttons->addWidget(m_pOk);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pFrame);
+    layout->addWidget(m_pDoNotShow);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     m_pOk->setDefault(true);
     connect(m_pConfigure, &QPushButton::clicked, this, &CInstallationDialog::OnConfigureSystem);
     connect(m_pOk, &QPushButton::clicked, this, &CInstallationDialog::accept);
@@ -98,10 +129,16 @@ int CInstallationDialog::exec()
 void CInstallationDialog::OnInitDialog()
 {
     setWindowTitle(QStringLiteral("Welcome to Ondrima System"));
+    // The advice's font grows with the main window: "Verdana", weight 400.
+    QFont font(QStringLiteral("Verdana"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setWeight(QFont::Normal);
+    font.setPixelSize(FontPixelHeight(MainClientHeight()));
+    setFont(font);
+    layout()->activate();
     move(150, 100);
     m_nDoNotShow = 0;
     DoDataExchange(true);
-    m_pDoNotShow->move(static_cast<int>(0.03 * width()), static_cast<int>(0.85 * height()));
 }
 
 void CInstallationDialog::DoDataExchange(bool toControls)
@@ -126,38 +163,13 @@ void CInstallationDialog::accept()
     DoDataExchange(false);
     Archive ar = Archive::Storing();
     Serialize(ar);
-    // A file that cannot be written is passed over: the advice shows again next time.
-    WriteFileAtomic(JoinPath(m_strFolder, kFileName), ar.TakeBytes());
+    // A choice that cannot be kept is told, so the user knows why the advice
+    // will show again.
+    const std::string path = JoinPath(m_strFolder, kFileName);
+    std::string error;
+    if (!WriteFileAtomic(path, ar.TakeBytes(), &error))
+        Reporter().Report("The choice could not be saved in " + path + ":\n" + error +
+                              "\n\nThe advice will be shown again at the next start.",
+                          "Attention Please...", kButtonsOk);
     QDialog::accept();
-}
-
-void CInstallationDialog::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(212, 208, 200));
-    QFont font(QStringLiteral("Verdana"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setWeight(QFont::Normal);
-    font.setPixelSize(FontPixelHeight(MainClientHeight()));
-    painter.setFont(font);
-    painter.setPen(Qt::black);
-    const int ascent = QFontMetrics(font).ascent();
-    static const struct {
-        int y;
-        const char* text;
-    } kLines[] = {
-        {12, "Please configure the following settings :"},
-        {32, "1.Set the screen resolution to 800 X 600"},
-        {52, "   or above and font size to 'Small Fonts'."},
-        {92, "2.In power management do following settings"},
-        {112, "  * Power schemes - always ON"},
-        {132, "  * Turn off monitor - Never"},
-        {152, "  * Turn off hardDisks - Never"},
-        {172, "  * Turn off power - Save mode"},
-    };
-    for (const auto& line : kLines)
-        painter.drawText(15, line.y + ascent, QString::fromLatin1(line.text));
-    const int y = static_cast<int>(0.85 * height());
-    painter.drawText(static_cast<int>(0.04 * width() + 18), y + ascent,
-                     QStringLiteral("Do not show this message again"));
 }

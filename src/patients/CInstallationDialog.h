@@ -3,13 +3,18 @@
 #include <QDialog>
 
 #include <string>
+#include <vector>
 
 class Archive;
 class QCheckBox;
+class QGroupBox;
+class QLabel;
 class QPushButton;
 
 // The first-run advice: screen and power settings, a button that opens the
 // "Configure" sheet, and "Do not show this message again", kept in Install.dat.
+// The text's font grows with the main window, and the dialog is laid out
+// from what it holds, so every line stays whole at every window size.
 class CInstallationDialog : public QDialog {
     Q_OBJECT
 public:
@@ -33,6 +38,7 @@ public:
     static int FontPixelHeight(int mainClientHeight);
 
     QCheckBox* DoNotShowBox() const { return m_pDoNotShow; }
+    const std::vector<QLabel*>& AdviceLines() const { return m_lines; }
     QPushButton* ConfigureButton() const { return m_pConfigure; }
     QPushButton* OkButton() const { return m_pOk; }
 
@@ -40,15 +46,14 @@ public slots:
     void OnConfigureSystem();
     void accept() override;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
 private:
     void OnInitDialog();
     void DoDataExchange(bool toControls);
 
     int m_nDoNotShow = 0;
     std::string m_strFolder = ".";
+    QGroupBox* m_pFrame;
+    std::vector<QLabel*> m_lines;
     QCheckBox* m_pDoNotShow;
     QPushButton* m_pConfigure;
     QPushButton* m_pOk;

@@ -99,7 +99,14 @@ void CBitmapButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QPixmap& image = m_images[Index(CurrentFace())];
     if (!image.isNull()) {
-        painter.drawPixmap(0, 0, image);
+        // A button made narrower than its image (the idle screen's on a small
+        // window) shows the image scaled down to its width.
+        if (width() < image.width()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawPixmap(QRect(QPoint(0, 0), image.size().scaled(size(), Qt::KeepAspectRatio)), image);
+        } else {
+            painter.drawPixmap(0, 0, image);
+        }
         return;
     }
     // No image: a plain face with the caption.
