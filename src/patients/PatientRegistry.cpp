@@ -19,7 +19,7 @@ constexpr const char* kAttention = "Attention Please...";
 
 void ReportNoMatch()
 {
-    Reporter().Report("No matching record found!", "Error!", kButtonsOk);
+    Reporter().ReportAt("No matching record found!", "Error!", kButtonsOk, 0.3f, 0.4f);
 }
 
 // Through local time and back, which also drops the milliseconds. A start that

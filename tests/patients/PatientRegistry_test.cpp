@@ -158,6 +158,8 @@ TEST(PatientRegistry, AnUnknownSerialIsReportedAndTheFileLeftUnchanged)
         EXPECT_EQ(m.text, "No matching record found!");
         EXPECT_EQ(m.title, "Error!");
         EXPECT_EQ(m.buttonSet, kButtonsOk);
+        EXPECT_FLOAT_EQ(m.xFraction, 0.3f);
+        EXPECT_FLOAT_EQ(m.yFraction, 0.4f);
     }
     EXPECT_EQ(Bytes(registry.RegistryPath()), before);
 }
