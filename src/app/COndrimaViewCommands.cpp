@@ -32,8 +32,8 @@ std::optional<std::string> ChooseRegistryTest()
 
 std::optional<std::string> ChooseSavedTest()
 {
-    const QString path = QFileDialog::getOpenFileName(g_pMainWnd, QStringLiteral(" Select Test to Review"), {},
-                                                      QStringLiteral(".hol (*.hol)"));
+    const QString path = QFileDialog::getOpenFileName(g_pMainWnd, QStringLiteral(" Select Test to Review"),
+                                                      {}, QStringLiteral(".hol (*.hol)"));
     if (path.isEmpty())
         return std::nullopt;
     return path.toStdString();
@@ -41,7 +41,8 @@ std::optional<std::string> ChooseSavedTest()
 
 std::optional<std::string> ChooseBackupFolder(const std::string&)
 {
-    const QString folder = QFileDialog::getExistingDirectory(g_pMainWnd, QStringLiteral(" Select Drive to save Test"));
+    const QString folder =
+        QFileDialog::getExistingDirectory(g_pMainWnd, QStringLiteral(" Select Drive to save Test"));
     if (folder.isEmpty())
         return std::nullopt;
     return folder.toStdString();
@@ -162,7 +163,8 @@ bool COndrimaView::OpenChosenTest(const std::optional<std::string>& path)
 
 void COndrimaView::OnReanalyseTest()
 {
-    const std::optional<std::string> path = m_chooser.registryTest ? m_chooser.registryTest() : ChooseRegistryTest();
+    const std::optional<std::string> path =
+        m_chooser.registryTest ? m_chooser.registryTest() : ChooseRegistryTest();
     if (!path)
         return;
     if (!OpenChosenTest(path)) {
@@ -177,7 +179,8 @@ void COndrimaView::OnReanalyseTest()
 
 void COndrimaView::OnReviewTest()
 {
-    const std::optional<std::string> path = m_chooser.registryTest ? m_chooser.registryTest() : ChooseRegistryTest();
+    const std::optional<std::string> path =
+        m_chooser.registryTest ? m_chooser.registryTest() : ChooseRegistryTest();
     if (!path)
         return;
     if (OpenChosenTest(path))
@@ -217,8 +220,8 @@ void COndrimaView::OnSaveTestForBackup()
         return BackupBox(text, QStringLiteral("Error coping file !!"), fontSize, kButtonsYesNo) == kResultYes;
     };
     hooks.reportWriteError = [] {
-        BackupBox(QStringLiteral("Error writing to selected drive !!"), QStringLiteral("Attention Please..."), 3,
-                  kButtonsOk);
+        BackupBox(QStringLiteral("Error writing to selected drive !!"), QStringLiteral("Attention Please..."),
+                  3, kButtonsOk);
     };
     hooks.reportSameFolder = [](const std::string& target) {
         BackupBox(QStringLiteral("The test's files are in %1 already.\n Please select another folder.")

@@ -71,8 +71,8 @@ void COndrimaView::MakeDisplayManager(ScreenMode mode)
     context.sampleCount = [] { return g_pDataManager ? g_pDataManager->GetSampleCount() : 0; };
     context.pagePosition = [] { return g_pSettings ? g_pSettings->GetCurrentPosition() : 0; };
     context.currentHeartRate = [] { return static_cast<int>(theApp.GetCurrentHeartRate()); };
-    m_objects.displayManager.Reset(
-        std::make_unique<CDisplayManager>(LayoutFileForScreen(value), value, this, size(), std::move(context)));
+    m_objects.displayManager.Reset(std::make_unique<CDisplayManager>(LayoutFileForScreen(value), value, this,
+                                                                     size(), std::move(context)));
 }
 
 CControlPanel* COndrimaView::MakePanel(ScreenMode mode, bool withDocument)
@@ -189,8 +189,8 @@ void COndrimaView::ShowBeatSelection()
     {
         CUserMessageBox wait;
         wait.SetParameters(QStringLiteral("Please Wait"), QStringLiteral("Attention Please!"),
-                           QStringLiteral("Verdana"), 3, kDialogColour, 0.25f, 0.4f, kButtonsNone, QColor(0, 0, 0),
-                           CUserMessageBox::kIconHand);
+                           QStringLiteral("Verdana"), 3, kDialogColour, 0.25f, 0.4f, kButtonsNone,
+                           QColor(0, 0, 0), CUserMessageBox::kIconHand);
         wait.Create();
         ScreenPanel()->Create();
     }

@@ -10,8 +10,9 @@ int RecorderLinkParts::DownloadMessages::Report(const std::string& text, const s
                                                 int buttonSet)
 {
     CUserMessageBox box;
-    box.SetParameters(QString::fromStdString(Utf8FromCp1252(text)), QString::fromStdString(Utf8FromCp1252(title)),
-                      QStringLiteral("Verdana"), 3, QColor(212, 208, 200), 0.15f, 0.4f, buttonSet, QColor(0, 0, 0),
+    box.SetParameters(QString::fromStdString(Utf8FromCp1252(text)),
+                      QString::fromStdString(Utf8FromCp1252(title)), QStringLiteral("Verdana"), 3,
+                      QColor(212, 208, 200), 0.15f, 0.4f, buttonSet, QColor(0, 0, 0),
                       CUserMessageBox::kIconAsterisk);
     return box.DoModal();
 }

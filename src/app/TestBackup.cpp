@@ -34,7 +34,8 @@ bool SameFolder(const std::string& a, const std::string& b)
 
 } // namespace
 
-TestBackup::Result TestBackup::Run(const std::string& sourceHol, const std::string& folder, const Hooks& hooks)
+TestBackup::Result TestBackup::Run(const std::string& sourceHol, const std::string& folder,
+                                   const Hooks& hooks)
 {
     // Copying the files onto themselves could only damage them.
     if (SameFolder(FolderOf(sourceHol), folder)) {

@@ -55,7 +55,8 @@ void CDisplayManager::DrawLiveHeartRateAxes()
     m_LiveMinuteX.fill(x0);
     for (int i = 0; i <= m_nLiveMinutes && m_nLiveMinutes > 0; ++i)
         m_LiveMinuteX[static_cast<std::size_t>(i)] =
-            static_cast<int>(static_cast<float>(i) * static_cast<float>(span) / static_cast<float>(m_nLiveMinutes)) +
+            static_cast<int>(static_cast<float>(i) * static_cast<float>(span) /
+                             static_cast<float>(m_nLiveMinutes)) +
             x0;
 
     // The labels sit at fixed fractions of the pane, not at the ticks.
@@ -147,7 +148,8 @@ void CDisplayManager::ShowAnalysisProgress()
         dc->TextOut(static_cast<int>(static_cast<float>(m_nMainWidth) * 0.4f) - a,
                     static_cast<int>(static_cast<float>(m_nMainHeight) * 0.5f) - b, "Analysing data ...");
     }
-    const QRect bar(QPoint(Trunc(3 * a * 0.36), Trunc(3 * b * 0.8)), QPoint(Trunc(3 * a * 0.97), Trunc(3 * b * 0.86)));
+    const QRect bar(QPoint(Trunc(3 * a * 0.36), Trunc(3 * b * 0.8)),
+                    QPoint(Trunc(3 * a * 0.97), Trunc(3 * b * 0.86)));
     delete m_ProgressBar.data();
     m_ProgressBar = new QProgressBar(box);
     m_ProgressBar->setTextVisible(false);

@@ -34,12 +34,9 @@ TEST(COndrimaViewKeys, ArrowKeysOnTheViewReachThePanelOnPagingScreens)
     struct Case {
         ScreenMode screen;
         int pages;
-    } cases[] = {{ScreenMode::Idle, 0},
-                 {ScreenMode::Download, 0},
-                 {ScreenMode::FullDisclosure, 1},
-                 {ScreenMode::OneMinuteFromReview, 1},
-                 {ScreenMode::Review, 1},
-                 {ScreenMode::Medians, 0}};
+    } cases[] = {{ScreenMode::Idle, 0},           {ScreenMode::Download, 0},
+                 {ScreenMode::FullDisclosure, 1}, {ScreenMode::OneMinuteFromReview, 1},
+                 {ScreenMode::Review, 1},         {ScreenMode::Medians, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(ScreenModeValue(c.screen));
         theApp.SetScreenMode(c.screen);

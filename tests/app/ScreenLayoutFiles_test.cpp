@@ -19,8 +19,8 @@
 #include "host/Globals.h"
 #include "panels/CControlPanel.h"
 #include "platform/FileUtil.h"
-#include "platform/qt/Canvas.h"
 #include "platform/qt/CBitmapButton.h"
+#include "platform/qt/Canvas.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
 
@@ -57,7 +57,8 @@ protected:
         m_doc.m_testFolder = m_dir.path().string();
         m_doc.m_patientName = "Layout";
         m_doc.SetTrendRecordCount(10);
-        ASSERT_TRUE(WriteFileAtomic(m_doc.BuildTestFileName("ecg"), std::vector<std::uint8_t>(3 * 6000, 128)));
+        ASSERT_TRUE(
+            WriteFileAtomic(m_doc.BuildTestFileName("ecg"), std::vector<std::uint8_t>(3 * 6000, 128)));
         ASSERT_TRUE(m_doc.SaveHolFile());
         m_view = std::make_unique<COndrimaView>();
         m_view->resize(1024, 740);

@@ -8,6 +8,8 @@
 #include <QPainter>
 
 #include "display/CDisplayManager.h"
+#include "display/ScreenLayout.h"
+#include "platform/FileUtil.h"
 #include "platform/qt/PaneHost.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
@@ -22,8 +24,11 @@ struct ReviewScreen {
     std::unique_ptr<CDisplayManager> dm;
 
     explicit ReviewScreen(int w = 1280, int h = 1024, int mode = 9)
-        : dm(std::make_unique<CDisplayManager>(scratch.file("none.cfg"), mode, nullptr, QSize(w, h)))
     {
+        const std::string file = scratch.file("screen.cfg");
+        const std::string text = FormatScreenLayout(BuiltInScreenLayout(mode));
+        WriteFileAtomic(file, std::vector<std::uint8_t>(text.begin(), text.end()));
+        dm = std::make_unique<CDisplayManager>(file, mode, nullptr, QSize(w, h));
     }
     CDisplayManager* operator->() { return dm.get(); }
 
