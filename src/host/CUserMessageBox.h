@@ -68,6 +68,7 @@ public:
     static int TextLeft(int iconId) { return iconId == 0 ? 25 : 50; }
 
     QPushButton* Button(int id) const;
+    const QString& Text() const { return m_strText; }
     int LineHeight() const { return m_nLineHeight; }
     int PaintCount() const { return m_nPaintCount; }
     const QFont& TextFont() const { return m_Font; }

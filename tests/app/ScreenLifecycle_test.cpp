@@ -1,0 +1,509 @@
+// The main view through every road between its screens, on a test made by the
+// program's own headless classification of the real 30-minute recording:
+// after each switch the screen, the menu on the frame, the panes, the data
+// objects and the test's files on disk. A picture of every screen goes to
+// screens/ in the build folder.
+#include <QApplication>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "WorkingFolder.h"
+#include "app/CMainFrame.h"
+#include "app/COndrimaApp.h"
+#include "app/COndrimaView.h"
+#include "app/MainMenu.h"
+#include "classify/HeadlessClassification.h"
+#include "data/CArrhythmia.h"
+#include "data/CBeatList.h"
+#include "data/CDataManager.h"
+#include "data/COndrimaDoc.h"
+#include "data/CSettings.h"
+#include "data/CTemplate.h"
+#include "display/CDisplayManager.h"
+#include "host/CUserMessageBox.h"
+#include "host/Globals.h"
+#include "panels/CControlPanel.h"
+#include "platform/FileUtil.h"
+#include "platform/UserReporter.h"
+#include "platform/qt/CBitmapButton.h"
+#include "support/ScratchDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The recording classified once for every test of the file.
+struct Classified {
+    bool ok = false;
+    std::string error;
+    fs::path folder;
+    std::string baseName; // file name of the test's files without extension
+    int beats = 0;
+    int templates = 0;
+};
+
+fs::path& ClassifiedFolder()
+{
+    static fs::path folder;
+    return folder;
+}
+
+// The classified recording goes when the tests are done.
+class RemoveClassified : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        if (!ClassifiedFolder().empty())
+            fs::remove_all(ClassifiedFolder());
+    }
+};
+[[maybe_unused]] const auto* const kRemoveClassified = ::testing::AddGlobalTestEnvironment(new RemoveClassified);
+
+const Classified& ClassifiedRecording()
+{
+    static Classified c = [] {
+        Classified r;
+        const char* shared = std::getenv("HOLTER_SHARED_DATA");
+        const fs::path ecg = shared ? fs::path(shared) / "mitdb-100.ecg" : fs::path();
+        if (ecg.empty() || !fs::exists(ecg)) {
+            r.error = "no mitdb-100.ecg";
+            return r;
+        }
+        r.folder = fs::temp_directory_path() / ("holter-lifecycle-" + std::to_string(::getpid()));
+        ClassifiedFolder() = r.folder;
+        classify::Options options;
+        options.sampleFile = ecg.string();
+        options.folder = r.folder.string();
+        const classify::Result result = classify::Classify(options);
+        r.ok = result.ok;
+        r.error = result.error;
+        r.baseName = fs::path(result.baseName).filename().string();
+        r.beats = result.beats;
+        r.templates = result.templates;
+        return r;
+    }();
+    return c;
+}
+
+// The test's files of one base name in one folder.
+struct TestFiles {
+    fs::path folder;
+    std::string base;
+    std::string Path(const char* extension) const { return (folder / (base + "." + extension)).string(); }
+    bool Has(const char* extension) const { return fs::exists(Path(extension)); }
+};
+
+// Opening a test document sets the screen on show: a document opened by the
+// test itself leaves the program's screen as it was.
+class ScreenModeKept {
+public:
+    ScreenModeKept() : m_mode(theApp.GetScreenMode()) {}
+    ~ScreenModeKept() { theApp.SetScreenMode(m_mode); }
+
+private:
+    ScreenMode m_mode;
+};
+
+// The events of a .hol, as counts per type.
+std::vector<int> EventCounts(const std::string& hol)
+{
+    const ScreenModeKept kept;
+    COndrimaDoc doc;
+    std::vector<int> counts;
+    if (!doc.OnOpenDocument(hol))
+        return counts;
+    for (int t = 0; t < CArrhythmia::kTypes; ++t)
+        counts.push_back(doc.GetArrhythmia()->GetCount(t));
+    return counts;
+}
+
+fs::path ScreensFolder()
+{
+    const fs::path folder = fs::path(std::getenv("HOLTER_BUILD_DIR")) / "screens";
+    fs::create_directories(folder);
+    return folder;
+}
+
+// Makes a folder refuse new files for as long as it lives, even for root
+// (the immutable attribute); falls back to the permission bits.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const fs::path& folder) : m_folder(folder)
+    {
+        m_fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            m_flags = flags;
+            flags |= FS_IMMUTABLE_FL;
+            m_immutable = ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (!m_immutable)
+            fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+    }
+    ~UnwritableFolder()
+    {
+        if (m_immutable)
+            ::ioctl(m_fd, FS_IOC_SETFLAGS, &m_flags);
+        else
+            fs::permissions(m_folder, fs::perms::owner_write, fs::perm_options::add);
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    // Whether a new file really cannot be made there.
+    bool Refuses() const
+    {
+        const std::string probe = (m_folder / "probe").string();
+        if (WriteFileAtomic(probe, {1})) {
+            DeleteFileAt(probe);
+            return false;
+        }
+        return true;
+    }
+
+private:
+    fs::path m_folder;
+    int m_fd = -1;
+    int m_flags = 0;
+    bool m_immutable = false;
+};
+
+class ScreenLifecycle : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const Classified& c = ClassifiedRecording();
+        if (!c.ok)
+            GTEST_SKIP() << c.error;
+        ASSERT_TRUE(PrepareWorkingFolder(m_work.path(), true));
+        CBitmapButton::SetImageFolder(QString::fromStdString((m_work.path() / "bitmaps").string()));
+        m_test.folder = m_tests.path();
+        m_test.base = c.baseName;
+        for (const char* extension : {"hol", "ecg", "trd", "bit", "tpt"})
+            fs::copy_file(c.folder / (c.baseName + "." + extension), m_test.Path(extension));
+        m_watcher.setInterval(0);
+        QObject::connect(&m_watcher, &QTimer::timeout, [this] { AnswerBoxes(); });
+        m_watcher.start();
+        ASSERT_TRUE(theApp.InitInstance({}));
+        m_view = theApp.View();
+        COndrimaView::FileChooser chooser;
+        chooser.registryTest = [this] { return std::optional<std::string>(m_test.Path("hol")); };
+        chooser.savedTest = [this] { return std::optional<std::string>(m_test.Path("hol")); };
+        m_view->SetFileChooser(chooser);
+    }
+    void TearDown() override
+    {
+        theApp.ExitInstance();
+        m_watcher.stop();
+    }
+
+    // The program's message boxes: noted, answered from the queue (OK when empty).
+    void AnswerBoxes()
+    {
+        auto* box = qobject_cast<CUserMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == m_lastBox)
+            return;
+        m_lastBox = box;
+        m_boxes.push_back(box->Text());
+        int answer = kResultOk;
+        if (!m_answers.empty()) {
+            answer = m_answers.front();
+            m_answers.erase(m_answers.begin());
+        }
+        box->done(answer);
+    }
+
+    // What every screen shows: its ScreenMode, the panes of its layout, its
+    // panel (and strip on the paging screens), the menu on the frame.
+    void ExpectScreen(ScreenMode mode, int panes, bool strip, const char* name)
+    {
+        SCOPED_TRACE(name);
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(theApp.GetScreenMode(), mode);
+        EXPECT_EQ(m_view->BuiltScreen(), mode);
+        ASSERT_NE(g_pDisplayManager, nullptr);
+        EXPECT_EQ(g_pDisplayManager->PaneCount(), panes);
+        ASSERT_NE(m_view->ScreenPanel(), nullptr);
+        EXPECT_TRUE(m_view->ScreenPanel()->isVisible());
+        EXPECT_EQ(m_view->ScrollStrip() != nullptr, strip);
+        EXPECT_EQ(theApp.MainFrame()->menuBar(), g_pMainMenu);
+        CMainFrame* frame = theApp.MainFrame();
+        const QImage shot = frame->screen()->grabWindow(frame->winId()).toImage();
+        const QSize size = QGuiApplication::primaryScreen()->size();
+        shot.save(QString::fromStdString(
+            (ScreensFolder() / ("Screen-" + std::to_string(ScreenModeValue(mode)) + "-" + name + "-" +
+                                std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png"))
+                .string()));
+    }
+    void ExpectFullMenu(bool withPenDrive)
+    {
+        ASSERT_NE(FindCommand(g_pMainMenu, kIdAppAbout), nullptr);
+        EXPECT_EQ(FindCommand(g_pMainMenu, kIdAppAbout)->text(), "&About Ondrima");
+        EXPECT_EQ(FindCommand(g_pMainMenu, kIdDownloadFromPenDrive) != nullptr, withPenDrive);
+    }
+    void ExpectClassificationMenu()
+    {
+        ASSERT_EQ(g_pMainMenu->actions().size(), 1);
+        EXPECT_EQ(g_pMainMenu->actions().front()->text(), "&Exit");
+        EXPECT_FALSE(g_pMainMenu->actions().front()->isEnabled());
+    }
+    // Lets the idle pump classify to the end of the recording.
+    void ClassifyToTheEnd()
+    {
+        for (int i = 0; i < 100000 && !theApp.IsClassificationFinished(); ++i)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(theApp.IsClassificationFinished());
+    }
+
+    testsupport::ScratchDir m_work;
+    testsupport::ScratchDir m_tests;
+    testsupport::CurrentDirGuard m_cd{m_work.path()};
+    TestFiles m_test;
+    COndrimaView* m_view = nullptr;
+    QTimer m_watcher;
+    QPointer<QWidget> m_lastBox;
+    std::vector<QString> m_boxes;
+    std::vector<int> m_answers;
+};
+
+TEST_F(ScreenLifecycle, EveryRoadBetweenTheScreens)
+{
+    const Classified& c = ClassifiedRecording();
+    const std::vector<int> headlessEvents = EventCounts(m_test.Path("hol"));
+    ASSERT_FALSE(headlessEvents.empty());
+
+    // Idle: menu 128 without the pen-drive item, no recording open.
+    ExpectScreen(ScreenMode::Idle, 1, false, "Idle");
+    ExpectFullMenu(false);
+    EXPECT_EQ(g_pDataManager, nullptr);
+
+    // Idle -> review (Review Test): the test's stores loaded, menu 128 with the pen-drive item.
+    m_view->OnCommand(kIdReviewTest);
+    ExpectScreen(ScreenMode::Review, 7, true, "Review");
+    ExpectFullMenu(true);
+    ASSERT_NE(g_pDataManager, nullptr);
+    EXPECT_GT(g_pDataManager->GetRecordCount(), 0);
+    ASSERT_NE(g_pBeatList, nullptr);
+    EXPECT_EQ(g_pBeatList->GetCount(), c.beats);
+    ASSERT_NE(g_pTemplate, nullptr);
+    EXPECT_EQ(g_pTemplate->GetTemplateCount(), c.templates);
+    EXPECT_EQ(m_view->GetInteractionMode(), -1);
+
+    // Review -> one-minute pages (4, 5) and medians, each back to review.
+    m_view->ShowOneMinuteFromReviewTrend();
+    ExpectScreen(ScreenMode::OneMinuteFromReviewTrend, 3, true, "OneMinuteFromReviewTrend");
+    m_view->ShowReview();
+    m_view->ShowOneMinuteFromReview();
+    ExpectScreen(ScreenMode::OneMinuteFromReview, 3, true, "OneMinuteFromReview");
+    m_view->ShowReview();
+    m_view->ShowViewMedians();
+    ExpectScreen(ScreenMode::Medians, 13, false, "Medians");
+    m_view->ShowReview();
+    ExpectScreen(ScreenMode::Review, 7, true, "Review");
+
+    // Review -> template classification for a template edit (9): nothing is
+    // classified, menu 128 stays, the stores come from the files.
+    m_view->ShowTemplateClassification(9);
+    ExpectScreen(ScreenMode::TemplateClassification, 17, false, "TemplateEdit");
+    EXPECT_TRUE(theApp.IsClassificationFinished());
+    EXPECT_TRUE(theApp.IsReviewEdit());
+    ExpectFullMenu(true);
+    EXPECT_EQ(g_pBeatList->GetCount(), c.beats);
+    // View Trends: the same labels committed again give the same events.
+    m_view->CommitEditsAndReanalyse();
+    ExpectScreen(ScreenMode::Review, 7, true, "ReviewAfterTemplateEdit");
+    EXPECT_EQ(EventCounts(m_test.Path("hol")), headlessEvents);
+
+    // Review -> full disclosure for a re-analysis: the summary to be made
+    // again, the noisy periods gone; the files stay until beat selection.
+    theApp.Document()->MarkNoisyPeriod(3, 4);
+    m_view->ShowFullDisclosure(true);
+    ExpectScreen(ScreenMode::FullDisclosure, 3, true, "FullDisclosure");
+    EXPECT_EQ(m_view->GetInteractionMode(), 0);
+    EXPECT_TRUE(m_view->IsReanalysisEntry());
+    EXPECT_EQ(theApp.Document()->IsSummaryPending(), 1);
+    int starts[1440], ends[1440];
+    EXPECT_EQ(theApp.Document()->GetNoisyPeriods(starts, ends, nullptr), 0);
+    ASSERT_NE(g_pDataManager, nullptr);
+    EXPECT_TRUE(m_test.Has("trd") && m_test.Has("bit") && m_test.Has("tpt"));
+
+    // Full disclosure -> one-minute (3) -> back with the re-analysis entry.
+    m_view->ShowOneMinuteFromFullDisclosure();
+    ExpectScreen(ScreenMode::OneMinuteFromFullDisclosure, 3, true, "OneMinuteFromFullDisclosure");
+    m_view->ShowFullDisclosure(m_view->IsReanalysisEntry());
+    ExpectScreen(ScreenMode::FullDisclosure, 3, true, "FullDisclosure");
+
+    // Full disclosure -> beat selection: the old results go, the recording and the document stay.
+    m_view->ShowBeatSelection();
+    ExpectScreen(ScreenMode::BeatSelection, 3, true, "BeatSelection");
+    EXPECT_FALSE(m_test.Has("trd"));
+    EXPECT_FALSE(m_test.Has("bit"));
+    EXPECT_FALSE(m_test.Has("tpt"));
+    EXPECT_TRUE(m_test.Has("ecg"));
+    EXPECT_TRUE(m_test.Has("hol"));
+    EXPECT_FALSE(m_view->IsReanalysisEntry());
+    EXPECT_EQ(theApp.Document()->GetTrendRecordCount(), 0);
+    ASSERT_NE(g_pBeatList, nullptr);
+    EXPECT_EQ(g_pBeatList->GetCount(), 0);
+    EXPECT_NE(g_pMedianCalculator, nullptr);
+    EXPECT_TRUE(g_pDataManager && g_pDataManager->IsSampleFileOpen());
+
+    // Beat selection -> template classification (6): menu 133 while it runs,
+    // the live trend growing, menu 128 at the end.
+    m_view->ShowTemplateClassification(6);
+    ExpectScreen(ScreenMode::TemplateClassification, 17, false, "TemplateClassification");
+    ExpectClassificationMenu();
+    EXPECT_TRUE(m_test.Has("trd"));
+    ClassifyToTheEnd();
+    ExpectFullMenu(false);
+    EXPECT_EQ(g_pDisplayManager->LivePointCount(), theApp.GetClassifiedRecordCount() / 10);
+    EXPECT_EQ(g_pBeatList->GetCount(), c.beats);
+    ExpectScreen(ScreenMode::TemplateClassification, 17, false, "ClassificationFinished");
+
+    // Template classification -> similar beats -> back (8): finished, so menu 128 stays.
+    m_view->ShowSimilarBeats();
+    ExpectScreen(ScreenMode::SimilarBeats, 31, true, "SimilarBeats");
+    m_view->ShowTemplateClassification(8);
+    ExpectScreen(ScreenMode::TemplateClassification, 17, false, "TemplateClassificationAgain");
+    EXPECT_TRUE(m_view->IsClassificationReentry());
+    ExpectFullMenu(false);
+
+    // View Trends: the files on disk reopen to the same beats, templates and events.
+    const int beats = g_pBeatList->GetCount();
+    const int templates = g_pTemplate->GetTemplateCount();
+    m_view->CommitEditsAndReanalyse();
+    ExpectScreen(ScreenMode::Review, 7, true, "ReviewAfterAnalysis");
+    CBeatList storedBeats;
+    ASSERT_TRUE(storedBeats.ReadBeatFile(m_test.Path("bit")));
+    EXPECT_EQ(storedBeats.GetCount(), beats);
+    CTemplate storedTemplates;
+    ASSERT_TRUE(storedTemplates.ReadTemplateFile(m_test.Path("tpt")));
+    EXPECT_EQ(storedTemplates.GetTemplateCount(), templates);
+    EXPECT_EQ(EventCounts(m_test.Path("hol")), headlessEvents);
+    EXPECT_EQ(g_pBeatList->GetCount(), beats);
+
+    // The panels' Exit: review, full disclosure, beat selection and template
+    // classification all go back to the idle screen, which lets the recording go.
+    m_view->ShowIdleScreen();
+    ExpectScreen(ScreenMode::Idle, 1, false, "Idle");
+    EXPECT_EQ(g_pDataManager, nullptr);
+    for (const auto& show : std::vector<std::function<void()>>{
+             [&] { m_view->ShowFullDisclosure(false); }, [&] { m_view->ShowBeatSelection(); },
+             [&] { m_view->ShowTemplateClassification(0); }}) {
+        show();
+        m_view->ShowIdleScreen();
+        EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Idle);
+        EXPECT_EQ(g_pDataManager, nullptr);
+    }
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().toStdString();
+}
+
+TEST_F(ScreenLifecycle, AfterADownloadFullDisclosureKeepsTheDownloadsRecording)
+{
+    ASSERT_TRUE(theApp.Document()->OpenTestChecked(m_test.Path("hol"), DocumentFileForm::TestDocumentFile));
+    theApp.SetScreenMode(ScreenMode::Download);
+    CDataManager* downloaded = m_view->Objects().dataManager.Reset(std::make_unique<CDataManager>());
+    downloaded->SetDocument(theApp.Document());
+    ASSERT_TRUE(downloaded->OpenSampleFile(m_test.Path("ecg")));
+    m_view->ShowFullDisclosure(false);
+    ExpectScreen(ScreenMode::FullDisclosure, 3, true, "FullDisclosureAfterDownload");
+    EXPECT_EQ(g_pDataManager, downloaded);
+    EXPECT_FALSE(m_view->IsReanalysisEntry());
+    // Without a re-analysis entry, beat selection keeps the recording and the files.
+    m_view->ShowBeatSelection();
+    EXPECT_EQ(g_pDataManager, downloaded);
+    EXPECT_TRUE(m_test.Has("trd"));
+}
+
+TEST_F(ScreenLifecycle, ReviewOfATestWithoutAnalysisAsks)
+{
+    struct Case {
+        bool recording;
+        int answer;
+        ScreenMode ends;
+        const char* text;
+    } cases[] = {
+        {true, kResultCancelOrNo, ScreenMode::Idle, "ECG data is not analyzed.\n\nDo you want to analyze it now?"},
+        {true, kResultYes, ScreenMode::FullDisclosure, "ECG data is not analyzed.\n\nDo you want to analyze it now?"},
+        {false, kResultOk, ScreenMode::Idle, "Insufficient data to review."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        m_view->ShowIdleScreen();
+        for (const char* extension : {"trd", "bit", "tpt"})
+            if (!m_test.Has(extension))
+                fs::copy_file(ClassifiedRecording().folder / (m_test.base + "." + extension), m_test.Path(extension));
+        if (!c.recording)
+            fs::remove(m_test.Path("ecg"));
+        {
+            const ScreenModeKept kept;
+            COndrimaDoc unanalysed;
+            ASSERT_TRUE(unanalysed.OnOpenDocument(m_test.Path("hol")));
+            unanalysed.SetTrendRecordCount(0);
+            ASSERT_TRUE(unanalysed.SaveHolFile());
+        }
+        m_boxes.clear();
+        m_answers = {c.answer};
+        m_view->OnCommand(kIdReviewTest);
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0], c.text);
+        EXPECT_EQ(theApp.GetScreenMode(), c.ends);
+        // The analysis' files go before the question; the recording and the document stay.
+        EXPECT_FALSE(m_test.Has("trd"));
+        EXPECT_FALSE(m_test.Has("bit"));
+        EXPECT_FALSE(m_test.Has("tpt"));
+        EXPECT_EQ(m_test.Has("ecg"), c.recording);
+        EXPECT_TRUE(m_test.Has("hol"));
+    }
+    m_boxes.clear();
+}
+
+TEST_F(ScreenLifecycle, ACommitThatCannotSaveIsToldAndLeavesTheFilesAsTheyWere)
+{
+    m_view->OnCommand(kIdReviewTest);
+    m_view->ShowTemplateClassification(9);
+    std::vector<std::vector<std::uint8_t>> before;
+    for (const char* extension : {"hol", "bit", "tpt"}) {
+        before.emplace_back();
+        ASSERT_TRUE(ReadWholeFile(m_test.Path(extension), before.back()));
+    }
+    {
+        UnwritableFolder locked(m_test.folder);
+        if (!locked.Refuses())
+            GTEST_SKIP() << "the test folder cannot be made unwritable here";
+        m_view->CommitEditsAndReanalyse();
+    }
+    // Told, still on the classification screen, every file as it was.
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].indexOf("beat file"), -1) << m_boxes[0].toStdString();
+    m_boxes.clear();
+    EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::TemplateClassification);
+    EXPECT_EQ(g_pDisplayManager->ProgressBox(), nullptr);
+    int i = 0;
+    for (const char* extension : {"hol", "bit", "tpt"}) {
+        std::vector<std::uint8_t> now;
+        ASSERT_TRUE(ReadWholeFile(m_test.Path(extension), now));
+        EXPECT_EQ(now, before[static_cast<std::size_t>(i++)]) << extension;
+    }
+    // The folder writable again, the same commit goes through.
+    m_view->CommitEditsAndReanalyse();
+    EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
+}
+
+} // namespace
