@@ -72,7 +72,8 @@ public:
             fs::remove_all(ClassifiedFolder());
     }
 };
-[[maybe_unused]] const auto* const kRemoveClassified = ::testing::AddGlobalTestEnvironment(new RemoveClassified);
+[[maybe_unused]] const auto* const kRemoveClassified =
+    ::testing::AddGlobalTestEnvironment(new RemoveClassified);
 
 const Classified& ClassifiedRecording()
 {
@@ -200,6 +201,8 @@ protected:
         QObject::connect(&m_watcher, &QTimer::timeout, [this] { AnswerBoxes(); });
         m_watcher.start();
         ASSERT_TRUE(theApp.InitInstance({}));
+        // Below 800 x 600 the start-up's warning came first.
+        m_boxes.clear();
         m_view = theApp.View();
         COndrimaView::FileChooser chooser;
         chooser.registryTest = [this] { return std::optional<std::string>(m_test.Path("hol")); };
@@ -439,8 +442,10 @@ TEST_F(ScreenLifecycle, ReviewOfATestWithoutAnalysisAsks)
         ScreenMode ends;
         const char* text;
     } cases[] = {
-        {true, kResultCancelOrNo, ScreenMode::Idle, "ECG data is not analyzed.\n\nDo you want to analyze it now?"},
-        {true, kResultYes, ScreenMode::FullDisclosure, "ECG data is not analyzed.\n\nDo you want to analyze it now?"},
+        {true, kResultCancelOrNo, ScreenMode::Idle,
+         "ECG data is not analyzed.\n\nDo you want to analyze it now?"},
+        {true, kResultYes, ScreenMode::FullDisclosure,
+         "ECG data is not analyzed.\n\nDo you want to analyze it now?"},
         {false, kResultOk, ScreenMode::Idle, "Insufficient data to review."},
     };
     for (const Case& c : cases) {
@@ -448,7 +453,8 @@ TEST_F(ScreenLifecycle, ReviewOfATestWithoutAnalysisAsks)
         m_view->ShowIdleScreen();
         for (const char* extension : {"trd", "bit", "tpt"})
             if (!m_test.Has(extension))
-                fs::copy_file(ClassifiedRecording().folder / (m_test.base + "." + extension), m_test.Path(extension));
+                fs::copy_file(ClassifiedRecording().folder / (m_test.base + "." + extension),
+                              m_test.Path(extension));
         if (!c.recording)
             fs::remove(m_test.Path("ecg"));
         {
@@ -504,6 +510,47 @@ TEST_F(ScreenLifecycle, ACommitThatCannotSaveIsToldAndLeavesTheFilesAsTheyWere)
     // The folder writable again, the same commit goes through.
     m_view->CommitEditsAndReanalyse();
     EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScreenLifecycle, BackupAndReviewSavedTestFromTheMenu)
+{
+    testsupport::ScratchDir backup;
+    COndrimaView::FileChooser chooser;
+    std::optional<std::string> saved;
+    chooser.savedTest = [&] { return saved; };
+    chooser.backupFolder = [&](const std::string&) {
+        return std::optional<std::string>(backup.path().string());
+    };
+    m_view->SetFileChooser(chooser);
+
+    // Cancelled: the idle screen, the working folder unchanged.
+    const fs::path folder = fs::current_path();
+    m_view->OnCommand(kIdReviewSavedTest);
+    EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Idle);
+    EXPECT_EQ(fs::current_path(), folder);
+    EXPECT_FALSE(m_view->IsSavedTestReview());
+
+    // A .hol in another folder: its review, and the settings still found here.
+    saved = m_test.Path("hol");
+    m_view->OnCommand(kIdReviewSavedTest);
+    ExpectScreen(ScreenMode::Review, 7, true, "ReviewSavedTest");
+    EXPECT_TRUE(m_view->IsSavedTestReview());
+    EXPECT_EQ(fs::current_path(), folder);
+
+    // Backup: the five files under the test's name, the review still reading its recording.
+    m_view->OnCommand(kIdSaveTestForBackup);
+    for (const char* extension : {"hol", "ecg", "trd", "bit", "tpt"})
+        EXPECT_EQ(FileSize(backup.file(m_test.base + "." + extension)), FileSize(m_test.Path(extension)))
+            << extension;
+    ASSERT_NE(g_pDataManager, nullptr);
+    EXPECT_TRUE(g_pDataManager->IsSampleFileOpen());
+    std::uint8_t sample = 0;
+    EXPECT_EQ(g_pDataManager->ReadSamples(6000, 1, 0, &sample), 1);
+    EXPECT_TRUE(m_boxes.empty());
 }
 
 } // namespace
