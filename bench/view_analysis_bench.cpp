@@ -96,7 +96,8 @@ private:
 void BM_LongestIdleStep(benchmark::State& state)
 {
     const Day& day = TheDay();
-    const fs::path layout = fs::path(__FILE__).parent_path().parent_path() / "resources" / "TemplateClassification.cfg";
+    const fs::path layout =
+        fs::path(__FILE__).parent_path().parent_path() / "resources" / "TemplateClassification.cfg";
     double longest = 0.0, total = 0.0;
     int steps = 0;
     for (auto _ : state) {
@@ -142,8 +143,8 @@ void BM_LongestIdleStep(benchmark::State& state)
     state.counters["longest_step_ms"] = longest;
     state.counters["mean_step_ms"] = steps ? total / steps : 0.0;
     state.counters["steps"] = steps;
-    std::printf("longest idle step of a day's classification: %.2f ms (%d steps, mean %.3f ms)\n", longest, steps,
-                steps ? total / steps : 0.0);
+    std::printf("longest idle step of a day's classification: %.2f ms (%d steps, mean %.3f ms)\n", longest,
+                steps, steps ? total / steps : 0.0);
 }
 BENCHMARK(BM_LongestIdleStep)->Unit(benchmark::kMillisecond)->Iterations(1);
 

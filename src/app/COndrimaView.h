@@ -77,6 +77,8 @@ public:
     void UpdateMenu();
     CommandState MenuState() const;
     void OnConfigure();
+    // Print and Print Preview of the test on show, through the print driver.
+    void OnFilePrint(bool preview);
     void OnMarkedPagesList();
     void OnMarkedNoisyData();
     void OnDemo();

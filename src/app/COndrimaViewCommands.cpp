@@ -4,19 +4,24 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QPrinter>
 
 #include "app/COndrimaApp.h"
 #include "app/CommandRules.h"
 #include "app/MainMenu.h"
 #include "app/TestBackup.h"
+#include "data/CArrhythmia.h"
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
+#include "display/CDisplayManager.h"
 #include "host/CUserMessageBox.h"
 #include "panels/CControlPanel.h"
 #include "patients/COpenFileDialog.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
+#include "printing/CPrintDriver.h"
+#include "printing/ReportPainter.h"
 
 namespace {
 
@@ -99,9 +104,15 @@ void COndrimaView::OnCommand(int commandId)
     case kIdAppAbout:
         theApp.OnAppAbout();
         break;
+    case kIdFilePrint:
+        OnFilePrint(false);
+        break;
+    case kIdFilePrintPreview:
+        OnFilePrint(true);
+        break;
     default:
-        // Download Test, the pen-drive import, printing and the document's
-        // Edit commands belong to their own parts of the program.
+        // Download Test, the pen-drive import and the document's Edit
+        // commands belong to their own parts of the program.
         break;
     }
 }
@@ -127,6 +138,26 @@ void COndrimaView::OnMarkedNoisyData()
 {
     // The marked page editor in its noisy-data mode runs here once it is part
     // of the program; it commits the analysis again itself.
+}
+
+void COndrimaView::OnFilePrint(bool preview)
+{
+    // The application's printer; without a default printer, one for this job
+    // (the print dialog can still send it to a file).
+    QPrinter own(QPrinter::HighResolution);
+    QPrinter* printer = theApp.Printer() ? theApp.Printer() : &own;
+    const PrintSources sources{m_pDocument, g_pDataManager, g_pBeatList, g_pTemplate, g_pArrhythmia};
+    CPrintDriver::Host host;
+    host.showPanes = [](bool show) {
+        if (g_pDisplayManager)
+            g_pDisplayManager->ShowPanes(show);
+    };
+    CPrintDriver driver(*printer, sources, host, this);
+    if (preview)
+        driver.PrintPreview();
+    else
+        driver.Print();
+    Invalidate();
 }
 
 void COndrimaView::OnDemo()

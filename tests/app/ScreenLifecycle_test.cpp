@@ -4,6 +4,7 @@
 // objects and the test's files on disk. A picture of every screen goes to
 // screens/ in the build folder.
 #include <QApplication>
+#include <QDialog>
 #include <QMenuBar>
 #include <QPointer>
 #include <QScreen>
@@ -41,6 +42,7 @@
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
 #include "platform/qt/CBitmapButton.h"
+#include "platform/qt/PaneHost.h"
 #include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
@@ -551,6 +553,33 @@ TEST_F(ScreenLifecycle, BackupAndReviewSavedTestFromTheMenu)
     std::uint8_t sample = 0;
     EXPECT_EQ(g_pDataManager->ReadSamples(6000, 1, 0, &sample), 1);
     EXPECT_TRUE(m_boxes.empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScreenLifecycle, PrintFromTheMenuAsksForTheReports)
+{
+    m_view->OnCommand(kIdReviewTest);
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
+    QStringList asked;
+    QTimer closer;
+    closer.setInterval(0);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            asked << dialog->metaObject()->className();
+            dialog->reject();
+        }
+    });
+    closer.start();
+    m_view->OnCommand(kIdFilePrint);
+    m_view->OnCommand(kIdFilePrintPreview);
+    closer.stop();
+    // Cancelled in the report selector both times; the review screen stays.
+    EXPECT_EQ(asked, QStringList({"CPrintReportSelector", "CPrintReportSelector"}));
+    EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
+    EXPECT_TRUE(g_pDisplayManager->GetPane(1)->isVisible());
 }
 
 } // namespace

@@ -42,7 +42,10 @@ struct Backup {
         for (const char* e : kExtensions)
             EXPECT_TRUE(WriteFileAtomic(source.file(kBase + e), Bytes(std::string("new ") + e)));
     }
-    void Old(const char* extension) { EXPECT_TRUE(WriteFileAtomic(target.file(kBase + extension), Bytes("old"))); }
+    void Old(const char* extension)
+    {
+        EXPECT_TRUE(WriteFileAtomic(target.file(kBase + extension), Bytes("old")));
+    }
     TestBackup::Result Run(const std::string& folder)
     {
         TestBackup::Hooks hooks;
@@ -89,7 +92,11 @@ TEST(TestBackup, ExistingFilesAreAskedAboutOneByOneTheTemplatesInTheLargerFont)
         // The .hol there: No leaves the backup alone.
         {{"hol"}, {false}, {3}, TestBackup::Result::Cancelled, {"old", "", "", "", ""}},
         // Yes goes on with the other four.
-        {{"hol"}, {true}, {3}, TestBackup::Result::Copied, {"new hol", "new ecg", "new trd", "new bit", "new tpt"}},
+        {{"hol"},
+         {true},
+         {3},
+         TestBackup::Result::Copied,
+         {"new hol", "new ecg", "new trd", "new bit", "new tpt"}},
         // All but the .hol there: four questions, the last in font 4; a No keeps that file.
         {{"ecg", "trd", "bit", "tpt"},
          {true, false, true, false},
