@@ -373,6 +373,9 @@ void COndrimaView::LoadBeatsAndTemplates(bool templatesFirst)
     if (FileExists(tpt) && !templates->ReadTemplateFile(tpt, &problem))
         templates = std::make_unique<CTemplate>();
     templates->SetTemplateCountListener([](int count) { theApp.SetTemplateCount(count); });
+    // A median calculator of an earlier analysis fills the stores it was made
+    // with: it goes with them.
+    m_objects.medianCalculator.Reset();
     if (templatesFirst) {
         m_objects.templates.Reset(std::move(templates));
         m_objects.beatList.Reset(std::move(beats));
