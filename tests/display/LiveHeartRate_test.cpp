@@ -53,7 +53,8 @@ TEST(LiveHeartRate, ScalesOfADayAndOfAnHour)
     const int h = day.dm->GetPaneRect(1).bottom;
     const int base = h - static_cast<int>(984 * 0.6 / 17);
     EXPECT_EQ(day.dm->LiveHeartRateY()[0], base);
-    EXPECT_EQ(day.dm->LiveHeartRateY()[300], base - static_cast<int>(300.0f * static_cast<int>(984 * 3.5 / 17) / 301.0f));
+    EXPECT_EQ(day.dm->LiveHeartRateY()[300],
+              base - static_cast<int>(300.0f * static_cast<int>(984 * 3.5 / 17) / 301.0f));
     // The axes are drawn in the trend colour.
     EXPECT_EQ(Colour(day.Pane().pixel(x0, static_cast<int>(h * 0.5))), kTrend);
 
@@ -88,7 +89,8 @@ TEST(LiveHeartRate, PointsGrowOnePerMinuteAndAWholeReplotCountsThemAgain)
     minutes[100] = 120;
     again.dm->PlotLiveHeartRate(minutes.data(), 1440);
     EXPECT_EQ(again.dm->LivePointCount(), 1440);
-    EXPECT_EQ(Colour(again.Pane().pixel(again.dm->LiveMinuteX()[100], again.dm->LiveHeartRateY()[120])), kTrend);
+    EXPECT_EQ(Colour(again.Pane().pixel(again.dm->LiveMinuteX()[100], again.dm->LiveHeartRateY()[120])),
+              kTrend);
     // Points past the recording's minutes have nowhere to go, and nothing breaks.
     again.dm->AppendLiveHeartRate(70);
     again.dm->AppendLiveHeartRate(70);
@@ -103,7 +105,8 @@ TEST(AnalysisProgress, TheBoxInTheMiddleAndABarThatStaysFullPastItsEnd)
     EXPECT_EQ(box->geometry(), QRect(320, 246, 640, 492));
     QProgressBar* bar = c.dm->ProgressBar();
     ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->mapTo(&c.parent, QPoint(0, 0)), QPoint(static_cast<int>(3 * 320 * 0.36), static_cast<int>(3 * 246 * 0.8)));
+    EXPECT_EQ(bar->mapTo(&c.parent, QPoint(0, 0)),
+              QPoint(static_cast<int>(3 * 320 * 0.36), static_cast<int>(3 * 246 * 0.8)));
     c.dm->InitProgressRange();
     EXPECT_EQ(bar->maximum(), 100);
     for (int i = 0; i < 125; ++i)

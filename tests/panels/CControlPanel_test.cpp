@@ -93,6 +93,25 @@ TEST_F(ControlPanelTest, ArrowKeysPageTheScreenAndLeaveTheComboAlone)
     EXPECT_EQ(m_panel->combo->currentIndex(), 2);
 }
 
+TEST_F(ControlPanelTest, ArrowKeysPageOnceAndThenMoveTheFocusAsInAnyDialog)
+{
+    CBitmapButton* exit = m_panel->Button(2);
+    exit->setFocusPolicy(Qt::StrongFocus);
+    m_panel->combo->setFocus();
+    QTest::keyClick(exit, Qt::Key_Left);
+    // Paged once, although the press went on from the button to the panel.
+    EXPECT_EQ(m_panel->previous, 1);
+    EXPECT_EQ(m_panel->next, 0);
+    exit->setFocus();
+    QTest::keyClick(exit, Qt::Key_Left);
+    EXPECT_EQ(m_panel->previous, 2);
+    // The button passed the focus on.
+    EXPECT_FALSE(exit->hasFocus());
+    // The panel's font is the dialogs' 9-point "Arial".
+    EXPECT_EQ(m_panel->font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(m_panel->font().pointSize(), 9);
+}
+
 TEST_F(ControlPanelTest, EscapeRunsTheCancelIdButton)
 {
     m_panel->combo->setFocus();
