@@ -7,6 +7,7 @@
 #include <string>
 
 #include "classify/HeadlessClassification.h"
+#include "data/CArrhythmia.h"
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
@@ -40,6 +41,12 @@ struct ClassifiedTest {
             error = "the test's files do not read";
             return false;
         }
+        if (data.GetRecordCount() < 1) {
+            error = "the test has no trend records";
+            return false;
+        }
+        // As the review screen does once the records are loaded.
+        doc.GetArrhythmia()->ComputeHourlyCounts(&data);
         return true;
     }
     PrintSources Sources() { return {&doc, &data, &beats, &templates, doc.GetArrhythmia()}; }

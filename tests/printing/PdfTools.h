@@ -1,9 +1,18 @@
 #pragma once
 
-// Reading printed PDFs back with poppler's command-line tools.
+// Reading printed PDFs back with poppler's command-line tools, and printing
+// a job to PDF through the print driver.
 #include <cstdio>
 #include <regex>
 #include <string>
+#include <vector>
+
+#include <QImage>
+#include <QPrinter>
+
+#include "printing/CPrintDriver.h"
+#include "printing/PrintPlan.h"
+#include "printing/ReportPainter.h"
 
 namespace printtest {
 
@@ -35,6 +44,52 @@ inline int Count(const std::string& text, const std::string& what)
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
         ++n;
     return n;
+}
+
+// The -layout text of every page, in page order.
+inline std::vector<std::string> PdfPageTexts(const std::string& pdf)
+{
+    const std::string all = RunTool("pdftotext -layout '" + pdf + "' -");
+    std::vector<std::string> pages;
+    std::size_t from = 0;
+    for (std::size_t ff = all.find('\f'); ff != std::string::npos; ff = all.find('\f', from)) {
+        pages.push_back(all.substr(from, ff - from));
+        from = ff + 1;
+    }
+    return pages;
+}
+
+// Page `page` (from 1) rendered at `dpi` into `stem`.png.
+inline QImage RenderPdfPage(const std::string& pdf, int page, int dpi, const std::string& stem)
+{
+    const std::string p = std::to_string(page);
+    RunTool("pdftoppm -singlefile -f " + p + " -l " + p + " -r " + std::to_string(dpi) + " -png '" + pdf +
+            "' '" + stem + "'");
+    return QImage(QString::fromStdString(stem + ".png"));
+}
+
+// Prints `selection` of a test to `pdf` at 600 dpi with the print settings at
+// `settingsPath`; the plan of the job goes to `plan`.
+inline void PrintToPdf(const PrintSources& sources, const PrintPlan::Selection& selection,
+                       const std::string& pdf, const std::string& settingsPath, PrintPlan* plan = nullptr)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    CPrintDriver::Host host;
+    host.showPanes = [](bool) {};
+    host.runSelector = [selection](COndrimaDoc*, PrintPlan::Selection& out) {
+        out = selection;
+        return true;
+    };
+    host.runPrintDialog = [pdf](QPrinter& p, int) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(QString::fromStdString(pdf));
+        return true;
+    };
+    CPrintDriver driver(printer, sources, host);
+    driver.SetSettingsPath(settingsPath);
+    driver.Print();
+    if (plan)
+        *plan = driver.Plan();
 }
 
 } // namespace printtest

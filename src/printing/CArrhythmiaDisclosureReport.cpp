@@ -1,0 +1,154 @@
+#include "printing/CArrhythmiaDisclosureReport.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/CDataManager.h"
+#include "data/CDateTime.h"
+#include "data/COndrimaDoc.h"
+#include "printing/CPrintManager.h"
+#include "printing/CanvasStateGuard.h"
+#include "printing/PrintedTrace.h"
+#include "printing/ReportText.h"
+#include "printing/ReportType.h"
+
+namespace {
+
+constexpr int kStripsPerPage = 3;
+constexpr int kStripSamples = 800; // eight seconds
+constexpr float kStripSeconds = 8.0f;
+constexpr float kStripWidthCm = 19.75f;
+constexpr float kStripBandsCm = 7.5f;
+
+struct Slot {
+    float boxTop;
+    float boxBottom;
+    float textY;
+    float heartRateY;
+    float bandOrigin;
+};
+constexpr Slot kSlots[kStripsPerPage] = {
+    {2.7f, 10.2f, 2.3f, 2.08f, 2.7f},
+    {11.2f, 18.7f, 10.8f, 10.55f, 10.8f},
+    {19.7f, 27.2f, 19.3f, 19.05f, 19.3f},
+};
+constexpr float kDateX = 1.0f;
+constexpr float kTimeX = 3.0f;
+constexpr float kLabelX = 14.5f;
+constexpr float kHeartRateX = 17.5f;
+
+// Eight seconds of a channel from `start`; what the store cannot give is the baseline.
+std::vector<std::uint8_t> ReadStrip(const PrintSources& sources, int start, int channel)
+{
+    std::vector<std::uint8_t> samples(kStripSamples, 128);
+    if (sources.dataManager)
+        sources.dataManager->ReadChannel(start, kStripSeconds, channel, samples.data());
+    return samples;
+}
+
+bool HasTrendRecords(const PrintSources& sources)
+{
+    return sources.dataManager && sources.dataManager->GetRecordCount() > 0;
+}
+
+} // namespace
+
+void CArrhythmiaDisclosureReport::PaintPage(CPrintManager& pm, const PrintSources& sources,
+                                            const ReportPage& page)
+{
+    PrintArrhythmiaDisclosurePage(pm, sources, page.strips, page.pageIndex, page.pageCount);
+}
+
+void CArrhythmiaDisclosureReport::PrintArrhythmiaDisclosurePage(CPrintManager& pm,
+                                                                const PrintSources& sources,
+                                                                std::vector<ArrhythmiaStrip> strips,
+                                                                int pageIndex, int pageCount)
+{
+    CanvasStateGuard keep(pm.DC());
+    pm.DrawBox(CPrintManager::kFrameLeft, CPrintManager::kFrameTop, CPrintManager::kFrameRight,
+               CPrintManager::kHeaderRule, true);
+    pm.DrawLine(CPrintManager::kFrameLeft, CPrintManager::kHeaderRule, CPrintManager::kFrameRight,
+                CPrintManager::kHeaderRule, false);
+    pm.DrawHospitalHeader(false);
+    pm.DrawReportTitle(kReportArrhythmiaDisclosure);
+    pm.DrawPatientParticulars(false);
+    pm.DrawRecordingDate();
+    pm.DrawPageNumber(pageIndex + 1, pageCount);
+    pm.DrawSpeedLabel(0.0f);
+    pm.DrawFooter();
+
+    bool anyEdited = false;
+    const int count = std::min(static_cast<int>(strips.size()), kStripsPerPage);
+    for (int i = 0; i < count; ++i) {
+        const Slot& slot = kSlots[i];
+        ArrhythmiaStrip& strip = strips[static_cast<std::size_t>(i)];
+        pm.DrawBox(CPrintManager::kFrameLeft, slot.boxTop, CPrintManager::kFrameRight, slot.boxBottom, false);
+        DrawEcgBackground(pm, CPrintManager::kFrameLeft, slot.boxTop, CPrintManager::kFrameRight,
+                          slot.boxBottom);
+        if (strip.edited) {
+            strip.label = "* " + strip.label;
+            anyEdited = true;
+        }
+        DrawArrhythmiaEventStrip(pm, sources, strip, strip.label, i);
+    }
+    if (anyEdited)
+        pm.DrawDmrLegend();
+}
+
+void CArrhythmiaDisclosureReport::DrawStripHeading(CPrintManager& pm, const PrintSources& sources,
+                                                   const ArrhythmiaStrip& strip, const std::string& label,
+                                                   int slot)
+{
+    const Slot& s = kSlots[slot];
+    // The clock of the marked event (the driver keeps it apart from the
+    // stretch it colours).
+    const CDateTime clock = ClockAt(sources.document, strip.clockSample);
+    Canvas& dc = pm.DC();
+    const CanvasFont text = pm.CreatePrintFont(7);
+    dc.SelectFont(text);
+    TextAtCm(pm, kDateX, s.textY, clock.FormatDate(false));
+    TextAtCm(pm, kTimeX, s.textY, WithColons(clock.FormatHms(false)));
+    TextAtCm(pm, kLabelX, s.textY, label);
+    if (HasTrendRecords(sources)) {
+        // The record that holds the sample just after the window.
+        const int hr = sources.dataManager->GetRecordHr((strip.stripStart + kStripSamples) / 600);
+        dc.SelectFont(pm.CreatePrintFont(10));
+        TextAtCm(pm, kHeartRateX, s.heartRateY, HeartRateText(hr));
+        dc.SelectFont(text);
+    }
+}
+
+void CArrhythmiaDisclosureReport::DrawArrhythmiaEventStrip(CPrintManager& pm, const PrintSources& sources,
+                                                           const ArrhythmiaStrip& strip,
+                                                           const std::string& label, int slot)
+{
+    if (slot < 0 || slot >= kStripsPerPage)
+        return;
+    CanvasStateGuard keep(pm.DC());
+    Canvas& dc = pm.DC();
+    dc.SelectPen(Pen{PenStyle::Solid, 1, CPrintManager::kBlack});
+    DrawStripHeading(pm, sources, strip, label, slot);
+
+    const int band = pm.CmToPixelsY(kStripBandsCm) / 3;
+    const int origin = pm.CmToPixelsY(kSlots[slot].bandOrigin);
+    pm.SetSampleCount(kStripSamples);
+    const std::vector<int>& x = pm.BuildXTable(kStripWidthCm);
+    const std::array<int, 256>& amplitude = pm.BuildAmplitudeTable();
+    const bool bradyTachy = label == "Bradycardia" || label == "Tachycardia";
+    const Pen& eventPen = bradyTachy ? pm.BradyTachyPen() : pm.ArrhythmiaPen();
+    const int windowStart = std::max(strip.stripStart, 0);
+    PrintedTrace trace(dc, x, amplitude);
+    for (int c = 0; c < 3; ++c) {
+        const int baseline = origin + band / 2 + c * band;
+        // The channel name 0.5 cm above its baseline.
+        dc.TextOut(pm.CmToPixelsX(0.25f), baseline - pm.CmToPixelsY(0.5f), "Ch " + std::to_string(c + 1));
+        const std::vector<std::uint8_t> samples = ReadStrip(sources, windowStart, c);
+        // The event's stretch, also where it began before the window.
+        PrintedTrace::EventSweep event({strip.eventStart}, {strip.eventDuration}, false);
+        trace.DrawMarked(samples.data(), kStripSamples, 0, baseline, windowStart, event, pm.NormalTracePen(),
+                         eventPen);
+    }
+}

@@ -1,0 +1,184 @@
+#include "printing/COneMinuteDisclosureReport.h"
+
+#include <algorithm>
+#include <array>
+
+#include "data/CDataManager.h"
+#include "data/CDateTime.h"
+#include "data/COndrimaDoc.h"
+#include "data/CPage.h"
+#include "printing/CPrintManager.h"
+#include "printing/CanvasStateGuard.h"
+#include "printing/PrintedTrace.h"
+#include "printing/ReportText.h"
+#include "printing/ReportType.h"
+#include "printing/StripOutline.h"
+
+namespace {
+
+constexpr int kMinuteSamples = 6000;
+constexpr int kRowSamples = 600; // six seconds a row
+constexpr int kRows = 10;
+constexpr float kTraceLeftCm = 1.6f;
+constexpr float kRowWidthCm = 15.0f; // 600 samples over 15 cm: 25 mm per second
+constexpr float kRowsTopCm = 1.9f;
+constexpr float kRowsHeightCm = 24.0f;
+constexpr float kTimesX = 16.9f;
+constexpr int kMarkPenWidth = 20;
+constexpr int kOutlinePenWidth = 10;
+
+// The page's own pens are red with colour printing, else black.
+Pen PagePen(const CPrintManager& pm, int width)
+{
+    return Pen{PenStyle::Solid, width,
+               pm.IsColourPrinting() ? CPrintManager::kEventRed : CPrintManager::kBlack};
+}
+
+// The minute's samples; what the page was not given is the baseline.
+std::vector<std::uint8_t> MinuteOf(const ReportPage& page)
+{
+    std::vector<std::uint8_t> samples(kMinuteSamples, 128);
+    const std::vector<std::uint8_t>& given = page.samples[0];
+    std::copy_n(given.begin(), std::min<std::size_t>(given.size(), samples.size()), samples.begin());
+    return samples;
+}
+
+struct Strip {
+    int start;
+    int end;
+};
+
+// The operator-selected strips lying wholly inside the minute, by start.
+std::vector<Strip> StripsInMinute(const PrintSources& sources, int position)
+{
+    std::vector<Strip> strips;
+    const CPage* marks = sources.document ? sources.document->GetMarkedPages() : nullptr;
+    if (!marks)
+        return strips;
+    int starts[CPage::kMaxPages];
+    int ends[CPage::kMaxPages];
+    const int n = std::clamp(marks->GetStripsInWindow(position, 60, starts, ends), 0, CPage::kMaxPages);
+    for (int i = 0; i < n; ++i)
+        if (ends[i] > starts[i])
+            strips.push_back({starts[i], ends[i]});
+    std::stable_sort(strips.begin(), strips.end(),
+                     [](const Strip& a, const Strip& b) { return a.start < b.start; });
+    return strips;
+}
+
+} // namespace
+
+struct COneMinuteDisclosureReport::Rows {
+    std::vector<int> baselines;
+    int half = 0;
+    int origin = 0;
+    const std::vector<int>* x = nullptr;
+    int X(int k) const { return origin + (*x)[static_cast<std::size_t>(k)]; }
+};
+
+void COneMinuteDisclosureReport::PaintPage(CPrintManager& pm, const PrintSources& sources,
+                                           const ReportPage& page)
+{
+    CanvasStateGuard keep(pm.DC());
+    DrawFurniture(pm, page);
+    DrawTexts(pm, sources, page);
+    DrawRows(pm, sources, page, MinuteOf(page));
+}
+
+void COneMinuteDisclosureReport::DrawFurniture(CPrintManager& pm, const ReportPage& page)
+{
+    pm.DrawBox(CPrintManager::kFrameLeft, CPrintManager::kFrameTop, CPrintManager::kFrameRight,
+               CPrintManager::kFrameBottom, true);
+    pm.DrawLine(CPrintManager::kFrameLeft, CPrintManager::kHeaderRule, CPrintManager::kFrameRight,
+                CPrintManager::kHeaderRule, false);
+    DrawEcgBackground(pm, CPrintManager::kFrameLeft, CPrintManager::kHeaderRule, CPrintManager::kFrameRight,
+                      CPrintManager::kFrameBottom);
+    pm.DrawHospitalHeader(false);
+    pm.DrawReportTitle(kReportOneMinuteDisclosure);
+    pm.DrawPatientParticulars(false);
+    pm.DrawRecordingDate();
+    pm.DrawChannelLabel(page.channel);
+    pm.DrawPageNumber(page.pageIndex + 1, page.pageCount);
+    pm.DrawSpeedLabel(0.0f);
+    pm.DrawFooter();
+    if (page.edited)
+        pm.DrawDmrLegend();
+}
+
+void COneMinuteDisclosureReport::DrawTexts(CPrintManager& pm, const PrintSources& sources,
+                                           const ReportPage& page)
+{
+    Canvas& dc = pm.DC();
+    const CanvasFont text = pm.CreatePrintFont(7);
+    const CanvasFont before = dc.SelectFont(text);
+    dc.SetBackgroundColour(CPrintManager::kWhite);
+    const Colour previous =
+        dc.SetTextColour(pm.IsColourPrinting() ? CPrintManager::kEventRed : CPrintManager::kBlack);
+    if (sources.document && sources.document->GetTrendRecordCount() > 0 && sources.dataManager) {
+        // The last six-second record of the minute.
+        const int hr = sources.dataManager->GetRecordHr((page.position + kMinuteSamples) / 600 - 1);
+        dc.SelectFont(pm.CreatePrintFont(10));
+        TextAtCm(pm, 15.5f + 1.4f, 1.7f + 4.5f, HeartRateText(hr));
+    }
+    // Only the heart rate prints in red.
+    dc.SetTextColour(previous);
+    dc.SelectFont(text);
+    CDateTime clock = ClockAt(sources.document, page.position);
+    TextAtCm(pm, kTimesX, 2.2f, "Start Time");
+    TextAtCm(pm, kTimesX, 2.7f, clock.FormatDate(false));
+    TextAtCm(pm, kTimesX, 3.2f, clock.FormatTime().substr(0, 5));
+    clock.AddMinutes(1);
+    TextAtCm(pm, kTimesX, 4.2f, "End Time");
+    TextAtCm(pm, kTimesX, 4.7f, clock.FormatDate(false));
+    TextAtCm(pm, kTimesX, 5.2f, clock.FormatTime().substr(0, 5));
+    TextAtCm(pm, 0.25f, 26.5f, "Comments : ");
+    TextAtCm(pm, 2.75f, 26.5f, page.comment);
+    dc.SelectFont(before);
+}
+
+void COneMinuteDisclosureReport::OutlineStrip(CPrintManager& pm, const Rows& rows, int position, int start,
+                                              int end)
+{
+    const int first = start - position;
+    const int last = end - 1 - position;
+    if (first < 0 || last < first || last >= kMinuteSamples)
+        return;
+    const StripSpan span{first / kRowSamples, rows.X(first % kRowSamples), last / kRowSamples,
+                         rows.X(last % kRowSamples)};
+    Canvas& dc = pm.DC();
+    const Pen previous = dc.SelectPen(PagePen(pm, kOutlinePenWidth));
+    DrawStripOutline(dc, rows.baselines, rows.half, rows.X(0), rows.X(kRowSamples - 1), span);
+    dc.SelectPen(previous);
+}
+
+void COneMinuteDisclosureReport::DrawRows(CPrintManager& pm, const PrintSources& sources,
+                                          const ReportPage& page, const std::vector<std::uint8_t>& samples)
+{
+    Canvas& dc = pm.DC();
+    const int h = pm.CmToPixelsY(kRowsHeightCm) / kRows;
+    Rows rows;
+    rows.half = h / 2;
+    rows.origin = pm.CmToPixelsX(kTraceLeftCm);
+    for (int r = 0; r < kRows; ++r)
+        rows.baselines.push_back(pm.CmToPixelsY(kRowsTopCm) + h / 2 + r * h);
+    pm.SetSampleCount(kRowSamples);
+    rows.x = &pm.BuildXTable(kRowWidthCm);
+    const std::array<int, 256>& amplitude = pm.BuildAmplitudeTable();
+    const std::vector<int> marks = EventMarksIn(sources.document, page.position, kMinuteSamples);
+    const std::vector<Strip> strips = StripsInMinute(sources, page.position);
+    const Pen markPen = PagePen(pm, kMarkPenWidth);
+    // The event's last sample (start + duration) is not part of it here.
+    PrintedTrace::EventSweep events(page.eventStarts, page.eventDurations, false);
+    PrintedTrace trace(dc, *rows.x, amplitude);
+    auto nextStrip = strips.begin();
+    for (int r = 0; r < kRows; ++r) {
+        const int rowStart = page.position + r * kRowSamples;
+        const int baseline = rows.baselines[static_cast<std::size_t>(r)];
+        const std::uint8_t* row = samples.data() + static_cast<std::ptrdiff_t>(r) * kRowSamples;
+        trace.DrawMarked(row, kRowSamples, rows.origin, baseline, rowStart, events, pm.NormalTracePen(),
+                         pm.ArrhythmiaPen());
+        DrawEventMarkBars(dc, trace, row, kRowSamples, rowStart, rows.origin, baseline, marks, markPen);
+        for (; nextStrip != strips.end() && nextStrip->start < rowStart + kRowSamples; ++nextStrip)
+            OutlineStrip(pm, rows, page.position, nextStrip->start, nextStrip->end);
+    }
+}

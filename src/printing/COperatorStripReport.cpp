@@ -1,0 +1,110 @@
+#include "printing/COperatorStripReport.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "data/CDataManager.h"
+#include "data/CDateTime.h"
+#include "data/COndrimaDoc.h"
+#include "printing/CPrintManager.h"
+#include "printing/CanvasStateGuard.h"
+#include "printing/PrintedTrace.h"
+#include "printing/ReportText.h"
+#include "printing/ReportType.h"
+
+namespace {
+
+constexpr int kSamplesPerSecond = 100;
+constexpr float kTraceLeftCm = 0.7f;
+constexpr float kTraceWidthCm = 17.0f;
+constexpr float kRowsTopCm = 2.7f;
+constexpr float kRowsHeightCm = 24.0f;
+constexpr int kMarkPenWidth = 10;
+const char* const kLeadNames[3] = {"I", "II", "III"};
+
+// One channel of the strip; what the page was not given is the baseline.
+std::vector<std::uint8_t> ChannelOf(const ReportPage& page, int channel, int count)
+{
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(count), 128);
+    const std::vector<std::uint8_t>& given = page.samples[static_cast<std::size_t>(channel)];
+    std::copy_n(given.begin(), std::min(given.size(), samples.size()), samples.begin());
+    return samples;
+}
+
+} // namespace
+
+void COperatorStripReport::PaintPage(CPrintManager& pm, const PrintSources& sources, const ReportPage& page)
+{
+    CanvasStateGuard keep(pm.DC());
+    DrawFurniture(pm, page);
+    if (page.lengthSeconds < 1)
+        return; // a strip of no length has no speed and no trace
+    DrawTexts(pm, sources, page);
+    DrawChannels(pm, sources, page);
+}
+
+void COperatorStripReport::DrawFurniture(CPrintManager& pm, const ReportPage& page)
+{
+    pm.DrawBox(CPrintManager::kFrameLeft, CPrintManager::kFrameTop, CPrintManager::kFrameRight,
+               CPrintManager::kFrameBottom, true);
+    pm.DrawLine(CPrintManager::kFrameLeft, CPrintManager::kHeaderRule, CPrintManager::kFrameRight,
+                CPrintManager::kHeaderRule, false);
+    pm.DrawHospitalHeader(false);
+    pm.DrawReportTitle(kReportOperatorStrip);
+    pm.DrawPatientParticulars(false);
+    pm.DrawRecordingDate();
+    pm.DrawPageNumber(page.pageIndex + 1, page.pageCount);
+    pm.DrawFooter();
+    // The paper speed at which the strip fills 17 cm.
+    if (page.lengthSeconds >= 1)
+        pm.DrawSpeedLabel(kTraceWidthCm / static_cast<float>(page.lengthSeconds) * 10.0f);
+    DrawEcgBackground(pm, CPrintManager::kFrameLeft, CPrintManager::kHeaderRule, CPrintManager::kFrameRight,
+                      CPrintManager::kFrameBottom);
+}
+
+void COperatorStripReport::DrawTexts(CPrintManager& pm, const PrintSources& sources, const ReportPage& page)
+{
+    Canvas& dc = pm.DC();
+    // The texts of the strip, the lead names included, print red with colour printing.
+    dc.SetBackgroundColour(CPrintManager::kWhite);
+    dc.SetTextColour(pm.IsColourPrinting() ? CPrintManager::kEventRed : CPrintManager::kBlack);
+    dc.SelectFont(pm.CreatePrintFont(10));
+    if (sources.document && sources.document->GetTrendRecordCount() > 0 && sources.dataManager) {
+        // The record that holds the first sample after the strip.
+        const int end = page.position + kSamplesPerSecond * page.lengthSeconds;
+        TextAtCm(pm, 15.5f + 2.0f, 1.7f + 1.5f, HeartRateText(sources.dataManager->GetRecordHr(end / 600)));
+    }
+    TextAtCm(pm, 0.25f, 1.8f, page.label);
+    const CDateTime clock = ClockAt(sources.document, page.position);
+    dc.SelectFont(pm.CreatePrintFont(7));
+    TextAtCm(pm, 17.5f, 2.2f, clock.FormatDate(false));
+    TextAtCm(pm, 17.5f, 2.7f, WithColons(clock.FormatHms(false)));
+}
+
+void COperatorStripReport::DrawChannels(CPrintManager& pm, const PrintSources& sources,
+                                        const ReportPage& page)
+{
+    Canvas& dc = pm.DC();
+    const int n = kSamplesPerSecond * page.lengthSeconds;
+    const int h = pm.CmToPixelsY(kRowsHeightCm) / 3;
+    const int origin = pm.CmToPixelsX(kTraceLeftCm);
+    pm.SetSampleCount(n);
+    const std::vector<int>& x = pm.BuildXTable(kTraceWidthCm);
+    const std::array<int, 256>& amplitude = pm.BuildAmplitudeTable();
+    const std::vector<int> marks = EventMarksIn(sources.document, page.position, n);
+    const Pen markPen{PenStyle::Solid, kMarkPenWidth,
+                      pm.IsColourPrinting() ? CPrintManager::kEventRed : CPrintManager::kBlack};
+    dc.SelectFont(pm.CreatePrintFont(8));
+    PrintedTrace trace(dc, x, amplitude);
+    for (int c = 0; c < 3; ++c) {
+        const int baseline = pm.CmToPixelsY(kRowsTopCm) + h / 2 + c * h;
+        dc.TextOut(pm.CmToPixelsX(0.2f), baseline, kLeadNames[c]);
+        const std::vector<std::uint8_t> samples = ChannelOf(page, c, n);
+        // Here the sample at start + duration still belongs to the event.
+        PrintedTrace::EventSweep events(page.eventStarts, page.eventDurations, true);
+        trace.DrawMarked(samples.data(), n, origin, baseline, page.position, events, pm.NormalTracePen(),
+                         pm.ArrhythmiaPen());
+        DrawEventMarkBars(dc, trace, samples.data(), n, page.position, origin, baseline, marks, markPen);
+    }
+}

@@ -1,0 +1,56 @@
+#include "printing/PrintedDayTrend.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "data/CDateTime.h"
+#include "printing/CPrintManager.h"
+#include "printing/PrintedClock.h"
+#include "printing/ReportText.h"
+
+namespace {
+
+constexpr float kTrendLeftCm = 1.5f;
+constexpr float kTrendWidthCm = 18.0f;
+constexpr int kSamplesPerHour = 360000;
+
+} // namespace
+
+void FillMinuteXTable(CPrintManager& pm)
+{
+    auto& x = pm.MinuteXTable();
+    const int left = pm.CmToPixelsX(kTrendLeftCm);
+    const int width = static_cast<int>(static_cast<float>(pm.HorzRes()) * kTrendWidthCm / pm.PageWidthCm());
+    for (int i = 0; i < CPrintManager::kMinutesPerDay; ++i)
+        x[static_cast<std::size_t>(i)] =
+            left + static_cast<int>(static_cast<long long>(i) * width / CPrintManager::kMinutesPerDay);
+}
+
+void DrawDayTimeAxis(CPrintManager& pm, const COndrimaDoc* doc, float dateYCm, float timeYCm)
+{
+    for (int j = 0; j <= 5; ++j) {
+        const CDateTime clock = ClockAt(doc, 4 * j * kSamplesPerHour);
+        const float x = kTrendLeftCm + 3.0f * static_cast<float>(j);
+        TextAtCm(pm, x, dateYCm, clock.FormatDate(false));
+        TextAtCm(pm, x, timeYCm, PrintedClock(clock));
+    }
+}
+
+void DrawMinuteSeries(CPrintManager& pm, std::uint8_t* values, int minutes, int n, float heightCm,
+                      float baseCm)
+{
+    const int m = std::min(minutes, CPrintManager::kMinutesPerDay);
+    if (m < 2 || n < 1)
+        return;
+    const std::vector<int>& y = pm.BuildYTable(n, heightCm, baseCm);
+    const auto& x = pm.MinuteXTable();
+    const int limit = n - 1;
+    std::vector<CanvasPoint> points(static_cast<std::size_t>(m));
+    for (int i = 0; i < m; ++i) {
+        std::uint8_t& v = values[i];
+        if (v >= limit)
+            v = static_cast<std::uint8_t>(limit);
+        points[static_cast<std::size_t>(i)] = {x[static_cast<std::size_t>(i)], y[v]};
+    }
+    pm.DC().Polyline(points.data(), m);
+}

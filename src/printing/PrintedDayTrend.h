@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+class COndrimaDoc;
+class CPrintManager;
+
+// The 24-hour trends of the report pages: one point per whole minute across
+// 18.0 cm from x 1.5 cm (0.75 cm an hour), under a time axis of six ticks
+// every four hours.
+
+// Fills the print manager's minute x table: px(1.5) + trunc(i x W / 1440),
+// W the width of 18.0 cm in device pixels.
+void FillMinuteXTable(CPrintManager& pm);
+
+// At x 1.5 + 3 j for j = 0..5, the date of the recording start plus 4 j hours
+// at dateY and its clock (hh:mm hrs) at timeY, in the current font.
+void DrawDayTimeAxis(CPrintManager& pm, const COndrimaDoc* doc, float dateYCm, float timeYCm);
+
+// Joins minutes 0..minutes-1 of `values` (1,440 entries) in the current pen,
+// value v at entry v of a y table of n entries over heightCm up from baseCm.
+// A value at or above n - 1 is clamped to it in `values` itself. Fewer than
+// two minutes draw nothing; minutes beyond 1,440 are not read.
+void DrawMinuteSeries(CPrintManager& pm, std::uint8_t* values, int minutes, int n, float heightCm,
+                      float baseCm);

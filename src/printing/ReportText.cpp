@@ -1,0 +1,85 @@
+#include "printing/ReportText.h"
+
+#include <algorithm>
+
+#include "data/CDateTime.h"
+#include "data/COndrimaDoc.h"
+#include "data/CSettings.h"
+#include "platform/Numbers.h"
+#include "printing/CPrintManager.h"
+#include "printing/PrintedTrace.h"
+
+void TextAtCm(CPrintManager& pm, float xCm, float yCm, const std::string& text)
+{
+    pm.DC().TextOut(pm.CmToPixelsX(xCm), pm.CmToPixelsY(yCm), text);
+}
+
+std::string WithColons(std::string text)
+{
+    std::replace(text.begin(), text.end(), '-', ':');
+    return text;
+}
+
+CDateTime ClockAt(const COndrimaDoc* doc, int samples)
+{
+    if (!doc || !doc->GetStartTime())
+        return CDateTime(0, 0, 0, 0, 0, 0, 0);
+    CDateTime clock(*doc->GetStartTime());
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    CSettings::SamplesToHms(samples, hours, minutes, seconds);
+    clock.AddHours(hours);
+    clock.AddMinutes(minutes);
+    clock.AddSeconds(seconds);
+    return clock;
+}
+
+std::string HeartRateText(int heartRate)
+{
+    return heartRate != 0 ? StrFormat("HR ( %d )", heartRate) : std::string("HR (Noise)");
+}
+
+void DrawEcgBackground(CPrintManager& pm, float x0, float y0, float x1, float y1)
+{
+    switch (pm.GetGridStyle()) {
+    case 0:
+        pm.DrawDottedGrid(x0, y0, x1, y1);
+        break;
+    case 1:
+        pm.DrawGraphPaper(x0, y0, x1, y1);
+        break;
+    default:
+        break;
+    }
+}
+
+std::vector<int> EventMarksIn(const COndrimaDoc* doc, int firstSample, int count)
+{
+    std::vector<int> marks;
+    if (!doc || count <= 0)
+        return marks;
+    std::vector<int> all(COndrimaDoc::kMaxEventMarks);
+    const int n = std::clamp(doc->GetEventMarks(all.data()), 0, COndrimaDoc::kMaxEventMarks);
+    for (int i = 0; i < n; ++i) {
+        const int s = all[static_cast<std::size_t>(i)];
+        if (s >= firstSample && s - firstSample < count)
+            marks.push_back(s);
+    }
+    std::sort(marks.begin(), marks.end());
+    return marks;
+}
+
+void DrawEventMarkBars(Canvas& dc, const PrintedTrace& trace, const std::uint8_t* samples, int count,
+                       int firstSample, int x0, int baseline, const std::vector<int>& marks, const Pen& pen)
+{
+    constexpr int kReach = 140;
+    const Pen previous = dc.SelectPen(pen);
+    for (auto m = std::lower_bound(marks.begin(), marks.end(), firstSample);
+         m != marks.end() && *m - firstSample < count; ++m) {
+        const CanvasPoint p = trace.PointOf(*m - firstSample, samples[*m - firstSample], x0, baseline);
+        dc.MoveTo(p.x, p.y - kReach);
+        dc.LineTo(p.x, p.y + kReach);
+    }
+    dc.SelectPen(previous);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/qt/Canvas.h"
+
+class CDateTime;
+class COndrimaDoc;
+class CPrintManager;
+class PrintedTrace;
+
+// Pieces the report pages share: texts placed in centimetres, the printed
+// clock, the heart-rate caption, the ECG background and the patient's event
+// marks of a stretch.
+
+// `text` with its top-left corner at (xCm, yCm) in the current font and colours.
+void TextAtCm(CPrintManager& pm, float xCm, float yCm, const std::string& text);
+
+// A clock text with every "-" turned into ":" ("14-05 hrs" -> "14:05 hrs").
+std::string WithColons(std::string text);
+
+// The recording start plus the whole seconds of `samples`; without a
+// document a value that prints as dashes.
+CDateTime ClockAt(const COndrimaDoc* doc, int samples);
+
+// "HR ( %d )", or "HR (Noise)" for 0 (no heart rate, or a noisy record).
+std::string HeartRateText(int heartRate);
+
+// The background of an ECG box by the grid style: 0 the dotted 5 mm grid,
+// 1 the 1 mm graph paper, anything else none.
+void DrawEcgBackground(CPrintManager& pm, float x0, float y0, float x1, float y1);
+
+// The document's event marks in [firstSample, firstSample + count), ascending.
+std::vector<int> EventMarksIn(const COndrimaDoc* doc, int firstSample, int count);
+
+// Over a trace of `count` samples from recording position `firstSample`, a
+// short heavy bar in `pen` through the point of every sample that `marks`
+// (ascending) holds: 140 pixels above and below it.
+void DrawEventMarkBars(Canvas& dc, const PrintedTrace& trace, const std::uint8_t* samples, int count,
+                       int firstSample, int x0, int baseline, const std::vector<int>& marks, const Pen& pen);

@@ -1,0 +1,335 @@
+// The Arrhythmia Summary and Arrhythmia Disclosure pages on small tests made
+// in code: the hourly table's cells and clock labels, the trends clamped into
+// their boxes, the strips' headings, pens and heart rates, and the empty cases.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ReportDataFixture.h"
+#include "printing/CArrhythmiaDisclosureReport.h"
+#include "printing/CArrhythmiaSummaryReport.h"
+#include "printing/PrintedDayTrend.h"
+#include "printing/ReportType.h"
+
+namespace {
+
+using printtest::ReportPageFixture;
+using printtest::SettingsWith;
+
+constexpr Colour kWhite = Rgb(255, 255, 255);
+constexpr Colour kBlack = Rgb(0, 0, 0);
+constexpr Colour kNavy = Rgb(0, 0, 128);
+constexpr Colour kRed = Rgb(255, 0, 0);
+constexpr int kHour = 360000;
+
+// The text logged with its top-left corner at (x, y), or "(none)".
+std::string TextAt(const CanvasTextLog& log, int x, int y)
+{
+    for (const CanvasTextRecord& r : log.records)
+        if (r.x == x && r.y == y)
+            return r.text;
+    return "(none)";
+}
+
+int Logged(const CanvasTextLog& log, const std::string& text)
+{
+    int n = 0;
+    for (const CanvasTextRecord& r : log.records)
+        n += r.text == text;
+    return n;
+}
+
+ReportPage Page(int reportType, int index, int count)
+{
+    ReportPage page;
+    page.reportType = reportType;
+    page.pageIndex = index;
+    page.pageCount = count;
+    return page;
+}
+
+// ---- Arrhythmia Summary ------------------------------------------------------
+
+TEST(ArrhythmiaSummaryPage, ShortRecordingPrintsTwentyFourRowsAsTheTableHoldsThem)
+{
+    ReportPageFixture f;
+    f.StartAt(22, 30, 0);
+    f.Record(6 * kHour);
+    std::vector<std::uint8_t> hr(6 * 600, 70);
+    hr[10 * 75 + 9] = 95; // minute 75, in hour 1
+    hr[10 * 80 + 9] = 52;
+    f.Records(hr);
+    f.Table().InsertEvent(CArrhythmia::kIsolatedVe, 1000, 50);
+    f.Table().InsertEvent(CArrhythmia::kIsolatedVe, kHour - 1, 50); // still hour 0
+    f.Table().InsertEvent(CArrhythmia::kVTach, 3 * kHour + 5, 500);
+    f.Table().InsertEvent(CArrhythmia::kROnT, 5 * kHour + 5, 50);
+    f.Table().ComputeHourlyCounts(&f.data);
+    // The hourly summary editor changed a row past the recording.
+    int pauses[24] = {};
+    pauses[10] = 7;
+    f.Table().SetHourlyTable(CArrhythmia::kPause, pauses, 1);
+    for (int h = 0; h < 6; ++h)
+        f.beats.AddBeat(0, kBeatNormal, h * kHour + 100, 6000 * 30, kBeatNormal);
+
+    CanvasTextLog log;
+    CArrhythmiaSummaryReport().PaintPage(*f.page.pm, f.Sources(), Page(kReportArrhythmiaSummary, 0, 2));
+    CPrintManager& pm = *f.page.pm;
+    auto cell = [&](float x, int h) {
+        return TextAt(log, pm.CmToPixelsX(x), pm.CmToPixelsY(2.8f + 0.42f * h));
+    };
+    struct Row {
+        int hour;
+        const char *time, *min, *avg, *max, *ve, *vtach, *pause, *ront, *analysed;
+    };
+    const Row rows[] = {
+        // Labelled with the end of the hour, across midnight.
+        {0, "23:30", "70", "70", "70", "2", "0", "0", "0", "30"},
+        {1, "00:30", "52", "73", "95", "0", "0", "0", "0", "30"},
+        {3, "02:30", "70", "70", "70", "0", "1", "0", "0", "30"},
+        {5, "04:30", "70", "70", "70", "0", "0", "0", "1", "0"},
+        // After the recording: zeros, unless the editor changed them.
+        {10, "09:30", "0", "0", "0", "0", "0", "7", "0", "0"},
+        {23, "22:30", "0", "0", "0", "0", "0", "0", "0", "0"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.hour);
+        EXPECT_EQ(cell(0.25f, r.hour), r.time);
+        EXPECT_EQ(cell(2.05f, r.hour), r.min);
+        EXPECT_EQ(cell(3.25f, r.hour), r.avg);
+        EXPECT_EQ(cell(4.35f, r.hour), r.max);
+        EXPECT_EQ(cell(5.45f, r.hour), r.ve);
+        EXPECT_EQ(cell(7.65f, r.hour), r.vtach);
+        EXPECT_EQ(cell(8.75f, r.hour), r.pause);
+        EXPECT_EQ(cell(17.55f, r.hour), r.ront);
+        EXPECT_EQ(cell(18.65f, r.hour), r.analysed);
+    }
+    EXPECT_EQ(cell(0.25f, 24), "(none)");
+    // Captions keep their leading blanks.
+    EXPECT_EQ(TextAt(log, pm.CmToPixelsX(1.75f), pm.CmToPixelsY(1.75f)), "   Min");
+    EXPECT_EQ(TextAt(log, pm.CmToPixelsX(18.35f), pm.CmToPixelsY(2.1f)), "Min");
+    EXPECT_EQ(Logged(log, "Page 1 of 2"), 1);
+}
+
+TEST(ArrhythmiaSummaryPage, TheTimeAxisCrossesMidnightWithTheClock)
+{
+    ReportPageFixture f;
+    f.StartAt(10, 0, 0);
+    for (int page = 0; page < 2; ++page) {
+        CanvasTextLog log;
+        CArrhythmiaSummaryReport().PaintPage(*f.page.pm, f.Sources(),
+                                             Page(kReportArrhythmiaSummary, page, 2));
+        CPrintManager& pm = *f.page.pm;
+        const float dateY = page == 0 ? 13.95f : 2.5f;
+        const float timeY = page == 0 ? 14.3f : 2.85f;
+        EXPECT_EQ(TextAt(log, pm.CmToPixelsX(1.5f), pm.CmToPixelsY(timeY)), "10:00 hrs");
+        EXPECT_EQ(TextAt(log, pm.CmToPixelsX(1.5f + 3.0f * 3), pm.CmToPixelsY(timeY)), "22:00 hrs");
+        // 20 hours after 10:00: the next day, 06:00.
+        EXPECT_EQ(TextAt(log, pm.CmToPixelsX(1.5f + 3.0f * 5), pm.CmToPixelsY(dateY)), "04-07-2023 ");
+        EXPECT_EQ(TextAt(log, pm.CmToPixelsX(1.5f + 3.0f * 5), pm.CmToPixelsY(timeY)), "06:00 hrs");
+        EXPECT_EQ(Logged(log, "Page " + std::to_string(page + 1) + " of 2"), 1);
+    }
+}
+
+TEST(ArrhythmiaSummaryPage, ATraceNeverLeavesItsBox)
+{
+    ReportPageFixture f;
+    f.Record(10 * 6000);
+    std::vector<std::uint8_t> hr(100, 80);
+    hr[10 * 2 + 9] = 255; // minute 2 without signal
+    f.Records(hr);
+    for (int i = 0; i < 70; ++i)
+        f.Table().InsertEvent(CArrhythmia::kIsolatedVe, 3 * 6000 + 50 * i, 10);
+    for (int i = 0; i < 40; ++i)
+        f.Table().InsertEvent(CArrhythmia::kPause, 4 * 6000 + 100 * i, 90);
+    CArrhythmiaSummaryReport painter;
+    painter.PaintPage(*f.page.pm, f.Sources(), Page(kReportArrhythmiaSummary, 0, 2));
+    CPrintManager& pm = *f.page.pm;
+    FillMinuteXTable(pm);
+    const auto& x = pm.MinuteXTable();
+    struct Probe {
+        int minute, n;
+        float height, base;
+        int clampedTo;
+    };
+    // No signal at 249 bpm, 70 VE at 59.
+    for (const Probe& p : {Probe{2, 250, 2.5f, 17.2f, 249}, Probe{3, 60, 2.4f, 19.8f, 59}}) {
+        const int y = pm.BuildYTable(p.n, p.height, p.base)[static_cast<std::size_t>(p.clampedTo)];
+        EXPECT_GE(y, pm.CmToPixelsY(p.base - 2.5f)) << p.minute;
+        EXPECT_TRUE(f.Near(x[static_cast<std::size_t>(p.minute)], y, kBlack)) << p.minute;
+    }
+    // 40 pauses at 29, on page 2.
+    painter.PaintPage(*f.page.pm, f.Sources(), Page(kReportArrhythmiaSummary, 1, 2));
+    const int y = pm.BuildYTable(30, 3.0f, 23.5f)[29];
+    EXPECT_GE(y, pm.CmToPixelsY(20.0f));
+    EXPECT_TRUE(f.Near(x[4], y, kBlack));
+}
+
+TEST(ArrhythmiaSummaryPage, TheTraceEndsAtTheLastWholeMinute)
+{
+    struct Case {
+        int samples;
+        int lastMinute; // -1: no trace
+    };
+    for (const Case& c : {Case{90 * 100, -1}, Case{330 * 100, 4}, Case{600 * 100, 9}}) {
+        SCOPED_TRACE(c.samples);
+        ReportPageFixture f;
+        f.Record(c.samples);
+        f.Records(c.samples / 600, 80);
+        CArrhythmiaSummaryReport().PaintPage(*f.page.pm, f.Sources(), Page(kReportArrhythmiaSummary, 0, 2));
+        CPrintManager& pm = *f.page.pm;
+        FillMinuteXTable(pm);
+        const auto& x = pm.MinuteXTable();
+        const int y = pm.BuildYTable(250, 2.5f, 17.2f)[80];
+        // Inside the box's left edge, up to the last minute drawn.
+        const int last = c.lastMinute < 0 ? x[12] : x[static_cast<std::size_t>(c.lastMinute)];
+        const int black = f.CountIn(x[0] + 1, y, last, y + 1, kBlack);
+        if (c.lastMinute < 0) {
+            EXPECT_EQ(black, 0);
+            continue;
+        }
+        EXPECT_EQ(black, last - x[0] - 1);
+        EXPECT_EQ(f.CountIn(x[static_cast<std::size_t>(c.lastMinute)] + 1, y, x[12], y + 1, kBlack), 0);
+    }
+}
+
+TEST(ArrhythmiaSummaryPage, BothPagesPrintWithoutAnyData)
+{
+    ReportPageFixture f;
+    CArrhythmiaSummaryReport painter;
+    for (int page = 0; page < 2; ++page) {
+        CanvasTextLog log;
+        painter.PaintPage(*f.page.pm, PrintSources{}, Page(kReportArrhythmiaSummary, page, 2));
+        EXPECT_EQ(Logged(log, "Arrhythmia Summary Report"), 1);
+        EXPECT_EQ(Logged(log, "0"), page == 0 ? 24 * 16 + 5 : 6);
+    }
+}
+
+// ---- Arrhythmia Disclosure -----------------------------------------------------
+
+struct StripFixture : ReportPageFixture {
+    // Colour printing with only the bradycardia/tachycardia pen in colour:
+    // the normal and arrhythmia pens navy, the bradycardia/tachycardia pen red.
+    StripFixture() : ReportPageFixture(SettingsWith(1, 0, 1))
+    {
+        Record(2 * 6000, 160);
+        std::vector<std::uint8_t> hr(20, 75);
+        hr[1] = 91;
+        Records(hr);
+    }
+    // The colour of the trace of slot 0, channel 0, on the line to sample j of the window.
+    Colour TraceColourAt(int j)
+    {
+        CPrintManager& pm = *page.pm;
+        pm.SetSampleCount(800);
+        const std::vector<int>& x = pm.BuildXTable(19.75f);
+        const int band = pm.CmToPixelsY(7.5f) / 3;
+        const int y = pm.CmToPixelsY(2.7f) + band / 2 - pm.BuildAmplitudeTable()[160];
+        return Pixel((x[static_cast<std::size_t>(j - 1)] + x[static_cast<std::size_t>(j)]) / 2, y);
+    }
+    void Paint(std::vector<ArrhythmiaStrip> strips, int index = 0, int count = 1)
+    {
+        ReportPage p = Page(kReportArrhythmiaDisclosure, index, count);
+        p.strips = std::move(strips);
+        CArrhythmiaDisclosureReport().PaintPage(*page.pm, Sources(), p);
+    }
+};
+
+ArrhythmiaStrip Strip(int stripStart, const std::string& label, int edited, int eventStart, int duration)
+{
+    return {stripStart, label, edited, eventStart, duration, eventStart};
+}
+
+TEST(ArrhythmiaDisclosurePage, TheEventIsDrawnInItsOwnPenFromItsStartToItsEnd)
+{
+    struct Case {
+        std::string label;
+        int edited;
+        Colour event;
+    };
+    const Case cases[] = {
+        {"Bradycardia", 0, kRed},
+        {"Tachycardia", 0, kRed},
+        // An edited label never reads exactly "Bradycardia".
+        {"Bradycardia", 1, kNavy},
+        {"Pause", 0, kNavy},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label + std::to_string(c.edited));
+        StripFixture f;
+        f.Paint({Strip(1000, c.label, c.edited, 1300, 200)});
+        EXPECT_EQ(f.TraceColourAt(299), kNavy);
+        EXPECT_EQ(f.TraceColourAt(300), c.event);
+        EXPECT_EQ(f.TraceColourAt(499), c.event);
+        EXPECT_EQ(f.TraceColourAt(500), kNavy);
+    }
+}
+
+TEST(ArrhythmiaDisclosurePage, AnEventBegunBeforeTheWindowIsDrawnFromTheWindowsStart)
+{
+    StripFixture f;
+    f.Paint({Strip(1000, "Bradycardia", 0, 100, 1200)});
+    EXPECT_EQ(f.TraceColourAt(1), kRed);
+    EXPECT_EQ(f.TraceColourAt(299), kRed);
+    EXPECT_EQ(f.TraceColourAt(300), kNavy);
+}
+
+TEST(ArrhythmiaDisclosurePage, HeadingsCarryTheClockTheLabelAndTheHeartRate)
+{
+    StripFixture f;
+    f.StartAt(23, 59, 58);
+    f.page.doc.MarkNoisyPeriod(1, 2);
+    // Two seconds in: the window starts before the recording, the heart rate
+    // is that of record 1; the third strip's record lies in the noisy minute.
+    ArrhythmiaStrip clamped = Strip(-150, "Isolated VE", 0, 200, 100);
+    ArrhythmiaStrip edited = Strip(1000, "Checked", 1, 1300, 50);
+    ArrhythmiaStrip noisy = Strip(7000, "Pause", 0, 7400, 50);
+    CanvasTextLog log;
+    f.Paint({clamped, edited, noisy}, 0, 2);
+    CPrintManager& pm = *f.page.pm;
+    auto at = [&](float x, float y) { return TextAt(log, pm.CmToPixelsX(x), pm.CmToPixelsY(y)); };
+    EXPECT_EQ(at(1.0f, 2.3f), "04-07-2023 ");
+    EXPECT_EQ(at(3.0f, 2.3f), "00:00:00 hrs");
+    EXPECT_EQ(at(14.5f, 2.3f), "Isolated VE");
+    EXPECT_EQ(at(17.5f, 2.08f), "HR ( 91 )");
+    EXPECT_EQ(at(3.0f, 10.8f), "00:00:11 hrs");
+    EXPECT_EQ(at(14.5f, 10.8f), "* Checked");
+    EXPECT_EQ(at(17.5f, 10.55f), "HR ( 75 )");
+    EXPECT_EQ(at(17.5f, 19.05f), "HR (Noise)");
+    EXPECT_EQ(Logged(log, "* DMR"), 1);
+    EXPECT_EQ(Logged(log, "Page 1 of 2"), 1);
+    EXPECT_EQ(Logged(log, "25 mm / sec"), 1);
+    for (const char* name : {"Ch 1", "Ch 2", "Ch 3"})
+        EXPECT_EQ(Logged(log, name), 3) << name;
+}
+
+TEST(ArrhythmiaDisclosurePage, ALastPageWithOneStripLeavesTheOtherSlotsEmpty)
+{
+    StripFixture f;
+    CanvasTextLog log;
+    f.Paint({Strip(1000, "Pause", 0, 1300, 100)}, 1, 2);
+    CPrintManager& pm = *f.page.pm;
+    EXPECT_TRUE(f.Near(pm.CmToPixelsX(5.0f), pm.CmToPixelsY(10.2f), kBlack, 2)); // slot 0's box
+    EXPECT_EQ(f.CountIn(pm.CmToPixelsX(0.5f), pm.CmToPixelsY(10.5f), pm.CmToPixelsX(19.5f),
+                        pm.CmToPixelsY(27.5f), kNavy),
+              0);
+    EXPECT_FALSE(f.Near(pm.CmToPixelsX(5.0f), pm.CmToPixelsY(11.2f), kBlack, 2));
+    EXPECT_EQ(Logged(log, "Page 2 of 2"), 1);
+    EXPECT_EQ(Logged(log, "* DMR"), 0);
+    EXPECT_EQ(Logged(log, "HR ( 75 )"), 1);
+}
+
+TEST(ArrhythmiaDisclosurePage, PrintsWithoutStripsOrData)
+{
+    ReportPageFixture f;
+    CanvasTextLog log;
+    ReportPage p = Page(kReportArrhythmiaDisclosure, 0, 1);
+    CArrhythmiaDisclosureReport().PaintPage(*f.page.pm, PrintSources{}, p);
+    p.strips = {Strip(100, "Pause", 1, 0, 0)};
+    CArrhythmiaDisclosureReport().PaintPage(*f.page.pm, PrintSources{}, p);
+    EXPECT_EQ(Logged(log, "Arrhythmia Disclosure Report"), 2);
+    EXPECT_EQ(Logged(log, "* Pause"), 1);
+    EXPECT_EQ(Logged(log, "HR (Noise)"), 0); // no trend records: no heart rate
+}
+
+} // namespace
