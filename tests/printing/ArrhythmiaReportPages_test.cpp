@@ -14,31 +14,16 @@
 
 namespace {
 
-using printtest::ReportPageFixture;
+using printtest::CountLogged;
+using printtest::ReportDataFixture;
 using printtest::SettingsWith;
+using printtest::TextAt;
 
 constexpr Colour kWhite = Rgb(255, 255, 255);
 constexpr Colour kBlack = Rgb(0, 0, 0);
 constexpr Colour kNavy = Rgb(0, 0, 128);
 constexpr Colour kRed = Rgb(255, 0, 0);
 constexpr int kHour = 360000;
-
-// The text logged with its top-left corner at (x, y), or "(none)".
-std::string TextAt(const CanvasTextLog& log, int x, int y)
-{
-    for (const CanvasTextRecord& r : log.records)
-        if (r.x == x && r.y == y)
-            return r.text;
-    return "(none)";
-}
-
-int Logged(const CanvasTextLog& log, const std::string& text)
-{
-    int n = 0;
-    for (const CanvasTextRecord& r : log.records)
-        n += r.text == text;
-    return n;
-}
 
 ReportPage Page(int reportType, int index, int count)
 {
@@ -53,7 +38,7 @@ ReportPage Page(int reportType, int index, int count)
 
 TEST(ArrhythmiaSummaryPage, ShortRecordingPrintsTwentyFourRowsAsTheTableHoldsThem)
 {
-    ReportPageFixture f;
+    ReportDataFixture f;
     f.StartAt(22, 30, 0);
     f.Record(6 * kHour);
     std::vector<std::uint8_t> hr(6 * 600, 70);
@@ -108,12 +93,12 @@ TEST(ArrhythmiaSummaryPage, ShortRecordingPrintsTwentyFourRowsAsTheTableHoldsThe
     // Captions keep their leading blanks.
     EXPECT_EQ(TextAt(log, pm.CmToPixelsX(1.75f), pm.CmToPixelsY(1.75f)), "   Min");
     EXPECT_EQ(TextAt(log, pm.CmToPixelsX(18.35f), pm.CmToPixelsY(2.1f)), "Min");
-    EXPECT_EQ(Logged(log, "Page 1 of 2"), 1);
+    EXPECT_EQ(CountLogged(log, "Page 1 of 2"), 1);
 }
 
 TEST(ArrhythmiaSummaryPage, TheTimeAxisCrossesMidnightWithTheClock)
 {
-    ReportPageFixture f;
+    ReportDataFixture f;
     f.StartAt(10, 0, 0);
     for (int page = 0; page < 2; ++page) {
         CanvasTextLog log;
@@ -127,13 +112,13 @@ TEST(ArrhythmiaSummaryPage, TheTimeAxisCrossesMidnightWithTheClock)
         // 20 hours after 10:00: the next day, 06:00.
         EXPECT_EQ(TextAt(log, pm.CmToPixelsX(1.5f + 3.0f * 5), pm.CmToPixelsY(dateY)), "04-07-2023 ");
         EXPECT_EQ(TextAt(log, pm.CmToPixelsX(1.5f + 3.0f * 5), pm.CmToPixelsY(timeY)), "06:00 hrs");
-        EXPECT_EQ(Logged(log, "Page " + std::to_string(page + 1) + " of 2"), 1);
+        EXPECT_EQ(CountLogged(log, "Page " + std::to_string(page + 1) + " of 2"), 1);
     }
 }
 
 TEST(ArrhythmiaSummaryPage, ATraceNeverLeavesItsBox)
 {
-    ReportPageFixture f;
+    ReportDataFixture f;
     f.Record(10 * 6000);
     std::vector<std::uint8_t> hr(100, 80);
     hr[10 * 2 + 9] = 255; // minute 2 without signal
@@ -173,7 +158,7 @@ TEST(ArrhythmiaSummaryPage, TheTraceEndsAtTheLastWholeMinute)
     };
     for (const Case& c : {Case{90 * 100, -1}, Case{330 * 100, 4}, Case{600 * 100, 9}}) {
         SCOPED_TRACE(c.samples);
-        ReportPageFixture f;
+        ReportDataFixture f;
         f.Record(c.samples);
         f.Records(c.samples / 600, 80);
         CArrhythmiaSummaryReport().PaintPage(*f.page.pm, f.Sources(), Page(kReportArrhythmiaSummary, 0, 2));
@@ -195,22 +180,22 @@ TEST(ArrhythmiaSummaryPage, TheTraceEndsAtTheLastWholeMinute)
 
 TEST(ArrhythmiaSummaryPage, BothPagesPrintWithoutAnyData)
 {
-    ReportPageFixture f;
+    ReportDataFixture f;
     CArrhythmiaSummaryReport painter;
     for (int page = 0; page < 2; ++page) {
         CanvasTextLog log;
         painter.PaintPage(*f.page.pm, PrintSources{}, Page(kReportArrhythmiaSummary, page, 2));
-        EXPECT_EQ(Logged(log, "Arrhythmia Summary Report"), 1);
-        EXPECT_EQ(Logged(log, "0"), page == 0 ? 24 * 16 + 5 : 6);
+        EXPECT_EQ(CountLogged(log, "Arrhythmia Summary Report"), 1);
+        EXPECT_EQ(CountLogged(log, "0"), page == 0 ? 24 * 16 + 5 : 6);
     }
 }
 
 // ---- Arrhythmia Disclosure -----------------------------------------------------
 
-struct StripFixture : ReportPageFixture {
+struct StripFixture : ReportDataFixture {
     // Colour printing with only the bradycardia/tachycardia pen in colour:
     // the normal and arrhythmia pens navy, the bradycardia/tachycardia pen red.
-    StripFixture() : ReportPageFixture(SettingsWith(1, 0, 1))
+    StripFixture() : ReportDataFixture(SettingsWith(1, 0, 1))
     {
         Record(2 * 6000, 160);
         std::vector<std::uint8_t> hr(20, 75);
@@ -296,11 +281,11 @@ TEST(ArrhythmiaDisclosurePage, HeadingsCarryTheClockTheLabelAndTheHeartRate)
     EXPECT_EQ(at(14.5f, 10.8f), "* Checked");
     EXPECT_EQ(at(17.5f, 10.55f), "HR ( 75 )");
     EXPECT_EQ(at(17.5f, 19.05f), "HR (Noise)");
-    EXPECT_EQ(Logged(log, "* DMR"), 1);
-    EXPECT_EQ(Logged(log, "Page 1 of 2"), 1);
-    EXPECT_EQ(Logged(log, "25 mm / sec"), 1);
+    EXPECT_EQ(CountLogged(log, "* DMR"), 1);
+    EXPECT_EQ(CountLogged(log, "Page 1 of 2"), 1);
+    EXPECT_EQ(CountLogged(log, "25 mm / sec"), 1);
     for (const char* name : {"Ch 1", "Ch 2", "Ch 3"})
-        EXPECT_EQ(Logged(log, name), 3) << name;
+        EXPECT_EQ(CountLogged(log, name), 3) << name;
 }
 
 TEST(ArrhythmiaDisclosurePage, ALastPageWithOneStripLeavesTheOtherSlotsEmpty)
@@ -314,22 +299,22 @@ TEST(ArrhythmiaDisclosurePage, ALastPageWithOneStripLeavesTheOtherSlotsEmpty)
                         pm.CmToPixelsY(27.5f), kNavy),
               0);
     EXPECT_FALSE(f.Near(pm.CmToPixelsX(5.0f), pm.CmToPixelsY(11.2f), kBlack, 2));
-    EXPECT_EQ(Logged(log, "Page 2 of 2"), 1);
-    EXPECT_EQ(Logged(log, "* DMR"), 0);
-    EXPECT_EQ(Logged(log, "HR ( 75 )"), 1);
+    EXPECT_EQ(CountLogged(log, "Page 2 of 2"), 1);
+    EXPECT_EQ(CountLogged(log, "* DMR"), 0);
+    EXPECT_EQ(CountLogged(log, "HR ( 75 )"), 1);
 }
 
 TEST(ArrhythmiaDisclosurePage, PrintsWithoutStripsOrData)
 {
-    ReportPageFixture f;
+    ReportDataFixture f;
     CanvasTextLog log;
     ReportPage p = Page(kReportArrhythmiaDisclosure, 0, 1);
     CArrhythmiaDisclosureReport().PaintPage(*f.page.pm, PrintSources{}, p);
     p.strips = {Strip(100, "Pause", 1, 0, 0)};
     CArrhythmiaDisclosureReport().PaintPage(*f.page.pm, PrintSources{}, p);
-    EXPECT_EQ(Logged(log, "Arrhythmia Disclosure Report"), 2);
-    EXPECT_EQ(Logged(log, "* Pause"), 1);
-    EXPECT_EQ(Logged(log, "HR (Noise)"), 0); // no trend records: no heart rate
+    EXPECT_EQ(CountLogged(log, "Arrhythmia Disclosure Report"), 2);
+    EXPECT_EQ(CountLogged(log, "* Pause"), 1);
+    EXPECT_EQ(CountLogged(log, "HR (Noise)"), 0); // no trend records: no heart rate
 }
 
 } // namespace

@@ -14,28 +14,14 @@
 
 namespace {
 
-using printtest::ReportPageFixture;
+using printtest::CountLogged;
+using printtest::ReportDataFixture;
+using printtest::TextAt;
 
 constexpr Colour kBlack = Rgb(0, 0, 0);
 constexpr Colour kWhite = Rgb(255, 255, 255);
 
-std::string TextAt(const CanvasTextLog& log, int x, int y)
-{
-    for (const CanvasTextRecord& r : log.records)
-        if (r.x == x && r.y == y)
-            return r.text;
-    return "(none)";
-}
-
-int Logged(const CanvasTextLog& log, const std::string& text)
-{
-    int n = 0;
-    for (const CanvasTextRecord& r : log.records)
-        n += r.text == text;
-    return n;
-}
-
-void Paint(ReportPageFixture& f, int pageIndex, const PrintSources& sources)
+void Paint(ReportDataFixture& f, int pageIndex, const PrintSources& sources)
 {
     ReportPage page;
     page.reportType = kReportHeartRateVariability;
@@ -54,7 +40,7 @@ int AddBeats(CBeatList& beats, int n, int rr, int position = 0)
 
 TEST(HrvDistributionPage, EachBinPrintsInItsColumnAndRowAndTallBarsStopAtTheBox)
 {
-    ReportPageFixture f;
+    ReportDataFixture f;
     int at = AddBeats(f.beats, 3, 48);      // bin 24: 480 ms
     at = AddBeats(f.beats, 1, 50, at);      // bin 25
     at = AddBeats(f.beats, 2, 249, at);     // bin 124: 2480 ms
@@ -78,9 +64,9 @@ TEST(HrvDistributionPage, EachBinPrintsInItsColumnAndRowAndTallBarsStopAtTheBox)
         EXPECT_EQ(cell(b.bin, 0.18f), b.bound) << b.bin;
         EXPECT_EQ(cell(b.bin, 2.5f), b.count) << b.bin;
     }
-    EXPECT_EQ(Logged(log, "3000"), 0);
-    EXPECT_EQ(Logged(log, "15000"), 1);
-    EXPECT_EQ(Logged(log, "Page 1 of 3"), 1);
+    EXPECT_EQ(CountLogged(log, "3000"), 0);
+    EXPECT_EQ(CountLogged(log, "15000"), 1);
+    EXPECT_EQ(CountLogged(log, "Page 1 of 3"), 1);
 
     // Bars: 0.1 cm at the bin's lower bound, 1,000 intervals to 0.72 cm.
     const float d = 19.7f / 13.0f;
@@ -96,7 +82,7 @@ TEST(HrvDistributionPage, EachBinPrintsInItsColumnAndRowAndTallBarsStopAtTheBox)
 
 TEST(HrvIndicesPage, HourlyRowsFromTheStartTimeAndTheRecordingRowAsTheStatisticsGiveIt)
 {
-    ReportPageFixture f;
+    ReportDataFixture f;
     f.StartAt(23, 30, 0);
     const int samples = 2 * 360000 + 10 * 6000; // two hours and ten minutes
     f.Record(samples);
@@ -139,12 +125,12 @@ TEST(HrvIndicesPage, HourlyRowsFromTheStartTimeAndTheRecordingRowAsTheStatistics
     EXPECT_EQ(at(15.9f, y), StrFormat("%4d", f.data.sdnnIndex));
     EXPECT_EQ(at(17.9f, y), StrFormat("%4d", f.data.sdann));
     EXPECT_GT(f.data.sdnnIndex, 0);
-    EXPECT_EQ(Logged(log, "HEART RATE VARIABILITY INDICES"), 1);
+    EXPECT_EQ(CountLogged(log, "HEART RATE VARIABILITY INDICES"), 1);
 }
 
 TEST(HrvPoincarePage, DotsWhereThePairsPutThemAndBarsClippedAtTheirBoxes)
 {
-    ReportPageFixture f;
+    ReportDataFixture f;
     // NN pairs (800, 900) and (900, 800), then 30,000 beats of 500 ms and
     // 26,000 of 3 s, which are no NN intervals.
     int at = AddBeats(f.beats, 1, 80);
@@ -183,20 +169,20 @@ TEST(HrvPages, ATestWithoutBeatsPrintsZerosAxesAndNoMarks)
 {
     for (bool withObjects : {true, false}) {
         SCOPED_TRACE(withObjects);
-        ReportPageFixture f;
+        ReportDataFixture f;
         const PrintSources sources = withObjects ? f.Sources() : PrintSources{};
         CanvasTextLog log;
         Paint(f, 0, sources);
-        EXPECT_EQ(Logged(log, "0    "), 125);
+        EXPECT_EQ(CountLogged(log, "0    "), 125);
         CPrintManager& pm = *f.page.pm;
         // No bars under the lowest grid line.
         EXPECT_EQ(f.CountIn(pm.CmToPixelsX(19.7f / 13.0f), pm.CmToPixelsY(25.85f), pm.CmToPixelsX(19.6f),
                             pm.CmToPixelsY(26.45f), kBlack),
                   0);
         Paint(f, 1, sources);
-        EXPECT_EQ(Logged(log, "   0"), 24 * 6 + 8);
+        EXPECT_EQ(CountLogged(log, "   0"), 24 * 6 + 8);
         Paint(f, 2, sources);
-        EXPECT_EQ(Logged(log, "RRn+1"), 1);
+        EXPECT_EQ(CountLogged(log, "RRn+1"), 1);
         // No dots on either side of the line of identity.
         EXPECT_EQ(f.CountIn(pm.CmToPixelsX(2.0f), pm.CmToPixelsY(4.0f), pm.CmToPixelsX(5.0f),
                             pm.CmToPixelsY(7.0f), kBlack),
@@ -204,7 +190,7 @@ TEST(HrvPages, ATestWithoutBeatsPrintsZerosAxesAndNoMarks)
         EXPECT_EQ(f.CountIn(pm.CmToPixelsX(7.0f), pm.CmToPixelsY(10.0f), pm.CmToPixelsX(10.0f),
                             pm.CmToPixelsY(12.4f), kBlack),
                   0);
-        EXPECT_EQ(Logged(log, "Page 3 of 3"), 1);
+        EXPECT_EQ(CountLogged(log, "Page 3 of 3"), 1);
     }
 }
 

@@ -16,25 +16,18 @@
 
 namespace {
 
-using printtest::ReportPageFixture;
+using printtest::Logged;
+using printtest::ReportDataFixture;
 using printtest::SettingsWith;
 
 constexpr Colour kBlack = Rgb(0, 0, 0);
 constexpr Colour kNavy = Rgb(0, 0, 128);
 constexpr Colour kRed = Rgb(255, 0, 0);
 
-const CanvasTextRecord* Logged(const CanvasTextLog& log, const std::string& text)
-{
-    for (const CanvasTextRecord& r : log.records)
-        if (r.text == text)
-            return &r;
-    return nullptr;
-}
-
 // Colour printing with the arrhythmia pen in colour: traces navy, events and
 // the pages' own pens red.
-struct StripPages : ReportPageFixture {
-    StripPages() : ReportPageFixture(SettingsWith(1, 1)) { Record(3 * 6000, 160); }
+struct StripPages : ReportDataFixture {
+    StripPages() : ReportDataFixture(SettingsWith(1, 1)) { Record(3 * 6000, 160); }
 
     ReportPage OneMinute(int position)
     {
@@ -270,7 +263,7 @@ TEST(OperatorStripPage, SpeedLabelTextsAndTheirColours)
 
 TEST(OneMinuteAndStripPages, PagesWithNothingToShowStillPrint)
 {
-    ReportPageFixture f;
+    ReportDataFixture f;
     CanvasTextLog log;
     ReportPage minute;
     minute.reportType = kReportOneMinuteDisclosure;

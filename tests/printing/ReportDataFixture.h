@@ -34,8 +34,26 @@ inline CPrintSettings SettingsWith(int colour, int arrhythmia = 0, int bradyTach
     return s;
 }
 
-struct ReportPageFixture {
-    explicit ReportPageFixture(const CPrintSettings& settings = SettingsWith(0), int dpi = 300)
+// The text logged with its top-left corner at (x, y), or "(none)".
+inline std::string TextAt(const CanvasTextLog& log, int x, int y)
+{
+    for (const CanvasTextRecord& r : log.records)
+        if (r.x == x && r.y == y)
+            return r.text;
+    return "(none)";
+}
+
+// How many texts logged read `text`.
+inline int CountLogged(const CanvasTextLog& log, const std::string& text)
+{
+    int n = 0;
+    for (const CanvasTextRecord& r : log.records)
+        n += r.text == text;
+    return n;
+}
+
+struct ReportDataFixture {
+    explicit ReportDataFixture(const CPrintSettings& settings = SettingsWith(0), int dpi = 300)
         : page(dpi, settings), dpi(dpi)
     {
         data.SetDocument(&page.doc);

@@ -11,7 +11,7 @@
 
 namespace {
 
-using printtest::ReportPageFixture;
+using printtest::ReportDataFixture;
 using printtest::SettingsWith;
 
 // A page of each report this set of pages has, with what it shows.
@@ -50,7 +50,7 @@ TEST(ReportPainters, EveryPageLeavesTheDeviceAsItFoundIt)
         for (const ReportPage& page : PagesToPaint()) {
             SCOPED_TRACE(std::to_string(page.reportType) + "/" + std::to_string(page.pageIndex) +
                          (withData ? " with data" : " without"));
-            ReportPageFixture f(SettingsWith(1, 1, 1, 1));
+            ReportDataFixture f(SettingsWith(1, 1, 1, 1));
             if (withData) {
                 f.Record(2 * 6000, 140);
                 f.Records(20, 70);
