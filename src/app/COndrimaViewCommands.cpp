@@ -152,6 +152,8 @@ void COndrimaView::OnFilePrint(bool preview)
         if (g_pDisplayManager)
             g_pDisplayManager->ShowPanes(show);
     };
+    // The report selector's "Edit Marked Pages" is the view's own command.
+    host.editMarkedPages = [this] { OnMarkedPagesList(); };
     CPrintDriver driver(*printer, sources, host, this);
     if (preview)
         driver.PrintPreview();
