@@ -94,12 +94,26 @@ public:
         std::function<std::optional<std::string>()> savedTest;
         // The folder to copy the test whose .hol is `source` into, or nothing.
         std::function<std::optional<std::string>(const std::string& source)> backupFolder;
+        // The .evg or .pat of a pair on a removable drive, or nothing.
+        std::function<std::optional<std::string>(const std::string& workingFolder)> removableDriveFile;
     };
     void SetFileChooser(FileChooser chooser);
     void OnReanalyseTest();
     void OnReviewTest();
     void OnReviewSavedTest();
     void OnSaveTestForBackup();
+
+    // ---- A new test ----------------------------------------------------------------
+    // File > Download Test: the document is made new, then updates the view.
+    void OnFileNew();
+    // The view's update: in ScreenMode 1, the download of a new test from its
+    // patient details to the full-disclosure screen, or back to the idle
+    // screen with nothing of it left.
+    void OnUpdate();
+    // File > Download Test From PenDrive: a test from a .evg/.pat pair.
+    void OnDownloadFromPenDrive();
+    // Edit > Patient Details of the open test.
+    void OnEditPatientDetails();
 
     // ---- Recorder download ------------------------------------------------------
     // Finds the unit and says whether it was found; the version goes into the document.
@@ -171,6 +185,20 @@ private:
     void DrawClassificationScreen();
     // A test chosen by a file command opens; true when it did.
     bool OpenChosenTest(const std::optional<std::string>& path);
+    std::optional<std::string> ChooseRegistryTest();
+
+    // The steps of a new test (COndrimaViewDownload.cpp).
+    enum class Fetched { Stored, DemoCopyFailed, NoUnit, TransferFailed };
+    bool RunNewTestDialog();
+    void StartDownloadProgress();
+    void FillDownloadProgress();
+    Fetched FetchRecording(int speed, const std::string& evgPath);
+    // The recording becomes the test's sample file; false (told) when it does not.
+    bool ConvertRecording();
+    // The new test opens on the full-disclosure screen.
+    void OpenNewTest();
+    // A new test that is not made: registry entry, .hol and recording go.
+    void UndoNewTest(int serialNo);
 
     COndrimaDoc* m_pDocument = nullptr;
     // The "Configure" sheet, kept for the whole run once the program has it.

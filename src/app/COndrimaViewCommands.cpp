@@ -27,14 +27,6 @@ namespace {
 
 const QColor kDialogColour(212, 208, 200);
 
-std::optional<std::string> ChooseRegistryTest()
-{
-    COpenFileDialog dialog;
-    if (dialog.exec() != QDialog::Accepted || dialog.GetFileName().empty())
-        return std::nullopt;
-    return dialog.GetFileName();
-}
-
 std::optional<std::string> ChooseSavedTest()
 {
     const QString path = QFileDialog::getOpenFileName(g_pMainWnd, QStringLiteral(" Select Test to Review"),
@@ -71,6 +63,15 @@ void COndrimaView::OnCommand(int commandId)
     if (!IsCommandEnabled(commandId, MenuState()))
         return;
     switch (commandId) {
+    case kIdFileNew:
+        OnFileNew();
+        break;
+    case kIdDownloadFromPenDrive:
+        OnDownloadFromPenDrive();
+        break;
+    case kIdPatientDetails:
+        OnEditPatientDetails();
+        break;
     case kIdReviewTest:
         OnReviewTest();
         break;
@@ -111,8 +112,7 @@ void COndrimaView::OnCommand(int commandId)
         OnFilePrint(true);
         break;
     default:
-        // Download Test, the pen-drive import and the document's Edit
-        // commands belong to their own parts of the program.
+        // Summary Report belongs to the summary editor.
         break;
     }
 }
@@ -189,6 +189,19 @@ void COndrimaView::SetFileChooser(FileChooser chooser)
     m_chooser = std::move(chooser);
 }
 
+std::optional<std::string> COndrimaView::ChooseRegistryTest()
+{
+    if (m_chooser.registryTest)
+        return m_chooser.registryTest();
+    COpenFileDialog dialog(g_pMainWnd);
+    // The test on show (the review screen's) cannot be deleted from under it.
+    if (m_pDocument && GetScreenMode() != ScreenMode::Idle)
+        dialog.SetOpenTest(FileNameOf(m_pDocument->BuildTestFileName("hol")));
+    if (dialog.exec() != QDialog::Accepted || dialog.GetFileName().empty())
+        return std::nullopt;
+    return dialog.GetFileName();
+}
+
 bool COndrimaView::OpenChosenTest(const std::optional<std::string>& path)
 {
     return path && m_pDocument && m_pDocument->OpenTestChecked(*path, DocumentFileForm::TestDocumentFile);
@@ -196,8 +209,7 @@ bool COndrimaView::OpenChosenTest(const std::optional<std::string>& path)
 
 void COndrimaView::OnReanalyseTest()
 {
-    const std::optional<std::string> path =
-        m_chooser.registryTest ? m_chooser.registryTest() : ChooseRegistryTest();
+    const std::optional<std::string> path = ChooseRegistryTest();
     if (!path)
         return;
     if (!OpenChosenTest(path)) {
@@ -212,8 +224,7 @@ void COndrimaView::OnReanalyseTest()
 
 void COndrimaView::OnReviewTest()
 {
-    const std::optional<std::string> path =
-        m_chooser.registryTest ? m_chooser.registryTest() : ChooseRegistryTest();
+    const std::optional<std::string> path = ChooseRegistryTest();
     if (!path)
         return;
     if (OpenChosenTest(path))

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "data/COndrimaDoc.h"
 #include "display/CDisplayManager.h"
 #include "host/Globals.h"
 #include "host/ViewHost.h"
+#include "patients/COpenFileDialog.h"
 #include "platform/qt/CBitmapButton.h"
 #include "platform/qt/Canvas.h"
 
@@ -134,9 +136,14 @@ void CIdleScreen::paintEvent(QPaintEvent* event)
 
 bool CIdleScreen::ChooseAndOpenTest()
 {
-    // The Select Patient dialog chooses the test; until it is part of the
-    // program there is nothing to choose.
-    return false;
+    COndrimaDoc* document = GetDocument();
+    if (!document)
+        return false;
+    // The chosen .hol lies in the working folder, under the name the registry builds.
+    COpenFileDialog dialog(g_pMainWnd);
+    if (dialog.exec() != QDialog::Accepted || dialog.GetFileName().empty())
+        return false;
+    return document->OpenTestChecked(dialog.GetFileName(), DocumentFileForm::TestDocumentFile);
 }
 
 void CIdleScreen::OnReviewTest()

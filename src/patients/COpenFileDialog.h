@@ -7,9 +7,13 @@
 
 #include "patients/PatientRegistry.h"
 
+class QShowEvent;
+class QTreeWidget;
+
 // The "Select Patient" dialog and the keeper of the patient registry. Code
 // that needs the registry makes a temporary one, never shows it, and calls
-// the registry operations below.
+// the registry operations below. Shown, it lists the registry (the newest
+// test on top) and opens one test or deletes tests with their files.
 class COpenFileDialog : public QDialog {
     Q_OBJECT
 
@@ -52,9 +56,37 @@ public:
     std::string GetFileName() const { return m_fileName; }
     PatientRegistry& Registry() { return m_registry; }
 
+    // ---- The dialog --------------------------------------------------------------
+    // Loads the registry and fills the list; the first showing does it.
+    bool OnInitDialog();
+    // OK and a double click: exactly one row must be selected.
+    void OnOK();
+    void OnDeleteTests();
+    void OnColumnclickPatientList(int column);
+    // The list's sort order for rows a and b of `column` under the
+    // program-wide direction flag (toggled before every sort, 1 at first).
+    static int CompareItems(const PatientRecord& a, const PatientRecord& b, int column);
+    static int SortDirection() { return s_sortDirection; }
+    // The text of a cell of the list.
+    static std::string CellText(const PatientRecord& record, int column);
+    // The selected rows, in list order.
+    std::vector<int> SelectedRows() const;
+    QTreeWidget* List() const { return m_pList; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void BuildControls();
+    void FillList();
+    void Tell(const char* text, int iconId);
+
+    static int s_sortDirection;
+
     std::string m_fileName;
     PatientRegistry m_registry;
-    std::vector<PatientRecord> m_rows;
+    std::vector<PatientRecord> m_rows; // in the order the list shows them
     std::string m_openTestHolName;
+    bool m_bInitialised = false;
+    QTreeWidget* m_pList = nullptr;
 };

@@ -29,6 +29,7 @@
 #include "host/Globals.h"
 #include "panels/CIdleScreen.h"
 #include "patients/CInstallationDialog.h"
+#include "patients/COpenFileDialog.h"
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
@@ -102,7 +103,8 @@ protected:
     }
 
     // Answers every dialog of the run: the advice by the tick asked for, the
-    // program's message boxes (noted) with their first button.
+    // program's message boxes (noted) with their first button, the choice of
+    // a test with Cancel.
     ModalWatcher m_watcher{[this](QWidget* modal) {
         if (auto* advice = qobject_cast<CInstallationDialog*>(modal)) {
             ++m_advices;
@@ -111,6 +113,8 @@ protected:
         } else if (auto* box = qobject_cast<CUserMessageBox*>(modal)) {
             m_messages.push_back(box->windowTitle());
             box->done(1);
+        } else if (auto* choice = qobject_cast<COpenFileDialog*>(modal)) {
+            choice->reject();
         }
     }};
     bool m_tick = false;

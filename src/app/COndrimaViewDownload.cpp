@@ -1,0 +1,337 @@
+// A new test: the download from the recorder unit (or the demo recording) and
+// the import of a pair from a removable drive, each from the patient details
+// to the full-disclosure screen. A test that is not made leaves nothing
+// behind: no registry entry, no .hol, no recording.
+#include "app/COndrimaView.h"
+
+#include <QApplication>
+#include <QDialog>
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/COndrimaApp.h"
+#include "app/RecorderLinkParts.h"
+#include "data/CDataManager.h"
+#include "data/COndrimaDoc.h"
+#include "data/CSettings.h"
+#include "data/Globals.h"
+#include "download/CDownLoadInProgress.h"
+#include "download/DownloadSpeedFile.h"
+#include "download/RemovableDriveChooser.h"
+#include "patients/COpenFileDialog.h"
+#include "patients/CPatientDetails.h"
+#include "platform/FileUtil.h"
+#include "platform/Text.h"
+#include "platform/UserReporter.h"
+
+namespace {
+
+constexpr const char* kDemoRecording = "DemoECG3.dat";
+constexpr const char* kDownloadTitle = "Ondrima     ";
+constexpr const char* kImportTitle = "OndrimaXT   ";
+constexpr const char* kMessageTitle = "Attention Please...";
+constexpr const char* kDownloaded = "Data has been downloaded successfully. ";
+constexpr const char* kDownloadError =
+    "Error in downloading data.\n\nSwitch Off unit. Push slider switch to 'USB' and try downloading again.";
+constexpr const char* kNotCompatible =
+    "The files selected are not compatible, please select files with extension '.evg' or '.pat'";
+constexpr const char* kDriveCopyError = "Error while downloading Data from the drive. Please try again. ";
+constexpr const char* kImported = "Data has been downloaded successfully from pendrive. ";
+constexpr int kProgressRange = 70;
+constexpr int kProgressFull = 127;
+
+// The download message form: "Verdana" 3 at 0.15 / 0.4 with the information icon.
+void DownloadMessage(const std::string& text)
+{
+    RecorderLinkParts::DownloadMessages messages;
+    messages.Report(text, kMessageTitle, kButtonsOk);
+}
+
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// g_bPenDriveImport is set for exactly as long as the import runs.
+class PenDriveImportFlag {
+public:
+    PenDriveImportFlag() { g_bPenDriveImport = true; }
+    ~PenDriveImportFlag() { g_bPenDriveImport = false; }
+    PenDriveImportFlag(const PenDriveImportFlag&) = delete;
+    PenDriveImportFlag& operator=(const PenDriveImportFlag&) = delete;
+};
+
+std::string CurrentFolder()
+{
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::current_path(ec);
+    return ec ? std::string(".") : p.string();
+}
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
+}
+
+void DeleteIfPresent(const std::string& path)
+{
+    if (FileExists(path))
+        DeleteFileAt(path);
+}
+
+// The pair of a chosen file: the same name with "pat" and with "evg".
+struct DrivePair {
+    std::string pat;
+    std::string evg;
+    // The transfer file's copy in the working folder, and whether it is the drive's own file.
+    std::string localPat;
+    bool localIsDrivePat = false;
+
+    bool Of(const std::string& chosen, const std::string& workingFolder)
+    {
+        // Compared with case, as the drives' files are named.
+        const std::string ext = chosen.size() >= 3 ? chosen.substr(chosen.size() - 3) : "";
+        if (ext != "evg" && ext != "pat")
+            return false;
+        const std::string stem = chosen.substr(0, chosen.size() - 3);
+        pat = stem + "pat";
+        evg = stem + "evg";
+        localPat = JoinPath(workingFolder, std::filesystem::path(chosen).stem().string() + ".pat");
+        localIsDrivePat = SameFile(pat, localPat);
+        return true;
+    }
+    // The copy goes; a pair picked in the working folder keeps its own file.
+    void DropLocalCopy() const
+    {
+        if (!localIsDrivePat)
+            DeleteIfPresent(localPat);
+    }
+};
+
+} // namespace
+
+// ---- Download Test -----------------------------------------------------------------
+
+void COndrimaView::OnFileNew()
+{
+    if (!m_pDocument || !m_pDocument->OnNewDocument())
+        return;
+    OnUpdate();
+}
+
+void COndrimaView::OnUpdate()
+{
+    if (GetScreenMode() != ScreenMode::Download || !m_pDocument)
+        return;
+    const int speed = LoadDownloadSpeed();
+    DestroyAllPanels();
+    m_objects.settings.Reset(std::make_unique<CSettings>());
+    if (!RunNewTestDialog()) {
+        ShowIdleScreen();
+        return;
+    }
+    const int serialNo = m_pDocument->GetSerialNo();
+    m_pDocument->SetTitle(kDownloadTitle + FileNameOf(m_pDocument->BuildTestFileName("")));
+    Fetched fetched;
+    bool converted = false;
+    {
+        const WaitCursor wait;
+        CDataManager* data = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
+        data->SetDocument(m_pDocument);
+        StartDownloadProgress();
+        fetched = FetchRecording(speed, m_pDocument->BuildTestFileName("evg"));
+        converted = fetched == Fetched::Stored && ConvertRecording();
+    }
+    if (converted) {
+        FillDownloadProgress();
+        DownloadMessage(kDownloaded);
+        OpenNewTest();
+        return;
+    }
+    UndoNewTest(serialNo);
+    if (fetched == Fetched::TransferFailed)
+        DownloadMessage(kDownloadError);
+    ShowIdleScreen();
+}
+
+bool COndrimaView::RunNewTestDialog()
+{
+    CPatientDetails dialog(g_pMainWnd);
+    dialog.SetDocument(m_pDocument);
+    return dialog.DoModal() == QDialog::Accepted;
+}
+
+void COndrimaView::StartDownloadProgress()
+{
+    m_objects.downloadProgress.Reset();
+    m_nDownloadProgress = 0;
+    CDownLoadInProgress* box = m_objects.downloadProgress.Reset(std::make_unique<CDownLoadInProgress>());
+    box->CreateModeless();
+    box->SetProgressRange(kProgressRange);
+    box->SetProgressPos(m_nDownloadProgress);
+}
+
+void COndrimaView::FillDownloadProgress()
+{
+    if (!g_pDownloadProgress)
+        return;
+    for (int position = m_nDownloadProgress; position <= kProgressFull; ++position)
+        g_pDownloadProgress->SetProgressPos(position);
+    // The box goes at the next screen switch; its window now.
+    g_pDownloadProgress->hide();
+}
+
+COndrimaView::Fetched COndrimaView::FetchRecording(int speed, const std::string& evgPath)
+{
+    if (m_bDemo) {
+        m_pDocument->SetDemoRecording(1);
+        return CopyFileTo(kDemoRecording, evgPath, true) ? Fetched::Stored : Fetched::DemoCopyFailed;
+    }
+    if (!ConnectUnit())
+        return Fetched::NoUnit;
+    bool stored = false;
+    if (speed == kHighSpeed) {
+        stored = DownloadPackets(evgPath);
+    } else if (speed == kLowSpeed) {
+        stored = DownloadPacketsWithAck(evgPath);
+    } else {
+        // A setting the program does not know: the unit answered, but nothing is transferred.
+        CloseUnit();
+    }
+    return stored ? Fetched::Stored : Fetched::TransferFailed;
+}
+
+bool COndrimaView::ConvertRecording()
+{
+    std::string error;
+    if (g_pDataManager && g_pDataManager->ImportEvgFile(&error))
+        return true;
+    DownloadMessage("The recording could not be made into the test's sample file (" + Cp1252FromUtf8(error) +
+                    ").\n\nNothing of this test has been kept.");
+    return false;
+}
+
+void COndrimaView::OpenNewTest()
+{
+    g_pDataManager->OpenSampleFile(m_pDocument->BuildTestFileName("ecg"));
+    SetInteractionMode(-1);
+    m_pDocument->SaveHolFile();
+    ShowFullDisclosure(false);
+}
+
+void COndrimaView::UndoNewTest(int serialNo)
+{
+    if (g_pDataManager) {
+        g_pDataManager->CloseSampleFile();
+        g_pDataManager->CloseTrendFile();
+    }
+    COpenFileDialog registry;
+    if (registry.LoadOrSaveRegistry(true) && registry.Registry().Contains(serialNo))
+        registry.DeletePatient(serialNo);
+    // The patient dialog's .hol and a recording that came in part or whole.
+    for (const char* extension : {"hol", "evg"})
+        DeleteIfPresent(m_pDocument->BuildTestFileName(extension));
+}
+
+// ---- Download Test From PenDrive ---------------------------------------------------
+
+void COndrimaView::OnDownloadFromPenDrive()
+{
+    if (!m_pDocument)
+        return;
+    const PenDriveImportFlag importing;
+    const std::string working = CurrentFolder();
+    const std::optional<std::string> chosen = m_chooser.removableDriveFile
+                                                  ? m_chooser.removableDriveFile(working)
+                                                  : RemovableDriveChooser::Choose(g_pMainWnd, working);
+    if (!chosen)
+        return;
+    DrivePair pair;
+    if (!pair.Of(*chosen, working)) {
+        DownloadMessage(kNotCompatible);
+        return;
+    }
+    std::string reason;
+    if (!pair.localIsDrivePat && !CopyFileTo(pair.pat, pair.localPat, true, &reason)) {
+        DownloadMessage(kDriveCopyError);
+        pair.DropLocalCopy();
+        return;
+    }
+    // A transfer file that cannot be read is told by the document; nothing is imported.
+    if (!m_pDocument->OpenTestChecked(pair.localPat, DocumentFileForm::PatientOnlyForm)) {
+        pair.DropLocalCopy();
+        ShowIdleScreen();
+        return;
+    }
+    theApp.SetScreenMode(ScreenMode::Download);
+    const bool accepted = RunNewTestDialog();
+    m_bDemo = m_pDocument->IsDemoRecording() != 0;
+    if (!accepted) {
+        pair.DropLocalCopy();
+        ShowIdleScreen();
+        return;
+    }
+    const int serialNo = m_pDocument->GetSerialNo();
+    m_pDocument->SetTitle(kImportTitle + FileNameOf(m_pDocument->BuildTestFileName("")));
+    bool converted = false;
+    {
+        const WaitCursor wait;
+        CDataManager* data = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
+        data->SetDocument(m_pDocument);
+        const std::string evg = m_pDocument->BuildTestFileName("evg");
+        if (!SameFile(pair.evg, evg) && !CopyFileTo(pair.evg, evg, true, &reason)) {
+            UndoNewTest(serialNo);
+            pair.DropLocalCopy();
+            DownloadMessage(kDriveCopyError);
+            ShowIdleScreen();
+            return;
+        }
+        converted = ConvertRecording();
+    }
+    if (!converted) {
+        // The drive keeps its pair: it is the only copy of the recording.
+        UndoNewTest(serialNo);
+        pair.DropLocalCopy();
+        ShowIdleScreen();
+        return;
+    }
+    DownloadMessage(kImported);
+    OpenNewTest();
+    // The recording has moved: the pair leaves the drive once the test is saved.
+    DeleteIfPresent(pair.evg);
+    if (!pair.localIsDrivePat)
+        DeleteIfPresent(pair.pat);
+    DeleteIfPresent(pair.localPat);
+}
+
+// ---- Edit > Patient Details ------------------------------------------------------
+
+void COndrimaView::OnEditPatientDetails()
+{
+    if (!m_pDocument)
+        return;
+    std::string renamedTo;
+    m_pDocument->OnEditPatientDetails(
+        [&renamedTo](COndrimaDoc& document) {
+            CPatientDetails dialog(g_pMainWnd);
+            dialog.SetDocument(&document);
+            if (dialog.DoModal() != QDialog::Accepted)
+                return false;
+            renamedTo = document.BuildTestFileName("ecg");
+            return true;
+        },
+        g_pDataManager);
+    // A rename that did not happen took the old name back; so does the test's registry entry.
+    if (!renamedTo.empty() && m_pDocument->BuildTestFileName("ecg") != renamedTo && !m_bSavedTestReview) {
+        const COndrimaDoc& d = *m_pDocument;
+        COpenFileDialog registry;
+        registry.UpdatePatient(d.m_serialNo, d.m_patientId, d.m_patientName, d.m_age, d.m_sex,
+                               *d.GetStartTime());
+    }
+    Invalidate();
+}
