@@ -9,9 +9,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QToolButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <iterator>
@@ -276,11 +276,12 @@ void CPatientDetails::SetFieldText(int id, const std::string& cp1252)
 
 bool CPatientDetails::DoDataExchange(bool save)
 {
-    std::string* texts[] = {&m_strAddress,     &m_strPhone,     &m_strHospitalName,    &m_strDesignation,
-                            &m_strTechnician,  &m_strMedication, &m_strDiagnosis,      &m_strPatientName,
-                            &m_strPatientId,   &m_strHospitalAddress};
-    const int textIds[] = {R::kAddress,    R::kPhone,     R::kHospitalName, R::kDesignation, R::kTechnician,
-                           R::kMedication, R::kDiagnosis, R::kPatientName,  R::kPatientId,   R::kHospitalAddress};
+    std::string* texts[] = {&m_strAddress,    &m_strPhone,          &m_strHospitalName, &m_strDesignation,
+                            &m_strTechnician, &m_strMedication,     &m_strDiagnosis,    &m_strPatientName,
+                            &m_strPatientId,  &m_strHospitalAddress};
+    const int textIds[] = {R::kAddress,    R::kPhone,          R::kHospitalName, R::kDesignation,
+                           R::kTechnician, R::kMedication,     R::kDiagnosis,    R::kPatientName,
+                           R::kPatientId,  R::kHospitalAddress};
     if (!save) {
         m_pPacemaker->setChecked(m_nPacemaker != 0);
         m_pGender->setExclusive(false);
@@ -495,8 +496,8 @@ void CPatientDetails::TakeImportedParticulars()
 
 void CPatientDetails::DisableRecorderFields()
 {
-    for (int id : {R::kPatientName, R::kPacemaker, R::kAge, R::kTitle, R::kHour, R::kMinute, R::kDay, R::kMonth,
-                   R::kYear, R::kHeight, R::kWeight, R::kAddress, R::kPhone})
+    for (int id : {R::kPatientName, R::kPacemaker, R::kAge, R::kTitle, R::kHour, R::kMinute, R::kDay,
+                   R::kMonth, R::kYear, R::kHeight, R::kWeight, R::kAddress, R::kPhone})
         Control(id)->setEnabled(false);
 }
 
@@ -637,8 +638,9 @@ bool CPatientDetails::CheckNewTestName()
     for (const char* extension : {"hol", "ecg"}) {
         if (FileExists(TestFilePath(m_pDocument->GetTestFolder(), base, extension))) {
             Reporter().ReportWithIcon("A test of this name is in the working folder already:\n" +
-                                          Cp1252FromUtf8(base) + "\n\nIt is kept as it is. Please check the "
-                                                                 "patient details.",
+                                          Cp1252FromUtf8(base) +
+                                          "\n\nIt is kept as it is. Please check the "
+                                          "patient details.",
                                       kTitle, kButtonsOk, 0.25f, 0.4f, kIconInformation);
             return false;
         }
@@ -685,7 +687,8 @@ bool CPatientDetails::UpdateRegistry()
         return true;
     }
     const std::string firstHol = d.BuildTestFileName("hol");
-    const int serial = registry.AddPatient(d.m_patientId, d.m_patientName, d.m_age, d.m_sex, *d.GetStartTime());
+    const int serial =
+        registry.AddPatient(d.m_patientId, d.m_patientName, d.m_age, d.m_sex, *d.GetStartTime());
     if (serial == 0) {
         // Not registered (the registry has said why): no test is made.
         DeleteFileAt(firstHol);

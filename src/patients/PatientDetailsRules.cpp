@@ -131,7 +131,8 @@ bool IsCalendarDate(int year, int month, int day)
 
 std::string InvalidDateMessage(int year, int month, int day)
 {
-    return StrFormat("There is no day %02d/%02d/%d.\nPlease enter the recording date again.", day, month, year);
+    return StrFormat("There is no day %02d/%02d/%d.\nPlease enter the recording date again.", day, month,
+                     year);
 }
 
 const std::vector<std::string>& Titles()

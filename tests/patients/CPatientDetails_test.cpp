@@ -100,8 +100,8 @@ TEST(PatientDetailsRules, NamesThatCouldNotNameAFileAreRefused)
 {
     for (const char* good : {"Mr.John Smith", "O'Brien", "Jos\xE9", "Ann-Marie (2)", ". .", "..x"})
         EXPECT_TRUE(R::IsValidPatientName(good)) << good;
-    for (const char* bad : {"../x", "a/b", "a\\b", "C:x", "a*", "who?", "<b>", "a|b", "\"q\"", "tab\there",
-                            "line\nbreak"})
+    for (const char* bad :
+         {"../x", "a/b", "a\\b", "C:x", "a*", "who?", "<b>", "a|b", "\"q\"", "tab\there", "line\nbreak"})
         EXPECT_FALSE(R::IsValidPatientName(bad)) << bad;
 }
 
@@ -112,10 +112,10 @@ TEST(PatientDetailsRules, TitleSplitFollowsTheListsSearch)
         int entry;
         const char* name;
     };
-    for (const Case& c : {Case{"Ms.Jane", 2, "Jane"}, Case{"ms.jane", 2, "jane"}, Case{"Mr.X", 0, "X"},
-                          Case{"MRS.B", 1, "B"}, Case{"Miss.Ann", 3, "Ann"}, Case{"Master.Tom", 4, "Tom"},
-                          Case{"Dr.X", -1, "Dr.X"}, Case{"NoPoint", -1, "NoPoint"}, Case{"M.X", -1, "M.X"},
-                          Case{".x", -1, ".x"}}) {
+    for (const Case& c :
+         {Case{"Ms.Jane", 2, "Jane"}, Case{"ms.jane", 2, "jane"}, Case{"Mr.X", 0, "X"}, Case{"MRS.B", 1, "B"},
+          Case{"Miss.Ann", 3, "Ann"}, Case{"Master.Tom", 4, "Tom"}, Case{"Dr.X", -1, "Dr.X"},
+          Case{"NoPoint", -1, "NoPoint"}, Case{"M.X", -1, "M.X"}, Case{".x", -1, ".x"}}) {
         const R::TitleSplit s = R::SplitTitle(c.stored);
         EXPECT_EQ(s.entry, c.entry) << c.stored;
         EXPECT_EQ(s.name, c.name) << c.stored;

@@ -96,7 +96,7 @@ TEST_F(SelectPatient, ListsTheRegistryNewestFirstAndSortsByTheHeaderClicked)
     EXPECT_EQ(Column(1), (std::vector<std::string>{"47", "35", "61"}));
     EXPECT_EQ(Column(3), (std::vector<std::string>{"P3", "P2", "P1"}));
     EXPECT_EQ(Column(4), (std::vector<std::string>{"07-03-2024  12-10 am", "06-03-2024  02-30 pm",
-                                                    "05-03-2024  09-05 am"}));
+                                                   "05-03-2024  09-05 am"}));
 
     // One direction flag for every column: ascending, descending, ascending.
     const int before = COpenFileDialog::SortDirection();
@@ -133,8 +133,9 @@ TEST_F(SelectPatient, OkWantsExactlyOneRow)
     Button(QDialogButtonBox::Ok)->click();
     Select({0, 1});
     Button(QDialogButtonBox::Ok)->click();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"Please select the patient from the list.",
-                                                 "Please select only one patient from the list for reviewing."}));
+    EXPECT_EQ(Texts(),
+              (std::vector<std::string>{"Please select the patient from the list.",
+                                        "Please select only one patient from the list for reviewing."}));
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(dialog.GetFileName(), "");
     // A double click opens the row.
@@ -208,8 +209,8 @@ TEST_F(SelectPatient, FitsEveryScreen)
         EXPECT_TRUE(least.width() <= room.width() && least.height() <= room.height())
             << least.width() << " x " << least.height();
         dialog.resize(dialog.sizeHint().boundedTo(room));
-        const std::string name =
-            "SelectPatient-" + std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + ".png";
+        const std::string name = "SelectPatient-" + std::to_string(screen.width()) + "x" +
+                                 std::to_string(screen.height()) + ".png";
         EXPECT_TRUE(dialog.grab().save(QString::fromStdString((output / name).string()), "PNG"));
     }
 }
