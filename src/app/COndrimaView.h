@@ -197,8 +197,9 @@ private:
     bool ConvertRecording();
     // The new test opens on the full-disclosure screen.
     void OpenNewTest();
-    // A new test that is not made: registry entry, .hol and recording go.
-    void UndoNewTest(int serialNo);
+    // A new test that is not made: its registry entry, its .hol and, unless
+    // kept, the recording under its name go.
+    void UndoNewTest(int serialNo, bool keepRecording = false);
 
     COndrimaDoc* m_pDocument = nullptr;
     // The "Configure" sheet, kept for the whole run once the program has it.

@@ -224,7 +224,7 @@ void COndrimaView::OpenNewTest()
     ShowFullDisclosure(false);
 }
 
-void COndrimaView::UndoNewTest(int serialNo)
+void COndrimaView::UndoNewTest(int serialNo, bool keepRecording)
 {
     if (g_pDataManager) {
         g_pDataManager->CloseSampleFile();
@@ -234,8 +234,9 @@ void COndrimaView::UndoNewTest(int serialNo)
     if (registry.LoadOrSaveRegistry(true) && registry.Registry().Contains(serialNo))
         registry.DeletePatient(serialNo);
     // The patient dialog's .hol and a recording that came in part or whole.
-    for (const char* extension : {"hol", "evg"})
-        DeleteIfPresent(m_pDocument->BuildTestFileName(extension));
+    DeleteIfPresent(m_pDocument->BuildTestFileName("hol"));
+    if (!keepRecording)
+        DeleteIfPresent(m_pDocument->BuildTestFileName("evg"));
 }
 
 // ---- Download Test From PenDrive ---------------------------------------------------
@@ -279,12 +280,15 @@ void COndrimaView::OnDownloadFromPenDrive()
     const int serialNo = m_pDocument->GetSerialNo();
     m_pDocument->SetTitle(kImportTitle + FileNameOf(m_pDocument->BuildTestFileName("")));
     bool converted = false;
+    bool driveEvgIsTests = false;
     {
         const WaitCursor wait;
         CDataManager* data = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
         data->SetDocument(m_pDocument);
         const std::string evg = m_pDocument->BuildTestFileName("evg");
-        if (!SameFile(pair.evg, evg) && !CopyFileTo(pair.evg, evg, true, &reason)) {
+        // A pair in the working folder may carry the test's own name already.
+        driveEvgIsTests = SameFile(pair.evg, evg);
+        if (!driveEvgIsTests && !CopyFileTo(pair.evg, evg, true, &reason)) {
             UndoNewTest(serialNo);
             pair.DropLocalCopy();
             DownloadMessage(kDriveCopyError);
@@ -295,7 +299,7 @@ void COndrimaView::OnDownloadFromPenDrive()
     }
     if (!converted) {
         // The drive keeps its pair: it is the only copy of the recording.
-        UndoNewTest(serialNo);
+        UndoNewTest(serialNo, driveEvgIsTests);
         pair.DropLocalCopy();
         ShowIdleScreen();
         return;

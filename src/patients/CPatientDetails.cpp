@@ -630,7 +630,7 @@ bool CPatientDetails::CheckNewTestName()
 {
     if (m_mode == Mode::Edit || !m_pDocument)
         return true;
-    CDateTime start = *m_pDocument->GetStartTime();
+    CDateTime start = m_pDocument->GetStartTime() ? *m_pDocument->GetStartTime() : CDateTime();
     start.SetDate(m_nYear, m_nMonth, m_nDay);
     start.SetTime(m_nHour, m_nMinute, 0, 0);
     const char* sex = m_nGender == 1 ? "F" : m_nGender == 0 ? "M" : m_pDocument->m_sex.c_str();
@@ -716,7 +716,7 @@ void CPatientDetails::OnOK()
         Control(R::kPatientName)->setFocus();
         return;
     }
-    if (!m_pDocument) {
+    if (!m_pDocument || !m_pDocument->GetStartTime()) {
         accept();
         return;
     }

@@ -18,8 +18,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -30,6 +30,8 @@
 #include "app/CMainFrame.h"
 #include "app/COndrimaApp.h"
 #include "app/COndrimaView.h"
+#include "app/MainMenu.h"
+#include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
 #include "data/HospitalFile.h"
 #include "download/RemovableDriveChooser.h"
@@ -69,7 +71,9 @@ std::vector<std::uint8_t> ShortRecording()
         for (int f = 0; f < 8; ++f) {
             const int frame = block * 8 + f;
             const int phase = frame % 100;
-            const int v = phase < 3 ? 210 : phase < 6 ? 70 : 128 + static_cast<int>(8 * std::sin(frame * 0.05));
+            const int v = phase < 3   ? 210
+                          : phase < 6 ? 70
+                                      : 128 + static_cast<int>(8 * std::sin(frame * 0.05));
             for (int c = 0; c < 3; ++c)
                 bytes.push_back(static_cast<std::uint8_t>(c == 2 ? 256 - v : v));
         }
@@ -107,7 +111,9 @@ public:
         m_timer.start();
     }
 
-    std::function<void(CPatientDetails&)> patientDetails = [](CPatientDetails& d) { Fill(d, "Jane Roe", "40"); };
+    std::function<void(CPatientDetails&)> patientDetails = [](CPatientDetails& d) {
+        Fill(d, "Jane Roe", "40");
+    };
     std::function<void(QFileDialog&)> fileDialog = [](QFileDialog& d) { d.reject(); };
     std::function<void(COpenFileDialog&)> selectPatient = [](COpenFileDialog& d) { d.reject(); };
     std::vector<QString> boxes; // every message's text, in order
@@ -169,7 +175,8 @@ protected:
         ASSERT_TRUE(hospital.Save());
         {
             COpenFileDialog registry;
-            ASSERT_EQ(registry.AddPatient("OLD", "Mr.Earlier", 70, "M", CDateTime(8, 0, 0, 1, 1, 2024, 0)), 1);
+            ASSERT_EQ(registry.AddPatient("OLD", "Mr.Earlier", 70, "M", CDateTime(8, 0, 0, 1, 1, 2024, 0)),
+                      1);
         }
         m_registryBefore = Records();
         ASSERT_TRUE(theApp.InitInstance({}));
@@ -229,10 +236,12 @@ protected:
         const QSize size = QGuiApplication::primaryScreen()->size();
         const fs::path folder = fs::path(std::getenv("HOLTER_BUILD_DIR")) / "screens";
         fs::create_directories(folder);
-        frame->screen()->grabWindow(frame->winId()).save(QString::fromStdString(
-            (folder / (std::string("NewTest-") + picture + "-" + std::to_string(size.width()) + "x" +
-                       std::to_string(size.height()) + ".png"))
-                .string()));
+        frame->screen()
+            ->grabWindow(frame->winId())
+            .save(QString::fromStdString(
+                (folder / (std::string("NewTest-") + picture + "-" + std::to_string(size.width()) + "x" +
+                           std::to_string(size.height()) + ".png"))
+                    .string()));
     }
     // The new test's .hol, read back.
     void ExpectHol(const std::string& base, const std::string& name, int age)
@@ -273,7 +282,8 @@ TEST_F(NewTest, DownloadFromTheUnitEndsOnFullDisclosure)
     ClickIdle(CIdleScreen::kIdDownLoadTest);
 
     EXPECT_EQ(m_user.dialogs, std::vector<QString>{"Patient Details"});
-    EXPECT_EQ(m_user.boxes, (std::vector<QString>{"Ondrima3 unit found!!", "Data has been downloaded successfully. "}));
+    EXPECT_EQ(m_user.boxes,
+              (std::vector<QString>{"Ondrima3 unit found!!", "Data has been downloaded successfully. "}));
     ExpectFullDisclosure("Download");
     const std::string base = NewBase();
     EXPECT_EQ(TestFiles(), (std::vector<std::string>{base + ".ecg", base + ".hol"}));
@@ -296,10 +306,10 @@ TEST_F(NewTest, AStalledOrCancelledDownloadLeavesNothing)
     ASSERT_TRUE(unit.ok()) << unit.error();
     ::setenv(SerialRecorderPort::kDevicesVariable, unit.DevicePath().c_str(), 1);
     ClickIdle(CIdleScreen::kIdDownLoadTest);
-    EXPECT_EQ(m_user.boxes,
-              (std::vector<QString>{"Ondrima3 unit found!!",
-                                    "Error in downloading data.\n\nSwitch Off unit. Push slider switch to 'USB' "
-                                    "and try downloading again."}));
+    EXPECT_EQ(m_user.boxes, (std::vector<QString>{
+                                "Ondrima3 unit found!!",
+                                "Error in downloading data.\n\nSwitch Off unit. Push slider switch to 'USB' "
+                                "and try downloading again."}));
     ExpectIdle();
     EXPECT_TRUE(TestFiles().empty());
     EXPECT_EQ(Records(), m_registryBefore);
@@ -353,6 +363,24 @@ TEST_F(NewTest, DemoDownloadCopiesTheDemoRecording)
     EXPECT_GE(theApp.Document()->GetEventMarks(marks.data()), 1);
     EXPECT_EQ(Records().size(), m_registryBefore.size() + 1);
 
+    // Edit > Patient Details on the open test: a new recording day renames its files and its entry.
+    m_user.patientDetails = [](CPatientDetails& d) {
+        auto* day = d.findChild<QLineEdit*>(QStringLiteral("1015"));
+        day->setText(day->text() == "1" ? "2" : "1");
+        d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+    };
+    m_view->OnCommand(kIdPatientDetails);
+    const std::string renamed = NewBase();
+    EXPECT_NE(renamed, base);
+    EXPECT_EQ(TestFiles(), (std::vector<std::string>{renamed + ".ecg", renamed + ".hol"}));
+    {
+        COpenFileDialog registry;
+        registry.LoadOrSaveRegistry(true);
+        EXPECT_EQ(PatientRegistry::BuildFileName(registry.Registry().Records().back(), "hol"),
+                  renamed + ".hol");
+    }
+    EXPECT_TRUE(g_pDataManager && g_pDataManager->IsSampleFileOpen());
+
     // Select Patient from the idle screen: Re-Analyse opens the chosen test on full disclosure ...
     m_view->ShowIdleScreen();
     m_user.selectPatient = [](COpenFileDialog& d) {
@@ -365,7 +393,7 @@ TEST_F(NewTest, DemoDownloadCopiesTheDemoRecording)
     Settle();
     EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::FullDisclosure);
     EXPECT_TRUE(m_view->IsReanalysisEntry());
-    EXPECT_EQ(NewBase(), base);
+    EXPECT_EQ(NewBase(), renamed);
     // ... and Review, cancelled, comes back to a fresh idle screen.
     m_view->ShowIdleScreen();
     QPointer<CIdleScreen> before = g_pIdleScreen;
@@ -375,7 +403,7 @@ TEST_F(NewTest, DemoDownloadCopiesTheDemoRecording)
     ClickIdle(CIdleScreen::kIdReviewTest);
     ExpectIdle();
     EXPECT_NE(g_pIdleScreen, before.data());
-    EXPECT_EQ(m_user.dialogs.size(), 4u);
+    EXPECT_EQ(m_user.dialogs.size(), 5u);
 }
 
 class RemovableDrive : public NewTest {
@@ -415,7 +443,8 @@ protected:
 TEST_F(RemovableDrive, ThePairBecomesATestOnFullDisclosure)
 {
     ASSERT_TRUE(WriteFileAtomic((m_drive.path() / "Holter1.evg").string(), ShortRecording()));
-    ASSERT_TRUE(WriteFileAtomic((m_drive.path() / "Holter1.pat").string(), PatientFile("Ms.Jane Roe", 51, "F")));
+    ASSERT_TRUE(
+        WriteFileAtomic((m_drive.path() / "Holter1.pat").string(), PatientFile("Ms.Jane Roe", 51, "F")));
     // The (hidden) pen-drive button runs the main window's command.
     ClickIdle(CIdleScreen::kIdDownLoadFromPenDrive);
 
