@@ -459,6 +459,31 @@ TEST_F(RemovableDrive, ThePairBecomesATestOnFullDisclosure)
     EXPECT_FALSE(g_bPenDriveImport);
 }
 
+TEST_F(RemovableDrive, CancelledInThePatientDetailsLeavesThePairAndNoCopy)
+{
+    ASSERT_TRUE(WriteFileAtomic((m_drive.path() / "Holter1.evg").string(), ShortRecording()));
+    ASSERT_TRUE(
+        WriteFileAtomic((m_drive.path() / "Holter1.pat").string(), PatientFile("Ms.Jane Roe", 51, "F")));
+    // Picking the .evg picks the pair.
+    m_user.fileDialog = [this](QFileDialog& d) {
+        d.setDirectory(QString::fromStdString(m_drive.path().string()));
+        d.selectFile(QStringLiteral("Holter1.evg"));
+        static_cast<QDialog&>(d).accept();
+    };
+    m_user.patientDetails = [](CPatientDetails& d) {
+        EXPECT_EQ(d.GetMode(), CPatientDetails::Mode::Import);
+        EXPECT_TRUE(g_bPenDriveImport);
+        d.reject();
+    };
+    ClickIdle(CIdleScreen::kIdDownLoadFromPenDrive);
+    EXPECT_EQ(m_user.dialogs, (std::vector<QString>{"Open", "Patient Details"}));
+    EXPECT_TRUE(m_user.boxes.empty());
+    ExpectIdle();
+    EXPECT_TRUE(TestFiles().empty());
+    EXPECT_EQ(DriveFiles(), (std::vector<std::string>{"Holter1.evg", "Holter1.pat"}));
+    EXPECT_EQ(Records(), m_registryBefore);
+}
+
 TEST_F(RemovableDrive, ADamagedPatientFileImportsNothing)
 {
     ASSERT_TRUE(WriteFileAtomic((m_drive.path() / "Holter1.evg").string(), ShortRecording()));

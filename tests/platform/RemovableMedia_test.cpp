@@ -31,7 +31,8 @@ TEST(RemovableMedia, TheUsersMountedDrivesFromTheMountTable)
 TEST(RemovableMedia, TheSettingsFoldersComeFirst)
 {
     testsupport::ScratchDir a, b;
-    const std::string value = a.path().string() + ":" + (b.path() / "missing").string() + ":" + a.path().string();
+    const std::string value =
+        a.path().string() + ":" + (b.path() / "missing").string() + ":" + a.path().string();
     ::setenv(RemovableMedia::kFoldersVariable, value.c_str(), 1);
     const std::vector<std::string> folders = RemovableMedia::Folders();
     ::unsetenv(RemovableMedia::kFoldersVariable);
