@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -34,6 +35,8 @@
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
 #include "data/HospitalFile.h"
+#include "download/CDownLoadInProgress.h"
+#include "download/DownloadSpeedFile.h"
 #include "download/RemovableDriveChooser.h"
 #include "host/CUserMessageBox.h"
 #include "host/Globals.h"
@@ -116,7 +119,8 @@ public:
     };
     std::function<void(QFileDialog&)> fileDialog = [](QFileDialog& d) { d.reject(); };
     std::function<void(COpenFileDialog&)> selectPatient = [](COpenFileDialog& d) { d.reject(); };
-    std::vector<QString> boxes; // every message's text, in order
+    std::vector<QString> boxes;     // every message's text, in order
+    std::vector<int> progressAtBox; // the download progress bar's value when a box came, -1 without one
     std::vector<QString> dialogs;
 
     static void Fill(CPatientDetails& d, const QString& name, const QString& age)
@@ -142,6 +146,9 @@ private:
             return;
         if (auto* box = qobject_cast<CUserMessageBox*>(w)) {
             boxes.push_back(box->Text());
+            progressAtBox.push_back(g_pDownloadProgress && g_pDownloadProgress->ProgressBar()
+                                        ? g_pDownloadProgress->ProgressBar()->value()
+                                        : -1);
             box->done(CUserMessageBox::kIdOk);
         } else if (auto* plain = qobject_cast<QMessageBox*>(w)) {
             boxes.push_back(plain->text());
@@ -322,6 +329,19 @@ TEST_F(NewTest, AStalledOrCancelledDownloadLeavesNothing)
     ExpectIdle();
     EXPECT_TRUE(TestFiles().empty());
     EXPECT_EQ(Records(), m_registryBefore);
+
+    // A speed setting the program does not know: the unit is asked, then nothing is transferred.
+    ASSERT_TRUE(StoreDownloadSpeed(2));
+    m_user.patientDetails = [](CPatientDetails& d) { User::Fill(d, "Jane Roe", "40"); };
+    ClickIdle(CIdleScreen::kIdDownLoadTest);
+    ASSERT_EQ(m_user.boxes.size(), 2u);
+    EXPECT_EQ(m_user.boxes[0], "Ondrima3 unit found!!");
+    EXPECT_TRUE(m_user.boxes[1].startsWith("Error in downloading data."));
+    ExpectIdle();
+    EXPECT_TRUE(TestFiles().empty());
+    EXPECT_EQ(Records(), m_registryBefore);
+    DeleteFileAt(kDownloadSpeedFile);
+    m_user.boxes.clear();
 
     // No unit at all: its own message, and again nothing is left.
     ::setenv(SerialRecorderPort::kDevicesVariable, (m_work.path() / "no-such-tty").c_str(), 1);
