@@ -7,8 +7,8 @@
 #include "platform/Numbers.h"
 
 const std::array<const char*, ArrhythmiaBrowser::kFixedNames> ArrhythmiaBrowser::kNames = {
-    "Pause",   "Bigeminy", "Trigeminy", "Isolated VE", "VE Pair",     "VTach",       "ROnT",
-    "SVE",     "SVEPair",  "SVETach",   "Bradycardia", "Tachycardia", "Normal",      "Noise"};
+    "Pause", "Bigeminy", "Trigeminy", "Isolated VE", "VE Pair",     "VTach",  "ROnT",
+    "SVE",   "SVEPair",  "SVETach",   "Bradycardia", "Tachycardia", "Normal", "Noise"};
 
 namespace {
 
@@ -126,7 +126,8 @@ void ArrhythmiaBrowser::ClearSelection()
 
 bool ArrhythmiaBrowser::IsSelected(int index) const
 {
-    return index >= 0 && index < static_cast<int>(m_selected.size()) && m_selected[static_cast<std::size_t>(index)];
+    return index >= 0 && index < static_cast<int>(m_selected.size()) &&
+           m_selected[static_cast<std::size_t>(index)];
 }
 
 void ArrhythmiaBrowser::ClickEvent(Click click)
@@ -195,7 +196,8 @@ int ArrhythmiaBrowser::FindMark(CPage& pages, int index) const
 
 bool ArrhythmiaBrowser::MarkCurrent(CPage& pages) const
 {
-    return Count(m_type) > 0 && pages.AddArrhythmiaPage(m_names[static_cast<std::size_t>(m_type)], CurrentStart());
+    return Count(m_type) > 0 &&
+           pages.AddArrhythmiaPage(m_names[static_cast<std::size_t>(m_type)], CurrentStart());
 }
 
 void ArrhythmiaBrowser::UnmarkCurrent(CPage& pages) const
@@ -263,12 +265,13 @@ ArrhythmiaBrowser::RenameResult ArrhythmiaBrowser::Rename(int target, CArrhythmi
     const int n = std::min(static_cast<int>(events.size()), room);
     const std::string& name = m_names[static_cast<std::size_t>(target)];
     if (toType && !selection && n < 1)
-        result.message = StrFormat("Maximum limit has been reached for %s.\nHence cannot rename the arrhythmia",
-                                   name.c_str());
+        result.message = StrFormat(
+            "Maximum limit has been reached for %s.\nHence cannot rename the arrhythmia", name.c_str());
     else if (toType && n < static_cast<int>(events.size()))
-        result.message = StrFormat("Only %d of the arrhythmias selected for editing could be renamed.\nMaximum "
-                                   "limit has been reached for %s.\nHence cannot rename the remaining",
-                                   n, name.c_str());
+        result.message =
+            StrFormat("Only %d of the arrhythmias selected for editing could be renamed.\nMaximum "
+                      "limit has been reached for %s.\nHence cannot rename the remaining",
+                      n, name.c_str());
     // Each event removed moves the later ones down by one.
     for (int k = 0; k < n; ++k)
         MoveOne(events[static_cast<std::size_t>(k)] - k, target, table, beats);

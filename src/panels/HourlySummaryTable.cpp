@@ -8,11 +8,11 @@
 #include "platform/Numbers.h"
 
 const std::array<const char*, HourlySummaryTable::kColumns> HourlySummaryTable::kHeader1 = {
-    "Time",   "   Min", "   Avg", "   Max",   "    VE", "    VE", " VTach", " Pause",  "   SVE",
+    "Time",   "   Min", "   Avg",  "   Max", "    VE", "    VE", " VTach", " Pause", "   SVE",
     " SVRun", "   Bi-", "   Tri-", " Brady", " Tachy", "   SVE", "  RonT", "Analyze"};
 const std::array<const char*, HourlySummaryTable::kColumns> HourlySummaryTable::kHeader2 = {
-    "",   "   HR",   "   HR",    "   HR",    "",        "   Pair", "", "", "",
-    "",   "geminy",  "geminy",   " cardia",  " cardia", "   Pair", "", "   Min"};
+    "", "   HR",  "   HR",  "   HR",   "",        "   Pair", "", "",      "",
+    "", "geminy", "geminy", " cardia", " cardia", "   Pair", "", "   Min"};
 
 namespace {
 
@@ -41,7 +41,8 @@ int HourlySummaryTable::HoursShown(int sampleCount)
     return std::min(hours, kHours);
 }
 
-std::array<std::string, HourlySummaryTable::kHours> HourlySummaryTable::TimeLabels(const CDateTime& recordingStart)
+std::array<std::string, HourlySummaryTable::kHours>
+HourlySummaryTable::TimeLabels(const CDateTime& recordingStart)
 {
     std::array<std::string, kHours> labels;
     CDateTime clock = recordingStart;

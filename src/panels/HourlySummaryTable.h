@@ -67,7 +67,10 @@ public:
     int LastRow() const { return m_hoursShown > 0 ? m_hoursShown : 1; }
 
 private:
-    int& Cell(int row, int column) { return m_values[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column)]; }
+    int& Cell(int row, int column)
+    {
+        return m_values[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column)];
+    }
     int CellValue(int row, int column) const
     {
         return m_values[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(column)];

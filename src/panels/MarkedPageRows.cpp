@@ -42,7 +42,8 @@ Rows MarkedPages(const CPage& pages, int report, const CDateTime& recordingStart
     for (int k = 0; k < n; ++k) {
         std::string comment, name;
         int position = 0, channel = 0, length = 0, edited = 0;
-        if (!pages.GetPage(indexes[static_cast<std::size_t>(k)], comment, position, channel, name, length, edited))
+        if (!pages.GetPage(indexes[static_cast<std::size_t>(k)], comment, position, channel, name, length,
+                           edited))
             continue;
         const bool strip = kind == CPage::kOperatorStrip;
         const std::string time = ClockText(recordingStart, position, strip);
@@ -79,6 +80,7 @@ Rows NoisyPeriods(const COndrimaDoc& document)
     std::array<int, TestDocumentData::kMaxNoisyPeriods> starts{}, ends{};
     int before = 0;
     const int n = document.GetNoisyPeriods(starts.data(), ends.data(), &before);
+    rows.firstListed = before;
     for (int i = before; i < n; ++i) {
         rows.texts.push_back(DateAndTime(*start, starts[static_cast<std::size_t>(i)]) + " - " +
                              DateAndTime(*start, ends[static_cast<std::size_t>(i)]));

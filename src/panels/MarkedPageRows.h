@@ -23,6 +23,9 @@ struct Rows {
     // Per row: the index of its entry in the marked-page list, or of its
     // period in the document's noisy list.
     std::vector<int> indexes;
+    // Noisy periods: how many, at the front of the list, were marked before
+    // the analysis and are neither listed nor deleted.
+    int firstListed = 0;
 };
 
 // The entries of `report` in list order: "HH:MM  name" for arrhythmia events

@@ -65,8 +65,8 @@ std::vector<TableLayout::Cell> TableLayout::Cells(int clientWidth, int clientHei
     cells.reserve(static_cast<std::size_t>(Rows() * Columns()));
     for (int j = 0; j < Rows(); ++j)
         for (int i = 0; i < Columns(); ++i)
-            cells.push_back({static_cast<int>(x(i) * w), static_cast<int>(y(j) * h), static_cast<int>(x(i + 1) * w),
-                             static_cast<int>(y(j + 1) * h)});
+            cells.push_back({static_cast<int>(x(i) * w), static_cast<int>(y(j) * h),
+                             static_cast<int>(x(i + 1) * w), static_cast<int>(y(j + 1) * h)});
     return cells;
 }
 
@@ -95,7 +95,8 @@ bool ParseTableLayout(const std::string& text, TableLayout& out, std::string& pr
     }
     TableLayout layout;
     std::string_view a, b;
-    if (!SplitPair(lines[0], a, b) || !ParseInt(a, layout.horizontalLines) || !ParseInt(b, layout.verticalLines)) {
+    if (!SplitPair(lines[0], a, b) || !ParseInt(a, layout.horizontalLines) ||
+        !ParseInt(b, layout.verticalLines)) {
         problem = "no line counts on the first line";
         return false;
     }
@@ -105,7 +106,8 @@ bool ParseTableLayout(const std::string& text, TableLayout& out, std::string& pr
                             layout.verticalLines, TableLayout::kHorizontalLines, TableLayout::kVerticalLines);
         return false;
     }
-    if (!ParseFractionPair(lines[1], layout.x0, layout.dx) || !ParseFractionPair(lines[2], layout.y0, layout.dy)) {
+    if (!ParseFractionPair(lines[1], layout.x0, layout.dx) ||
+        !ParseFractionPair(lines[2], layout.y0, layout.dy)) {
         problem = "two numbers expected on the second and third lines";
         return false;
     }

@@ -171,7 +171,7 @@ TEST(ArrhythmiaBrowser, RenamesKeepTheCopiesEqualToTheTable)
         int shown;               // the event shown at the move
         int target;
         int moved;
-        std::vector<int> veLeft;     // starts left in Isolated VE
+        std::vector<int> veLeft;      // starts left in Isolated VE
         std::vector<int> targetAfter; // starts of the target afterwards (types only)
     };
     const Case cases[] = {
@@ -246,8 +246,9 @@ TEST(ArrhythmiaBrowser, AFullTargetTakesWhatItHasRoomFor)
     }
     ArrhythmiaBrowser::RenameResult r = browser.Rename(CArrhythmia::kSve, table, nullptr);
     EXPECT_EQ(r.moved, 1);
-    EXPECT_EQ(r.message, "Only 1 of the arrhythmias selected for editing could be renamed.\nMaximum limit has "
-                         "been reached for SVE.\nHence cannot rename the remaining");
+    EXPECT_EQ(r.message,
+              "Only 1 of the arrhythmias selected for editing could be renamed.\nMaximum limit has "
+              "been reached for SVE.\nHence cannot rename the remaining");
     EXPECT_EQ(browser.Starts(3), (std::vector<int>{300, 500, 700}));
     EXPECT_EQ(table.GetCount(CArrhythmia::kSve), CArrhythmia::kMaxEvents);
     ExpectCopiesEqualTable(browser, table);

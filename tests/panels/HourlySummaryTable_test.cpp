@@ -56,10 +56,10 @@ TEST(HourlySummaryTable, EachColumnShowsItsHeadersTypeAndWritesItBack)
         int type;
     };
     const Column columns[] = {
-        {"    VE", "", 3},           {"    VE", "   Pair", 4},    {" VTach", "", 5},
-        {" Pause", "", 0},           {"   SVE", "", 7},           {" SVRun", "", 9},
-        {"   Bi-", "geminy", 1},     {"   Tri-", "geminy", 2},    {" Brady", " cardia", 10},
-        {" Tachy", " cardia", 11},   {"   SVE", "   Pair", 8},    {"  RonT", "", 6},
+        {"    VE", "", 3},         {"    VE", "   Pair", 4}, {" VTach", "", 5},
+        {" Pause", "", 0},         {"   SVE", "", 7},        {" SVRun", "", 9},
+        {"   Bi-", "geminy", 1},   {"   Tri-", "geminy", 2}, {" Brady", " cardia", 10},
+        {" Tachy", " cardia", 11}, {"   SVE", "   Pair", 8}, {"  RonT", "", 6},
     };
     const CArrhythmia source = DistinctTable();
     int analysed[24] = {};
@@ -74,10 +74,10 @@ TEST(HourlySummaryTable, EachColumnShowsItsHeadersTypeAndWritesItBack)
         EXPECT_EQ(table.Value(1, c), 100 * expected.type);
         EXPECT_EQ(table.Value(24, c), 100 * expected.type + 23);
     }
-    EXPECT_EQ(table.Value(5, 1), 54);           // minimum HR
-    EXPECT_EQ(table.Value(5, 3), 154);          // maximum HR
+    EXPECT_EQ(table.Value(5, 1), 54);  // minimum HR
+    EXPECT_EQ(table.Value(5, 3), 154); // maximum HR
     EXPECT_EQ(table.Value(5, 2), (54 + 154) / 2);
-    EXPECT_EQ(table.Value(4, 16), 57);          // analysed minutes
+    EXPECT_EQ(table.Value(4, 16), 57); // analysed minutes
 
     // Nothing edited: written into a cleared table, every row comes back.
     CArrhythmia written;
@@ -235,16 +235,16 @@ TEST(TableLayout, FilesTheEditorCannotDrawAreRefused)
     const Case cases[] = {
         {"26, 18\n0.02, 0.0565\n0.04, 0.034\n", true},
         {"26 ,18\r\n 0.020000 , 0.056500\r\n\r\n0.040000,0.034000", true},
-        {"25, 18\n0.02, 0.0565\n0.04, 0.034\n", false},      // another grid
+        {"25, 18\n0.02, 0.0565\n0.04, 0.034\n", false}, // another grid
         {"26, 17\n0.02, 0.0565\n0.04, 0.034\n", false},
-        {"26 18\n0.02, 0.0565\n0.04, 0.034\n", false},       // no comma
-        {"26, 18\n0.02, 0.0565\n", false},                   // a line short
-        {"26, 18\n0,02, 0,0565\n0,04, 0,034\n", false},      // decimal commas
+        {"26 18\n0.02, 0.0565\n0.04, 0.034\n", false},  // no comma
+        {"26, 18\n0.02, 0.0565\n", false},              // a line short
+        {"26, 18\n0,02, 0,0565\n0,04, 0,034\n", false}, // decimal commas
         {"26, 18\nnan, 0.0565\n0.04, 0.034\n", false},
         {"26, 18\n0.02, inf\n0.04, 0.034\n", false},
         {"26, 18\n-0.02, 0.0565\n0.04, 0.034\n", false},
-        {"26, 18\n0.02, 0.06\n0.04, 0.034\n", false},        // past the right edge
-        {"26, 18\n0.02, 0.0565\n0.04, 0.0\n", false},        // no rows
+        {"26, 18\n0.02, 0.06\n0.04, 0.034\n", false}, // past the right edge
+        {"26, 18\n0.02, 0.0565\n0.04, 0.0\n", false}, // no rows
         {"26, 18\n0.02, 0.0565\n0.04, -0.03\n", false},
         {"", false},
     };
@@ -263,7 +263,8 @@ TEST(TableLayout, AMissingOrDamagedFileIsToldAndTheBuiltInGridTaken)
     std::string problem;
     TableLayout layout = LoadTableLayout(path, problem);
     EXPECT_NE(problem.find("Unable to open"), std::string::npos) << problem;
-    EXPECT_NE(problem.find(std::string("TableDet.cfg in ") + dir.path().string()), std::string::npos) << problem;
+    EXPECT_NE(problem.find(std::string("TableDet.cfg in ") + dir.path().string()), std::string::npos)
+        << problem;
     EXPECT_EQ(layout.Format(), TableLayout::BuiltIn().Format());
 
     std::ofstream(path) << "26, 18\n0.5, 0.5\n";

@@ -69,6 +69,7 @@ TEST(MarkedPageRows, NoisyPeriodsAfterThoseMarkedBeforeTheAnalysis)
     EXPECT_EQ(rows.texts, (std::vector<std::string>{"15-01-2024  11-10 pm - 15-01-2024  11-15 pm",
                                                     "15-01-2024  11-50 pm - 16-01-2024  12-10 am"}));
     EXPECT_EQ(rows.indexes, (std::vector<int>{1, 2}));
+    EXPECT_EQ(rows.firstListed, 1);
     SetScreenModeHost(previous);
 }
 
