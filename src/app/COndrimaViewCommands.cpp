@@ -16,7 +16,9 @@
 #include "data/COndrimaDoc.h"
 #include "display/CDisplayManager.h"
 #include "host/CUserMessageBox.h"
+#include "panels/CArrhythmiaSummaryEditor.h"
 #include "panels/CControlPanel.h"
+#include "panels/CMarkPageEditor.h"
 #include "patients/COpenFileDialog.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
@@ -129,15 +131,21 @@ void COndrimaView::OnConfigure()
 
 void COndrimaView::OnMarkedPagesList()
 {
-    // The marked page editor runs here once it is part of the program; the
-    // marks of the screen on show are redrawn afterwards.
+    CMarkPageEditor editor(this);
+    editor.SetDocument(m_pDocument);
+    editor.SetMode(CMarkPageEditor::kMarkedPages);
+    editor.exec();
+    // The screen on show redraws its marks.
     Invalidate();
 }
 
 void COndrimaView::OnMarkedNoisyData()
 {
-    // The marked page editor in its noisy-data mode runs here once it is part
-    // of the program; it commits the analysis again itself.
+    // The editor analyses the test again itself when a period went.
+    CMarkPageEditor editor(this);
+    editor.SetDocument(m_pDocument);
+    editor.SetMode(CMarkPageEditor::kNoisyData);
+    editor.exec();
 }
 
 void COndrimaView::OnFilePrint(bool preview)
@@ -154,6 +162,10 @@ void COndrimaView::OnFilePrint(bool preview)
     };
     // The report selector's "Edit Marked Pages" is the view's own command.
     host.editMarkedPages = [this] { OnMarkedPagesList(); };
+    host.editArrhythmiaSummary = [this] {
+        CArrhythmiaSummaryEditor editor(this);
+        editor.exec();
+    };
     CPrintDriver driver(*printer, sources, host, this);
     if (preview)
         driver.PrintPreview();
