@@ -45,7 +45,7 @@ bool CopyOne(const fs::path& from, const fs::path& to, const std::string& work, 
 
 std::string UserWorkingFolder::Path()
 {
-    // The base directory specification: a relative XDG_DATA_HOME is ignored.
+    // As the XDG base directory rules say: a relative XDG_DATA_HOME is ignored.
     const std::string dataHome = Environment("XDG_DATA_HOME");
     if (!dataHome.empty() && dataHome.front() == '/')
         return JoinPath(dataHome, "holter");

@@ -59,7 +59,7 @@ CanvasFont CPrintManager::CreatePrintFont(int size, const std::string& face) con
     return CanvasFont{face, -6 * static_cast<int>(m_dpiY * size / 300.0), 400};
 }
 
-ReportFont CPrintManager::CreateReportFont(const ReportFontSpec& spec, int dpiY)
+ReportFont CPrintManager::CreateReportFont(const ReportFontChoice& choice, int dpiY)
 {
     static constexpr const char* kFaces[] = {"Arial", "Times New Roman", "Courier New", "Bookman Old Style"};
     static constexpr int kUnits[] = {6, 7, 9, 11};
@@ -67,14 +67,14 @@ ReportFont CPrintManager::CreateReportFont(const ReportFontSpec& spec, int dpiY)
     auto code = [](int value, int count) { return value >= 0 && value < count ? value : 0; };
 
     ReportFont out;
-    out.font.face = kFaces[code(spec.face, 4)];
-    const int units = kUnits[code(spec.size, 4)];
+    out.font.face = kFaces[code(choice.face, 4)];
+    const int units = kUnits[code(choice.size, 4)];
     out.font.height = -6 * ((dpiY * units) / 300);
-    const int style = code(spec.style, 4);
+    const int style = code(choice.style, 4);
     out.font.weight = style == 1 || style == 3 ? 700 : 400;
     out.font.italic = style == 2 || style == 3;
-    out.font.underline = spec.underline != 0;
-    out.colour = kColours[code(spec.colour, 4)];
+    out.font.underline = choice.underline != 0;
+    out.colour = kColours[code(choice.colour, 4)];
     return out;
 }
 

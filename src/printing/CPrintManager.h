@@ -6,7 +6,7 @@
 
 #include "platform/qt/Canvas.h"
 #include "printing/CPrintSettings.h"
-#include "printing/ReportFontSpec.h"
+#include "printing/ReportFontChoice.h"
 
 class COndrimaDoc;
 
@@ -113,7 +113,7 @@ public:
     // A regular font of `size` units (-6 x trunc(dpi x size / 300) pixels).
     CanvasFont CreatePrintFont(int size, const std::string& face = "Arial") const;
     // The font of a settings record at `dpiY`, and its colour.
-    static ReportFont CreateReportFont(const ReportFontSpec& spec, int dpiY);
+    static ReportFont CreateReportFont(const ReportFontChoice& choice, int dpiY);
     const ReportFont& TitleFont() const { return m_titleFont; }
     const ReportFont& HospitalFont() const { return m_hospitalFont; }
     const ReportFont& PatientFont() const { return m_patientFont; }

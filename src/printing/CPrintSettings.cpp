@@ -32,7 +32,7 @@ bool IsMissing(const std::string& path)
 
 } // namespace
 
-void CPrintSettings::SerializeFont(Archive& ar, ReportFontSpec& font)
+void CPrintSettings::SerializeFont(Archive& ar, ReportFontChoice& font)
 {
     ArchiveField(ar, font.face);
     ArchiveField(ar, font.size);
@@ -51,7 +51,7 @@ void CPrintSettings::Serialize(Archive& ar)
         for (std::string& title : m_titles)
             ArchiveField(ar, title);
         ArchiveField(ar, m_titlePosition);
-        for (ReportFontSpec& font : m_fonts)
+        for (ReportFontChoice& font : m_fonts)
             SerializeFont(ar, font);
         ArchiveField(ar, m_fontTarget);
         ArchiveField(ar, m_colourPrinting);
@@ -138,12 +138,12 @@ void CPrintSettings::SetReportTitle(int i, const std::string& title)
         m_titles[static_cast<std::size_t>(i)] = title;
 }
 
-const ReportFontSpec& CPrintSettings::GetFont(int target) const
+const ReportFontChoice& CPrintSettings::GetFont(int target) const
 {
     return m_fonts[static_cast<std::size_t>(target >= 0 && target < kReportFontCount ? target : 0)];
 }
 
-void CPrintSettings::SetFont(int target, const ReportFontSpec& font)
+void CPrintSettings::SetFont(int target, const ReportFontChoice& font)
 {
     if (target >= 0 && target < kReportFontCount)
         m_fonts[static_cast<std::size_t>(target)] = font;

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "printing/ReportFontSpec.h"
+#include "printing/ReportFontChoice.h"
 
 class Archive;
 
@@ -70,16 +70,16 @@ public:
     void SetBradyTachyInColour(int on) { m_bradyTachyInColour = on; }
 
     // Record `target` (ReportFontTarget); out of range gives record 0.
-    const ReportFontSpec& GetFont(int target) const;
-    void SetFont(int target, const ReportFontSpec& font);
+    const ReportFontChoice& GetFont(int target) const;
+    void SetFont(int target, const ReportFontChoice& font);
 
     bool operator==(const CPrintSettings&) const = default;
 
 private:
-    void SerializeFont(Archive& ar, ReportFontSpec& font);
+    void SerializeFont(Archive& ar, ReportFontChoice& font);
 
     float m_version = kFormatVersion;
-    std::array<ReportFontSpec, kReportFontCount> m_fonts{};
+    std::array<ReportFontChoice, kReportFontCount> m_fonts{};
     std::array<std::string, kTitleCount> m_titles{};
     int m_titlePosition = -1;
     int m_fontTarget = -1;

@@ -41,7 +41,7 @@ CPrintingDetailsEditor::CPrintingDetailsEditor(QWidget* parent)
 {
     BuildControls();
     SetFileName(CPrintSettings::kFileName);
-    m_chooseFont = [this](ReportFontSpec& font) { return ChooseFontWithDialog(font); };
+    m_chooseFont = [this](ReportFontChoice& font) { return ChooseFontWithDialog(font); };
 }
 
 void CPrintingDetailsEditor::SetFileName(const std::string& path)
@@ -139,7 +139,7 @@ bool CPrintingDetailsEditor::OnInitDialog()
     // 1. Grid and fonts before the file.
     m_settings.SetGridStyle(kGridDotted);
     for (int i = 0; i < kReportFontCount; ++i)
-        m_settings.SetFont(i, ReportFontSpec{});
+        m_settings.SetFont(i, ReportFontChoice{});
     // 3. The file, or the page's defaults.
     const SettingsFile::State state = m_file->Load();
     if (state != SettingsFile::State::kLoaded)
@@ -201,14 +201,14 @@ void CPrintingDetailsEditor::DoDataExchange(bool toControls)
     }
 }
 
-bool CPrintingDetailsEditor::ChooseFontWithDialog(ReportFontSpec& font)
+bool CPrintingDetailsEditor::ChooseFontWithDialog(ReportFontChoice& font)
 {
     CSelectFont dialog(this);
     dialog.SetValues(font.face, font.style, font.size, font.colour, font.underline);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    font = ReportFontSpec{dialog.GetFace(), dialog.GetStyle(), dialog.GetSize(), dialog.GetColour(),
-                          dialog.GetUnderline()};
+    font = ReportFontChoice{dialog.GetFace(), dialog.GetStyle(), dialog.GetSize(), dialog.GetColour(),
+                            dialog.GetUnderline()};
     return true;
 }
 
@@ -217,7 +217,7 @@ void CPrintingDetailsEditor::OnFont()
     DoDataExchange(false);
     const int target = m_settings.GetFontTarget();
     if (target >= 0 && target < kReportFontCount) {
-        ReportFontSpec font = m_settings.GetFont(target);
+        ReportFontChoice font = m_settings.GetFont(target);
         if (m_chooseFont(font))
             m_settings.SetFont(target, font);
     }

@@ -34,7 +34,7 @@ public:
     void SetFileName(const std::string& path);
     // What "Font..." runs to edit a record: true when it ends with OK. The
     // program's "Select Font" dialog by default.
-    void SetFontChooser(std::function<bool(ReportFontSpec&)> chooser) { m_chooseFont = std::move(chooser); }
+    void SetFontChooser(std::function<bool(ReportFontChoice&)> chooser) { m_chooseFont = std::move(chooser); }
 
     void OnOK() override;
     void OnFont();
@@ -62,11 +62,11 @@ private:
     QWidget* BuildOptionColumn();
     void DoDataExchange(bool toControls);
     void MarkModified() { SetModified(true); }
-    bool ChooseFontWithDialog(ReportFontSpec& font);
+    bool ChooseFontWithDialog(ReportFontChoice& font);
 
     CPrintSettings m_settings;
     std::unique_ptr<SettingsFile> m_file;
-    std::function<bool(ReportFontSpec&)> m_chooseFont;
+    std::function<bool(ReportFontChoice&)> m_chooseFont;
     bool m_loaded = false;
 
     std::array<QLineEdit*, kTitleEdits> m_titles{};

@@ -2,13 +2,13 @@
 
 #include <QDialog>
 
-#include "printing/ReportFontSpec.h"
+#include "printing/ReportFontChoice.h"
 
 class QButtonGroup;
 class QCheckBox;
 class QPushButton;
 
-// "Select Font": one report font by its codes (ReportFontSpec). A radio group
+// "Select Font": one report font by its codes (ReportFontChoice). A radio group
 // with nothing chosen reads -1.
 class CSelectFont : public QDialog {
     Q_OBJECT

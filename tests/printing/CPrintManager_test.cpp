@@ -85,7 +85,7 @@ TEST(PrintManager, PensFollowTheOptionsAndTheResolution)
 TEST(PrintManager, ReportFontsFromTheirCodes)
 {
     struct Case {
-        ReportFontSpec spec;
+        ReportFontChoice choice;
         CanvasFont font; // at 300 dpi
         Colour colour;
     } const cases[] = {
@@ -97,9 +97,9 @@ TEST(PrintManager, ReportFontsFromTheirCodes)
         {{7, -1, 9, 4, 0}, {"Arial", -36, 400}, Rgb(0, 0, 0)},
     };
     for (const Case& c : cases) {
-        const ReportFont f = CPrintManager::CreateReportFont(c.spec, 300);
-        EXPECT_EQ(f.font, c.font) << c.spec.face;
-        EXPECT_EQ(f.colour, c.colour) << c.spec.face;
+        const ReportFont f = CPrintManager::CreateReportFont(c.choice, 300);
+        EXPECT_EQ(f.font, c.font) << c.choice.face;
+        EXPECT_EQ(f.colour, c.colour) << c.choice.face;
     }
     // The height divides as integers: 7 units at 600 dpi are 6 x 14 pixels.
     EXPECT_EQ(CPrintManager::CreateReportFont({0, 0, 1, 0, 0}, 600).font.height, -84);

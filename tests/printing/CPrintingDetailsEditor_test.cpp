@@ -146,9 +146,9 @@ TEST_F(DetailsPage, FontButton)
 {
     int asked = 0;
     bool answer = true;
-    page.SetFontChooser([&](ReportFontSpec& font) {
+    page.SetFontChooser([&](ReportFontChoice& font) {
         ++asked;
-        font = ReportFontSpec{1, 3, 2, 2, 1};
+        font = ReportFontChoice{1, 3, 2, 2, 1};
         return answer;
     });
     Open(page);
@@ -163,11 +163,11 @@ TEST_F(DetailsPage, FontButton)
     page.FontTargetGroup()->button(kFontPatientDetails)->click();
     answer = false;
     page.FontButton()->click();
-    EXPECT_EQ(page.Settings().GetFont(kFontPatientDetails), ReportFontSpec{});
+    EXPECT_EQ(page.Settings().GetFont(kFontPatientDetails), ReportFontChoice{});
     answer = true;
     page.FontButton()->click();
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(page.Settings().GetFont(kFontPatientDetails), (ReportFontSpec{1, 3, 2, 2, 1}));
+    EXPECT_EQ(page.Settings().GetFont(kFontPatientDetails), (ReportFontChoice{1, 3, 2, 2, 1}));
 }
 
 TEST_F(DetailsPage, SelectFontDialogGivesTheCodesOfItsRadios)
@@ -189,11 +189,11 @@ TEST_F(DetailsPage, SelectFontDialogGivesTheCodesOfItsRadios)
             }
     });
     page.FontButton()->click();
-    EXPECT_EQ(page.Settings().GetFont(kFontHospitalName), (ReportFontSpec{1, 3, 2, 2, 1}));
+    EXPECT_EQ(page.Settings().GetFont(kFontHospitalName), (ReportFontChoice{1, 3, 2, 2, 1}));
     page.OnOK();
     CPrintSettings read;
     ASSERT_EQ(read.Load(path), CPrintSettings::LoadResult::kRead);
-    EXPECT_EQ(read.GetFont(kFontHospitalName), (ReportFontSpec{1, 3, 2, 2, 1}));
+    EXPECT_EQ(read.GetFont(kFontHospitalName), (ReportFontChoice{1, 3, 2, 2, 1}));
 
     CSelectFont fresh;
     EXPECT_EQ(fresh.GetFace(), -1);

@@ -41,7 +41,7 @@ CPrintSettings EveryFieldSet()
                         "cial\xBB"); // Windows-1252 bytes
     s.SetTitlePosition(kTitleCenter);
     for (int i = 0; i < kReportFontCount; ++i)
-        s.SetFont(i, ReportFontSpec{i, 3 - i, (i + 1) % 4, (i + 2) % 4, i % 2});
+        s.SetFont(i, ReportFontChoice{i, 3 - i, (i + 1) % 4, (i + 2) % 4, i % 2});
     s.SetFontTarget(kFontSummaryReport);
     s.SetColourPrinting(1);
     s.SetGrayBackground(1);
@@ -84,14 +84,14 @@ TEST(PrnSettings, FontRecordsAreSizeBeforeStyleInTheFile)
     // Times New Roman, Bold Italic, "16", Red, underlined.
     CPrintSettings s;
     s.ApplyPageDefaults();
-    s.SetFont(kFontHospitalName, ReportFontSpec{1, 3, 2, 2, 1});
+    s.SetFont(kFontHospitalName, ReportFontChoice{1, 3, 2, 2, 1});
     const std::vector<std::uint8_t> bytes = Store(s);
     // Record 1 follows the titles (200 bytes), the title position and record 0.
     const std::size_t record1 = 200 + 4 + 20;
     const int expected[] = {1, 2, 3, 2, 1}; // face, size, style, colour, underline
     for (int k = 0; k < 5; ++k)
         EXPECT_EQ(bytes[record1 + 4 * static_cast<std::size_t>(k)], expected[k]) << k;
-    EXPECT_EQ(Loaded(bytes).GetFont(kFontHospitalName), (ReportFontSpec{1, 3, 2, 2, 1}));
+    EXPECT_EQ(Loaded(bytes).GetFont(kFontHospitalName), (ReportFontChoice{1, 3, 2, 2, 1}));
 }
 
 TEST(PrnSettings, OlderVersionsReadOnlyTheirFields)
@@ -161,7 +161,7 @@ TEST(PrnSettings, PrintJobsUseTheFileOrTheDefaults)
     EXPECT_EQ(missing.GetReportTitle(8), "20 Seconds Disclosure Report");
     EXPECT_EQ(missing.GetTitlePosition(), -1);
     EXPECT_EQ(missing.GetGridStyle(), -1);
-    EXPECT_EQ(missing.GetFont(kFontSummaryReport), ReportFontSpec{});
+    EXPECT_EQ(missing.GetFont(kFontSummaryReport), ReportFontChoice{});
     EXPECT_TRUE(reporter.messages.empty());
 
     // Damaged: the same defaults, one message, the file as it was.

@@ -11,7 +11,7 @@
 #include "Shots.h"
 #include "data/CArrhythmia.h"
 #include "printing/CSummaryReportPage.h"
-#include "printing/ReportFontSpec.h"
+#include "printing/ReportFontChoice.h"
 #include "printing/ReportType.h"
 
 namespace {
@@ -167,7 +167,7 @@ TEST(SummaryPage, NilRulesOnATestWithoutEvents)
 TEST(SummaryPage, HeadingsBlackBodyInItsOwnColourCommentsAndSignature)
 {
     CPrintSettings settings = Options(0);
-    ReportFontSpec blue = settings.GetFont(kFontSummaryReport);
+    ReportFontChoice blue = settings.GetFont(kFontSummaryReport);
     blue.colour = 1;
     settings.SetFont(kFontSummaryReport, blue);
     PrintPage sheet(kDpi, settings);
