@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+// What the search for the first reference beat reads and feeds: the test's
+// recording and the analysis pipeline of the beat selection screen, which
+// hands its beats to the beat list. Tests put a fake in its place.
+class ReferenceBeatFeed {
+public:
+    virtual ~ReferenceBeatFeed() = default;
+
+    virtual int SampleCount() const = 0;
+    // `count` samples of each of the three channels from `startSample`.
+    virtual void ReadBlock(int startSample, int count, std::uint8_t* const channels[3]) = 0;
+    // One frame of the three channels at recording position `position`.
+    virtual void ProcessSample(int channel, int position, std::uint8_t frame[3]) = 0;
+    // The pipeline has handed over its first Normal beat: its window (first
+    // sample and length) when the beat list has it.
+    virtual bool HasFirstNormalBeat() const = 0;
+    virtual bool FirstNormalBeat(int& position, int& length) const = 0;
+    virtual void SetDetectorGain(float gainCode, int channel) = 0;
+};
