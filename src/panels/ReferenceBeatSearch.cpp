@@ -19,7 +19,8 @@ ReferenceBeat ReferenceBeatSearch::Find(ReferenceBeatFeed& feed, int channel)
         const int count = std::min(kBlockSamples, total - start);
         feed.ReadBlock(start, count, rows);
         for (int i = 0; i < count; ++i) {
-            std::uint8_t frame[3] = {block[0][static_cast<std::size_t>(i)], block[1][static_cast<std::size_t>(i)],
+            std::uint8_t frame[3] = {block[0][static_cast<std::size_t>(i)],
+                                     block[1][static_cast<std::size_t>(i)],
                                      block[2][static_cast<std::size_t>(i)]};
             // The recording position, so that the beats handed over (and the
             // reference beat) lie where they are in the recording.

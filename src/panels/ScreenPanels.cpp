@@ -1,16 +1,16 @@
 #include "panels/ScreenPanels.h"
 
+#include "panels/CBeatSelectionPanel.h"
+#include "panels/CClassificationControlPanel.h"
 #include "panels/CControlPanel.h"
 #include "panels/CIdleScreen.h"
+#include "panels/CTemplateEditor.h"
 
 namespace {
 
 // Dialog resources of the screens' panels and of the scroll strip.
 constexpr int kFullDisclosureDialog = 168;
 constexpr int kOneMinuteDialog = 131;
-constexpr int kBeatSelectionDialog = 132;
-constexpr int kClassificationDialog = 176;
-constexpr int kTemplateEditorDialog = 181;
 constexpr int kReviewDialog = 139;
 constexpr int kMediansDialog = 185;
 constexpr int kScrollStripDialog = 141;
@@ -34,11 +34,11 @@ std::unique_ptr<CControlPanel> MakeScreenPanel(ScreenMode mode)
     case ScreenMode::OneMinuteFromReview:
         return Plain(kOneMinuteDialog);
     case ScreenMode::BeatSelection:
-        return Plain(kBeatSelectionDialog);
+        return std::make_unique<CBeatSelectionPanel>();
     case ScreenMode::TemplateClassification:
-        return Plain(kClassificationDialog);
+        return std::make_unique<CClassificationControlPanel>();
     case ScreenMode::SimilarBeats:
-        return Plain(kTemplateEditorDialog);
+        return std::make_unique<CTemplateEditor>();
     case ScreenMode::Review:
         return Plain(kReviewDialog);
     case ScreenMode::Medians:

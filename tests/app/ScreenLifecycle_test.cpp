@@ -364,13 +364,19 @@ TEST_F(ScreenLifecycle, EveryRoadBetweenTheScreens)
     EXPECT_TRUE(m_test.Has("hol"));
     EXPECT_FALSE(m_view->IsReanalysisEntry());
     EXPECT_EQ(theApp.Document()->GetTrendRecordCount(), 0);
+    // A fresh beat list, which holds only the beats the search for the
+    // reference beat went through.
     ASSERT_NE(g_pBeatList, nullptr);
-    EXPECT_EQ(g_pBeatList->GetCount(), 0);
+    EXPECT_GT(g_pBeatList->GetCount(), 0);
+    EXPECT_LT(g_pBeatList->GetCount(), c.beats);
     EXPECT_NE(g_pMedianCalculator, nullptr);
     EXPECT_TRUE(g_pDataManager && g_pDataManager->IsSampleFileOpen());
 
     // Beat selection -> template classification (6): menu 133 while it runs,
     // the live trend growing, menu 128 at the end.
+    // As the start button does; the button itself would also take the gain
+    // shown, which the headless classification does not.
+    theApp.SetReviewEdit(false);
     m_view->ShowTemplateClassification(6);
     ExpectScreen(ScreenMode::TemplateClassification, 17, false, "TemplateClassification");
     ExpectClassificationMenu();
@@ -381,7 +387,9 @@ TEST_F(ScreenLifecycle, EveryRoadBetweenTheScreens)
     EXPECT_EQ(g_pBeatList->GetCount(), c.beats);
     ExpectScreen(ScreenMode::TemplateClassification, 17, false, "ClassificationFinished");
 
-    // Template classification -> similar beats -> back (8): finished, so menu 128 stays.
+    // Template classification -> similar beats (of the template clicked) ->
+    // back (8): finished, so menu 128 stays.
+    g_pSettings->SetSelectedTemplate(0);
     m_view->ShowSimilarBeats();
     ExpectScreen(ScreenMode::SimilarBeats, 31, true, "SimilarBeats");
     m_view->ShowTemplateClassification(8);
@@ -408,9 +416,15 @@ TEST_F(ScreenLifecycle, EveryRoadBetweenTheScreens)
     m_view->ShowIdleScreen();
     ExpectScreen(ScreenMode::Idle, 1, false, "Idle");
     EXPECT_EQ(g_pDataManager, nullptr);
-    for (const auto& show : std::vector<std::function<void()>>{
-             [&] { m_view->ShowFullDisclosure(false); }, [&] { m_view->ShowBeatSelection(); },
-             [&] { m_view->ShowTemplateClassification(0); }}) {
+    for (const auto& show :
+         std::vector<std::function<void()>>{[&] { m_view->ShowFullDisclosure(false); },
+                                            [&] {
+                                                // Beat selection is reached from full disclosure, which opens
+                                                // the recording.
+                                                m_view->ShowFullDisclosure(false);
+                                                m_view->ShowBeatSelection();
+                                            },
+                                            [&] { m_view->ShowTemplateClassification(0); }}) {
         show();
         m_view->ShowIdleScreen();
         EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Idle);

@@ -15,8 +15,8 @@ TEST(ThumbnailSelection, KeyFlagsOfAClick)
         unsigned flags;
         ThumbnailClick click;
     } cases[] = {
-        {1, ThumbnailClick::Plain}, {9, ThumbnailClick::Ctrl}, {5, ThumbnailClick::Shift},
-        {13, ThumbnailClick::None}, {0, ThumbnailClick::None}, {8, ThumbnailClick::None},
+        {1, ThumbnailClick::Plain}, {9, ThumbnailClick::Ctrl},  {5, ThumbnailClick::Shift},
+        {13, ThumbnailClick::None}, {0, ThumbnailClick::None},  {8, ThumbnailClick::None},
         {3, ThumbnailClick::None},  {17, ThumbnailClick::None},
     };
     for (const auto& c : cases)
@@ -56,23 +56,22 @@ void RunClicks(const char* name, const std::vector<Step>& steps)
 
 TEST(ThumbnailSelection, ClickSequences)
 {
-    RunClicks("Ctrl 3, Ctrl 7, Ctrl 3, Ctrl 7",
-        {{9, 3, {3}, 3, true, Action::Redraw},
-         {9, 7, {3, 7}, 7, true, Action::Redraw},
-         {9, 3, {7}, 3, true, Action::Redraw},
-         {9, 7, {}, 7, false, Action::Redraw}});
+    RunClicks("Ctrl 3, Ctrl 7, Ctrl 3, Ctrl 7", {{9, 3, {3}, 3, true, Action::Redraw},
+                                                 {9, 7, {3, 7}, 7, true, Action::Redraw},
+                                                 {9, 3, {7}, 3, true, Action::Redraw},
+                                                 {9, 7, {}, 7, false, Action::Redraw}});
     RunClicks("Shift 5 without an anchor selects from the first",
-        {{5, 5, {0, 1, 2, 3, 4, 5}, 0, true, Action::Redraw}});
+              {{5, 5, {0, 1, 2, 3, 4, 5}, 0, true, Action::Redraw}});
     RunClicks("Shift extends from the last Ctrl click, either way round, and replaces the range",
-        {{9, 8, {8}, 8, true, Action::Redraw},
-         {5, 5, {5, 6, 7, 8}, 8, true, Action::Redraw},
-         {5, 10, {8, 9, 10}, 8, true, Action::Redraw}});
+              {{9, 8, {8}, 8, true, Action::Redraw},
+               {5, 5, {5, 6, 7, 8}, 8, true, Action::Redraw},
+               {5, 10, {8, 9, 10}, 8, true, Action::Redraw}});
     RunClicks("A plain click drops every selection and opens its item",
-        {{9, 2, {2}, 2, true, Action::Redraw}, {1, 4, {}, -1, false, Action::Open}});
+              {{9, 2, {2}, 2, true, Action::Redraw}, {1, 4, {}, -1, false, Action::Open}});
     RunClicks("Ctrl and Shift together do nothing",
-        {{9, 2, {2}, 2, true, Action::Redraw}, {13, 6, {2}, 2, true, Action::None}});
+              {{9, 2, {2}, 2, true, Action::Redraw}, {13, 6, {2}, 2, true, Action::None}});
     RunClicks("An item outside the selection's room changes nothing",
-        {{9, 2000, {}, -1, false, Action::None}, {5, -1, {}, -1, false, Action::None}});
+              {{9, 2000, {}, -1, false, Action::None}, {5, -1, {}, -1, false, Action::None}});
 }
 
 TEST(ThumbnailSelection, TakenSelectionIsAscendingBelowTheLimitAndCleared)
