@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -132,7 +133,8 @@ public:
     ScreenMode GetScreenMode() const override;
     QDialog* GetConfigurationSheet() const override { return m_pConfigureSheet; }
     int GetInteractionMode() const override { return m_nInteractionMode; }
-    int SetInteractionMode(int mode) override { return m_nInteractionMode = mode; }
+    // A two-click pick starts afresh whenever its mode is set, even after one abandoned halfway.
+    int SetInteractionMode(int mode) override;
     bool IsDemo() const override { return m_bDemo; }
     bool GetMultiSelection() const override { return m_bMultiSelection; }
     void SetMultiSelection(bool on) override { m_bMultiSelection = on; }
@@ -152,10 +154,34 @@ public:
     void SetPrinterOrientation(bool landscape) override;
     QPrinter* Printer() const override;
 
+    // ---- Mouse input (COndrimaViewMouse.cpp) --------------------------------------
+    // A left click and a mouse move over the panes, by the InteractionMode;
+    // flags: 1 plain, 5 with Shift, 9 with Ctrl; the point in the view.
+    void OnLButtonDown(unsigned flags, QPoint point);
+    void OnMouseMove(unsigned flags, QPoint point);
+
+    // ---- Relabelling on the analysis screens (COndrimaViewRelabel.cpp) --------------
+    // A right click: the label menu of the template (screen 7) or the beat
+    // (screen 8) under the point.
+    void OnContextMenu(QPoint point);
+    // The template under the last right click, or the selected templates, and
+    // all their beats get the class.
+    void OnTemplateLabelNormal() { RelabelTemplates(10); }
+    void OnTemplateLabelPvc() { RelabelTemplates(3); }
+    void OnTemplateLabelNoise() { RelabelTemplates(0); }
+    // The beat under the last right click, or the selected beats, get the
+    // class and leave their template for a new one.
+    void OnRelabelBeatsNormal() { RelabelBeats(10); }
+    void OnRelabelBeatsPvc() { RelabelBeats(3); }
+    void OnRelabelBeatsNoise() { RelabelBeats(0); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // What every switch does first: no interaction, the new ScreenMode, no panels.
@@ -200,6 +226,19 @@ private:
     // A new test that is not made: its registry entry, its .hol and, unless
     // kept, the recording under its name go.
     void UndoNewTest(int serialNo, bool keepRecording = false);
+    // The picks of the analysis screens (COndrimaViewPicks.cpp): a beat of the
+    // similar-beats screen, a template (mode 3), the reference beat (mode 4),
+    // the hand over the thumbnails of modes 3 and 5.
+    void ClickSimilarBeat(unsigned flags, QPoint point);
+    void PickTemplate(unsigned flags, QPoint point);
+    void PickReferenceBeat(QPoint point);
+    void ShowHandOverThumbnails(int firstPane, int lastPane, QPoint point);
+    void ShowTemplateLabelMenu(QPoint point);
+    void ShowBeatLabelMenu(QPoint point);
+    void RelabelTemplates(int beatClass);
+    void RelabelBeats(int beatClass);
+    void RelabelOneBeat(int beatClass, int templateIndex);
+    void RelabelSelectedBeats(int beatClass, int templateIndex);
 
     COndrimaDoc* m_pDocument = nullptr;
     // The "Configure" sheet, kept for the whole run once the program has it.

@@ -161,7 +161,8 @@ void CBeatSelectionPanel::DrawBeatStrip()
     std::array<std::array<std::uint8_t, BeatSelectionState::kScreenSamples>, 3> strips{};
     for (int c = 0; c < 3; ++c)
         if (g_pDataManager)
-            g_pDataManager->ReadChannel(position, kScreenSeconds, c, strips[static_cast<std::size_t>(c)].data());
+            g_pDataManager->ReadChannel(position, kScreenSeconds, c,
+                                        strips[static_cast<std::size_t>(c)].data());
     const unsigned char* channels[3] = {strips[0].data(), strips[1].data(), strips[2].data()};
     int start = 0, end = 0;
     if (COndrimaDoc* doc = GetDocument())

@@ -1,8 +1,8 @@
 #include "panels/CClassificationControlPanel.h"
 
 #include <QFrame>
-#include <QLabel>
 #include <QIntValidator>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -41,7 +41,8 @@ int Truncated(int edge, double fraction)
 
 } // namespace
 
-CClassificationControlPanel::CClassificationControlPanel(QWidget* parent) : CControlPanel(kDialogId, 0, parent)
+CClassificationControlPanel::CClassificationControlPanel(QWidget* parent)
+    : CControlPanel(kDialogId, 0, parent)
 {
     PublishIn(g_pClassificationPanel);
 }
@@ -72,7 +73,8 @@ void CClassificationControlPanel::OnInitDialog()
     CControlPanel::OnInitDialog();
     AddBitmapButton(kIdNext, QStringLiteral("Next"), QStringLiteral("View next template page"));
     AddBitmapButton(kIdPrevious, QStringLiteral("Previous"), QStringLiteral("View previous template page"));
-    AddBitmapButton(kIdViewTrends, QStringLiteral("ViewTrends"), QStringLiteral("Analyze test and view trends"));
+    AddBitmapButton(kIdViewTrends, QStringLiteral("ViewTrends"),
+                    QStringLiteral("Analyze test and view trends"));
     AddBitmapButton(kIdExit, QStringLiteral("Exit"), QStringLiteral("Exit"));
     AddBitmapButton(kIdGoToPage, QStringLiteral("GoToPage"), QStringLiteral("Display selected page"));
     m_pGroup = new QFrame(this);
@@ -89,7 +91,8 @@ void CClassificationControlPanel::OnInitDialog()
     connect(Button(kIdPrevious), &CBitmapButton::clicked, this, &CClassificationControlPanel::PreviousPage);
     connect(Button(kIdViewTrends), &CBitmapButton::clicked, this,
             &CClassificationControlPanel::OnBnClickedViewTrends);
-    connect(Button(kIdGoToPage), &CBitmapButton::clicked, this, &CClassificationControlPanel::OnBnClickedGoToPage);
+    connect(Button(kIdGoToPage), &CBitmapButton::clicked, this,
+            &CClassificationControlPanel::OnBnClickedGoToPage);
     connect(Button(kIdExit), &CBitmapButton::clicked, this, &CClassificationControlPanel::ConfirmExit);
     connect(m_pPageEdit, &QLineEdit::editingFinished, this, &CClassificationControlPanel::OnEnKillfocusPage);
 
@@ -187,8 +190,8 @@ void CClassificationControlPanel::DrawTemplate(int pane, int t)
     // The template the user worked with last, while no templates are selected.
     const bool current =
         g_pSettings && g_pSettings->GetSelectedTemplate() == t && !(g_pView && g_pView->GetMultiSelection());
-    g_pDisplayManager->DrawClassificationStrip(pane, waveform.data(), 0, 0, std::min(length, kMaxDrawnSamples),
-                                               current ? kMagenta : kCyan, length);
+    g_pDisplayManager->DrawClassificationStrip(
+        pane, waveform.data(), 0, 0, std::min(length, kMaxDrawnSamples), current ? kMagenta : kCyan, length);
     DrawLabels(pane, t, back);
 }
 
@@ -196,8 +199,10 @@ void CClassificationControlPanel::DrawLabels(int pane, int t, Colour back)
 {
     g_pDisplayManager->DrawThumbnailBeatCount(pane, g_pTemplate->GetBeatCount(t), kWhite, back);
     g_pDisplayManager->DrawThumbnailNumber(pane, t + 1, kNumberColour, back);
-    g_pDisplayManager->DrawTextInPane(pane, 0.81f, 0.53f, GetLabelName(g_pTemplate->GetClass(t)), kCyan, "Verdana",
-                                      3, "Normal", back);
+    // The box that clears a longer label before is drawn in the pane colour:
+    // on a selected (navy) thumbnail the text's own background does it.
+    g_pDisplayManager->DrawTextInPane(pane, 0.81f, 0.53f, GetLabelName(g_pTemplate->GetClass(t)), kCyan,
+                                      "Verdana", 3, back == PaneBackgroundColour ? "Normal" : "", back);
 }
 
 void CClassificationControlPanel::DrawTemplateLabels()
@@ -217,8 +222,8 @@ void CClassificationControlPanel::paintEvent(QPaintEvent* event)
     COndrimaDoc* doc = GetDocument();
     const int channel = std::clamp(doc ? doc->GetAnalysisChannel() : 0, 0, 2);
     WidgetCanvas canvas(this);
-    g_pDisplayManager->DrawTextInRect(canvas, 0.7f, 0.25f, StrFormat("Analysis Channel - %d", channel + 1), kNavy,
-                                      "Verdana", 3, canvas.ClientRect(), "Analysis Channel - 3",
+    g_pDisplayManager->DrawTextInRect(canvas, 0.7f, 0.25f, StrFormat("Analysis Channel - %d", channel + 1),
+                                      kNavy, "Verdana", 3, canvas.ClientRect(), "Analysis Channel - 3",
                                       DialogBackgroundColour);
 }
 

@@ -76,7 +76,8 @@ void CTemplateEditor::OnInitDialog()
 void CTemplateEditor::RefreshBeats()
 {
     int count = g_pTemplate ? g_pTemplate->GetBeatCount(m_nTemplateIndex) : 0;
-    m_beatIndexes = g_pBeatList && count > 0 ? g_pBeatList->GetBeatsOfTemplate(m_nTemplateIndex) : std::vector<int>();
+    m_beatIndexes =
+        g_pBeatList && count > 0 ? g_pBeatList->GetBeatsOfTemplate(m_nTemplateIndex) : std::vector<int>();
     // The template's count and the beats that carry it can part (a template
     // reused when the set was full): only beats that exist are shown.
     count = std::min(count, static_cast<int>(m_beatIndexes.size()));
@@ -89,7 +90,8 @@ void CTemplateEditor::RefreshBeats()
 
 int CTemplateEditor::GetBeatListIndex(int i) const
 {
-    return i >= 0 && i < static_cast<int>(m_beatIndexes.size()) ? m_beatIndexes[static_cast<std::size_t>(i)] : -1;
+    return i >= 0 && i < static_cast<int>(m_beatIndexes.size()) ? m_beatIndexes[static_cast<std::size_t>(i)]
+                                                                : -1;
 }
 
 // ---- Drawing ---------------------------------------------------------------------
@@ -117,9 +119,10 @@ void CTemplateEditor::DrawThumbnails()
     const ThumbnailPage items = m_state.PageItems();
     for (int pane = kFirstThumbnailPane; pane <= 30; ++pane) {
         const int beat = items.first + pane - kFirstThumbnailPane;
-        const bool onPage = beat < items.end && pane < kFirstThumbnailPane + TemplateEditorState::kBeatsPerPage;
-        g_pDisplayManager->ClearPane(pane, onPage && m_state.Selection().IsSelected(beat) ? kNavy
-                                                                                          : PaneBackgroundColour);
+        const bool onPage =
+            beat < items.end && pane < kFirstThumbnailPane + TemplateEditorState::kBeatsPerPage;
+        g_pDisplayManager->ClearPane(
+            pane, onPage && m_state.Selection().IsSelected(beat) ? kNavy : PaneBackgroundColour);
     }
     std::array<std::uint8_t, kThumbnailSamples> samples{};
     for (int beat = items.first; beat < items.end; ++beat) {
@@ -131,9 +134,9 @@ void CTemplateEditor::DrawThumbnails()
         BeatNode node;
         if (g_pBeatList)
             g_pBeatList->GetBeat(m_beatIndexes[i], node);
-        g_pDisplayManager->DrawTemplateBeat(kFirstThumbnailPane + beat - items.first, samples.data(), start,
-                                            m_positions[i], node.rr,
-                                            m_state.IsMarked(beat) ? kMagenta : kBeatColour, kThumbnailSamples);
+        g_pDisplayManager->DrawTemplateBeat(
+            kFirstThumbnailPane + beat - items.first, samples.data(), start, m_positions[i], node.rr,
+            m_state.IsMarked(beat) ? kMagenta : kBeatColour, kThumbnailSamples);
     }
 }
 
@@ -159,7 +162,8 @@ void CTemplateEditor::DrawSingleBeat()
     if (g_pBeatList)
         g_pBeatList->GetBeat(m_beatIndexes[i], node);
     const unsigned char* channels[3] = {strips[0].data(), strips[1].data(), strips[2].data()};
-    g_pDisplayManager->DrawTemplateEditorStrip(channels, start, position, node.rr, kBeatColour, kStripSamples);
+    g_pDisplayManager->DrawTemplateEditorStrip(channels, start, position, node.rr, kBeatColour,
+                                               kStripSamples);
     g_pDisplayManager->DrawTextInPane(1, 0.85f, 0.02f, StrFormat("BEAT NO : %d", m_beatIndexes[i]), kWhite,
                                       "Verdana", 3, "xxxxxx", back);
 }
@@ -183,8 +187,8 @@ void CTemplateEditor::paintEvent(QPaintEvent* event)
         g_pDisplayManager->DrawPageCounter(canvas, 0.7f, 0.25f, rect, DialogBackgroundColour, m_state.Page(),
                                            m_state.PageCount() - 1);
     else
-        g_pDisplayManager->DrawPageCounter(canvas, 0.7f, 0.25f, rect, DialogBackgroundColour, m_state.CurrentBeat(),
-                                           m_state.BeatCount() - 1);
+        g_pDisplayManager->DrawPageCounter(canvas, 0.7f, 0.25f, rect, DialogBackgroundColour,
+                                           m_state.CurrentBeat(), m_state.BeatCount() - 1);
 }
 
 // ---- Paging -------------------------------------------------------------------

@@ -1,0 +1,95 @@
+// The view's mouse input: what a left click and a mouse move over the panes
+// do, by the InteractionMode the panels set.
+#include "app/COndrimaView.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+
+#include "display/CDisplayManager.h"
+
+namespace {
+
+// InteractionMode
+constexpr int kPickTemplate = 3;
+constexpr int kPickReferenceBeat = 4;
+constexpr int kSimilarBeats = 5;
+constexpr int kRrCaliper = 11;
+constexpr int kMarkNoisyPeriod = 9;
+
+unsigned MouseFlags(const QMouseEvent* event)
+{
+    // As the platform's button-down flags: left button 1, Shift 4, Ctrl 8.
+    unsigned flags = 1;
+    if (event->modifiers() & Qt::ShiftModifier)
+        flags |= 4;
+    if (event->modifiers() & Qt::ControlModifier)
+        flags |= 8;
+    return flags;
+}
+
+} // namespace
+
+int COndrimaView::SetInteractionMode(int mode)
+{
+    if (mode == kPickReferenceBeat || mode == kRrCaliper) {
+        m_bAwaitFirstClick = true;
+        m_nFirstClickX = 0;
+    } else if (mode == kMarkNoisyPeriod) {
+        m_bAwaitNoiseStart = true;
+    }
+    return m_nInteractionMode = mode;
+}
+
+void COndrimaView::mousePressEvent(QMouseEvent* event)
+{
+    QWidget::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(MouseFlags(event), event->position().toPoint());
+}
+
+void COndrimaView::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget::mouseMoveEvent(event);
+    OnMouseMove(0, event->position().toPoint());
+}
+
+void COndrimaView::contextMenuEvent(QContextMenuEvent* event)
+{
+    OnContextMenu(event->pos());
+}
+
+void COndrimaView::OnLButtonDown(unsigned flags, QPoint point)
+{
+    if (!g_pDisplayManager || !m_builtScreen)
+        return;
+    // The similar-beats screen takes every click on a beat, whatever the mode.
+    if (m_builtScreen == ScreenMode::SimilarBeats)
+        ClickSimilarBeat(flags, point);
+    switch (m_nInteractionMode) {
+    case kPickTemplate:
+        PickTemplate(flags, point);
+        break;
+    case kPickReferenceBeat:
+        PickReferenceBeat(point);
+        break;
+    default:
+        break;
+    }
+}
+
+void COndrimaView::OnMouseMove(unsigned, QPoint point)
+{
+    if (!g_pDisplayManager || !m_builtScreen)
+        return;
+    switch (m_nInteractionMode) {
+    case kPickTemplate:
+        ShowHandOverThumbnails(2, 16, point);
+        break;
+    case kSimilarBeats:
+        ShowHandOverThumbnails(2, 29, point);
+        break;
+    default:
+        unsetCursor();
+        break;
+    }
+}

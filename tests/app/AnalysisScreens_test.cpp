@@ -1,0 +1,486 @@
+// The analysis screens through the real main view on the real 30-minute
+// recording: beat selection finds the reference beat and takes one picked by
+// hand, the classification runs in idle time to the end while events go on,
+// the template pages show what the headless classification makes, a template
+// relabelled PVC takes its beats with it, the similar-beats screen pages a
+// template's beats and relabels two of them, and View Trends stores the same
+// beat list as the headless path plus the relabelling. Pictures of every
+// screen go to screens/ in the build folder.
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "WorkingFolder.h"
+#include "analysis/CMedianCalculator.h"
+#include "app/CMainFrame.h"
+#include "app/COndrimaApp.h"
+#include "app/COndrimaView.h"
+#include "classify/HeadlessClassification.h"
+#include "data/CBeatList.h"
+#include "data/CDataManager.h"
+#include "data/COndrimaDoc.h"
+#include "data/CSettings.h"
+#include "data/CTemplate.h"
+#include "display/CDisplayManager.h"
+#include "host/CUserMessageBox.h"
+#include "host/Globals.h"
+#include "panels/CBeatSelectionPanel.h"
+#include "panels/CClassificationControlPanel.h"
+#include "panels/CTemplateEditor.h"
+#include "platform/Numbers.h"
+#include "platform/UserReporter.h"
+#include "platform/qt/CBitmapButton.h"
+#include "platform/qt/PaneHost.h"
+#include "support/ScratchDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr QRgb kNavy = 0xFF000080;
+
+struct ReferenceBeatAnnotation {
+    int sample;
+    char label;
+};
+
+std::vector<ReferenceBeatAnnotation> ReadAnnotations(const fs::path& csv)
+{
+    std::vector<ReferenceBeatAnnotation> beats;
+    std::ifstream in(csv);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        const auto comma = line.find(',');
+        if (comma != std::string::npos && comma + 1 < line.size())
+            beats.push_back({std::stoi(line.substr(0, comma)), line[comma + 1]});
+    }
+    return beats;
+}
+
+fs::path ScreensFolder()
+{
+    const fs::path folder = fs::path(std::getenv("HOLTER_BUILD_DIR")) / "screens";
+    fs::create_directories(folder);
+    return folder;
+}
+
+QPoint CentreOfPane(int pane)
+{
+    const CanvasRect r = g_pDisplayManager->GetPaneWindowRect(pane);
+    return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// A pixel of a pane's image inside its frame.
+QRgb PaneBackground(int pane)
+{
+    return g_pDisplayManager->GetPane(pane)->Image().pixel(3, 3);
+}
+
+bool PaneHasColour(int pane, QRgb colour)
+{
+    const QImage& image = g_pDisplayManager->GetPane(pane)->Image();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == colour)
+                return true;
+    return false;
+}
+
+class AnalysisScreens : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* sharedData = std::getenv("HOLTER_SHARED_DATA");
+        const fs::path shared = sharedData ? fs::path(sharedData) : fs::path();
+        m_ecg = shared.empty() ? fs::path() : shared / "mitdb-100.ecg";
+        if (m_ecg.empty() || !fs::exists(m_ecg))
+            GTEST_SKIP() << "no mitdb-100.ecg";
+        m_annotations = ReadAnnotations(shared / "mitdb-100.beats.csv");
+        ASSERT_TRUE(PrepareWorkingFolder(m_work.path(), true));
+        CBitmapButton::SetImageFolder(QString::fromStdString((m_work.path() / "bitmaps").string()));
+        // A test of the recording, as a download leaves it: its document and samples.
+        classify::Options options;
+        options.sampleFile = m_ecg.string();
+        options.folder = m_tests.path().string();
+        const classify::Result made = classify::Classify(options);
+        ASSERT_TRUE(made.ok) << made.error;
+        m_base = made.baseName;
+        m_watcher.setInterval(0);
+        QObject::connect(&m_watcher, &QTimer::timeout, [this] { AnswerModalUi(); });
+        m_watcher.start();
+        ASSERT_TRUE(theApp.InitInstance({}));
+        m_boxes.clear();
+        m_view = theApp.View();
+        COndrimaView::FileChooser chooser;
+        chooser.registryTest = [this] { return std::optional<std::string>(m_base + ".hol"); };
+        m_view->SetFileChooser(chooser);
+    }
+    void TearDown() override
+    {
+        theApp.ExitInstance();
+        m_watcher.stop();
+    }
+
+    // The program's boxes are noted and answered from the queue (OK when it
+    // is empty); a popup menu gets the item asked for, or is dismissed.
+    void AnswerModalUi()
+    {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                if (action->text() == m_menuChoice)
+                    menu->setActiveAction(action);
+            QTest::keyClick(menu, m_menuChoice.isEmpty() ? Qt::Key_Escape : Qt::Key_Return);
+            m_menus.push_back(m_menuChoice);
+            return;
+        }
+        auto* box = qobject_cast<CUserMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box == m_lastBox)
+            return;
+        m_lastBox = box;
+        m_boxes.push_back(box->Text());
+        int answer = kResultOk;
+        if (!m_answers.empty()) {
+            answer = m_answers.front();
+            m_answers.erase(m_answers.begin());
+        }
+        box->done(answer);
+    }
+
+    void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    void Shot(const std::string& name)
+    {
+        Settle();
+        CMainFrame* frame = theApp.MainFrame();
+        const QImage shot = frame->screen()->grabWindow(frame->winId()).toImage();
+        const QSize size = QGuiApplication::primaryScreen()->size();
+        shot.save(QString::fromStdString(
+            (ScreensFolder() / ("Analysis-" + name + "-" + std::to_string(size.width()) + "x" +
+                                std::to_string(size.height()) + ".png"))
+                .string()));
+    }
+    void Click(QPoint point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mouseClick(m_view, Qt::LeftButton, modifiers, point);
+        Settle();
+    }
+    void RightClick(QPoint point, const QString& choice)
+    {
+        m_menuChoice = choice;
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, m_view->mapToGlobal(point));
+        QApplication::sendEvent(m_view, &event);
+        Settle();
+    }
+    void Key(Qt::Key key)
+    {
+        QTest::keyClick(m_view, key);
+        Settle();
+    }
+
+    fs::path m_ecg;
+    std::vector<ReferenceBeatAnnotation> m_annotations;
+    testsupport::ScratchDir m_work;
+    testsupport::ScratchDir m_tests;
+    testsupport::ScratchDir m_headless;
+    testsupport::CurrentDirGuard m_cd{m_work.path()};
+    std::string m_base;
+    COndrimaView* m_view = nullptr;
+    QTimer m_watcher;
+    QPointer<QWidget> m_lastBox;
+    std::vector<QString> m_boxes;
+    std::vector<int> m_answers;
+    QString m_menuChoice;
+    std::vector<QString> m_menus;
+};
+
+TEST_F(AnalysisScreens, FromTheReferenceBeatToTheReviewOfARelabelledAnalysis)
+{
+    // ---- Beat selection: the reference beat found by itself ----------------------
+    m_view->OnReanalyseTest();
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::FullDisclosure);
+    m_view->ShowBeatSelection();
+    Settle();
+    ASSERT_EQ(m_view->BuiltScreen(), ScreenMode::BeatSelection);
+    CBeatSelectionPanel* selection = g_pBeatSelectionPanel;
+    ASSERT_NE(selection, nullptr);
+    COndrimaDoc* doc = theApp.Document();
+    int start = 0, end = 0;
+    doc->GetAnalysisRange(start, end);
+    ASSERT_GT(end, start);
+    // The pipeline's first Normal beat, where the recording has it.
+    BeatNode first;
+    ASSERT_TRUE(g_pBeatList->GetBeat(g_pMedianCalculator->GetFirstNormalBeatIndex(), first));
+    EXPECT_EQ(first.beatClass, kBeatNormal);
+    EXPECT_EQ(first.position, start);
+    EXPECT_EQ(first.rr, end - start);
+    bool annotated = false;
+    for (const ReferenceBeatAnnotation& a : m_annotations)
+        annotated = annotated || (a.label == 'N' && a.sample >= start - 15 && a.sample <= end + 15);
+    EXPECT_TRUE(annotated) << "reference beat " << start << ".." << end;
+    EXPECT_EQ(selection->GetCurrentBeat(), start / 800);
+    EXPECT_EQ(selection->GetLastBeatIndex(), 180552 / 800 - 1);
+    EXPECT_EQ(g_pSettings->GetCurrentPosition(), start / 800 * 800);
+    EXPECT_TRUE(PaneHasColour(1, 0xFFFF00FF)) << "the reference beat in magenta";
+    Shot("BeatSelection");
+
+    // The arrows page and never go before the reference beat's screen.
+    const int firstScreen = selection->GetCurrentBeat();
+    Key(Qt::Key_Right);
+    EXPECT_EQ(selection->GetCurrentBeat(), firstScreen + 1);
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(selection->GetCurrentBeat(), firstScreen);
+
+    // The gain cycle runs through the button and comes back to 1.0.
+    for (int i = 0; i < 6; ++i)
+        selection->Button(CBeatSelectionPanel::kIdGain)->click();
+    EXPECT_EQ(selection->State().Gain(), 1.0f);
+    EXPECT_EQ(doc->GetGainCode(), 2.0f);
+    EXPECT_EQ(g_pDisplayManager->Gain(), 1.0f);
+
+    // ---- The reference beat picked by hand, with two clicks on the strips --------
+    const CanvasRect strips = g_pDisplayManager->GetPaneWindowRect(1);
+    const int y = (strips.top + strips.bottom) / 2;
+    const int x1 = strips.left + (strips.right - strips.left) / 3;
+    const int x2 = x1 + 30;
+    selection->Button(CBeatSelectionPanel::kIdSelectManually)->click();
+    EXPECT_EQ(m_view->GetInteractionMode(), 4);
+    // A second click left of the first is refused and the pick starts again.
+    Click(QPoint(x2, y));
+    Click(QPoint(x1, y));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], "Please select Valid Beat For Analysis?");
+    EXPECT_EQ(m_view->GetInteractionMode(), 4);
+    // No to the question keeps the mode for a new pick; Yes takes it.
+    m_answers = {kResultRetryOrNo, kResultOk};
+    Click(QPoint(x1, y));
+    Click(QPoint(x2, y));
+    EXPECT_EQ(m_view->GetInteractionMode(), 4);
+    Click(QPoint(x1, y));
+    Click(QPoint(x2, y));
+    ASSERT_EQ(m_boxes.size(), 3u);
+    EXPECT_EQ(m_boxes[2], "Is this Beat Ok For Analysis?");
+    EXPECT_EQ(m_view->GetInteractionMode(), -1);
+    doc->GetAnalysisRange(start, end);
+    const int screenStart = selection->GetCurrentBeat() * 800;
+    EXPECT_EQ(start, g_pDisplayManager->XToSampleOnPage(x1, 0, selection->GetCurrentBeat()));
+    EXPECT_EQ(end, g_pDisplayManager->XToSampleOnPage(x2, 0, selection->GetCurrentBeat()));
+    EXPECT_GE(start, screenStart);
+    EXPECT_LT(start, end);
+    EXPECT_LT(end, screenStart + 800);
+    m_boxes.clear();
+
+    // ---- Template classification in idle time ----------------------------------
+    selection->Button(CBeatSelectionPanel::kIdStartClassification)->click();
+    Settle();
+    ASSERT_EQ(m_view->BuiltScreen(), ScreenMode::TemplateClassification);
+    ASSERT_NE(g_pClassificationPanel, nullptr);
+    EXPECT_EQ(m_view->GetInteractionMode(), 3);
+    EXPECT_FALSE(g_pClassificationPanel->Button(CClassificationControlPanel::kIdViewTrends)->isEnabled());
+    // Events go on between the slices: a timer of the event loop sees the
+    // classification under way.
+    std::vector<int> seen;
+    QTimer observer;
+    observer.setInterval(1);
+    QObject::connect(&observer, &QTimer::timeout, [&] { seen.push_back(theApp.GetClassifiedRecordCount()); });
+    observer.start();
+    for (int i = 0; i < 200000 && !theApp.IsClassificationFinished(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    observer.stop();
+    ASSERT_TRUE(theApp.IsClassificationFinished());
+    const int records = theApp.GetClassifiedRecordCount();
+    EXPECT_EQ(records, 180552 / 600);
+    int underWay = 0;
+    for (int r : seen)
+        underWay += r > 0 && r < records;
+    EXPECT_GT(underWay, 10) << "the event loop ran while the classification did";
+    Settle();
+    EXPECT_TRUE(g_pClassificationPanel->Button(CClassificationControlPanel::kIdViewTrends)->isEnabled());
+    Shot("TemplateClassification");
+
+    // The pages show the templates the headless classification makes from the
+    // same reference beat and gain.
+    classify::Options options;
+    options.sampleFile = m_ecg.string();
+    options.folder = m_headless.path().string();
+    options.gainCode = g_pSettings->GetGainCode();
+    options.analysisStart = start;
+    const classify::Result headless = classify::Classify(options);
+    ASSERT_TRUE(headless.ok) << headless.error;
+    ASSERT_EQ(g_pTemplate->GetTemplateCount(), headless.templates);
+    CTemplate headlessTemplates;
+    ASSERT_TRUE(headlessTemplates.ReadTemplateFile(headless.baseName + ".tpt"));
+    for (int t = 0; t < headless.templates; ++t) {
+        EXPECT_EQ(g_pTemplate->GetClass(t), headlessTemplates.GetClass(t)) << t;
+        EXPECT_EQ(g_pTemplate->GetBeatCount(t), headlessTemplates.GetBeatCount(t)) << t;
+    }
+    EXPECT_EQ(g_pClassificationPanel->GetPageCount(), (headless.templates + 14) / 15);
+    {
+        CanvasTextLog texts;
+        g_pClassificationPanel->DrawTemplatePage();
+        for (int t = 0; t < std::min(headless.templates, 15); ++t) {
+            bool number = false, label = false;
+            for (const CanvasTextRecord& r : texts.records) {
+                number = number || r.text == StrFormat("%3d", t + 1);
+                label = label || r.text == CClassificationControlPanel::GetLabelName(g_pTemplate->GetClass(t));
+            }
+            EXPECT_TRUE(number && label) << t;
+        }
+    }
+    ASSERT_GE(headless.templates, 2);
+
+    // Ctrl clicks select and unselect templates on navy thumbnails.
+    Click(CentreOfPane(3), Qt::ControlModifier);
+    EXPECT_TRUE(m_view->GetMultiSelection());
+    EXPECT_EQ(PaneBackground(3), kNavy);
+    Click(CentreOfPane(2), Qt::ControlModifier);
+    Shot("TemplatesSelected");
+    Click(CentreOfPane(3), Qt::ControlModifier);
+    Click(CentreOfPane(2), Qt::ControlModifier);
+    EXPECT_FALSE(m_view->GetMultiSelection());
+    EXPECT_NE(PaneBackground(2), kNavy);
+    // A thumbnail without a template.
+    if (headless.templates < 15) {
+        Click(CentreOfPane(2 + headless.templates));
+        ASSERT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(m_boxes[0], "Template not detected...!");
+        m_boxes.clear();
+    }
+
+    // ---- The first template relabelled PVC takes every beat of it along ---------
+    const int relabelled = 0;
+    ASSERT_EQ(g_pTemplate->GetClass(relabelled), kBeatNormal);
+    const std::vector<int> templateBeats = g_pBeatList->GetBeatsOfTemplate(relabelled);
+    RightClick(CentreOfPane(2 + relabelled), QStringLiteral("PVC"));
+    ASSERT_EQ(m_menus.size(), 1u);
+    EXPECT_EQ(g_pTemplate->GetClass(relabelled), kBeatPvc);
+    EXPECT_EQ(g_pSettings->GetSelectedTemplate(), relabelled);
+    for (int i : templateBeats) {
+        BeatNode beat;
+        g_pBeatList->GetBeat(i, beat);
+        ASSERT_EQ(beat.beatClass, kBeatPvc) << i;
+    }
+    {
+        CanvasTextLog texts;
+        g_pClassificationPanel->DrawTemplateLabels();
+        bool pvc = false;
+        for (const CanvasTextRecord& r : texts.records)
+            pvc = pvc || r.text == "PVC";
+        EXPECT_TRUE(pvc);
+    }
+
+    // ---- Similar beats: the template's beats paged ---------------------------------
+    Click(CentreOfPane(2 + relabelled));
+    ASSERT_EQ(m_view->BuiltScreen(), ScreenMode::SimilarBeats);
+    CTemplateEditor* editor = g_pTemplateEditor;
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(m_view->GetInteractionMode(), 5);
+    const int beats = static_cast<int>(templateBeats.size());
+    ASSERT_GT(beats, 57);
+    EXPECT_EQ(editor->GetBeatCount(), beats);
+    EXPECT_EQ(editor->GetScrollCount(), (beats + 27) / 28);
+    for (int i = 0; i < beats; ++i)
+        ASSERT_EQ(editor->GetBeatListIndex(i), templateBeats[static_cast<std::size_t>(i)]);
+    Shot("SimilarBeats");
+    Key(Qt::Key_Right);
+    EXPECT_EQ(editor->GetPage(), 1);
+    for (int pane = 2; pane <= 29; ++pane)
+        EXPECT_TRUE(PaneHasColour(pane, 0xFFFFFF96)) << pane;
+    // Beat 30 alone: the second thumbnail of the second page.
+    Click(CentreOfPane(4));
+    EXPECT_FALSE(editor->IsPageMode());
+    EXPECT_EQ(editor->GetCurrentBeat(), 30);
+    EXPECT_EQ(editor->GetScrollCount(), beats);
+    Shot("SimilarBeatAlone");
+    Key(Qt::Key_Right);
+    EXPECT_EQ(editor->GetCurrentBeat(), 31);
+    Key(Qt::Key_Left);
+    // Back to its page, the beat marked in magenta.
+    editor->Button(CTemplateEditor::kIdBack)->click();
+    Settle();
+    EXPECT_TRUE(editor->IsPageMode());
+    EXPECT_EQ(editor->GetPage(), 1);
+    EXPECT_TRUE(PaneHasColour(4, 0xFFFF00FF));
+    EXPECT_FALSE(PaneHasColour(5, 0xFFFF00FF));
+
+    // Two beats selected with Ctrl and relabelled Noise: a template of their own.
+    Click(CentreOfPane(5), Qt::ControlModifier);
+    Click(CentreOfPane(7), Qt::ControlModifier);
+    EXPECT_TRUE(m_view->GetMultiSelection());
+    EXPECT_EQ(PaneBackground(5), kNavy);
+    const int movedA = editor->GetBeatListIndex(31);
+    const int movedB = editor->GetBeatListIndex(33);
+    const int templatesBefore = g_pTemplate->GetTemplateCount();
+    RightClick(CentreOfPane(5), QStringLiteral("Noise"));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], "Renaming of all seleceted Beats is complete");
+    m_boxes.clear();
+    EXPECT_FALSE(m_view->GetMultiSelection());
+    ASSERT_EQ(g_pTemplate->GetTemplateCount(), templatesBefore + 1);
+    const int noiseTemplate = templatesBefore;
+    EXPECT_EQ(g_pTemplate->GetClass(noiseTemplate), kBeatNoise);
+    EXPECT_EQ(g_pTemplate->GetBeatCount(noiseTemplate), 2);
+    EXPECT_EQ(g_pTemplate->GetBeatCount(relabelled), beats - 2);
+    // The screen shows what is left of the template.
+    EXPECT_EQ(editor->GetBeatCount(), beats - 2);
+
+    // Back on the pages leaves for template classification, finished: View Trends is on.
+    editor->Button(CTemplateEditor::kIdBack)->click();
+    Settle();
+    ASSERT_EQ(m_view->BuiltScreen(), ScreenMode::TemplateClassification);
+    ASSERT_NE(g_pClassificationPanel, nullptr);
+    EXPECT_TRUE(g_pClassificationPanel->Button(CClassificationControlPanel::kIdViewTrends)->isEnabled());
+    Shot("TemplateClassificationAfterRelabelling");
+
+    // ---- View Trends: the headless beat list with the relabelling -------------------
+    g_pClassificationPanel->Button(CClassificationControlPanel::kIdViewTrends)->click();
+    Settle();
+    ASSERT_EQ(m_view->BuiltScreen(), ScreenMode::Review);
+    CBeatList stored;
+    ASSERT_TRUE(stored.ReadBeatFile(m_base + ".bit"));
+    CBeatList expected;
+    ASSERT_TRUE(expected.ReadBeatFile(headless.baseName + ".bit"));
+    ASSERT_EQ(stored.GetCount(), expected.GetCount());
+    std::vector<bool> inRelabelled(static_cast<std::size_t>(expected.GetCount()), false);
+    for (int i : templateBeats)
+        inRelabelled[static_cast<std::size_t>(i)] = true;
+    for (int i = 0; i < expected.GetCount(); ++i) {
+        BeatNode s, e;
+        stored.GetBeat(i, s);
+        expected.GetBeat(i, e);
+        if (inRelabelled[static_cast<std::size_t>(i)])
+            e.beatClass = kBeatPvc;
+        if (i == movedA || i == movedB) {
+            e.beatClass = kBeatNoise;
+            e.templateIndex = noiseTemplate;
+        }
+        ASSERT_EQ(s.position, e.position) << i;
+        ASSERT_EQ(s.rr, e.rr) << i;
+        ASSERT_EQ(s.beatClass, e.beatClass) << i;
+        ASSERT_EQ(s.templateIndex, e.templateIndex) << i;
+    }
+    CTemplate storedTemplates;
+    ASSERT_TRUE(storedTemplates.ReadTemplateFile(m_base + ".tpt"));
+    EXPECT_EQ(storedTemplates.GetTemplateCount(), headless.templates + 1);
+    EXPECT_EQ(storedTemplates.GetClass(relabelled), kBeatPvc);
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().toStdString();
+}
+
+} // namespace
