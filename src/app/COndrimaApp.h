@@ -71,6 +71,8 @@ public:
     // (an empty step puts the driver back).
     using ClassificationStep = std::function<bool()>;
     void SetClassificationStep(ClassificationStep step);
+    // The driver itself, for a step that wraps its slices (timing them).
+    CClassificationDriver& ClassificationDriver() { return m_classification; }
     // Makes the idle pump call OnIdle again (after a screen switch, for instance).
     void WakeIdle();
 

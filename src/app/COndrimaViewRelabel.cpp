@@ -138,8 +138,8 @@ void COndrimaView::ShowBeatLabelMenu(QPoint point)
             return;
         m_nContextBeat = editor->GetPage() * kBeatsPerPage + pane - kFirstThumbnailPane;
         if (m_nContextBeat >= editor->GetBeatCount()) {
-            Reporter().ReportWithIcon("This is not a valid beat.", "There is no beat.", kButtonsOk, 0.25f, 0.4f,
-                                      CUserMessageBox::kIconAsterisk);
+            Reporter().ReportWithIcon("This is not a valid beat.", "There is no beat.", kButtonsOk, 0.25f,
+                                      0.4f, CUserMessageBox::kIconAsterisk);
             return;
         }
     } else {
@@ -211,8 +211,8 @@ void COndrimaView::RelabelSelectedBeats(int beatClass, int templateIndex)
         }
     }
     progress.reset();
-    Reporter().ReportWithIcon("Renaming of all seleceted Beats is complete", "Attention Please!!!", kButtonsOk,
-                              0.3f, 0.5f, CUserMessageBox::kIconAsterisk);
+    Reporter().ReportWithIcon("Renaming of all seleceted Beats is complete", "Attention Please!!!",
+                              kButtonsOk, 0.3f, 0.5f, CUserMessageBox::kIconAsterisk);
 }
 
 void COndrimaView::RelabelOneBeat(int beatClass, int templateIndex)

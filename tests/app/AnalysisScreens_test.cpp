@@ -7,6 +7,7 @@
 // beat list as the headless path plus the relabelling. Pictures of every
 // screen go to screens/ in the build folder.
 #include <QApplication>
+#include <QCheckBox>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPointer>
@@ -43,6 +44,7 @@
 #include "platform/Numbers.h"
 #include "platform/UserReporter.h"
 #include "platform/qt/CBitmapButton.h"
+#include "platform/qt/CloseUpComboBox.h"
 #include "platform/qt/PaneHost.h"
 #include "support/ScratchDir.h"
 
@@ -248,6 +250,21 @@ TEST_F(AnalysisScreens, FromTheReferenceBeatToTheReviewOfARelabelledAnalysis)
     Key(Qt::Key_Left);
     EXPECT_EQ(selection->GetCurrentBeat(), firstScreen);
 
+    // An arrow pressed in the channel combo pages and leaves the channel.
+    selection->ChannelCombo()->setFocus();
+    QTest::keyClick(selection->ChannelCombo(), Qt::Key_Right);
+    Settle();
+    EXPECT_EQ(selection->GetCurrentBeat(), firstScreen + 1);
+    EXPECT_EQ(selection->ChannelCombo()->currentIndex(), 0);
+    Key(Qt::Key_Left);
+    // Reverse polarity turns the analysis channel over, and only it.
+    selection->PolarityCheck()->click();
+    EXPECT_EQ(doc->GetChannelInversion(0), 1);
+    EXPECT_EQ(doc->GetChannelInversion(1), 0);
+    EXPECT_EQ(doc->GetChannelInversion(2), 0);
+    selection->PolarityCheck()->click();
+    EXPECT_EQ(doc->GetChannelInversion(0), 0);
+
     // The gain cycle runs through the button and comes back to 1.0.
     for (int i = 0; i < 6; ++i)
         selection->Button(CBeatSelectionPanel::kIdGain)->click();
@@ -339,7 +356,8 @@ TEST_F(AnalysisScreens, FromTheReferenceBeatToTheReviewOfARelabelledAnalysis)
             bool number = false, label = false;
             for (const CanvasTextRecord& r : texts.records) {
                 number = number || r.text == StrFormat("%3d", t + 1);
-                label = label || r.text == CClassificationControlPanel::GetLabelName(g_pTemplate->GetClass(t));
+                label =
+                    label || r.text == CClassificationControlPanel::GetLabelName(g_pTemplate->GetClass(t));
             }
             EXPECT_TRUE(number && label) << t;
         }
