@@ -18,9 +18,9 @@
 #include "app/COndrimaApp.h"
 #include "app/COndrimaView.h"
 #include "classify/HeadlessClassification.h"
-#include "generator/Generator.h"
 #include "data/CTemplate.h"
 #include "data/Globals.h"
+#include "generator/Generator.h"
 #include "host/Globals.h"
 #include "panels/CBeatSelectionPanel.h"
 #include "panels/CClassificationControlPanel.h"
@@ -107,9 +107,10 @@ void BM_ClassificationScreenIdleStep(benchmark::State& state)
     state.counters["steps"] = steps;
     state.counters["templates"] = templates;
     state.counters["texts_drawn"] = static_cast<double>(texts);
-    std::printf("longest idle step of the classification screen: %.2f ms (%d steps, mean %.3f ms, %d templates, "
-                "%zu texts drawn)\n",
-                longest, steps, steps ? total / steps : 0.0, templates, texts);
+    std::printf(
+        "longest idle step of the classification screen: %.2f ms (%d steps, mean %.3f ms, %d templates, "
+        "%zu texts drawn)\n",
+        longest, steps, steps ? total / steps : 0.0, templates, texts);
 }
 BENCHMARK(BM_ClassificationScreenIdleStep)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -119,8 +120,9 @@ int main(int argc, char** argv)
 {
     // The screen of a workstation: 1280 x 1024 on the offscreen platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM",
-                ("offscreen:configfile=" + (kSource / "tests/app/offscreen-1280x1024.json").string()).c_str());
+        qputenv(
+            "QT_QPA_PLATFORM",
+            ("offscreen:configfile=" + (kSource / "tests/app/offscreen-1280x1024.json").string()).c_str());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -184,6 +184,13 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The picks of the review and medians screens (COndrimaViewReviewPicks.cpp).
+    // Review: the trend minute whose one-minute page opens (mode 6).
+    void PickTrendMinute(QPoint point);
+    // Medians: the median (or its strip) to zoom into (7) or to edit (10).
+    void PickMedianToZoom(QPoint point);
+    void PickMedianToEdit(QPoint point);
+
     // What every switch does first: no interaction, the new ScreenMode, no panels.
     void BeginScreenSwitch(ScreenMode mode);
     // The screen's display manager from its layout file, over the view's client area.

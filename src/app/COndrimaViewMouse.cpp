@@ -13,6 +13,9 @@ namespace {
 constexpr int kPickTemplate = 3;
 constexpr int kPickReferenceBeat = 4;
 constexpr int kSimilarBeats = 5;
+constexpr int kPickTrendMinute = 6;
+constexpr int kPickMedianToZoom = 7;
+constexpr int kPickMedianToEdit = 10;
 constexpr int kRrCaliper = 11;
 constexpr int kMarkNoisyPeriod = 9;
 
@@ -71,6 +74,15 @@ void COndrimaView::OnLButtonDown(unsigned flags, QPoint point)
         break;
     case kPickReferenceBeat:
         PickReferenceBeat(point);
+        break;
+    case kPickTrendMinute:
+        PickTrendMinute(point);
+        break;
+    case kPickMedianToZoom:
+        PickMedianToZoom(point);
+        break;
+    case kPickMedianToEdit:
+        PickMedianToEdit(point);
         break;
     default:
         break;

@@ -125,9 +125,11 @@ ScreenLayout BuiltInScreenLayout(int screenMode)
         layout.panes.push_back(Band(kStrip, 1.0f));
         break;
     case 9:
-        // Four trend panes of equal height, each at least the 3.5 cm value span.
-        layout.panes = {Band(0.0f, 0.055f),   Band(0.055f, 0.13f),  Band(0.13f, 0.336f), Band(0.336f, 0.542f),
-                        Band(0.542f, 0.748f), Band(0.748f, 0.954f), Band(0.954f, 1.0f)};
+        // Four trend panes of equal height, each at least the 3.5 cm value
+        // span; the summary boxes' four lines whole in pane 1.
+        layout.panes = {Band(0.0f, 0.046f),     Band(0.046f, 0.152f),   Band(0.152f, 0.3582f),
+                        Band(0.3582f, 0.5644f), Band(0.5644f, 0.7706f), Band(0.7706f, 0.9768f),
+                        Band(0.9768f, 1.0f)};
         break;
     case 10:
         // Six medians side by side, their six strips stacked under them.

@@ -48,7 +48,8 @@ CArrhythmiaSummaryEditor::CArrhythmiaSummaryEditor(QWidget* parent) : QDialog(pa
 
     m_pEdit = new QLineEdit(this);
     m_pEdit->setObjectName(QString::number(kEditId));
-    m_pEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_pEdit));
+    m_pEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_pEdit));
     m_pEdit->setFrame(true);
     m_pEdit->installEventFilter(this);
     m_pOk = new QPushButton(QStringLiteral("OK"), this);

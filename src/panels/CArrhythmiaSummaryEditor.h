@@ -27,7 +27,8 @@ public:
 
     // What the table is read from and written to; unset, the program's
     // objects (g_pArrhythmia, g_pBeatList, g_pDataManager and the view's document).
-    void SetSources(CArrhythmia* events, const CBeatList* beats, int sampleCount, const CDateTime* recordingStart);
+    void SetSources(CArrhythmia* events, const CBeatList* beats, int sampleCount,
+                    const CDateTime* recordingStart);
     // Where the grid is read from (TableDet.cfg in the working folder unless set).
     void SetLayoutFile(const std::string& path) { m_layoutFile = path; }
 

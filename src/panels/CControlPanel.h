@@ -58,6 +58,9 @@ public:
         (void)position;
         (void)count;
     }
+    // The page scroll strip's own: hides its bar and its 12/24-hour button
+    // while the review screen shows its heart-rate-variability pages.
+    virtual void HideForHrv(bool hide) { setVisible(!hide); }
     // The template classification panel: what the idle-time classification draws through.
     virtual ClassificationView* Classification() { return nullptr; }
     // The review panel: its heart-rate-variability pages on or off.

@@ -126,7 +126,8 @@ void CMarkPageEditor::OnBnClickedDelete()
 {
     const int row = m_pList->currentRow();
     if (row < 0 || !m_pDocument) {
-        Reporter().ReportWithIcon("First select an item to Delete", "Select", kButtonsOk, 0.25f, 0.4f, kIconStop);
+        Reporter().ReportWithIcon("First select an item to Delete", "Select", kButtonsOk, 0.25f, 0.4f,
+                                  kIconStop);
         return;
     }
     if (m_nMode == kNoisyData) {

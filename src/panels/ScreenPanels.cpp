@@ -4,15 +4,15 @@
 #include "panels/CClassificationControlPanel.h"
 #include "panels/CControlPanel.h"
 #include "panels/CIdleScreen.h"
+#include "panels/CReviewControlPanel.h"
 #include "panels/CTemplateEditor.h"
+#include "panels/CViewMediansPanel.h"
 
 namespace {
 
 // Dialog resources of the screens' panels and of the scroll strip.
 constexpr int kFullDisclosureDialog = 168;
 constexpr int kOneMinuteDialog = 131;
-constexpr int kReviewDialog = 139;
-constexpr int kMediansDialog = 185;
 constexpr int kScrollStripDialog = 141;
 
 std::unique_ptr<CControlPanel> Plain(int dialogId)
@@ -40,9 +40,9 @@ std::unique_ptr<CControlPanel> MakeScreenPanel(ScreenMode mode)
     case ScreenMode::SimilarBeats:
         return std::make_unique<CTemplateEditor>();
     case ScreenMode::Review:
-        return Plain(kReviewDialog);
+        return std::make_unique<CReviewControlPanel>();
     case ScreenMode::Medians:
-        return Plain(kMediansDialog);
+        return std::make_unique<CViewMediansPanel>();
     case ScreenMode::Download:
         break;
     }

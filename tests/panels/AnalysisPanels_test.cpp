@@ -212,8 +212,8 @@ protected:
         templates->SetBeatCount(1, 0);
         for (int i = 0; i < 5; ++i)
             beats->AddBeat(0, kBeatNormal, 1000 + 80 * i, 60, kBeatNormal);
-        m_view.objects.displayManager.Reset(std::make_unique<CDisplayManager>(
-            Layout("TemplateSimilarBeats.cfg"), 8, &m_view, m_view.size()));
+        m_view.objects.displayManager.Reset(
+            std::make_unique<CDisplayManager>(Layout("TemplateSimilarBeats.cfg"), 8, &m_view, m_view.size()));
         m_view.show();
     }
     CTemplateEditor* Open()

@@ -51,9 +51,9 @@ void SavePicture(QWidget& widget, const std::string& name)
     const fs::path folder = fs::path(std::getenv("HOLTER_BUILD_DIR")) / "output" / "panels";
     fs::create_directories(folder);
     const QSize screen = QGuiApplication::primaryScreen()->size();
-    widget.grab().save(QString::fromStdString(
-        (folder / (name + "-" + std::to_string(screen.width()) + "x" + std::to_string(screen.height()) + ".png"))
-            .string()));
+    widget.grab().save(QString::fromStdString((folder / (name + "-" + std::to_string(screen.width()) + "x" +
+                                                         std::to_string(screen.height()) + ".png"))
+                                                  .string()));
 }
 
 // A widget lies wholly inside its dialog and shows its text whole.

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -44,14 +45,15 @@ const ButtonImage kButtons[] = {
     {"ViewTrends", "View Trends", 100, 25, true},
     {"MarkRR", "Mark RR", 80, 25, true},
     {"Comments", "Comments", 90, 25, true},
-    {"ViewECG", "View ECG", 86, 25, true},
-    {"EditTemplates", "Edit Templates", 116, 25, true},
-    {"ViewMedians", "View Medians", 106, 25, true},
-    {"ViewArrhythmia", "View Arrhythmia", 124, 25, true},
-    {"ReAnalyzeTest", "ReAnalyze Test", 116, 25, true},
-    {"MarkNoise", "Mark Noise", 96, 25, true},
-    {"EditMaxMedian", "Edit Max Median", 124, 25, true},
-    {"EditMinMedian", "Edit Min Median", 124, 25, true},
+    // the review panel's row: two lines each, so that the row fits the screen
+    {"ViewECG", "View\nECG", 38, 25, true},
+    {"EditTemplates", "Edit\nTemplates", 68, 25, true},
+    {"ViewMedians", "View\nMedians", 58, 25, true},
+    {"ViewArrhythmia", "View\nArrhythmia", 74, 25, true},
+    {"ReAnalyzeTest", "ReAnalyze\nTest", 70, 25, true},
+    {"MarkNoise", "Mark\nNoise", 42, 25, true},
+    {"EditMaxMedian", "Edit Max\nMedian", 60, 25, true},
+    {"EditMinMedian", "Edit Min\nMedian", 60, 25, true},
     {"EditFiducialPoints", "Edit Fiducial Points", 150, 28, true},
 };
 
@@ -92,7 +94,8 @@ QImage DrawFace(const ButtonImage& b, Face face)
         p.drawRect(r.adjusted(3, 3, -3, -3));
     }
     QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(b.height >= 40 ? 15 : 11);
+    const bool twoLines = std::strchr(b.label, '\n') != nullptr;
+    font.setPixelSize(b.height >= 40 ? 15 : twoLines ? 10 : 11);
     font.setBold(true);
     p.setFont(font);
     QColor ink = face == Disabled ? shadow : face == Focused ? QColor(0, 0, 160) : QColor(0, 0, 96);
