@@ -127,9 +127,9 @@ ScreenLayout BuiltInScreenLayout(int screenMode)
     case 9:
         // Four trend panes of equal height, each at least the 3.5 cm value
         // span; the summary boxes' four lines whole in pane 1.
-        layout.panes = {Band(0.0f, 0.046f),     Band(0.046f, 0.152f),   Band(0.152f, 0.3582f),
-                        Band(0.3582f, 0.5644f), Band(0.5644f, 0.7706f), Band(0.7706f, 0.9768f),
-                        Band(0.9768f, 1.0f)};
+        layout.panes = {Band(0.0f, 0.0445f),    Band(0.0445f, 0.1548f), Band(0.1548f, 0.3607f),
+                        Band(0.3607f, 0.5666f), Band(0.5666f, 0.7725f), Band(0.7725f, 0.9784f),
+                        Band(0.9784f, 1.0f)};
         break;
     case 10:
         // Six medians side by side, their six strips stacked under them.

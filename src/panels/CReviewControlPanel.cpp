@@ -160,7 +160,8 @@ void CReviewControlPanel::LayOutRow()
                             kIdEditTemplates, kIdMarkNoise,   kIdEditMaxMedian, kIdEditMinMedian};
     const int patientWidth = ComboWidth(m_pPatientEvents, QStringLiteral("Select Event"));
     const int standardWidth = ComboWidth(m_pStandardEvents, QStringLiteral("Standard Events"));
-    const int comboHeight = m_pStandardEvents->sizeHint().height();
+    // On a low screen the lists keep within the panel.
+    const int comboHeight = std::min(m_pStandardEvents->sizeHint().height(), std::max(pane.height() - y, 16));
     int buttons = Button(kIdPrevious)->sizeHint().width() + Button(kIdNext)->sizeHint().width() +
                   Button(kIdExit)->sizeHint().width();
     for (int id : commands)
@@ -179,7 +180,7 @@ void CReviewControlPanel::LayOutRow()
     auto height = [scale](int h) { return scale < 1.0 ? static_cast<int>(h * scale) : h; };
 
     int x = gaps.x0;
-    m_pPatientEvents->setGeometry(x, y, patientWidth, m_pPatientEvents->sizeHint().height());
+    m_pPatientEvents->setGeometry(x, y, patientWidth, comboHeight);
     const int x1 = x + patientWidth + gaps.a;
     CBitmapButton* previous = Button(kIdPrevious);
     CBitmapButton* next = Button(kIdNext);

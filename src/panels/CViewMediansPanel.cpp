@@ -142,15 +142,23 @@ void CViewMediansPanel::DrawMedians()
 void CViewMediansPanel::DrawSlotClock(int slot)
 {
     COndrimaDoc* doc = GetDocument();
-    if (!doc)
+    CDisplayManager* dm = g_pDisplayManager;
+    if (!doc || !dm)
         return;
     CDateTime clock(doc->GetStartTime()->ToCTime() + m_slotPosition[static_cast<std::size_t>(slot)] / 100);
     const int pane = slot + 1;
-    g_pDisplayManager->DrawTextInPane(pane, 0.5f, 0.08f, clock.FormatDate(), kWhite, "Verdana", 3, "XXX",
-                                      PaneBackgroundColour);
-    g_pDisplayManager->DrawTextInPane(
-        pane, 0.5f, 0.25f, StrFormat("%02d:%02d:%02d", clock.Hour(), clock.Minute(), clock.Second()), kCyan,
-        "Verdana", 3, "XXX", PaneBackgroundColour);
+    const std::string date = clock.FormatDate();
+    const std::string time = StrFormat("%02d:%02d:%02d", clock.Hour(), clock.Minute(), clock.Second());
+    // Half way across the pane, or further left where the text would run past its edge.
+    const int width = dm->GetPaneRect(pane).Width();
+    float x = 0.5f;
+    if (auto dc = dm->OpenPaneCanvas(pane); dc && width > 0) {
+        dc->SelectFont(dm->CaptionFont("Verdana", 3));
+        const int widest = std::max(dc->TextExtent(date).cx, dc->TextExtent(time).cx);
+        x = std::clamp(static_cast<float>(width - widest - 2) / static_cast<float>(width), 0.0f, 0.5f);
+    }
+    dm->DrawTextInPane(pane, x, 0.08f, date, kWhite, "Verdana", 3, "XXX", PaneBackgroundColour);
+    dm->DrawTextInPane(pane, x, 0.25f, time, kCyan, "Verdana", 3, "XXX", PaneBackgroundColour);
 }
 
 // ---- Zoom ----------------------------------------------------------------------------

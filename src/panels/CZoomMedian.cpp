@@ -135,11 +135,11 @@ void CZoomMedian::OnInitDialog()
 void CZoomMedian::SizeSurface()
 {
     // The median lies 4/28 of the main width in and its baseline 4/17 of it
-    // down, so the paper is sized from the main window's client area.
+    // down; its texts take their size from the main height and stand 5 % of
+    // the paper's height apart, so the paper is sized from both.
     const int w = g_pDisplayManager ? g_pDisplayManager->MainWidth() : 800;
     const int h = g_pDisplayManager ? g_pDisplayManager->MainHeight() : 600;
-    m_pSurface->setFixedSize(static_cast<int>(w * 0.72),
-                             std::min(static_cast<int>(w * 0.36), static_cast<int>(h * 0.7)));
+    m_pSurface->setFixedSize(static_cast<int>(w * 0.72), static_cast<int>(h * 0.6));
     adjustSize();
 }
 

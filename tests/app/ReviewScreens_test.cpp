@@ -1,0 +1,399 @@
+// The review and medians screens through the real main view, on a generated
+// day classified by the program's own headless classification: the trend
+// window over 12 and 24 hours, a standard event's minute, a trend minute
+// picked with the mouse, the HRV pages, the medians zoomed in and out, and a
+// median's fiducial points edited and found in the trend file after the test
+// is opened again. Pictures of every page go to screens/ in the build folder.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "WorkingFolder.h"
+#include "app/CMainFrame.h"
+#include "app/COndrimaApp.h"
+#include "app/COndrimaView.h"
+#include "app/MainMenu.h"
+#include "classify/HeadlessClassification.h"
+#include "data/CDataManager.h"
+#include "data/COndrimaDoc.h"
+#include "data/CSettings.h"
+#include "data/Globals.h"
+#include "display/CDisplayManager.h"
+#include "generator/Generator.h"
+#include "host/CUserMessageBox.h"
+#include "host/Globals.h"
+#include "panels/CReviewControlPanel.h"
+#include "panels/CViewMediansPanel.h"
+#include "panels/CZoomMedian.h"
+#include "platform/FileUtil.h"
+#include "platform/UserReporter.h"
+#include "platform/qt/CBitmapButton.h"
+#include "platform/qt/Canvas.h"
+#include "platform/qt/DeltaSpinButton.h"
+#include "platform/qt/FontResolver.h"
+#include "support/ScratchDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The generated day, classified once for the process.
+struct ClassifiedDay {
+    bool ok = false;
+    std::string error;
+    fs::path folder;
+    std::string baseName;
+};
+
+const ClassifiedDay& Day()
+{
+    static ClassifiedDay day = [] {
+        ClassifiedDay d;
+        d.folder = fs::temp_directory_path() / ("holter-review-" + std::to_string(::getpid()));
+        fs::create_directories(d.folder);
+        const std::string ecg = (d.folder / "day.ecg").string();
+        if (!synth::WriteEcg(ecg, synth::Generate(synth::DefaultDayScenario()), &d.error))
+            return d;
+        classify::Options options;
+        options.sampleFile = ecg;
+        options.folder = (d.folder / "test").string();
+        const classify::Result result = classify::Classify(options);
+        d.ok = result.ok;
+        d.error = result.error;
+        d.baseName = fs::path(result.baseName).filename().string();
+        return d;
+    }();
+    return day;
+}
+
+class RemoveDay : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        if (!Day().folder.empty())
+            fs::remove_all(Day().folder);
+    }
+};
+[[maybe_unused]] const auto* const kRemoveDay = ::testing::AddGlobalTestEnvironment(new RemoveDay);
+
+// The E, J and Post J bytes of every record of a trend file, and the rest of
+// each record's bytes, walked record by record.
+struct TrendFileRecords {
+    std::vector<std::array<std::uint8_t, 3>> points;
+    std::vector<std::vector<std::uint8_t>> rest;
+};
+
+TrendFileRecords ReadRecords(const std::string& path)
+{
+    TrendFileRecords out;
+    std::vector<std::uint8_t> bytes;
+    if (!ReadWholeFile(path, bytes))
+        return out;
+    std::size_t at = 4;
+    while (at + 6 <= bytes.size()) {
+        const std::size_t length = bytes[at + 4] | (bytes[at + 5] << 8);
+        const std::size_t end = at + 6 + 3 * length;
+        if (end > bytes.size())
+            break;
+        out.points.push_back({bytes[at + 1], bytes[at + 2], bytes[at + 3]});
+        std::vector<std::uint8_t> rest(bytes.begin() + static_cast<long>(at),
+                                       bytes.begin() + static_cast<long>(end));
+        rest[1] = rest[2] = rest[3] = 0;
+        out.rest.push_back(std::move(rest));
+        at = end;
+    }
+    return out;
+}
+
+fs::path ScreensFolder()
+{
+    const fs::path folder = fs::path(std::getenv("HOLTER_BUILD_DIR")) / "screens";
+    fs::create_directories(folder);
+    return folder;
+}
+
+std::string SizeName()
+{
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    return std::to_string(size.width()) + "x" + std::to_string(size.height());
+}
+
+class ReviewScreens : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const ClassifiedDay& day = Day();
+        ASSERT_TRUE(day.ok) << day.error;
+        ASSERT_TRUE(PrepareWorkingFolder(m_work.path(), true));
+        CBitmapButton::SetImageFolder(QString::fromStdString((m_work.path() / "bitmaps").string()));
+        for (const char* extension : {"hol", "ecg", "trd", "bit", "tpt"})
+            fs::copy_file(day.folder / "test" / (day.baseName + "." + extension), Test(extension));
+        m_watcher.setInterval(0);
+        QObject::connect(&m_watcher, &QTimer::timeout, [this] { AnswerBoxes(); });
+        m_watcher.start();
+        ASSERT_TRUE(theApp.InitInstance({}));
+        m_boxes.clear();
+        m_view = theApp.View();
+        COndrimaView::FileChooser chooser;
+        chooser.registryTest = [this] { return std::optional<std::string>(Test("hol")); };
+        m_view->SetFileChooser(chooser);
+    }
+    void TearDown() override
+    {
+        theApp.ExitInstance();
+        m_watcher.stop();
+    }
+
+    std::string Test(const char* extension) const
+    {
+        return (m_tests.path() / (Day().baseName + "." + extension)).string();
+    }
+
+    // The program's message boxes are noted and answered OK; the median
+    // editor is handed to the action waiting for it.
+    void AnswerBoxes()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_lastModal)
+            return;
+        m_lastModal = modal;
+        if (auto* box = qobject_cast<CUserMessageBox*>(modal)) {
+            m_boxes.push_back(box->Text());
+            box->done(kResultOk);
+        } else if (auto* editor = qobject_cast<CZoomMedian*>(modal); editor && m_editorAction) {
+            m_editorAction(*editor);
+            m_editorAction = nullptr;
+        }
+    }
+
+    void Settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+    void Shot(const std::string& name)
+    {
+        Settle();
+        CMainFrame* frame = theApp.MainFrame();
+        const QImage shot = frame->screen()->grabWindow(frame->winId()).toImage();
+        shot.save(QString::fromStdString((ScreensFolder() / (name + "-" + SizeName() + ".png")).string()));
+    }
+    CControlPanel* Panel() const { return m_view->ScreenPanel(); }
+    void Click(int id)
+    {
+        ASSERT_NE(Panel(), nullptr);
+        ASSERT_NE(Panel()->Button(id), nullptr) << id;
+        QTest::mouseClick(Panel()->Button(id), Qt::LeftButton);
+        Settle();
+    }
+    // A left click on the view at the middle of a pane, as the user gives it.
+    void ClickPane(int pane, int x = -1)
+    {
+        const CanvasRect r = g_pDisplayManager->GetPaneWindowRect(pane);
+        const QPoint at(x >= 0 ? x : (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        QTest::mouseClick(m_view, Qt::LeftButton, {}, at);
+        Settle();
+    }
+    // The trend window as the page scroll strip sets it.
+    void TrendWindow(int all24Hours, int startHour)
+    {
+        g_pSettings->SetTrendWindow(all24Hours, startHour);
+        g_pReviewPanel->SetTrendWindow(all24Hours, startHour);
+    }
+    void ExpectSummaryBoxesWhole();
+
+    testsupport::ScratchDir m_work;
+    testsupport::ScratchDir m_tests;
+    testsupport::CurrentDirGuard m_cd{m_work.path()};
+    COndrimaView* m_view = nullptr;
+    QTimer m_watcher;
+    QPointer<QWidget> m_lastModal;
+    std::vector<QString> m_boxes;
+    std::function<void(CZoomMedian&)> m_editorAction;
+};
+
+// Every text of the summary boxes lies whole inside pane 1, and the lines of
+// one column do not run into each other.
+void ReviewScreens::ExpectSummaryBoxesWhole()
+{
+    CanvasTextLog log;
+    g_pReviewPanel->DrawStandardEventSummary();
+    const int height = g_pDisplayManager->GetPaneRect(1).Height();
+    struct Ink {
+        int x;
+        QRect rect;
+        std::string text;
+    };
+    std::vector<Ink> inks;
+    for (const CanvasTextRecord& r : log.records) {
+        QFont font(ResolveFontFamily(r.font.face));
+        font.setPixelSize(std::abs(r.font.height));
+        font.setKerning(false);
+        font.setWeight(static_cast<QFont::Weight>(r.font.weight));
+        const QFontMetrics fm(font);
+        const QRect ink =
+            fm.boundingRect(QString::fromLatin1(r.text.c_str())).translated(r.x, r.y + fm.ascent());
+        EXPECT_GE(ink.top(), 0) << r.text;
+        EXPECT_LT(ink.bottom(), height) << r.text;
+        inks.push_back({r.x, ink, r.text});
+    }
+    ASSERT_GE(inks.size(), 8u);
+    for (std::size_t a = 0; a < inks.size(); ++a)
+        for (std::size_t b = a + 1; b < inks.size(); ++b) {
+            if (inks[a].x == inks[b].x && inks[a].rect.top() != inks[b].rect.top()) {
+                EXPECT_FALSE(inks[a].rect.intersects(inks[b].rect)) << inks[a].text << " / " << inks[b].text;
+            }
+        }
+}
+
+TEST_F(ReviewScreens, ReviewTrendsEventsMediansAndAFiducialEditFoundAfterReopening)
+{
+    // Idle -> review.
+    m_view->OnCommand(kIdReviewTest);
+    Settle();
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
+    ASSERT_NE(g_pReviewPanel, nullptr);
+    ASSERT_EQ(m_view->ScreenPanel(), static_cast<CControlPanel*>(g_pReviewPanel));
+    ExpectSummaryBoxesWhole();
+
+    // The three trend pages over the whole day, then 12-hour windows paged by the hour.
+    for (int page = 1; page <= 3; ++page) {
+        EXPECT_EQ(g_pReviewPanel->Pages().TrendPage(), page);
+        Shot("Review-Trend" + std::to_string(page) + "-24h");
+        QTest::keyClick(m_view, Qt::Key_Right);
+    }
+    EXPECT_EQ(g_pReviewPanel->Pages().TrendPage(), 3);
+    for (int hour = 0; hour <= 12; ++hour)
+        TrendWindow(0, hour);
+    EXPECT_EQ(g_pReviewPanel->TrendStartHour(), 12);
+    Shot("Review-Trend3-12h-from12");
+    QTest::keyClick(m_view, Qt::Key_Left);
+    QTest::keyClick(m_view, Qt::Key_Left);
+    EXPECT_EQ(g_pReviewPanel->Pages().TrendPage(), 1);
+    Shot("Review-Trend1-12h-from12");
+
+    // A trend minute picked after View ECG opens its one-minute page.
+    Click(CReviewControlPanel::kIdViewEcg);
+    EXPECT_EQ(m_view->GetInteractionMode(), 6);
+    const int x = g_pDisplayManager->TrendMinuteX()[60];
+    ClickPane(3, x);
+    EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::OneMinuteFromReviewTrend);
+    EXPECT_NEAR(g_pSettings->GetTrendMinute(), 12 * 60 + 60, 1);
+    EXPECT_EQ(m_view->GetInteractionMode(), -1);
+    m_view->ShowReview();
+    Settle();
+    // The window and the page came back with the review screen.
+    EXPECT_EQ(g_pReviewPanel->TrendStartHour(), 12);
+    EXPECT_EQ(g_pReviewPanel->Pages().TrendPage(), 1);
+    TrendWindow(1, 0);
+
+    // A standard event's minute.
+    QComboBox* events = g_pReviewPanel->StandardEventList();
+    const int maxHr = g_pReviewPanel->StandardEvents().Position(0);
+    events->setCurrentIndex(1);
+    Settle();
+    EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::OneMinuteFromReview);
+    EXPECT_EQ(g_pSettings->GetCurrentPosition(), maxHr);
+    EXPECT_EQ(g_pSettings->GetStandardEvent(), 1);
+    m_view->ShowReview();
+    Settle();
+
+    // The HRV pages, stepped with the arrows, and Back.
+    m_view->OnCommand(kIdHrvReport);
+    for (int page = 1; page <= 4; ++page) {
+        EXPECT_EQ(g_pReviewPanel->Pages().HrvPage(), page);
+        Shot("Review-Hrv" + std::to_string(page));
+        QTest::keyClick(m_view, Qt::Key_Right);
+    }
+    Click(CReviewControlPanel::kIdBack);
+    EXPECT_FALSE(m_view->IsHrvReport());
+    EXPECT_FALSE(g_pReviewPanel->Pages().IsHrvMode());
+
+    // The medians: zoom in twice, out once.
+    Click(CReviewControlPanel::kIdViewMedians);
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::Medians);
+    ASSERT_NE(g_pViewMediansPanel, nullptr);
+    CViewMediansPanel* medians = g_pViewMediansPanel;
+    ASSERT_EQ(medians->Zoom().Levels(), 5);
+    Shot("Medians-Level0");
+    Click(CViewMediansPanel::kIdZoomIn);
+    EXPECT_EQ(m_view->GetInteractionMode(), 7);
+    ClickPane(4); // the fourth median
+    EXPECT_EQ(medians->Zoom().Level(), 1);
+    EXPECT_EQ(m_view->GetInteractionMode(), -1);
+    Click(CViewMediansPanel::kIdZoomIn);
+    ClickPane(9); // the strip under the third median
+    EXPECT_EQ(medians->Zoom().Level(), 2);
+    Shot("Medians-Level2");
+    Click(CViewMediansPanel::kIdZoomOut);
+    EXPECT_EQ(medians->Zoom().Level(), 1);
+    EXPECT_EQ(medians->Zoom().Offset(), 3 * medians->Zoom().Step(0));
+
+    // A median's fiducial points: J two samples later, Post J with it.
+    const int slot = 4;
+    const MedianZoomTree::RecordRange range = medians->Zoom().EditRange(slot);
+    const FiducialPoints before = medians->Fiducials(slot);
+    const TrendFileRecords stored = ReadRecords(Test("trd"));
+    ASSERT_EQ(static_cast<int>(stored.points.size()), theApp.Document()->GetTrendRecordCount());
+    Click(CViewMediansPanel::kIdEditFiducialPoints);
+    EXPECT_EQ(m_view->GetInteractionMode(), 10);
+    bool edited = false;
+    m_editorAction = [&](CZoomMedian& editor) {
+        edited = true;
+        editor.grab().save(
+            QString::fromStdString((ScreensFolder() / ("ZoomMedian-" + SizeName() + ".png")).string()));
+        editor.Spin(CZoomMedian::kIdJSpin)->RightArrow()->click();
+        editor.Spin(CZoomMedian::kIdJSpin)->RightArrow()->click();
+        editor.GridCheck()->click();
+        editor.grab().save(
+            QString::fromStdString((ScreensFolder() / ("ZoomMedian-Moved-" + SizeName() + ".png")).string()));
+        editor.accept();
+    };
+    ClickPane(slot + 1);
+    ASSERT_TRUE(edited);
+    const FiducialPoints after{before.e, static_cast<std::uint8_t>(before.j + 2),
+                               static_cast<std::uint8_t>(before.postJ + 2)};
+    EXPECT_EQ(medians->Fiducials(slot), after);
+    Shot("Medians-Edited");
+    Click(CViewMediansPanel::kIdBack);
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
+
+    // The test opened again: the records of the median's interval carry the
+    // new points, every other byte of the trend file is as it was.
+    m_view->ShowIdleScreen();
+    m_view->OnCommand(kIdReviewTest);
+    Settle();
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
+    const TrendFileRecords now = ReadRecords(Test("trd"));
+    ASSERT_EQ(now.points.size(), stored.points.size());
+    int changed = 0;
+    for (int r = 0; r < static_cast<int>(now.points.size()); ++r) {
+        const std::size_t i = static_cast<std::size_t>(r);
+        ASSERT_TRUE(now.rest[i] == stored.rest[i]) << r;
+        if (r >= range.first && r <= range.last) {
+            EXPECT_EQ(now.points[i], (std::array<std::uint8_t, 3>{after.e, after.j, after.postJ})) << r;
+            EXPECT_EQ(g_pDataManager->GetJPoint(r), after.j) << r;
+        } else {
+            EXPECT_EQ(now.points[i], stored.points[i]) << r;
+        }
+        changed += now.points[i] != stored.points[i];
+    }
+    EXPECT_GT(changed, 0);
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().toStdString();
+}
+
+} // namespace
