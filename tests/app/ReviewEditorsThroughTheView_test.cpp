@@ -7,9 +7,9 @@
 // change is found in the saved test document. Pictures of the viewer go to
 // screens/ in the build folder.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -169,9 +169,9 @@ protected:
         const fs::path folder = fs::path(std::getenv("HOLTER_BUILD_DIR")) / "screens";
         fs::create_directories(folder);
         const QSize size = QGuiApplication::primaryScreen()->size();
-        widget.grab().save(QString::fromStdString(
-            (folder / (name + "-" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png"))
-                .string()));
+        widget.grab().save(QString::fromStdString((folder / (name + "-" + std::to_string(size.width()) + "x" +
+                                                             std::to_string(size.height()) + ".png"))
+                                                      .string()));
     }
 
     // The viewer as the review panel's View Arrhythmia runs it.
@@ -267,7 +267,8 @@ TEST_F(ReviewEditorsThroughTheView, EveryChangeReachesTheSavedTest)
         EXPECT_EQ(browser.CurrentStart(), vtach[1]);
         Picture(viewer, "ArrhythmiaViewer-VTach");
         // A Ctrl-click selects the run: its strip is drawn on the selected look.
-        QTest::mouseClick(&viewer, Qt::LeftButton, Qt::ControlModifier, QPoint(viewer.width() / 2, viewer.height() / 3));
+        QTest::mouseClick(&viewer, Qt::LeftButton, Qt::ControlModifier,
+                          QPoint(viewer.width() / 2, viewer.height() / 3));
         EXPECT_TRUE(browser.IsCurrentSelected());
         Picture(viewer, "ArrhythmiaViewer-Selected");
         moved = browser.CurrentStart();
@@ -361,6 +362,30 @@ TEST_F(ReviewEditorsThroughTheView, EveryChangeReachesTheSavedTest)
     EXPECT_EQ(pages.FindPage(CPage::kArrhythmiaEvent, deleted, -1, "Isolated VE", -1), -1);
     events.GetHourlyTable(CArrhythmia::kSveTach, sveTach, 1);
     EXPECT_EQ(sveTach[hour], edited);
+
+    // Edit > Marked Noisy Data: a period marked after the analysis deleted,
+    // and the test analysed again once the editor closes.
+    doc->MarkNoisyPeriod(30, 35);
+    int starts[1440], ends[1440], before = 0;
+    const int periods = doc->GetNoisyPeriods(starts, ends, &before);
+    ASSERT_EQ(periods - before, 1);
+    Then([&] {
+        auto* editor = qobject_cast<CMarkPageEditor*>(QApplication::activeModalWidget());
+        ASSERT_NE(editor, nullptr);
+        ASSERT_EQ(editor->List()->count(), 1);
+        editor->List()->setCurrentRow(0);
+        editor->DeleteButton()->click();
+        editor->accept();
+    });
+    m_view->OnCommand(kIdMarkedNoisyData);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
+    COndrimaDoc analysed;
+    ASSERT_TRUE(analysed.OnOpenDocument(Path("hol")));
+    theApp.SetScreenMode(screen);
+    EXPECT_EQ(analysed.GetNoisyPeriods(starts, ends, &before), periods - 1);
+    // The analysis ran again: the moved run is VTach once more.
+    EXPECT_TRUE(Holds(Starts(*analysed.GetArrhythmia(), CArrhythmia::kVTach), moved));
 }
 
 } // namespace
