@@ -29,11 +29,12 @@
 
 namespace {
 
-constexpr const char* kRadioCaptions[12] = {"Pauses", "Bigeminy", "Trigeminy", "Isolated VE", "VE Pair", "V tach",
-                                            "R On T", "Sve",      "Sve pair",  "Sve tach",    "Bradycardia",
-                                            "Tachycardia"};
-constexpr const char* kRadioTips[12] = {"Pause", "Bigeminy", "Trigeminy", "Isolated VE", "VE Pair",     "VTach",
-                                        "R On T", "SVE",     "SVE Pair",  "SVE Tach",    "Bradycardia", "Tachycardia"};
+constexpr const char* kRadioCaptions[12] = {"Pauses",   "Bigeminy", "Trigeminy",   "Isolated VE",
+                                            "VE Pair",  "V tach",   "R On T",      "Sve",
+                                            "Sve pair", "Sve tach", "Bradycardia", "Tachycardia"};
+constexpr const char* kRadioTips[12] = {"Pause",    "Bigeminy", "Trigeminy",   "Isolated VE",
+                                        "VE Pair",  "VTach",    "R On T",      "SVE",
+                                        "SVE Pair", "SVE Tach", "Bradycardia", "Tachycardia"};
 constexpr int kControlHeight = 25;
 constexpr int kCaptionHeight = 23;
 constexpr int kComboDropHeight = 100;
@@ -212,7 +213,8 @@ void CArrhythmiaViewer::InitControls()
     auto widthOf = [this](QWidget* w) {
         // The pause time keeps its room while hidden, so the row stands still between types.
         if (w == m_pPauseTime)
-            return m_pPauseTime->fontMetrics().horizontalAdvance(QStringLiteral("Pause time 0:00:00 Hrs.")) + 4;
+            return m_pPauseTime->fontMetrics().horizontalAdvance(QStringLiteral("Pause time 0:00:00 Hrs.")) +
+                   4;
         return w->sizeHint().width();
     };
     auto shown = [this](QWidget* w) { return w == m_pPauseTime || w->isVisibleTo(this); };
@@ -351,9 +353,9 @@ void CArrhythmiaViewer::OnMarkPage()
         return;
     if (m_pMarkPage->isChecked()) {
         if (!m_browser.MarkCurrent(*m_pMarkedPages)) {
-            Reporter().ReportWithIcon(
-                "Maximum 100 pages can be marked for printing.\nPlease delete few pages and then mark new page",
-                "Attention", kButtonsOk, 0.25f, 0.4f, kIconStop);
+            Reporter().ReportWithIcon("Maximum 100 pages can be marked for printing.\nPlease delete few "
+                                      "pages and then mark new page",
+                                      "Attention", kButtonsOk, 0.25f, 0.4f, kIconStop);
             m_pMarkPage->setChecked(false);
         }
     } else {
@@ -395,7 +397,8 @@ void CArrhythmiaViewer::Refresh()
         m_pMarkedPages->GetPage(entry, comment, position, channel, m_strLabel, length, edited);
     }
     m_pMarkPage->setChecked(entry >= 0);
-    m_pLabels->setCurrentIndex(entry >= 0 ? m_browser.EntryOfLabel(m_strLabel) : (m_pLabels->count() ? 0 : -1));
+    m_pLabels->setCurrentIndex(entry >= 0 ? m_browser.EntryOfLabel(m_strLabel)
+                                          : (m_pLabels->count() ? 0 : -1));
     m_pLabels->setEnabled(entry >= 0);
     m_bComboShowsLabel = entry >= 0 && m_pLabels->currentIndex() > 0;
     m_pMarkPage->setEnabled(m_browser.HasEvents());

@@ -64,8 +64,8 @@ void CArrhythmiaViewer::DrawHeader(Canvas& dc, const CanvasRect& client)
 {
     const bool selected = m_browser.IsCurrentSelected();
     // A selected event's strip lies on a light grey area that ends above the timeline.
-    const CanvasRect area = selected ? Fractions(client, 0.055, 0.08, 0.85, 0.69)
-                                     : Fractions(client, 0.055, 0.08, 0.85, 0.828);
+    const CanvasRect area =
+        selected ? Fractions(client, 0.055, 0.08, 0.85, 0.69) : Fractions(client, 0.055, 0.08, 0.85, 0.828);
     dc.FillRect(area, selected ? kSelectedArea : kViewerBack);
 
     const ArrhythmiaBrowser::Strip strip = m_browser.CurrentStrip();
@@ -84,8 +84,9 @@ void CArrhythmiaViewer::DrawHeader(Canvas& dc, const CanvasRect& client)
     }
     // The strip inside the area, so a selected one shows the grey around it.
     const CanvasRect stripRect = Fractions(client, 0.055, 0.09, 0.85, 0.68);
-    m_pDisplay->DrawArrhythmiaStrip(dc, stripRect, channels, strip.offset, m_browser.CurrentDuration(), kEventColour,
-                                    heartRate, m_pGrid->isChecked(), selected, ArrhythmiaBrowser::kStripSamples);
+    m_pDisplay->DrawArrhythmiaStrip(dc, stripRect, channels, strip.offset, m_browser.CurrentDuration(),
+                                    kEventColour, heartRate, m_pGrid->isChecked(), selected,
+                                    ArrhythmiaBrowser::kStripSamples);
 }
 
 void CArrhythmiaViewer::DrawEventCounter(Canvas& dc, const CanvasRect& client)
@@ -94,7 +95,8 @@ void CArrhythmiaViewer::DrawEventCounter(Canvas& dc, const CanvasRect& client)
     if (count < 1)
         return;
     // Below the top row of controls where the window is too low for 5.2 %.
-    const float below = static_cast<float>(m_pBack->geometry().bottom() + 3) / static_cast<float>(client.Height());
+    const float below =
+        static_cast<float>(m_pBack->geometry().bottom() + 3) / static_cast<float>(client.Height());
     m_pDisplay->DrawPageCounter(dc, 0.87f, std::max(0.052f, below), client, kSelectedArea, m_browser.Index(),
                                 count - 1);
 }

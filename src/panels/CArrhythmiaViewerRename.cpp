@@ -33,10 +33,11 @@ bool CArrhythmiaViewer::ConfirmMarkedMoves()
 {
     if (!m_pMarkedPages || !m_browser.AnyMoveMarked(*m_pMarkedPages))
         return true;
-    const int answer = Reporter().ReportWithIcon(
-        "Any page marked for printing & \nwhich is selected for editing \nwill be removed from the marked page "
-        "list. \nDo you wish to continue?",
-        "Change Arrhythmia type", kButtonsYesNo, 0.25f, 0.4f, kIconInformation);
+    const int answer =
+        Reporter().ReportWithIcon("Any page marked for printing & \nwhich is selected for editing \nwill be "
+                                  "removed from the marked page "
+                                  "list. \nDo you wish to continue?",
+                                  "Change Arrhythmia type", kButtonsYesNo, 0.25f, 0.4f, kIconInformation);
     if (answer != kResultYes)
         return false;
     // Only the events the move takes lose their marks; they stay removed
@@ -68,8 +69,9 @@ void CArrhythmiaViewer::RenameArrhythmia(int target)
         return;
     CUserMessageBox wait(this);
     wait.SetParameters(QStringLiteral("Renaming of Arrhythmia type   Please Wait..."),
-                       QStringLiteral("Attention Please!!!"), QStringLiteral("Verdana"), 3, QColor(212, 208, 200),
-                       0.3f, 0.5f, kButtonsNone, QColor(0, 0, 0), CUserMessageBox::kIconAsterisk);
+                       QStringLiteral("Attention Please!!!"), QStringLiteral("Verdana"), 3,
+                       QColor(212, 208, 200), 0.3f, 0.5f, kButtonsNone, QColor(0, 0, 0),
+                       CUserMessageBox::kIconAsterisk);
     wait.Create();
     const ArrhythmiaBrowser::RenameResult result = m_browser.Rename(target, *m_pEvents, m_pBeats);
     if (!result.message.empty())
@@ -86,6 +88,7 @@ void CArrhythmiaViewer::RenameArrhythmia(int target)
     if (m_browser.HasEvents())
         return;
     repaint();
-    Reporter().ReportWithIcon("No Arrhythmias Detected", "Attention Please", kButtonsOk, 0.25f, 0.4f, kIconStop);
+    Reporter().ReportWithIcon("No Arrhythmias Detected", "Attention Please", kButtonsOk, 0.25f, 0.4f,
+                              kIconStop);
     accept();
 }

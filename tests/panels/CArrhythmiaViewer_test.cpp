@@ -189,8 +189,9 @@ TEST_F(ViewerTest, PauseTimeAndAFullMarkedPageList)
         viewer.MarkPageBox()->click();
         EXPECT_FALSE(viewer.MarkPageBox()->isChecked());
         ASSERT_EQ(m_reporter.messages.size(), 1u);
-        EXPECT_EQ(m_reporter.messages[0].text,
-                  "Maximum 100 pages can be marked for printing.\nPlease delete few pages and then mark new page");
+        EXPECT_EQ(
+            m_reporter.messages[0].text,
+            "Maximum 100 pages can be marked for printing.\nPlease delete few pages and then mark new page");
         EXPECT_EQ(m_reporter.messages[0].title, "Attention");
         viewer.TypeRadio(CArrhythmia::kSve)->click();
         EXPECT_FALSE(viewer.PauseTime()->isVisible());
