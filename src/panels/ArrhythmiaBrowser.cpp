@@ -119,56 +119,23 @@ std::string ArrhythmiaBrowser::PauseText(int durationSamples)
 
 void ArrhythmiaBrowser::ClearSelection()
 {
-    m_selected.assign(static_cast<std::size_t>(Count(m_type)), false);
-    m_selectedCount = 0;
-    m_anchor = -1;
+    m_selection = ThumbnailSelection(Count(m_type));
 }
 
-bool ArrhythmiaBrowser::IsSelected(int index) const
+void ArrhythmiaBrowser::ClickEvent(ThumbnailClick click)
 {
-    return index >= 0 && index < static_cast<int>(m_selected.size()) &&
-           m_selected[static_cast<std::size_t>(index)];
-}
-
-void ArrhythmiaBrowser::ClickEvent(Click click)
-{
-    const int index = Index();
-    if (Count(m_type) <= 0)
-        return;
-    switch (click) {
-    case Click::Plain:
-        ClearSelection();
-        break;
-    case Click::Shift: {
-        // An anchor left past the end by a move stands on the last event.
-        const int anchor = m_anchor >= 0 ? std::min(m_anchor, Count(m_type) - 1) : 0;
-        ClearSelection();
-        m_anchor = anchor;
-        for (int i = std::min(anchor, index); i <= std::max(anchor, index); ++i)
-            m_selected[static_cast<std::size_t>(i)] = true;
-        m_selectedCount = std::abs(anchor - index) + 1;
-        break;
-    }
-    case Click::Ctrl: {
-        m_anchor = index;
-        const bool selected = !m_selected[static_cast<std::size_t>(index)];
-        m_selected[static_cast<std::size_t>(index)] = selected;
-        m_selectedCount += selected ? 1 : -1;
-        break;
-    }
-    case Click::Other:
-        break;
-    }
+    if (Count(m_type) > 0)
+        m_selection.Click(click, Index());
 }
 
 void ArrhythmiaBrowser::SelectAll(bool on)
 {
     ClearSelection();
-    if (!on)
+    if (!on || Count(m_type) <= 0)
         return;
-    m_selected.assign(m_selected.size(), true);
-    m_selectedCount = Count(m_type);
-    m_anchor = 0;
+    // From the first event, which becomes the anchor, to the last.
+    m_selection.Toggle(0);
+    m_selection.SelectRange(Count(m_type) - 1);
 }
 
 std::vector<int> ArrhythmiaBrowser::EventsToMove() const
@@ -176,8 +143,8 @@ std::vector<int> ArrhythmiaBrowser::EventsToMove() const
     std::vector<int> events;
     if (Count(m_type) <= 0)
         return events;
-    for (int i = 0; i < static_cast<int>(m_selected.size()); ++i)
-        if (m_selected[static_cast<std::size_t>(i)])
+    for (int i = 0; i < m_selection.Capacity(); ++i)
+        if (m_selection.IsSelected(i))
             events.push_back(i);
     if (events.empty())
         events.push_back(Index());
@@ -259,7 +226,7 @@ ArrhythmiaBrowser::RenameResult ArrhythmiaBrowser::Rename(int target, CArrhythmi
     if (!m_hasEvents || target == m_type || target < 0 || target > kToNoise)
         return result;
     const bool toType = target < kTypes;
-    const bool selection = m_selectedCount > 0;
+    const bool selection = SelectedCount() > 0;
     const std::vector<int> events = EventsToMove();
     const int room = toType ? kCapacity - Count(target) : static_cast<int>(events.size());
     const int n = std::min(static_cast<int>(events.size()), room);
@@ -276,10 +243,11 @@ ArrhythmiaBrowser::RenameResult ArrhythmiaBrowser::Rename(int target, CArrhythmi
     for (int k = 0; k < n; ++k)
         MoveOne(events[static_cast<std::size_t>(k)] - k, target, table, beats);
     result.moved = n;
+    // A single move keeps the anchor while it still stands on an event.
     if (selection)
         ClearSelection();
     else
-        m_selected.assign(static_cast<std::size_t>(Count(m_type)), false);
+        m_selection.Resize(Count(m_type));
     result.targetHoldsEvents = toType && Count(target) > 0;
     if (Count(m_type) == 0) {
         ShowNextTypeWithEvents();

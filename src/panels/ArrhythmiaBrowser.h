@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/CArrhythmia.h"
+#include "panels/ThumbnailSelection.h"
 
 class CBeatList;
 class CPage;
@@ -75,16 +76,15 @@ public:
     static std::string PauseText(int durationSamples);
 
     // ---- Selection of events of the type shown ----------------------------
-    enum class Click { Plain, Shift, Ctrl, Other };
     // A left click acts on the event shown: plain clears the selection, Shift
     // selects from the anchor (or the first event) to it, Ctrl turns it over.
-    void ClickEvent(Click click);
+    void ClickEvent(ThumbnailClick click);
     void SelectAll(bool on);
     void ClearSelection();
-    bool IsSelected(int index) const;
+    bool IsSelected(int index) const { return m_selection.IsSelected(index); }
     bool IsCurrentSelected() const { return IsSelected(Index()); }
-    int SelectedCount() const { return m_selectedCount; }
-    int Anchor() const { return m_anchor; }
+    int SelectedCount() const { return m_selection.SelectedCount(); }
+    int Anchor() const { return m_selection.Anchor(); }
     // What a move acts on: the selected events in index order, or the event
     // shown when nothing is selected.
     std::vector<int> EventsToMove() const;
@@ -143,7 +143,5 @@ private:
     bool m_hasEvents = false;
     bool m_movedAny = false;
     bool m_relabelledBeats = false;
-    std::vector<bool> m_selected;
-    int m_selectedCount = 0;
-    int m_anchor = -1;
+    ThumbnailSelection m_selection;
 };

@@ -15,8 +15,8 @@ void CArrhythmiaViewer::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && event->buttons() == Qt::LeftButton) {
         const Qt::KeyboardModifiers keys = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
-        using Click = ArrhythmiaBrowser::Click;
-        Click click = Click::Other;
+        using Click = ThumbnailClick;
+        Click click = Click::None;
         if (keys == Qt::NoModifier)
             click = Click::Plain;
         else if (keys == Qt::ShiftModifier)

@@ -13,7 +13,7 @@
 
 namespace {
 
-using Click = ArrhythmiaBrowser::Click;
+using Click = ThumbnailClick;
 
 struct Event {
     int type, start, duration, firstBeat = 0, beatCount = 0;
@@ -151,7 +151,7 @@ TEST(ArrhythmiaBrowser, SelectionByClicks)
     EXPECT_EQ(selected(), (std::vector<int>{4, 5, 6}));
     EXPECT_EQ(browser.SelectedCount(), 3);
     // Ctrl and Shift together do nothing; a plain click clears everything.
-    browser.ClickEvent(Click::Other);
+    browser.ClickEvent(Click::None);
     EXPECT_EQ(browser.SelectedCount(), 3);
     browser.SelectAll(true);
     EXPECT_EQ(browser.SelectedCount(), 8);
