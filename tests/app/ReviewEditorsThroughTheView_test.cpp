@@ -270,6 +270,7 @@ TEST_F(ReviewEditorsThroughTheView, EveryChangeReachesTheSavedTest)
         QTest::mouseClick(&viewer, Qt::LeftButton, Qt::ControlModifier,
                           QPoint(viewer.width() / 2, viewer.height() / 3));
         EXPECT_TRUE(browser.IsCurrentSelected());
+        viewer.GridBox()->click();
         Picture(viewer, "ArrhythmiaViewer-Selected");
         moved = browser.CurrentStart();
         RightClick(viewer, QStringLiteral("SVE Tach"));
