@@ -23,6 +23,7 @@
 #include "host/CUserMessageBox.h"
 #include "host/Globals.h"
 #include "host/ViewHost.h"
+#include "panels/CArrhythmiaViewer.h"
 #include "panels/CZoomMedian.h"
 #include "platform/UserReporter.h"
 #include "platform/qt/CBitmapButton.h"
@@ -434,8 +435,9 @@ void CReviewControlPanel::OnBnClickedViewArrhythmia()
 
 void CReviewControlPanel::RunArrhythmiaViewer()
 {
-    Message(QStringLiteral("The arrhythmia viewer is not part of the program yet."),
-            QStringLiteral("Attention !"));
+    CArrhythmiaViewer viewer;
+    viewer.SetDocument(GetDocument());
+    viewer.exec();
 }
 
 void CReviewControlPanel::OnCbnSelchangePatientEvent(int index)

@@ -100,8 +100,7 @@ private:
     // Opens the median editor on the minute of the largest positive or
     // negative ST level; moved points go into that minute's last record.
     void EditStMedian(bool positive);
-    // The arrhythmia viewer of the test, modal; tells the user while the
-    // program has no viewer.
+    // The arrhythmia viewer of the test, modal.
     void RunArrhythmiaViewer();
 
     int m_nPatientEventIndex = -1;

@@ -45,6 +45,7 @@
 #include "panels/CArrhythmiaViewer.h"
 #include "panels/CDoubleScrollBar.h"
 #include "panels/CMarkPageEditor.h"
+#include "panels/CReviewControlPanel.h"
 #include "platform/UserReporter.h"
 #include "platform/qt/BitmapCheckBox.h"
 #include "platform/qt/CBitmapButton.h"
@@ -174,17 +175,27 @@ protected:
                                                       .string()));
     }
 
-    // The viewer as the review panel's View Arrhythmia runs it.
+    // The viewer opened by the review panel's View Arrhythmia button.
     void RunViewer(const std::function<void(CArrhythmiaViewer&)>& steps)
     {
-        CArrhythmiaViewer viewer;
-        viewer.SetDocument(m_view->GetDocument());
+        bool ran = false;
         Then([&] {
-            steps(viewer);
-            if (viewer.isVisible())
-                viewer.BackButton()->click();
+            CArrhythmiaViewer* viewer = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* v = qobject_cast<CArrhythmiaViewer*>(w); v && v->isVisible())
+                    viewer = v;
+            if (!viewer)
+                return;
+            ran = true;
+            steps(*viewer);
+            if (viewer->isVisible())
+                viewer->BackButton()->click();
         });
-        viewer.exec();
+        CControlPanel* panel = m_view->ScreenPanel();
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(panel->Button(CReviewControlPanel::kIdViewArrhythmia), nullptr);
+        QTest::mouseClick(panel->Button(CReviewControlPanel::kIdViewArrhythmia), Qt::LeftButton);
+        EXPECT_TRUE(ran) << "the review panel opened no viewer";
     }
 
     void RightClick(CArrhythmiaViewer& viewer, const QString& choice)
