@@ -10,6 +10,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 
 #include "data/CArrhythmia.h"
 #include "data/CBeatList.h"
@@ -323,7 +324,9 @@ void CArrhythmiaViewer::OnScroll(int code)
         NextEvent();
         return;
     case Code::ThumbTrack: {
-        m_browser.ShowEvent(static_cast<int>(m_pScroll->GetTrackPos()));
+        // Rounded: truncation maps the thumb of an event back just below it,
+        // so a drag that does not move the thumb would step back one event.
+        m_browser.ShowEvent(static_cast<int>(std::lround(m_pScroll->GetTrackPos())));
         m_pScroll->SetPos(m_browser.Index());
         const QString tip = QString::number(m_browser.Index() + 1);
         m_pScroll->setToolTip(tip);

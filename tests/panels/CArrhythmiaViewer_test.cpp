@@ -16,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/AppScreenMode.h"
 #include "data/CArrhythmia.h"
@@ -25,6 +27,7 @@
 #include "data/LabelsFile.h"
 #include "display/CDisplayManager.h"
 #include "panels/CArrhythmiaViewer.h"
+#include "panels/CDoubleScrollBar.h"
 #include "platform/qt/BitmapCheckBox.h"
 #include "platform/qt/CBitmapButton.h"
 #include "support/FakeReporter.h"
@@ -143,6 +146,23 @@ TEST_F(ViewerTest, OnlyBradycardiaWithoutALabelsFile)
     });
     EXPECT_EQ(Saved()->GetMarkedPages()->GetCount(), 1);
     EXPECT_TRUE(m_reporter.messages.empty());
+}
+
+TEST_F(ViewerTest, TheDraggedThumbShowsTheEventItStandsOn)
+{
+    for (int i = 0; i < 4; ++i)
+        Add(CArrhythmia::kSve, 10000 * (i + 1), 80);
+    Run([&](CArrhythmiaViewer& viewer) {
+        CDoubleScrollBar* bar = viewer.ScrollBar();
+        // Native thumb positions of the events 0..3 on 0..32,767: 0, 10,922, 21,844, 32,767.
+        // The two inner ones map back just below their event: a drag must not truncate them.
+        for (const auto& [native, event] : std::vector<std::pair<int, int>>{
+                 {32767, 3}, {10922, 1}, {21844, 2}, {0, 0}, {16000, 1}, {17000, 2}}) {
+            bar->setSliderPosition(native);
+            EXPECT_EQ(viewer.Browser().Index(), event) << native;
+            EXPECT_EQ(bar->sliderPosition(), bar->Range().NativeThumb()) << native;
+        }
+    });
 }
 
 TEST_F(ViewerTest, PrintLabelsOfAMarkedEvent)
