@@ -246,6 +246,14 @@ private:
     void RelabelBeats(int beatClass);
     void RelabelOneBeat(int beatClass, int templateIndex);
     void RelabelSelectedBeats(int beatClass, int templateIndex);
+    // The picks of the paging screens (COndrimaViewPagingPicks.cpp): a
+    // full-disclosure minute (mode 0), a noisy period (9), the caliper (11).
+    static bool IsOnEcgPage(QPoint point);
+    void PickFullDisclosureMinute(QPoint point);
+    void PickNoisyPeriod(QPoint point);
+    void PickRrInterval(QPoint point);
+    void ShowRrInterval(QPoint point);
+    void TellPick(const char* text);
 
     COndrimaDoc* m_pDocument = nullptr;
     // The "Configure" sheet, kept for the whole run once the program has it.

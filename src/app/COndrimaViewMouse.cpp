@@ -6,10 +6,12 @@
 #include <QMouseEvent>
 
 #include "display/CDisplayManager.h"
+#include "panels/CFullDisclosureControlPanel.h"
 
 namespace {
 
 // InteractionMode
+constexpr int kPickMinute = 0;
 constexpr int kPickTemplate = 3;
 constexpr int kPickReferenceBeat = 4;
 constexpr int kSimilarBeats = 5;
@@ -69,6 +71,9 @@ void COndrimaView::OnLButtonDown(unsigned flags, QPoint point)
     if (m_builtScreen == ScreenMode::SimilarBeats)
         ClickSimilarBeat(flags, point);
     switch (m_nInteractionMode) {
+    case kPickMinute:
+        PickFullDisclosureMinute(point);
+        break;
     case kPickTemplate:
         PickTemplate(flags, point);
         break;
@@ -84,6 +89,12 @@ void COndrimaView::OnLButtonDown(unsigned flags, QPoint point)
     case kPickMedianToEdit:
         PickMedianToEdit(point);
         break;
+    case kMarkNoisyPeriod:
+        PickNoisyPeriod(point);
+        break;
+    case kRrCaliper:
+        PickRrInterval(point);
+        break;
     default:
         break;
     }
@@ -94,6 +105,16 @@ void COndrimaView::OnMouseMove(unsigned, QPoint point)
     if (!g_pDisplayManager || !m_builtScreen)
         return;
     switch (m_nInteractionMode) {
+    case kPickMinute:
+        unsetCursor();
+        if (g_pFullDisclosurePanel)
+            g_pFullDisclosurePanel->ShowRowNumber(
+                IsOnEcgPage(point) ? g_pDisplayManager->YToRowIndex(point.y()) : -1);
+        break;
+    case kRrCaliper:
+        unsetCursor();
+        ShowRrInterval(point);
+        break;
     case kPickTemplate:
         ShowHandOverThumbnails(2, 16, point);
         break;

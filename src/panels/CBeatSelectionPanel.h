@@ -45,6 +45,7 @@ public:
     bool PagesWithArrowKeys() const override { return true; }
     void PreviousPage() override { PreviousBeat(); }
     void NextPage() override { NextBeat(); }
+    void ScrollToPage(int page) override { ScrollToBeat(page); }
     int ScrollPosition() const override { return GetCurrentBeat(); }
     int ScrollCount() const override { return GetLastBeatIndex(); }
 

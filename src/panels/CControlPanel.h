@@ -61,6 +61,16 @@ public:
     // The page scroll strip's own: hides its bar and its 12/24-hour button
     // while the review screen shows its heart-rate-variability pages.
     virtual void HideForHrv(bool hide) { setVisible(!hide); }
+    // The strip's thumb dragged to `page` (page, beat or single-beat index by screen).
+    virtual void ScrollToPage(int page) { (void)page; }
+    // The review panel: the trend window the strip stepped to.
+    virtual void SetTrendWindow(int all24Hours, int startHour)
+    {
+        (void)all24Hours;
+        (void)startHour;
+    }
+    // The review panel: its MarkNoise button back once a noisy period is marked.
+    virtual void EnableMarkNoise() {}
     // The template classification panel: what the idle-time classification draws through.
     virtual ClassificationView* Classification() { return nullptr; }
     // The review panel: its heart-rate-variability pages on or off.

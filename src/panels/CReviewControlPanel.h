@@ -41,7 +41,7 @@ public:
     ~CReviewControlPanel() override;
 
     // The trend window: the whole 24 hours, or 12 hours from startHour. Redraws the page on show.
-    void SetTrendWindow(int all24Hours, int startHour);
+    void SetTrendWindow(int all24Hours, int startHour) override;
     int IsAll24Hours() const { return m_nAll24Hours; }
     int TrendStartHour() const { return m_nTrendStartHour; }
 
@@ -52,7 +52,7 @@ public:
     void PreviousTrendPage();
     // The heart-rate-variability pages on (from page 1) or off (back to the trend page kept in the settings).
     void ShowHrvReport(bool on) override;
-    void EnableMarkNoise();
+    void EnableMarkNoise() override;
     void LocateStandardEvents();
     // An elapsed time of the recording to the clock time, in place.
     void ToClockTime(int& hour, int& minute) const;

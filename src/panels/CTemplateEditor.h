@@ -47,6 +47,7 @@ public:
     bool PagesWithArrowKeys() const override { return true; }
     void PreviousPage() override { Previous(); }
     void NextPage() override { Next(); }
+    void ScrollToPage(int page) override { ScrollTo(page); }
     int ScrollPosition() const override { return m_state.ScrollPosition(); }
     int ScrollCount() const override { return m_state.ScrollCount(); }
 

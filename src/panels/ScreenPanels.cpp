@@ -3,24 +3,13 @@
 #include "panels/CBeatSelectionPanel.h"
 #include "panels/CClassificationControlPanel.h"
 #include "panels/CControlPanel.h"
+#include "panels/CFullDisclosureControlPanel.h"
 #include "panels/CIdleScreen.h"
+#include "panels/COneMinuteDisclosure.h"
 #include "panels/CReviewControlPanel.h"
+#include "panels/CScrollBarControl.h"
 #include "panels/CTemplateEditor.h"
 #include "panels/CViewMediansPanel.h"
-
-namespace {
-
-// Dialog resources of the screens' panels and of the scroll strip.
-constexpr int kFullDisclosureDialog = 168;
-constexpr int kOneMinuteDialog = 131;
-constexpr int kScrollStripDialog = 141;
-
-std::unique_ptr<CControlPanel> Plain(int dialogId)
-{
-    return std::make_unique<CControlPanel>(dialogId);
-}
-
-} // namespace
 
 std::unique_ptr<CControlPanel> MakeScreenPanel(ScreenMode mode)
 {
@@ -28,11 +17,15 @@ std::unique_ptr<CControlPanel> MakeScreenPanel(ScreenMode mode)
     case ScreenMode::Idle:
         return std::make_unique<CIdleScreen>();
     case ScreenMode::FullDisclosure:
-        return Plain(kFullDisclosureDialog);
+        return std::make_unique<CFullDisclosureControlPanel>();
     case ScreenMode::OneMinuteFromFullDisclosure:
     case ScreenMode::OneMinuteFromReviewTrend:
-    case ScreenMode::OneMinuteFromReview:
-        return Plain(kOneMinuteDialog);
+    case ScreenMode::OneMinuteFromReview: {
+        // The mode decides how the panel starts: it is set before its window exists.
+        auto panel = std::make_unique<COneMinuteDisclosure>();
+        panel->SetMode(ScreenModeValue(mode));
+        return panel;
+    }
     case ScreenMode::BeatSelection:
         return std::make_unique<CBeatSelectionPanel>();
     case ScreenMode::TemplateClassification:
@@ -57,11 +50,9 @@ std::unique_ptr<CControlPanel> MakeScrollStrip(ScreenMode mode)
     case ScreenMode::OneMinuteFromReviewTrend:
     case ScreenMode::OneMinuteFromReview:
     case ScreenMode::BeatSelection:
-        return std::make_unique<CControlPanel>(kScrollStripDialog, 2);
     case ScreenMode::SimilarBeats:
-        return std::make_unique<CControlPanel>(kScrollStripDialog, 30);
     case ScreenMode::Review:
-        return std::make_unique<CControlPanel>(kScrollStripDialog, 6);
+        return std::make_unique<CScrollBarControl>(mode);
     default:
         return nullptr;
     }

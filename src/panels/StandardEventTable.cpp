@@ -40,6 +40,41 @@ const char* StandardEventTable::Name(int entry)
     return entry >= 0 && entry < kEvents ? kNames[entry] : "";
 }
 
+const char* StandardEventTable::CommentPreset(int selection)
+{
+    // The trailing blanks are part of the texts printed with the page.
+    static const char* const kPresets[kEvents] = {
+        "Max HR Event",
+        "Min HR Event",
+        "Longest ST Event",
+        "Longest Pause Event",
+        "Longest VTach Event",
+        "Longest SVTach Event",
+        "Max +ve Delta ST Event Channel 1",
+        "Max +ve Delta ST Event Channel 2 ",
+        "Max +ve Delta ST Event Channel 3 ",
+        "Max -ve Delta ST Event Channel 1",
+        "Max -ve Delta ST Event Channel 2 ",
+        "Max -ve Delta ST Event Channel 3 ",
+    };
+    return selection >= 1 && selection <= kEvents ? kPresets[selection - 1] : nullptr;
+}
+
+int StandardEventTable::ChannelOfSelection(int selection)
+{
+    if (selection < 7 || selection > 12)
+        return -1;
+    return (selection - 7) % 3;
+}
+
+int StandardEventTable::SelectionAt(int position) const
+{
+    for (int i = 0; i < kEvents; ++i)
+        if (m_positions[static_cast<std::size_t>(i)] == position)
+            return i + 1;
+    return 0;
+}
+
 int StandardEventTable::MinuteEndingAt(int hours, int minutes)
 {
     return std::max(hours * 60 + minutes - 1, 0) * kSamplesPerMinute;

@@ -18,6 +18,11 @@ public:
 
     // "Max HR" ... "Max -ve delta ST Ch3"; empty outside 0..11.
     static const char* Name(int entry);
+    // The comment preset of a new marked page for a stored standard event
+    // (combo selection 1..12); null for 0 and anything else.
+    static const char* CommentPreset(int selection);
+    // The channel (0..2) an ST event (selection 7 to 12) is shown on; -1 for the others.
+    static int ChannelOfSelection(int selection);
 
     // Rebuilds every entry from the trend records and the event table; every
     // query is read-only.
@@ -28,6 +33,8 @@ public:
         return entry >= 0 && entry < kEvents ? m_positions[static_cast<std::size_t>(entry)] : kNotDetected;
     }
     const std::array<int, kEvents>& Positions() const { return m_positions; }
+    // The selection whose entry starts at `position` (1..12), or 0.
+    int SelectionAt(int position) const;
 
     // The minute that ends at an elapsed time (the heart-rate and ST-level
     // queries time a minute by its end), as its first sample, not below 0.

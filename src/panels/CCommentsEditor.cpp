@@ -1,0 +1,23 @@
+#include "panels/CCommentsEditor.h"
+
+#include "platform/qt/QtText.h"
+
+CCommentsEditor::CCommentsEditor(QWidget* parent)
+    : OneLineTextDialog(QStringLiteral("Enter Comments"), kLimit, 324, parent)
+{
+}
+
+void CCommentsEditor::SetComments(const std::string& text)
+{
+    m_comment = text;
+    ShowText(QStringFromCp1252(text));
+}
+
+void CCommentsEditor::accept()
+{
+    QString text;
+    if (!ReadText(text))
+        return;
+    m_comment = Cp1252FromQString(text);
+    OneLineTextDialog::accept();
+}
