@@ -6,6 +6,7 @@
 #include "panels/CControlPanel.h"
 #include "panels/HeartRateCorrection.h"
 #include "panels/OneMinutePaging.h"
+#include "panels/PageEvents.h"
 #include "panels/PanelSurface.h"
 #include "panels/StandardEventTable.h"
 
@@ -174,6 +175,5 @@ private:
     QPushButton* m_pBeatCount = nullptr;
     PanelSurface m_surface{this};
     std::vector<std::uint8_t> m_samples;
-    std::vector<int> m_eventStarts;
-    std::vector<int> m_eventDurations;
+    PageEvents m_pageEvents;
 };

@@ -2,7 +2,6 @@
 #include "panels/COneMinuteDisclosure.h"
 
 #include <algorithm>
-#include <numeric>
 #include <span>
 
 #include <QComboBox>
@@ -138,34 +137,16 @@ void COneMinuteDisclosure::DrawSamples()
                                              0, drawn, marks, markCount);
         return;
     }
-    // Every event of the table can lie on a page: room for all of them.
-    int capacity = 0;
-    for (int type = 0; type < CArrhythmia::kTypes; ++type)
-        capacity += events->GetCount(type);
-    m_eventStarts.resize(static_cast<std::size_t>(std::max(capacity, 1)));
-    m_eventDurations.resize(m_eventStarts.size());
-    const int count = events->FindEventsInWindow(m_nPosition, static_cast<float>(m_nPageMinutes * 60),
-                                                 m_eventStarts.data(), m_eventDurations.data(), capacity);
-    // The drawing walks the ranges in order of their start.
-    std::vector<int> order(static_cast<std::size_t>(count));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        return m_eventStarts[static_cast<std::size_t>(a)] < m_eventStarts[static_cast<std::size_t>(b)];
-    });
-    std::vector<int> starts(order.size());
-    std::vector<int> durations(order.size());
-    for (std::size_t i = 0; i < order.size(); ++i) {
-        starts[i] = m_eventStarts[static_cast<std::size_t>(order[i])];
-        durations[i] = m_eventDurations[static_cast<std::size_t>(order[i])];
-    }
+    m_pageEvents.Collect(*events, m_nPosition, m_nPageMinutes * 60);
+    const int count = m_pageEvents.Count();
+    const int* starts = m_pageEvents.starts.data();
+    const int* durations = m_pageEvents.durations.data();
     if (m_nPageMinutes == 1)
-        g_pDisplayManager->DrawOneMinutePage(m_samples.data(), m_nPosition, count, starts.data(),
-                                             durations.data(), kEventColour, grid, 0, drawn, marks,
-                                             markCount);
+        g_pDisplayManager->DrawOneMinutePage(m_samples.data(), m_nPosition, count, starts, durations,
+                                             kEventColour, grid, 0, drawn, marks, markCount);
     else
-        g_pDisplayManager->DrawDisclosurePage(m_samples.data(), m_nPageMinutes, count, m_nPosition,
-                                              starts.data(), durations.data(), kEventColour, drawn, marks,
-                                              markCount);
+        g_pDisplayManager->DrawDisclosurePage(m_samples.data(), m_nPageMinutes, count, m_nPosition, starts,
+                                              durations, kEventColour, drawn, marks, markCount);
 }
 
 void COneMinuteDisclosure::ShowPageHr()

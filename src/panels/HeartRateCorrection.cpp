@@ -8,6 +8,7 @@
 namespace {
 
 constexpr int kFlushSamples = 1000;
+constexpr std::uint8_t kBaseline = 128;
 
 HeartRateCorrection::Result Refusal(const char* format)
 {
@@ -65,8 +66,11 @@ int HeartRateCorrection::CountBeats(std::span<const std::uint8_t> samples, float
     CMedianCalculator calculator;
     calculator.Initialize(3, 100, 256);
     calculator.SetGain(gainCode, channel);
+    // The tail lets the detector finish the page's last beat. It is the
+    // baseline, not 0: the step from the trace down to 0 was itself detected,
+    // so every count came out one beat high (a flat minute counted 1).
     std::vector<std::uint8_t> buffer(samples.begin(), samples.end());
-    buffer.resize(buffer.size() + kFlushSamples, 0);
+    buffer.resize(buffer.size() + kFlushSamples, kBaseline);
     unsigned char frame[3] = {128, 128, 128};
     for (std::size_t i = 0; i < buffer.size(); ++i) {
         frame[channel] = buffer[i];

@@ -36,7 +36,7 @@ public:
 
     // The beats the per-sample detector finds in one channel's samples, run
     // through a calculator of its own with the test's gain on that channel:
-    // the samples, then 1,000 samples of 0 after them. Nothing is added to any
+    // the samples, then 1,000 samples of the baseline after them. Nothing is added to any
     // beat list or template set, and no other calculator is touched.
     static int CountBeats(std::span<const std::uint8_t> samples, float gainCode, int channel);
 
