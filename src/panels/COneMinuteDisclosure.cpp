@@ -239,19 +239,15 @@ void COneMinuteDisclosure::ShowPageMoved()
 
 void COneMinuteDisclosure::NextPage()
 {
-    if (g_pView && g_pView->GetInteractionMode() == kStripMarkingMode)
-        return;
-    if (g_pSettings)
-        g_pSettings->SetStandardEvent(0);
-    m_nNoisy = 0;
-    OneMinutePaging paging = Paging();
-    if (paging.Next() && g_pSettings)
-        g_pSettings->SetCurrentPosition(paging.Position());
-    TakePaging(paging);
-    ShowPageMoved();
+    StepPage(true);
 }
 
 void COneMinuteDisclosure::PreviousPage()
+{
+    StepPage(false);
+}
+
+void COneMinuteDisclosure::StepPage(bool forward)
 {
     if (g_pView && g_pView->GetInteractionMode() == kStripMarkingMode)
         return;
@@ -259,8 +255,9 @@ void COneMinuteDisclosure::PreviousPage()
         g_pSettings->SetStandardEvent(0);
     m_nNoisy = 0;
     OneMinutePaging paging = Paging();
-    paging.Previous();
-    if (g_pSettings)
+    // Past the last page the position stays; below the first it goes to 0.
+    const bool moved = forward ? paging.Next() : paging.Previous();
+    if ((moved || !forward) && g_pSettings)
         g_pSettings->SetCurrentPosition(paging.Position());
     TakePaging(paging);
     ShowPageMoved();

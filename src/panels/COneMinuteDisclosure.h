@@ -122,6 +122,7 @@ private:
     void DrawPageCounter();
 
     // Paging and the page length.
+    void StepPage(bool forward);
     void ShowPageMoved();
     void OnCbnCloseupPageLength();
     void OnCbnSelchangePageLength();

@@ -192,9 +192,11 @@ void COneMinuteDisclosure::DrawHrText(const std::string& text, bool noise)
     }
     if (auto dc = g_pDisplayManager->OpenPaneCanvas(1)) {
         const CanvasRect pane = g_pDisplayManager->GetPaneRect(1);
-        const int size = g_pDisplayManager->CaptionFont("Verdana", 5).height;
-        DrawHeartSign(*dc, static_cast<int>(pane.Width() * 0.9f), static_cast<int>(pane.Height() * 0.02f),
-                      std::abs(size), kEventColour);
+        // As high as a caption of size 5, but not into the HR after it.
+        const int x = static_cast<int>(pane.Width() * 0.9f);
+        const int room = static_cast<int>(pane.Width() * 0.92f) - x - 2;
+        const int size = std::min(std::abs(g_pDisplayManager->CaptionFont("Verdana", 5).height), room);
+        DrawHeartSign(*dc, x, static_cast<int>(pane.Height() * 0.02f), size, kEventColour);
     }
     g_pDisplayManager->DrawTextInPane(1, 0.92f, 0.02f, text, kEventColour, "Verdana", 8, "XXX",
                                       PaneBackgroundColour);

@@ -1,6 +1,5 @@
 #include "panels/CScrollBarControl.h"
 
-#include <QBrush>
 #include <QCursor>
 #include <QPushButton>
 #include <QToolTip>
@@ -60,11 +59,6 @@ void CScrollBarControl::OnInitDialog()
     m_pScrollBar = new CDoubleScrollBar(this);
     m_pScrollBar->setObjectName(QStringLiteral("ScrollBar%1").arg(kIdScrollBar));
     m_pScrollBar->setToolTip(QStringLiteral("Browse Pages"));
-    QPalette palette = m_pScrollBar->palette();
-    const QColor gray = g_pGrayBrush ? g_pGrayBrush->color() : QColor(128, 128, 128);
-    palette.setColor(QPalette::Window, gray);
-    palette.setColor(QPalette::Base, gray);
-    m_pScrollBar->setPalette(palette);
     connect(m_pScrollBar, &CDoubleScrollBar::Scrolled, this, &CScrollBarControl::OnHScroll);
     m_pHours = new QPushButton(QStringLiteral("24hrs"), this);
     m_pHours->setFocusPolicy(Qt::NoFocus);

@@ -11,22 +11,6 @@
 
 namespace {
 
-// The texts drawn on a canvas while the probe lives.
-std::vector<std::string> TextsDrawn(const std::function<void()>& draw)
-{
-    CanvasTextLog log;
-    draw();
-    std::vector<std::string> texts;
-    for (const CanvasTextRecord& r : log.records)
-        texts.push_back(r.text);
-    return texts;
-}
-
-bool Contains(const std::vector<std::string>& texts, const std::string& text)
-{
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
 class FullDisclosure : public ::testing::Test {
 protected:
     CFullDisclosureControlPanel* Show()

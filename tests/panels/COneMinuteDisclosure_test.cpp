@@ -19,21 +19,6 @@
 
 namespace {
 
-std::vector<std::string> TextsDrawn(const std::function<void()>& draw)
-{
-    CanvasTextLog log;
-    draw();
-    std::vector<std::string> texts;
-    for (const CanvasTextRecord& r : log.records)
-        texts.push_back(r.text);
-    return texts;
-}
-
-bool Contains(const std::vector<std::string>& texts, const std::string& text)
-{
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
 // The byte offsets at which two files differ.
 std::vector<std::size_t> Differences(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b)
 {

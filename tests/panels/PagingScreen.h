@@ -2,9 +2,11 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,3 +148,19 @@ private:
 
     int m_samples = 0;
 };
+
+// The texts drawn on any canvas while `draw` runs.
+inline std::vector<std::string> TextsDrawn(const std::function<void()>& draw)
+{
+    CanvasTextLog log;
+    draw();
+    std::vector<std::string> texts;
+    for (const CanvasTextRecord& r : log.records)
+        texts.push_back(r.text);
+    return texts;
+}
+
+inline bool Contains(const std::vector<std::string>& texts, const std::string& text)
+{
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
