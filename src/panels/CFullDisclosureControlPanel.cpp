@@ -284,6 +284,9 @@ void CFullDisclosureControlPanel::ScrollToPage(int page)
 
 void CFullDisclosureControlPanel::OnCbnCloseupMinutes()
 {
+    // A combo hidden with the panel by a screen switch reports its list closed.
+    if (IsDestroyed())
+        return;
     UpdateData(true);
     FullDisclosurePaging paging = Paging();
     paging.SetMinutesPerPage(FullDisclosurePaging::MinutesOfIndex(m_nMinutesIndex));
@@ -307,6 +310,9 @@ void CFullDisclosureControlPanel::OnCbnSelchangeMinutes()
 
 void CFullDisclosureControlPanel::OnCbnCloseupChannel()
 {
+    // A combo hidden with the panel by a screen switch reports its list closed.
+    if (IsDestroyed())
+        return;
     UpdateData(true);
     StorePage(Paging(), m_nChannelIndex);
     DrawPage();

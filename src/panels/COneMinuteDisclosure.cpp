@@ -280,6 +280,9 @@ void COneMinuteDisclosure::ScrollToPage(int page)
 
 void COneMinuteDisclosure::OnCbnCloseupPageLength()
 {
+    // A combo hidden with the panel by a screen switch reports its list closed.
+    if (IsDestroyed())
+        return;
     UpdateData(true);
     OneMinutePaging paging = Paging();
     paging.SetPageMinutes(OneMinutePaging::MinutesOfIndex(m_nPageLengthIndex));
@@ -309,6 +312,9 @@ void COneMinuteDisclosure::OnCbnSelchangePageLength()
 
 void COneMinuteDisclosure::OnCbnCloseupChannel()
 {
+    // A combo hidden with the panel by a screen switch reports its list closed.
+    if (IsDestroyed())
+        return;
     UpdateData(true);
     if (g_pDisplayManager)
         g_pDisplayManager->SetRowsPerPage(m_nPageMinutes);

@@ -138,3 +138,25 @@ TEST_F(FullDisclosure, AnEmptyRecordingShowsOnePageWithoutSamples)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FullDisclosurePanelGone, ItsCombosClosingOnTheWayOutLeaveTheNextScreenAlone)
+{
+    // A switch hides the panel, and a hidden combo reports its list closed
+    // once control is back in the event loop: by then the next screen's
+    // display manager is in place.
+    PagingScreen screen(90);
+    CControlPanel* panel = screen.Show(ScreenMode::FullDisclosure);
+    ASSERT_EQ(g_pDisplayManager->RowsPerPage(), 10);
+    panel->Destroy();
+    screen.settings->SetFullDisclosurePage(20, 0, 0);
+    g_pDisplayManager->SetRowsPerPage(1);
+    QApplication::processEvents();
+    EXPECT_EQ(g_pDisplayManager->RowsPerPage(), 1);
+    int minutes = 0, start = 0, channel = 0;
+    screen.settings->GetFullDisclosurePage(minutes, start, channel);
+    EXPECT_EQ(minutes, 20);
+}
+
+} // namespace
