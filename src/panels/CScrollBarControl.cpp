@@ -77,14 +77,22 @@ void CScrollBarControl::OnInitDialog()
 
 void CScrollBarControl::PlaceControls()
 {
+    // A strip pane lower than the bar (the review's on a short screen) lets
+    // the strip rise over the bottom of the pane above.
+    if (height() < kLeastBarHeight) {
+        const QRect pane = geometry();
+        setGeometry(pane.x(), pane.y() + pane.height() - kLeastBarHeight, pane.width(), kLeastBarHeight);
+    }
     const int w = width();
     const bool review = m_model.GetKind() == ScrollStripModel::Kind::TrendWindow;
     const int left = static_cast<int>(w * (review ? 0.025 : 0.005));
     const int right = static_cast<int>(w * (review ? 0.925 : 0.985));
-    const int barHeight = std::max(height() - 5, 1);
+    const int barHeight = std::max(height() - 5, kLeastBarHeight);
     m_pScrollBar->setGeometry(left, 0, right - left, barHeight);
     m_pHours->adjustSize();
-    m_pHours->setGeometry(static_cast<int>(w * 0.93), 0, m_pHours->width(), barHeight);
+    // The button ends at the strip's right edge on narrow screens.
+    const int hoursLeft = static_cast<int>(w * 0.93);
+    m_pHours->setGeometry(hoursLeft, 0, std::min(m_pHours->width(), w - hoursLeft), barHeight);
 }
 
 void CScrollBarControl::SetPosition(int position, int count)

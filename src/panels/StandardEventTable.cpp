@@ -69,6 +69,9 @@ int StandardEventTable::ChannelOfSelection(int selection)
 
 int StandardEventTable::SelectionAt(int position) const
 {
+    // Undetected entries hold -1: no position stands for them.
+    if (position < 0)
+        return 0;
     for (int i = 0; i < kEvents; ++i)
         if (m_positions[static_cast<std::size_t>(i)] == position)
             return i + 1;

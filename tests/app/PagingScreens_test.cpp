@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -37,6 +38,7 @@
 #include "host/Globals.h"
 #include "panels/CFullDisclosureControlPanel.h"
 #include "panels/COneMinuteDisclosure.h"
+#include "panels/CReviewControlPanel.h"
 #include "panels/CScrollBarControl.h"
 #include "platform/UserReporter.h"
 #include "platform/qt/BitmapCheckBox.h"
@@ -332,6 +334,26 @@ TEST_F(PagingScreens, TwoClicksOnAReviewTrendMarkANoisyPeriod)
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], "This period is already marked as noisy!");
     EXPECT_EQ(m_view->GetInteractionMode(), 9);
+}
+
+TEST_F(PagingScreens, TheStripStepsTheReviewTrendWindow)
+{
+    g_pSettings->SetTrendWindow(1, 0);
+    m_view->OnCommand(kIdReviewTest);
+    Settle();
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
+    ASSERT_TRUE(g_pScrollBarControl && g_pReviewPanel);
+    // The button leaves the 24 hours for 12 from the first hour; a line step moves them on.
+    g_pScrollBarControl->HoursButton()->click();
+    EXPECT_EQ(g_pReviewPanel->IsAll24Hours(), 0);
+    g_pScrollBarControl->ScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(g_pReviewPanel->TrendStartHour(), 1);
+    int startHour = -1;
+    EXPECT_EQ(g_pSettings->GetTrendWindow(startHour), 0);
+    EXPECT_EQ(startHour, 1);
+    g_pScrollBarControl->HoursButton()->click();
+    EXPECT_EQ(g_pReviewPanel->IsAll24Hours(), 1);
+    EXPECT_EQ(g_pReviewPanel->TrendStartHour(), 0);
 }
 
 } // namespace

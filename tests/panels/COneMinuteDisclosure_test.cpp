@@ -286,8 +286,8 @@ TEST_F(OneMinute, AnStEventSwitchesTheChannelAndPresetsTheComment)
     // Record 129, the last of minute 12, has the largest ST level of channel 2.
     screen.WriteTrend({}, 129, 1);
     COneMinuteDisclosure* panel = Show(ScreenMode::OneMinuteFromReview);
-    EXPECT_EQ(panel->StandardEvents().Entry(7), 12 * 6000);
-    EXPECT_EQ(panel->StandardEvents().Entry(3), -1);
+    EXPECT_EQ(panel->StandardEvents().Position(7), 12 * 6000);
+    EXPECT_EQ(panel->StandardEvents().Position(3), -1);
     panel->StandardEventCombo()->setCurrentIndex(8); // "Max +ve delta ST Ch2"
     EXPECT_EQ(panel->ChannelCombo()->currentIndex(), 1);
     EXPECT_EQ(panel->GetPage(), 12);

@@ -24,7 +24,7 @@ public:
     void PreviousPage() override { calls.push_back("Previous"); }
     void NextPage() override { calls.push_back("Next"); }
     void ScrollToPage(int page) override { calls.push_back("ScrollTo " + std::to_string(page)); }
-    void SetTrendWindow(bool all24Hours, int startHour) override
+    void SetTrendWindow(int all24Hours, int startHour) override
     {
         calls.push_back("TrendWindow " + std::to_string(all24Hours) + " " + std::to_string(startHour));
     }
@@ -71,13 +71,24 @@ TEST_F(StripTest, LiesOverTheStripPaneOfItsScreen)
                  {ScreenMode::BeatSelection, 2},
                  {ScreenMode::SimilarBeats, 30},
                  {ScreenMode::Review, 6}};
-    for (const Case& c : cases) {
-        CScrollBarControl* strip = Show(c.mode);
-        const CanvasRect r = g_pDisplayManager->GetPaneWindowRect(c.pane);
-        EXPECT_EQ(strip->geometry(), QRect(r.left, r.top, r.Width(), r.Height())) << ScreenModeValue(c.mode);
-        EXPECT_EQ(strip->ScrollBar()->height(), r.Height() - 5);
-        EXPECT_EQ(strip->HoursButton()->isVisible(), c.mode == ScreenMode::Review);
-        EXPECT_EQ(g_pScrollBarControl, strip);
+    // On a short screen the review's strip pane is lower than the bar: the
+    // strip keeps the bar whole and rises over the pane above.
+    for (const QSize size : {QSize(1024, 768), QSize(800, 480)}) {
+        view.resize(size);
+        for (const Case& c : cases) {
+            CScrollBarControl* strip = Show(c.mode);
+            const CanvasRect r = g_pDisplayManager->GetPaneWindowRect(c.pane);
+            const int high = std::max(r.Height(), CScrollBarControl::kLeastBarHeight);
+            const std::string where =
+                std::to_string(size.height()) + " " + std::to_string(ScreenModeValue(c.mode));
+            EXPECT_EQ(strip->geometry(), QRect(r.left, r.bottom - high, r.Width(), high)) << where;
+            EXPECT_EQ(strip->ScrollBar()->height(), std::max(high - 5, CScrollBarControl::kLeastBarHeight))
+                << where;
+            EXPECT_GE(strip->ScrollBar()->height(), CScrollBarControl::kLeastBarHeight) << where;
+            EXPECT_EQ(strip->HoursButton()->isVisible(), c.mode == ScreenMode::Review);
+            EXPECT_LE(strip->HoursButton()->geometry().right(), strip->width() - 1) << where;
+            EXPECT_EQ(g_pScrollBarControl, strip);
+        }
     }
 }
 

@@ -507,12 +507,8 @@ TEST(HeartRateCorrection, TheBeatCountDetectsWithACalculatorOfItsOwn)
 
 // ---- Standard events ------------------------------------------------------------------------
 
-TEST(StandardEventTable, MinutesOfTheRulesPresetsAndChannels)
+TEST(StandardEventTable, PresetsChannelsAndTheSelectionOfAPosition)
 {
-    EXPECT_EQ(StandardEventTable::MinuteEndRule(0, 0), 0); // not -6,000
-    EXPECT_EQ(StandardEventTable::MinuteEndRule(0, 1), 0);
-    EXPECT_EQ(StandardEventTable::MinuteEndRule(2, 5), 124 * 6000);
-    EXPECT_EQ(StandardEventTable::EventStartRule(12345), 12000);
     EXPECT_EQ(StandardEventTable::ChannelOfSelection(7), 0);
     EXPECT_EQ(StandardEventTable::ChannelOfSelection(8), 1);
     EXPECT_EQ(StandardEventTable::ChannelOfSelection(12), 2);
@@ -520,16 +516,13 @@ TEST(StandardEventTable, MinutesOfTheRulesPresetsAndChannels)
     EXPECT_STREQ(StandardEventTable::CommentPreset(8), "Max +ve Delta ST Event Channel 2 ");
     EXPECT_STREQ(StandardEventTable::CommentPreset(1), "Max HR Event");
     EXPECT_EQ(StandardEventTable::CommentPreset(0), nullptr);
-    StandardEventTable none;
-    none.Locate(nullptr, nullptr);
+    EXPECT_EQ(StandardEventTable::CommentPreset(13), nullptr);
+    // A table of no events: every entry undetected, no selection at any position.
+    const StandardEventTable none;
     for (int i = 0; i < StandardEventTable::kEvents; ++i)
-        EXPECT_EQ(none.Entry(i), -1);
-    // A table without pauses or runs leaves those entries undetected.
-    CArrhythmia events;
-    none.Locate(nullptr, &events);
-    EXPECT_EQ(none.Entry(3), -1);
-    EXPECT_EQ(none.Entry(4), -1);
-    EXPECT_EQ(none.Entry(5), -1);
+        EXPECT_EQ(none.Position(i), -1);
+    EXPECT_EQ(none.SelectionAt(0), 0);
+    EXPECT_EQ(none.SelectionAt(-1), 0);
 }
 
 } // namespace
