@@ -7,7 +7,7 @@
 
 #include "patients/PatientRegistry.h"
 #include "platform/FileUtil.h"
-#include "platform/LegacyDatabase.h"
+#include "platform/LegacyTableReader.h"
 #include "platform/Numbers.h"
 #include "platform/UserReporter.h"
 
@@ -62,7 +62,7 @@ std::optional<LegacyPatientRow> ConvertLegacyPatientRow(const std::vector<std::o
     return r;
 }
 
-bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& databaseFile)
+bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& databaseFile, int timeLimitMs)
 {
     const std::string path = JoinPath(registry.Folder(), databaseFile);
     if (!FileExists(path))
@@ -77,14 +77,11 @@ bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& d
         return false;
     };
 
+    // Read apart from the program: a damaged file must not stop it starting.
     std::vector<LegacyDatabase::Row> cells;
-    {
-        LegacyDatabase db;
-        std::string reason;
-        if (!db.Open(path, &reason) ||
-            !db.ReadTable("PatientDetails", LegacyPatientColumns(), cells, &reason))
-            return kept(reason);
-    }
+    std::string reason;
+    if (!ReadLegacyTable(path, "PatientDetails", LegacyPatientColumns(), cells, &reason, timeLimitMs))
+        return kept(reason);
 
     // The records already in the registry stay; the imported ones follow them.
     if (!registry.LoadOrSaveRegistry(true))
@@ -116,7 +113,7 @@ bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& d
     if (!registry.LoadOrSaveRegistry(false))
         return kept(std::string("the patient list ") + PatientRegistry::kFileName + " could not be saved");
 
-    std::string reason;
+    reason.clear();
     if (!DeleteFileAt(path, &reason))
         Reporter().Report(StrFormat("The old patient database \"%s\" was imported but could not be removed "
                                     "(%s).\nRemove it, or it will be imported again at the next start.",

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/CDateTime.h"
+#include "platform/LegacyTableReader.h"
 
 class PatientRegistry;
 
@@ -29,6 +30,9 @@ std::optional<LegacyPatientRow> ConvertLegacyPatientRow(const std::vector<std::o
 // into the registry beside the records it already holds, saves the registry
 // and then deletes the database file. Does nothing when the file is not there.
 // A database that cannot be read, or a registry that cannot be read or saved,
-// is reported and the database file kept. Rows without a serial number or a
-// valid test date from 1970 on are skipped and counted in a message. True when the file was imported.
-bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& databaseFile);
+// is reported and the database file kept; the file is read apart from the
+// program (see ReadLegacyTable), within `timeLimitMs`. Rows without a serial
+// number or a valid test date from 1970 on are skipped and counted in a
+// message. True when the file was imported.
+bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& databaseFile,
+                                 int timeLimitMs = kLegacyReadTimeLimitMs);

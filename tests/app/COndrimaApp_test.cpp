@@ -12,6 +12,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -181,6 +183,25 @@ TEST_F(StartUpTest, LegacyDatabasesImportedInOrderWhenPresent)
     Start(true);
     EXPECT_EQ(imported, (std::vector<std::string>{"Ondrima DB - 98.mdb", "OndrimaDB-98Ex.mdb"}));
     theApp.SetLegacyImporter({});
+}
+
+TEST_F(StartUpTest, AnOldDatabaseThatCrashesItsReaderStillLetsTheProgramStart)
+{
+    const std::string db = "Ondrima DB - 98.mdb";
+    std::filesystem::copy_file(
+        std::string(std::getenv("HOLTER_SOURCE_DIR")) + "/tests/platform/data/legacy-catalog-crash.mdb", db);
+    const std::int64_t size = FileSize(db);
+    WriteInstallDat(6.5f, 1);
+    for (int start = 0; start < 2; ++start) {
+        Start(true);
+        EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Idle);
+        ASSERT_NE(g_pIdleScreen, nullptr);
+        EXPECT_TRUE(g_pIdleScreen->isVisible());
+        EXPECT_EQ(m_messages, std::vector<QString>{"Attention Please..."});
+        EXPECT_EQ(FileSize(db), size);
+        m_messages.clear();
+        theApp.ExitInstance();
+    }
 }
 
 TEST_F(StartUpTest, TestOnTheCommandLineIsOpenedFromTheIdleScreen)

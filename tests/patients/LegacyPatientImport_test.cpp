@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <sys/resource.h>
@@ -266,6 +267,26 @@ TEST(LegacyPatientRow, NullsRangesAndDates)
     for (const auto& r : refused)
         EXPECT_FALSE(with(r.column, r.value)) << r.column << " " << r.value.value_or("NULL");
     EXPECT_FALSE(ConvertLegacyPatientRow(Cells(3)));
+}
+
+// A file that crashes the database library while it reads the table list:
+// the program is told once, keeps the file and the registry, and goes on.
+TEST_F(LegacyImport, ADatabaseThatCrashesTheReaderIsReportedOnceAndKept)
+{
+    const std::string db = m_dir.file(kFirst);
+    fs::copy_file(
+        std::string(std::getenv("HOLTER_SOURCE_DIR")) + "/tests/platform/data/legacy-catalog-crash.mdb", db);
+    std::vector<std::uint8_t> before, after;
+    ASSERT_TRUE(ReadWholeFile(db, before));
+    PatientRegistry registry(Folder());
+    EXPECT_FALSE(ImportLegacyPatientDatabase(registry, kFirst));
+    ASSERT_TRUE(ReadWholeFile(db, after));
+    EXPECT_EQ(after, before);
+    EXPECT_FALSE(FileExists(m_dir.file(PatientRegistry::kFileName)));
+    ASSERT_EQ(m_reporter.messages.size(), 1u);
+    EXPECT_EQ(m_reporter.messages[0].text,
+              "The old patient database \"Ondrima DB - 98.mdb\" was not imported: the "
+              "file is damaged and cannot be read.\nThe file has been kept.");
 }
 
 TEST_F(LegacyImport, NoDatabaseNothingHappens)
