@@ -1,6 +1,7 @@
 #include "data/CTemplate.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -99,14 +100,22 @@ int CTemplate::MatchOrCreate(const std::uint8_t* beat, int length, int beatClass
     const int best = BestCandidate(beat, beatClass, &d);
     const bool full = m_count >= kSlots;
     if (best >= 0 && (d < kMatchLimit || full)) {
-        ++m_beatCount[static_cast<std::size_t>(best)];
+        CountBeat(best);
         return best;
     }
     if (full)
         return -1;
     const int t = Create(beat, length, beatClass);
-    ++m_beatCount[static_cast<std::size_t>(t)];
+    CountBeat(t);
     return t;
+}
+
+void CTemplate::CountBeat(int t)
+{
+    // A count read from a file may stand at the limit already: it stays there.
+    int& n = m_beatCount[static_cast<std::size_t>(t)];
+    if (n < INT_MAX)
+        ++n;
 }
 
 int CTemplate::AddTemplate(const std::uint8_t* waveform, int length, int beatClass)
@@ -177,6 +186,7 @@ std::string CTemplate::Load(Archive& ar)
     int expected = 0;
     int read = 0;
     bool overlong = false;
+    int negativeBeats = 0;
     try {
         const float version = ar.ReadFloat();
         if (!(version >= 1.0f))
@@ -189,6 +199,10 @@ std::string CTemplate::Load(Archive& ar)
             const int length = ar.ReadInt();
             if (length < 0)
                 throw ArchiveError("negative template length");
+            if (beats < 0) {
+                negativeBeats = beats;
+                break;
+            }
             const int kept = std::min(length, kMaxLength);
             if (read >= kSlots || kept < length)
                 overlong = true;
@@ -211,6 +225,9 @@ std::string CTemplate::Load(Archive& ar)
     }
     if (expected < 0)
         return StrFormat("The template file is damaged: it gives %d templates.", expected);
+    if (negativeBeats < 0)
+        return StrFormat("The template file is damaged: template %d gives %d beats.", read + 1,
+                         negativeBeats);
     if (overlong)
         return StrFormat("The template file is damaged: %d templates with %d samples at most could be kept.",
                          m_count, kMaxLength);

@@ -50,7 +50,8 @@ public:
 
     // Template file. Loading keeps every complete template (at most 2,000, each
     // at most 300 samples; the excess of a longer record is skipped) and throws
-    // ArchiveError after a short or damaged file.
+    // ArchiveError after a short or damaged file; a negative beat count ends the
+    // templates kept. A beat count at the largest int stays there as beats are matched.
     void Serialize(Archive& ar);
     // Loading that reports instead of throwing: "" when the archive was whole.
     std::string Load(Archive& ar);
@@ -64,6 +65,7 @@ private:
     int Distance(int t, const std::uint8_t* beat) const;
     int BestCandidate(const std::uint8_t* beat, int beatClass, int* distance) const;
     int Create(const std::uint8_t* waveform, int length, int beatClass);
+    void CountBeat(int t);
     void Store(Archive& ar) const;
 
     int m_count = 0;

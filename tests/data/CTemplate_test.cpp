@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 
 namespace {
@@ -196,6 +198,7 @@ TEST(CTemplate, TemplateFileImageAndDamagedFiles)
         {"count past the slots", TemplateFile(2004, many), 2000, true},
         {"length past 300, then a record", TemplateFile(2, {longRecord, {3, 2, 1, 77}}), 2, true},
         {"negative count", TemplateFile(-3, {}), 0, true},
+        {"negative beat count", TemplateFile(3, {{10, 4, 1, 5}, {10, -1, 1, 5}, {10, 2, 1, 5}}), 1, true},
         {"old version", TemplateFile(1, {{10, 1, 1, 5}}), 1, false},
     };
     for (Case& c : cases) {
@@ -219,6 +222,27 @@ TEST(CTemplate, TemplateFileImageAndDamagedFiles)
     Archive o = Archive::Loading(old);
     EXPECT_EQ(none.Load(o), "");
     EXPECT_EQ(none.GetTemplateCount(), 0);
+}
+
+// A beat count read from a file may stand at the largest int; matching more
+// beats to that template keeps it there instead of running over.
+TEST(CTemplate, ABeatCountAtItsLimitStaysThere)
+{
+    const std::vector<int> shape = [] {
+        std::vector<int> r = {kBeatNormal, INT_MAX, 100};
+        for (int i = 0; i < 100; ++i)
+            r.push_back(128);
+        return r;
+    }();
+    CTemplate t;
+    Archive a = Archive::Loading(TemplateFile(1, {shape}));
+    ASSERT_EQ(t.Load(a), "");
+    ASSERT_EQ(t.GetBeatCount(0), INT_MAX);
+    std::uint8_t beat[300];
+    std::fill(std::begin(beat), std::end(beat), 128);
+    EXPECT_EQ(t.MatchOrCreate(beat, 100, kBeatNormal), 0);
+    EXPECT_EQ(t.MatchOrCreate(beat, 100, kBeatNormal), 0);
+    EXPECT_EQ(t.GetBeatCount(0), INT_MAX);
 }
 
 } // namespace
