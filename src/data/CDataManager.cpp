@@ -196,10 +196,10 @@ bool CDataManager::ImportEvgFile(std::string* error)
         SetError(error, "cannot open " + evgPath);
         return false;
     }
-    const std::string tmpPath = TemporaryPathBeside(ecgPath);
-    const int out = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    std::string tmpPath;
+    const int out = CreateTemporaryFile(ecgPath, tmpPath);
     if (out < 0) {
-        SetError(error, "cannot create " + tmpPath);
+        SetError(error, "cannot create a temporary file beside " + ecgPath);
         ::close(in);
         return false;
     }
@@ -228,22 +228,12 @@ bool CDataManager::ImportEvgFile(std::string* error)
             break; // end of the recording; a tail shorter than a block is dropped
     }
     ::close(in);
-    if (ok && ::fsync(out) != 0) {
-        SetError(error, "cannot write " + tmpPath);
-        ok = false;
-    }
-    if (::close(out) != 0 && ok) {
-        SetError(error, "cannot write " + tmpPath);
-        ok = false;
-    }
-    if (ok && ::rename(tmpPath.c_str(), ecgPath.c_str()) != 0) {
-        SetError(error, "cannot replace " + ecgPath);
-        ok = false;
-    }
     if (!ok) {
-        ::unlink(tmpPath.c_str());
+        DiscardTemporaryFile(out, tmpPath);
         return false;
     }
+    if (!CommitTemporaryFile(out, tmpPath, ecgPath, error))
+        return false;
 
     m_eventLatch = latch;
     for (int mark : marks)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,43 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std:
     return true;
 }
 
+bool ReadSmallRegularFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out)
+{
+    out.clear();
+    struct stat st {};
+    // Looked at before the open too, so that opening a device has no effect on it.
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    // One byte more than allowed tells a file that is too long.
+    out.resize(maxBytes + 1);
+    std::size_t got = 0;
+    while (got < out.size()) {
+        const ssize_t r = ::read(fd, out.data() + got, out.size() - got);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0) {
+            if (r < 0)
+                got = out.size();
+            break;
+        }
+        got += static_cast<std::size_t>(r);
+    }
+    ::close(fd);
+    if (got > maxBytes) {
+        out.clear();
+        return false;
+    }
+    out.resize(got);
+    return true;
+}
+
 bool WriteToDescriptor(int fd, const std::uint8_t* data, std::size_t n)
 {
     while (n > 0) {
@@ -85,34 +123,129 @@ std::string TemporaryPathBeside(const std::string& path)
     return path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
 }
 
-bool WriteFileAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error)
+namespace {
+
+// Whether `name` is one of the temporary names TemporaryPathBeside gives `target`.
+bool IsTemporaryOf(const std::string& name, const std::string& target)
 {
-    const std::string tmp = TemporaryPathBeside(path);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::string stem = target + ".tmp";
+    if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0)
+        return false;
+    const std::string tail = name.substr(stem.size());
+    const std::size_t dash = tail.find('-');
+    const auto digits = [](const std::string& t) {
+        return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+    };
+    return dash != std::string::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
+}
+
+bool SameFile(int fd, const std::string& path)
+{
+    struct stat held {
+    }, named{};
+    return ::fstat(fd, &held) == 0 && ::lstat(path.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+// A temporary file no process holds belongs to a save that never finished.
+void RemoveStaleTemporaries(const std::string& path)
+{
+    const std::string folder = FolderOf(path).empty() ? "." : FolderOf(path);
+    const std::string target = FileNameOf(path);
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (!IsTemporaryOf(name, target))
+            continue;
+        const std::string stale = JoinPath(folder, name);
+        const int fd = ::open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, stale))
+            ::unlink(stale.c_str());
+        ::close(fd);
+    }
+}
+
+bool SyncFolder(const std::string& path, std::string* error)
+{
+    const std::string folder = FolderOf(path).empty() ? "." : FolderOf(path);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
-        SetError(error, "cannot create", tmp, errno);
+        SetError(error, "cannot open folder", folder, errno);
         return false;
     }
-    if (!WriteToDescriptor(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
-        const int err = errno;
+    // Some file systems cannot flush a folder; their renames are as safe as they get.
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const int err = errno;
+    ::close(fd);
+    if (!ok)
+        SetError(error, "cannot write folder", folder, err);
+    return ok;
+}
+
+} // namespace
+
+int CreateTemporaryFile(const std::string& path, std::string& tmpPath, std::string* error)
+{
+    RemoveStaleTemporaries(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmpPath = TemporaryPathBeside(path);
+        const int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno == EEXIST)
+            continue;
+        if (fd < 0) {
+            SetError(error, "cannot create", tmpPath, errno);
+            return -1;
+        }
+        // Held from here on; another save's clean-up may have taken the file
+        // between its creation and the lock: then it starts again.
+        if (::flock(fd, LOCK_EX) == 0 && SameFile(fd, tmpPath))
+            return fd;
         ::close(fd);
-        ::unlink(tmp.c_str());
-        SetError(error, "cannot write", path, err);
+    }
+    SetError(error, "cannot create a temporary file for", path, EEXIST);
+    return -1;
+}
+
+void DiscardTemporaryFile(int fd, const std::string& tmpPath)
+{
+    ::unlink(tmpPath.c_str());
+    ::close(fd);
+}
+
+bool CommitTemporaryFile(int fd, const std::string& tmpPath, const std::string& path, std::string* error)
+{
+    if (::fsync(fd) != 0) {
+        SetError(error, "cannot write", path, errno);
+        DiscardTemporaryFile(fd, tmpPath);
+        return false;
+    }
+    // Renamed while still held, so no clean-up can take it in between.
+    if (::rename(tmpPath.c_str(), path.c_str()) != 0) {
+        SetError(error, "cannot replace", path, errno);
+        DiscardTemporaryFile(fd, tmpPath);
         return false;
     }
     if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        SetError(error, "cannot write", path, err);
+        SetError(error, "cannot write", path, errno);
         return false;
     }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        SetError(error, "cannot replace", path, err);
+    return SyncFolder(path, error);
+}
+
+bool WriteFileAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error)
+{
+    std::string tmp;
+    const int fd = CreateTemporaryFile(path, tmp, error);
+    if (fd < 0)
+        return false;
+    if (!WriteToDescriptor(fd, bytes.data(), bytes.size())) {
+        SetError(error, "cannot write", path, errno);
+        DiscardTemporaryFile(fd, tmp);
         return false;
     }
-    return true;
+    return CommitTemporaryFile(fd, tmp, path, error);
 }
 
 bool AppendToFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error)

@@ -12,11 +12,28 @@ bool FileExists(const std::string& path);
 std::int64_t FileSize(const std::string& path);
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::string* error = nullptr);
+// For small files in folders that others can write to (lock files, device
+// facts): reads a regular file of at most `maxBytes` without following a link
+// at its name and without waiting on it, so a FIFO, a device or a link planted
+// there is refused instead of blocking or reading for ever.
+bool ReadSmallRegularFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out);
 
 // Writes through a temporary file in the same folder, flushed to disk, then
-// renamed over the target: the old file stays whole until the new one is.
+// renamed over the target, and the folder flushed after the rename: the old
+// file stays whole until the new one is, also across a power loss.
 bool WriteFileAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes,
                      std::string* error = nullptr);
+
+// The same in steps, for a save written through a descriptor. The temporary
+// file beside `path` is held by this process (a lock) until it is committed
+// or discarded; the temporaries of `path` that no process holds any more (a
+// save killed mid-write) are removed first, so they never pile up. -1 on failure.
+int CreateTemporaryFile(const std::string& path, std::string& tmpPath, std::string* error = nullptr);
+// Flushes and closes `fd`, renames `tmpPath` over `path` and flushes the
+// folder; on failure the temporary file is removed.
+bool CommitTemporaryFile(int fd, const std::string& tmpPath, const std::string& path,
+                         std::string* error = nullptr);
+void DiscardTemporaryFile(int fd, const std::string& tmpPath);
 
 // Appends and flushes before returning.
 bool AppendToFile(const std::string& path, const std::vector<std::uint8_t>& bytes,
@@ -30,7 +47,8 @@ bool CopyFileTo(const std::string& from, const std::string& to, bool overwrite, 
 bool MoveFileTo(const std::string& from, const std::string& to, std::string* error = nullptr);
 bool DeleteFileAt(const std::string& path, std::string* error = nullptr);
 
-// A name for a temporary file beside `path`, in the same folder.
+// A name for a temporary file beside `path`, in the same folder:
+// "<name>.tmp<process>-<count>".
 std::string TemporaryPathBeside(const std::string& path);
 
 std::string FileNameOf(const std::string& path); // after the last '/'

@@ -1,12 +1,12 @@
 #include "platform/SerialRecorderPort.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <set>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -78,18 +78,57 @@ int RemainingMs(Clock::time_point deadline)
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-std::vector<std::string> SortedEntries(const fs::path& folder, const std::string& contains,
-                                       const std::string& prefix)
+// A lock file holds a process id, as ten characters and a line end or as four
+// bytes; anything longer is not one.
+constexpr std::size_t kMaxLockFileBytes = 256;
+
+constexpr unsigned kFtdiVendor = 0x0403;
+// How far above a tty's device its USB device may lie (port, interface, device).
+constexpr int kMaxDeviceDepth = 8;
+
+// Names by their text, the number at their end by its value: ttyUSB2 before ttyUSB10.
+bool NameOrder(const std::string& a, const std::string& b)
 {
-    std::vector<std::string> found;
+    const auto split = [](const std::string& s) {
+        std::size_t d = s.size();
+        while (d > 0 && std::isdigit(static_cast<unsigned char>(s[d - 1])))
+            --d;
+        return std::pair<std::string, std::string>(s.substr(0, d), s.substr(d));
+    };
+    const auto [stemA, numberA] = split(a);
+    const auto [stemB, numberB] = split(b);
+    if (stemA != stemB)
+        return stemA < stemB;
+    if (numberA.size() != numberB.size())
+        return numberA.size() < numberB.size();
+    return numberA < numberB;
+}
+
+// The USB vendor of the device a tty belongs to: its sysfs device, or the first
+// device above it that carries one; nothing for a tty that is not on USB.
+std::optional<unsigned> UsbVendorOf(const fs::path& ttyEntry, const fs::path& sysfsRoot)
+{
     std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.find(contains) != std::string::npos && name.rfind(prefix, 0) == 0)
-            found.push_back(it->path().string());
+    fs::path dir = fs::canonical(ttyEntry / "device", ec);
+    if (ec)
+        return std::nullopt;
+    for (int depth = 0; depth < kMaxDeviceDepth; ++depth) {
+        // Only devices of the tree itself count, not what a link reaches outside it.
+        const fs::path inside = dir.lexically_relative(sysfsRoot);
+        if (inside.empty() || inside == "." || *inside.begin() == "..")
+            break;
+        std::vector<std::uint8_t> bytes;
+        if (ReadSmallRegularFile((dir / "idVendor").string(), 16, bytes)) {
+            const std::string text(bytes.begin(), bytes.end());
+            char* end = nullptr;
+            const unsigned long vendor = std::strtoul(text.c_str(), &end, 16);
+            if (end == text.c_str() || vendor > 0xFFFF)
+                return std::nullopt;
+            return static_cast<unsigned>(vendor);
+        }
+        dir = dir.parent_path();
     }
-    std::sort(found.begin(), found.end());
-    return found;
+    return std::nullopt;
 }
 
 } // namespace
@@ -125,17 +164,24 @@ std::vector<std::string> SerialRecorderPort::SystemDevicePaths()
     if (const char* listed = std::getenv(kDevicesVariable); listed && *listed)
         return SplitDeviceList(listed);
 
-    std::vector<std::string> paths = SortedEntries("/dev/serial/by-id", "FTDI", "");
-    std::set<fs::path> named;
-    for (const std::string& p : paths) {
-        std::error_code ec;
-        named.insert(fs::canonical(p, ec));
+    return FtdiDevicePaths();
+}
+
+std::vector<std::string> SerialRecorderPort::FtdiDevicePaths(const std::string& sysfs)
+{
+    std::error_code ec;
+    const fs::path root = fs::canonical(sysfs, ec);
+    if (ec)
+        return {};
+    std::vector<std::string> names;
+    for (fs::directory_iterator it(root / "class" / "tty", ec), end; !ec && it != end; it.increment(ec)) {
+        if (UsbVendorOf(it->path(), root) == kFtdiVendor)
+            names.push_back(it->path().filename().string());
     }
-    for (const std::string& p : SortedEntries("/dev", "", "ttyUSB")) {
-        std::error_code ec;
-        if (!named.count(fs::canonical(p, ec)))
-            paths.push_back(p);
-    }
+    std::sort(names.begin(), names.end(), NameOrder);
+    std::vector<std::string> paths;
+    for (const std::string& name : names)
+        paths.push_back("/dev/" + name);
     return paths;
 }
 
@@ -146,7 +192,7 @@ bool SerialRecorderPort::HasLiveLockFile(const std::string& path) const
     const std::string lockName = "LCK.." + (ec ? fs::path(path) : device).filename().string();
     for (const std::string& folder : m_lockFolders) {
         std::vector<std::uint8_t> bytes;
-        if (!ReadWholeFile(JoinPath(folder, lockName), bytes))
+        if (!ReadSmallRegularFile(JoinPath(folder, lockName), kMaxLockFileBytes, bytes))
             continue;
         int pid = 0;
         if (bytes.size() == sizeof(std::int32_t)) { // the old binary form

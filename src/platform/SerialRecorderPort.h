@@ -27,8 +27,12 @@ public:
     SerialRecorderPort& operator=(const SerialRecorderPort&) = delete;
 
     // The paths of kDevicesVariable when it is set and not empty; otherwise
-    // /dev/serial/by-id/*FTDI* and then the /dev/ttyUSB* they do not already name.
+    // FtdiDevicePaths(): no other serial device is ever opened or written to.
     static std::vector<std::string> SystemDevicePaths();
+    // The ttys of USB serial converters whose vendor is FTDI (0x0403), as the
+    // kernel's device tree under `sysfs` tells (the facts udev names them by):
+    // /dev/<name> in name order, ttyUSB2 before ttyUSB10.
+    static std::vector<std::string> FtdiDevicePaths(const std::string& sysfs = "/sys");
     // Where programs leave "LCK..<device>" files holding their process id.
     void SetLockFolders(std::vector<std::string> folders) { m_lockFolders = std::move(folders); }
     // Splits a kDevicesVariable value.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/KilledSaves.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -22,6 +23,46 @@ TEST(FileUtil, AtomicWriteReplacesAndLeavesNoTemporary)
     ASSERT_TRUE(ReadWholeFile(path, back));
     EXPECT_EQ(back, (Bytes{4, 5}));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// Saves killed at random points: the file is always one whole version, and
+// the temporaries of killed saves do not pile up.
+TEST(FileUtil, KilledSavesLeaveAWholeFileAndAtMostOneTemporary)
+{
+    testsupport::ScratchDir dir;
+    const std::string path = dir.file("a.dat");
+    const auto version = [](int round) { return Bytes(300000 + (round % 7) * 1000, std::uint8_t(round)); };
+    ASSERT_TRUE(WriteFileAtomic(path, version(0)));
+    testsupport::KillWhileSaving(
+        60, 30, [&](int round) { WriteFileAtomic(path, version(round)); },
+        [&] {
+            Bytes back;
+            ASSERT_TRUE(ReadWholeFile(path, back));
+            ASSERT_FALSE(back.empty());
+            EXPECT_EQ(back, Bytes(back.size(), back[0]));
+            EXPECT_EQ((back.size() - 300000) % 1000, 0u);
+            EXPECT_LE(testsupport::OtherFiles(dir.path(), "a.dat"), 1);
+        });
+    // The next save takes the last one's leftover away.
+    ASSERT_TRUE(WriteFileAtomic(path, {1}));
+    EXPECT_EQ(testsupport::OtherFiles(dir.path(), "a.dat"), 0);
+}
+
+// A temporary of the same target that a running save holds is not taken away.
+TEST(FileUtil, ATemporaryInUseIsLeftAlone)
+{
+    testsupport::ScratchDir dir;
+    const std::string path = dir.file("a.dat");
+    std::string held;
+    const int fd = CreateTemporaryFile(path, held);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(WriteFileAtomic(path, {1, 2}));
+    EXPECT_TRUE(std::filesystem::exists(held));
+    ASSERT_TRUE(CommitTemporaryFile(fd, held, path));
+    Bytes back;
+    ASSERT_TRUE(ReadWholeFile(path, back));
+    EXPECT_TRUE(back.empty());
+    EXPECT_EQ(testsupport::OtherFiles(dir.path(), "a.dat"), 0);
 }
 
 TEST(FileUtil, FailedAtomicWriteKeepsTheOldFile)

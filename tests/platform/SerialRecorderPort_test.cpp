@@ -6,6 +6,9 @@
 #include <thread>
 
 #include <filesystem>
+#include <functional>
+#include <future>
+#include <sys/stat.h>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -242,6 +245,88 @@ TEST(SerialRecorderPort, ALiveLockFileMarksTheDeviceBusy)
         ASSERT_EQ(list.size(), 1u);
         EXPECT_EQ(list[0].flags, c.flags) << c.name;
     }
+}
+
+// Planted in a lock folder any local user can write to, none of these may
+// block the listing, read without end or count as a lock.
+TEST(SerialRecorderPort, LockFilesAreSmallRegularFilesReadWithoutWaiting)
+{
+    PtyPair pty;
+    testsupport::ScratchDir locks;
+    SerialRecorderPort port(std::vector<std::string>{pty.path});
+    port.SetLockFolders({locks.path().string()});
+    const std::string lockFile = locks.file("LCK.." + std::filesystem::path(pty.path).filename().string());
+    const std::string live = StrFormat("%10d\n", static_cast<int>(::getpid()));
+    const std::string elsewhere = locks.file("elsewhere");
+    ASSERT_TRUE(WriteFileAtomic(elsewhere, std::vector<std::uint8_t>(live.begin(), live.end())));
+
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lockFile.c_str(), 0600), 0); }},
+        // Not followed, so a link to /dev/zero is never read either.
+        {"a link to a live lock", [&] { std::filesystem::create_symlink(elsewhere, lockFile); }},
+        {"a live process id after a megabyte of blanks",
+         [&] {
+             std::string text(1 << 20, ' ');
+             text += live;
+             ASSERT_TRUE(WriteFileAtomic(lockFile, std::vector<std::uint8_t>(text.begin(), text.end())));
+         }},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(lockFile);
+        c.plant();
+        auto listing = std::async(std::launch::async, [&] {
+            std::uint32_t count = 0;
+            std::vector<RecorderDeviceInfo> list;
+            port.CreateDeviceInfoList(&count);
+            port.GetDeviceInfoList(&list);
+            return list;
+        });
+        const bool done = listing.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        EXPECT_TRUE(done) << c.name << ": the listing waits";
+        if (!done) {
+            // Lets a listing stuck on the FIFO go on, so that the test can end.
+            ::close(::open(lockFile.c_str(), O_WRONLY | O_NONBLOCK));
+        }
+        const std::vector<RecorderDeviceInfo> list = listing.get();
+        ASSERT_EQ(list.size(), 1u) << c.name;
+        EXPECT_EQ(list[0].flags, 0u) << c.name;
+    }
+}
+
+// A tree laid out as the kernel's: the tty's device is a USB serial port or an
+// interface; the vendor is on the USB device above it.
+TEST(SerialRecorderPort, ListsOnlyTheTtysOfFtdiConverters)
+{
+    testsupport::ScratchDir sys;
+    namespace fs = std::filesystem;
+    const fs::path usb = sys.path() / "devices" / "pci0000:00" / "0000:00:14.0" / "usb1";
+    const auto device = [&](const std::string& tty, const std::string& usbDevice, const std::string& vendor,
+                            const std::string& below) {
+        const fs::path dev = usb / usbDevice;
+        fs::create_directories(dev / below);
+        ASSERT_TRUE(WriteFileAtomic((dev / "idVendor").string(),
+                                    std::vector<std::uint8_t>(vendor.begin(), vendor.end())));
+        fs::create_directories(sys.path() / "class" / "tty" / tty);
+        fs::create_directory_symlink(fs::relative(dev / below, sys.path() / "class" / "tty" / tty),
+                                     sys.path() / "class" / "tty" / tty / "device");
+    };
+    device("ttyUSB10", "1-1", "0403\n", "1-1:1.0/ttyUSB10");
+    device("ttyUSB1", "1-2", "067b\n", "1-2:1.0/ttyUSB1"); // another maker's converter
+    device("ttyACM0", "1-3", "1546\n", "1-3:1.0");         // a modem
+    device("ttyUSB2", "1-4", "0403\n", "1-4:1.0/ttyUSB2");
+    // A built-in port, and a tty without a device.
+    fs::create_directories(sys.path() / "devices" / "platform" / "serial8250" / "tty" / "ttyS0");
+    fs::create_directories(sys.path() / "class" / "tty" / "ttyS0");
+    fs::create_directory_symlink("../../../devices/platform/serial8250",
+                                 sys.path() / "class" / "tty" / "ttyS0" / "device");
+    fs::create_directories(sys.path() / "class" / "tty" / "tty0");
+
+    EXPECT_EQ(SerialRecorderPort::FtdiDevicePaths(sys.path().string()),
+              (std::vector<std::string>{"/dev/ttyUSB2", "/dev/ttyUSB10"}));
+    EXPECT_TRUE(SerialRecorderPort::FtdiDevicePaths(sys.file("missing")).empty());
 }
 
 TEST(SerialRecorderPort, RefusesUnknownHandlesAndParameters)
