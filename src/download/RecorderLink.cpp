@@ -96,7 +96,7 @@ RecorderHandle RecorderLink::FindAndOpenUnit(const VersionSink& storeVersion)
         RecorderHandle handle = 0;
         if (list[index].flags != 0 || m_port.Open(static_cast<int>(index), &handle) != kRecorderOk)
             continue;
-        DelaySeconds(0.3f, m_clock);
+        DelaySeconds(m_timings.openDelaySeconds, m_clock);
         float version = 0.0f;
         if (SetUpPort(handle) && Handshake(handle, command, &version)) {
             if (storeVersion)
@@ -126,7 +126,7 @@ bool RecorderLink::Handshake(RecorderHandle h, std::uint8_t command, float* vers
         if (m_port.Purge(h, kRecorderPurgeRx | kRecorderPurgeTx) != kRecorderOk ||
             m_port.Write(h, &command, 1, &written) != kRecorderOk)
             continue;
-        DelaySeconds(0.1f, m_clock);
+        DelaySeconds(m_timings.replyDelaySeconds, m_clock);
         std::uint32_t rx = 0, tx = 0, events = 0;
         if (m_port.GetStatus(h, &rx, &tx, &events) != kRecorderOk || rx == 0)
             continue;

@@ -18,9 +18,12 @@ class UserReporter;
 // second download in the same run finds the unit again.
 class RecorderLink {
 public:
+    // The link's waits; tests shorten them, the program keeps these.
     struct Timings {
         std::uint32_t readTimeoutMs = 1000;
         std::uint32_t writeTimeoutMs = 100;
+        float openDelaySeconds = 0.3f;  // after a device opens, before its set-up
+        float replyDelaySeconds = 0.1f; // after each command byte, before the reply is looked for
     };
     using VersionSink = std::function<void(float unitVersion)>;
     using ProgressSink = std::function<void(int position)>;

@@ -21,6 +21,17 @@ using testsupport::RecorderUnitFixture;
 
 namespace {
 
+// The simulated unit's answer is queued before the port's write returns
+// (UnitSerialPort), so the link's own waits for it can be short.
+RecorderLink::Timings Quick(std::uint32_t readTimeoutMs = 1000)
+{
+    RecorderLink::Timings t;
+    t.readTimeoutMs = readTimeoutMs;
+    t.openDelaySeconds = 0.0f;
+    t.replyDelaySeconds = 0.005f;
+    return t;
+}
+
 std::string ReadText(const std::string& path)
 {
     std::vector<std::uint8_t> b;
@@ -40,7 +51,7 @@ protected:
         StoreSpeed(lowSpeed);
         testsupport::UnitSerialPort port(unit);
         RecorderLink link(port, clock, reporter);
-        link.SetTimings({readTimeoutMs, 100});
+        link.SetTimings(Quick(readTimeoutMs));
         if (!link.ConnectUnit(plain, [&](float v) { version = v; }))
             return false;
         progress = 0;
@@ -116,6 +127,7 @@ TEST_F(RecorderLinkPtyTest, HandshakeCases)
         ASSERT_TRUE(unit.ok()) << unit.error();
         testsupport::UnitSerialPort port(unit);
         RecorderLink link(port, clock, reporter);
+        link.SetTimings(Quick());
         plain.messages.clear();
         EXPECT_EQ(link.ConnectUnit(plain, {}), c.found) << c.name;
         link.CloseUnit();
@@ -140,6 +152,7 @@ TEST_F(RecorderLinkPtyTest, UnitVersions)
         ASSERT_TRUE(unit.ok()) << unit.error();
         testsupport::UnitSerialPort port(unit);
         RecorderLink link(port, clock, reporter);
+        link.SetTimings(Quick());
         COndrimaDoc document;
         document.SetUnitVersion(-1.0f);
         ASSERT_TRUE(link.ConnectUnit(plain, document));
@@ -158,8 +171,8 @@ TEST_F(RecorderLinkPtyTest, MisbehavingUnitsEndAsFailureOrAreRidden)
         bool linkFailureMessage; // "USB communication link failure!!"
         std::int64_t evgBytes;   // -1: the whole recording, byte for byte; -2: less than it
         // Long enough that a loaded machine still delivers what the unit sent
-        // before a stall within one read.
-        std::uint32_t readTimeoutMs = 200;
+        // before a stall within one read; ten of them in a row give up.
+        std::uint32_t readTimeoutMs = 100;
     };
     RecorderUnitScript stop, stallMid, stallLong, shortPacket, hangUp;
     stop.fault = Fault::kStopAfterPacket;
@@ -167,8 +180,8 @@ TEST_F(RecorderLinkPtyTest, MisbehavingUnitsEndAsFailureOrAreRidden)
     stallMid.fault = Fault::kStall; // a pause inside a packet: its bytes are kept
     stallMid.faultPacket = 300;
     stallMid.stallAfterBytes = 5000;
-    stallMid.stallMs = 1500;
-    stallLong = stallMid; // until long after the program has given up
+    stallMid.stallMs = 400; // past one read time-out, within the ten that give up
+    stallLong = stallMid;   // until long after the program has given up
     stallLong.stallMs = 60000;
     stallLong.stallAfterBytes = 0;
     shortPacket.fault = Fault::kShortPacket;
@@ -179,9 +192,9 @@ TEST_F(RecorderLinkPtyTest, MisbehavingUnitsEndAsFailureOrAreRidden)
         {"stops after packet 2000", stop, false, false, "packet-2000 Only 0 Bytes read \n", false,
          2000 * 7936},
         {"stalls inside a packet", stallMid, false, true, "packet-299 Only 5000 Bytes read \n", false, -1,
-         1000},
+         250},
         {"stalls inside a packet, low speed", stallMid, true, true, "packet-299 Only 5000 Bytes read \n",
-         false, -1, 1000},
+         false, -1, 250},
         {"stalls past giving up", stallLong, false, false, "packet-299 Only 0 Bytes read \n", false,
          299 * 7936},
         // The bytes a short packet lacks are missing from the end.
