@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core fontconfig
   poppler-utils tzdata clang-format
   desktop-file-utils shared-mime-info
+  clang libclang-rt-dev
 )
 
 missing=()
