@@ -219,6 +219,11 @@ void DeviceFacts()
     Write("lock_file", "binary.lck", {1, 0, 0, 0});
     WriteText("usb_vendor", "ftdi", "0403\n");
     WriteText("usb_vendor", "other", "067b\n");
+    WriteText("mount_table", "mounts",
+              "/dev/vda / ext4 rw,relatime 0 0\n"
+              "/dev/sdb1 /media/user/CARD\\040A vfat rw,nosuid,nodev 0 0\n"
+              "/dev/sdc1 /run/media/user/PEN ext4 rw 0 0\n"
+              "tmpfs /media/other/X tmpfs rw 0 0\n");
 }
 
 void Bitmaps()
