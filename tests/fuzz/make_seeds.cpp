@@ -271,7 +271,8 @@ int main(int argc, char** argv)
     CopyIn("legacy_database", source / "tests" / "platform" / "data" / "legacy-catalog-crash.mdb");
     for (const auto& layout : fs::directory_iterator(source / "resources"))
         if (layout.path().extension() == ".cfg")
-            CopyIn("screen_layout", layout.path());
+            CopyIn(layout.path().filename() == "TableDet.cfg" ? "table_layout" : "screen_layout",
+                   layout.path());
     fs::remove_all(scratch);
     return 0;
 }
