@@ -4,9 +4,10 @@
 #
 #   bash scripts/fuzz.sh [SECONDS-PER-TARGET [TARGET...]]
 #
-# Every target by default, 20 seconds each, or less when that would take the
-# whole run past 5 minutes on this machine's cores. Fails on any crash, leak,
-# sanitizer report, input that runs longer than 10 s, or allocation over 1 GB.
+# Every target by default, 20 seconds each, or less when the runs would take
+# more than 2 minutes on this machine's cores, so the whole stage with its build
+# stays near 4. Fails on any crash, leak, sanitizer report, input that runs
+# longer than 10 s, or allocation over 1 GB.
 # The inputs that reach new code are kept in build-fuzz/fuzz-corpus/<target>;
 # a failing input is left in build-fuzz/fuzz-runs/<target>/ with the log.
 set -euo pipefail
@@ -57,7 +58,7 @@ run_one() {
 
 if [[ -z $seconds ]]; then
   rounds=$(( (${#targets[@]} + jobs - 1) / jobs ))
-  seconds=$(( 300 / rounds < 20 ? 300 / rounds : 20 ))
+  seconds=$(( 120 / rounds < 20 ? 120 / rounds : 20 ))
 fi
 echo "fuzz: ${#targets[@]} targets, ${seconds}s each, $jobs at a time"
 failed=0

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: first the normal build, then the whole
 # tree again under AddressSanitizer and UndefinedBehaviorSanitizer, then every
-# file reader's fuzz target for 20 seconds (scripts/fuzz.sh).
+# file reader's fuzz target for up to 20 seconds (scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
