@@ -18,6 +18,7 @@
 #include "host/CUserMessageBox.h"
 #include "panels/CControlPanel.h"
 #include "panels/CIdleScreen.h"
+#include "patients/CConfigurationPanel.h"
 #include "platform/qt/Canvas.h"
 
 namespace {
@@ -65,6 +66,7 @@ COndrimaView::COndrimaView(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAutoFillBackground(false);
+    m_pConfigureSheet = std::make_unique<CConfigurationPanel>(QString(), nullptr);
 }
 
 COndrimaView::~COndrimaView()
@@ -77,6 +79,11 @@ COndrimaView::~COndrimaView()
     g_pMainMenu = nullptr;
     if (g_pView == this)
         g_pView = nullptr;
+}
+
+QDialog* COndrimaView::GetConfigurationSheet() const
+{
+    return m_pConfigureSheet.get();
 }
 
 ScreenMode COndrimaView::GetScreenMode() const

@@ -14,6 +14,7 @@
 #include "platform/RecorderPort.h"
 
 class Canvas;
+class CConfigurationPanel;
 class CControlPanel;
 class QDialog;
 class COndrimaDoc;
@@ -131,7 +132,7 @@ public:
 
     // ---- State ------------------------------------------------------------------
     ScreenMode GetScreenMode() const override;
-    QDialog* GetConfigurationSheet() const override { return m_pConfigureSheet; }
+    QDialog* GetConfigurationSheet() const override;
     int GetInteractionMode() const override { return m_nInteractionMode; }
     // A two-click pick starts afresh whenever its mode is set, even after one abandoned halfway.
     int SetInteractionMode(int mode) override;
@@ -256,8 +257,8 @@ private:
     void TellPick(const char* text);
 
     COndrimaDoc* m_pDocument = nullptr;
-    // The "Configure" sheet, kept for the whole run once the program has it.
-    QDialog* m_pConfigureSheet = nullptr;
+    // The "Configure" sheet, kept for the whole run.
+    std::unique_ptr<CConfigurationPanel> m_pConfigureSheet;
 
     int m_nNoiseStartMinute = -1;
     int m_nNoiseEndMinute = -1;

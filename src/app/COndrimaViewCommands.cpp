@@ -19,6 +19,7 @@
 #include "panels/CArrhythmiaSummaryEditor.h"
 #include "panels/CControlPanel.h"
 #include "panels/CMarkPageEditor.h"
+#include "patients/CConfigurationPanel.h"
 #include "patients/COpenFileDialog.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"

@@ -18,10 +18,11 @@ const QColor kDialogColour(212, 208, 200);
 } // namespace
 
 CDownloadSpeed::CDownloadSpeed(QWidget*)
-    : QWidget(nullptr), m_high(new QRadioButton(QStringLiteral("High Speed"))),
+    : PropertyPage(QStringLiteral("Download Speed"), nullptr),
+      m_file(kDownloadSpeedFile, [this](Archive& ar) { Serialize(ar); }),
+      m_high(new QRadioButton(QStringLiteral("High Speed"))),
       m_low(new QRadioButton(QStringLiteral("Low Speed")))
 {
-    setWindowTitle(QStringLiteral("Download Speed"));
     resize(kPageWidth, kPageHeight);
     OnCtlColor();
 
@@ -71,17 +72,12 @@ void CDownloadSpeed::DoDataExchange(bool save)
 
 bool CDownloadSpeed::OnInitDialog()
 {
-    m_setting = LoadDownloadSpeed();
+    m_setting = kHighSpeed;
+    if (m_file.Load() == SettingsFile::State::kDamaged)
+        m_setting = kHighSpeed;
+    m_file.ReportIfDamaged();
     DoDataExchange(false);
-    m_initialized = true;
     return true;
-}
-
-void CDownloadSpeed::showEvent(QShowEvent* event)
-{
-    if (!m_initialized)
-        OnInitDialog();
-    QWidget::showEvent(event);
 }
 
 void CDownloadSpeed::OnHighSpeed()
@@ -96,32 +92,23 @@ void CDownloadSpeed::OnLowSpeed()
     SetModified(true);
 }
 
-bool CDownloadSpeed::OnKillActive()
-{
-    return true;
-}
-
 void CDownloadSpeed::Store()
 {
-    // A file that cannot be written is skipped without a message.
-    if (m_initialized)
-        StoreDownloadSpeed(m_setting);
+    // Only a page that has been shown has a setting to write.
+    if (IsActiveInRun())
+        m_file.SaveFromPage(IsModified());
 }
 
-void CDownloadSpeed::OnOK()
+bool CDownloadSpeed::OnKillActive()
 {
     Store();
-    SetModified(false);
-}
-
-bool CDownloadSpeed::OnApply()
-{
     OnOK();
-    return true;
+    return PropertyPage::OnKillActive();
 }
 
 void CDownloadSpeed::OnBnClickedOk()
 {
     Store();
+    OnOK();
     SetModified(true);
 }

@@ -2,15 +2,19 @@
 
 #include <cstdint>
 
-#include <QWidget>
+#include "data/SettingsFile.h"
+#include "platform/qt/PropertyPage.h"
 
 class Archive;
 class QRadioButton;
 
 // The "Download Speed" page of the Configure sheet, and the reader of
-// DownloadSpeed.dat. The file is written on OK or Apply only, and only after
-// the page has been shown.
-class CDownloadSpeed : public QWidget {
+// DownloadSpeed.dat. The page writes the file whenever it loses the active
+// state (another tab is chosen, or OK or Apply is pressed while it is on
+// show), and only after it has been shown: the next download takes the value
+// written last. A damaged file is told when the page fills and is replaced
+// only when the page was changed and the user agrees.
+class CDownloadSpeed : public PropertyPage {
     Q_OBJECT
 public:
     explicit CDownloadSpeed(QWidget* parent = nullptr);
@@ -20,30 +24,24 @@ public:
 
     // save false: setting to radios; true: radios to setting.
     void DoDataExchange(bool save);
-    bool OnInitDialog();
     void OnHighSpeed();
     void OnLowSpeed();
-    // Leaving the page writes nothing: Cancel must leave the file as it was.
-    bool OnKillActive();
-    void OnOK();
-    bool OnApply();
+    // Writes the file, then the page's OK.
+    bool OnKillActive() override;
+    // The command IDOK reaching the page: the file written, the page marked modified.
     void OnBnClickedOk();
-
-    bool IsModified() const { return m_modified; }
-    void SetModified(bool modified) { m_modified = modified; }
 
     // Dialog background and transparent static texts.
     void OnCtlColor();
 
 protected:
-    void showEvent(QShowEvent* event) override;
+    bool OnInitDialog() override;
 
 private:
     void Store();
 
     std::int32_t m_setting = 0;
-    bool m_initialized = false;
-    bool m_modified = false;
+    SettingsFile m_file;
     QRadioButton* m_high;
     QRadioButton* m_low;
 };

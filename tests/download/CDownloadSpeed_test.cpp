@@ -11,6 +11,8 @@
 #include "download/DownloadSpeedFile.h"
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
+#include "platform/UserReporter.h"
+#include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -64,7 +66,7 @@ TEST_F(DownloadSpeedTest, FileIsOneLittleEndianInt)
     EXPECT_EQ(out.Bytes(), (Bytes{1, 0, 0, 0}));
 }
 
-TEST_F(DownloadSpeedTest, PageWritesTheFileOnOkOnly)
+TEST_F(DownloadSpeedTest, PageWritesTheFileWhenItLosesTheActiveState)
 {
     CDownloadSpeed page;
     EXPECT_EQ(page.windowTitle(), "Download Speed");
@@ -73,14 +75,35 @@ TEST_F(DownloadSpeedTest, PageWritesTheFileOnOkOnly)
     Radio(page, "1062")->click();
     EXPECT_EQ(page.GetSpeed(), kLowSpeed);
     EXPECT_TRUE(page.IsModified());
-    // Leaving the tab writes nothing: a later Cancel must leave the file alone.
+    EXPECT_FALSE(FileExists(kDownloadSpeedFile)) << "a click writes nothing yet";
+    // Leaving the page (another tab, OK or Apply) writes what it shows.
     EXPECT_TRUE(page.OnKillActive());
-    EXPECT_FALSE(FileExists(kDownloadSpeedFile));
-    page.OnOK();
     EXPECT_EQ(FileBytes(kDownloadSpeedFile), (Bytes{1, 0, 0, 0}));
     Radio(page, "1061")->click();
-    EXPECT_TRUE(page.OnApply());
+    page.OnBnClickedOk();
     EXPECT_EQ(FileBytes(kDownloadSpeedFile), (Bytes{0, 0, 0, 0}));
+    EXPECT_TRUE(page.IsModified());
+}
+
+TEST_F(DownloadSpeedTest, DamagedFileIsToldAndKeptUnlessThePageChanges)
+{
+    testsupport::FakeReporter reporter;
+    ASSERT_TRUE(WriteFileAtomic(kDownloadSpeedFile, {1, 0}));
+    CDownloadSpeed page;
+    page.show();
+    EXPECT_TRUE(Radio(page, "1061")->isChecked());
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_NE(reporter.messages[0].text.find("DownloadSpeed.dat"), std::string::npos);
+    EXPECT_TRUE(page.OnKillActive());
+    EXPECT_EQ(FileBytes(kDownloadSpeedFile), (Bytes{1, 0})) << "unchanged page: the damaged file stays";
+    Radio(page, "1062")->click();
+    reporter.answers = {kResultCancelOrNo};
+    EXPECT_TRUE(page.OnKillActive());
+    EXPECT_EQ(FileBytes(kDownloadSpeedFile), (Bytes{1, 0})) << "No keeps it";
+    reporter.answers = {kResultYes};
+    EXPECT_TRUE(page.OnKillActive());
+    EXPECT_EQ(FileBytes(kDownloadSpeedFile), (Bytes{1, 0, 0, 0}));
+    EXPECT_EQ(FileBytes(std::string(kDownloadSpeedFile) + ".damaged"), (Bytes{1, 0}));
 }
 
 TEST_F(DownloadSpeedTest, PageNeverShownLeavesTheFileAlone)
@@ -100,7 +123,7 @@ TEST_F(DownloadSpeedTest, AnyOtherValueShowsNeitherRadio)
     page.show();
     EXPECT_FALSE(Radio(page, "1061")->isChecked());
     EXPECT_FALSE(Radio(page, "1062")->isChecked());
-    page.OnOK(); // nothing chosen: the value stays
+    page.OnKillActive(); // nothing chosen: the value stays
     EXPECT_EQ(FileBytes(kDownloadSpeedFile), (Bytes{2, 0, 0, 0}));
 }
 
