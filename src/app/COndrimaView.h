@@ -116,6 +116,8 @@ public:
     void OnDownloadFromPenDrive();
     // Edit > Patient Details of the open test.
     void OnEditPatientDetails();
+    // Edit > Summary Report: the summary figures editor of the open test.
+    void OnEditSummaryReport();
 
     // ---- Recorder download ------------------------------------------------------
     // Finds the unit and says whether it was found; the version goes into the document.

@@ -21,6 +21,7 @@
 #include "panels/CMarkPageEditor.h"
 #include "patients/CConfigurationPanel.h"
 #include "patients/COpenFileDialog.h"
+#include "patients/CSummaryDetailsForPatient.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
 #include "printing/CPrintDriver.h"
@@ -105,6 +106,9 @@ void COndrimaView::OnCommand(int commandId)
     case kIdConfigure:
         OnConfigure();
         break;
+    case kIdSummaryReport:
+        OnEditSummaryReport();
+        break;
     case kIdAppAbout:
         theApp.OnAppAbout();
         break;
@@ -128,6 +132,19 @@ void COndrimaView::OnConfigure()
         return;
     m_pConfigureSheet->setWindowTitle(QStringLiteral("Configure"));
     m_pConfigureSheet->exec();
+}
+
+void COndrimaView::OnEditSummaryReport()
+{
+    if (!m_pDocument)
+        return;
+    m_pDocument->OnEditSummaryReport([](COndrimaDoc& document) {
+        CSummaryDetailsForPatient dialog(g_pMainWnd);
+        dialog.SetDocument(&document);
+        dialog.DoModal();
+    });
+    // The summary boxes of the screen show the figures as edited.
+    Invalidate();
 }
 
 void COndrimaView::OnMarkedPagesList()

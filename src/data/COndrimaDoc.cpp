@@ -96,6 +96,10 @@ void COndrimaDoc::ResetSummaryFigures(TestDocumentData& d)
     d.m_maxNegativeStHour = 0;
     d.m_maxNegativeStMinute = 0;
     d.m_maxNegativeStValue = 0.0f;
+    d.m_summaryPositiveStChannel = -1;
+    d.m_summaryPositiveStValue = 0.0f;
+    d.m_summaryNegativeStChannel = -1;
+    d.m_summaryNegativeStValue = 0.0f;
 }
 
 void COndrimaDoc::ResetTest(TestDocumentData& d)

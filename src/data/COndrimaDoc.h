@@ -105,6 +105,13 @@ struct TestDocumentData {
     int m_maxNegativeStHour = 0;
     int m_maxNegativeStMinute = 0;
     float m_maxNegativeStValue = 0.0f;
+    // Not saved: the maximum delta ST figures as the last summary computation
+    // left them (channel -1: none since the test was opened or reset), which
+    // the summary figures editor compares its edits with.
+    int m_summaryPositiveStChannel = -1;
+    float m_summaryPositiveStValue = 0.0f;
+    int m_summaryNegativeStChannel = -1;
+    float m_summaryNegativeStValue = 0.0f;
     int m_valid = 0;
     float m_unitVersion = 0.0f;
     float m_gainCode = 1.0f;
@@ -223,6 +230,12 @@ public:
     // computed from the trend records (and kept once there are records).
     void GetMaxPositiveSt(int& channel, int& hour, int& minute, float& valueMm, CDataManager* dataManager);
     void GetMaxNegativeSt(int& channel, int& hour, int& minute, float& valueMm, CDataManager* dataManager);
+
+    // The maximum positive and negative delta ST figures of the last summary
+    // computation (its ST sentence quotes the ST minutes of the positive
+    // channel); the stored figures while none has run since the test opened.
+    void GetSummaryReferenceSt(int& positiveChannel, float& positiveMm, int& negativeChannel,
+                               float& negativeMm) const;
 
     // --- summary text ---
     // A new summary text from the current figures, replacing the old one.

@@ -204,4 +204,18 @@ void COndrimaDoc::ComputeReportSummary(bool hr, bool events, bool st, CDataManag
     UpdateSentence(stBefore, StSentence());
     if (m_summaryText.empty())
         BuildSummaryText(dataManager);
+    m_summaryPositiveStChannel = ChannelIndex(m_maxPositiveStChannel);
+    m_summaryPositiveStValue = m_maxPositiveStValue;
+    m_summaryNegativeStChannel = ChannelIndex(m_maxNegativeStChannel);
+    m_summaryNegativeStValue = m_maxNegativeStValue;
+}
+
+void COndrimaDoc::GetSummaryReferenceSt(int& positiveChannel, float& positiveMm, int& negativeChannel,
+                                        float& negativeMm) const
+{
+    const bool computed = m_summaryPositiveStChannel >= 0;
+    positiveChannel = computed ? m_summaryPositiveStChannel : ChannelIndex(m_maxPositiveStChannel);
+    positiveMm = computed ? m_summaryPositiveStValue : m_maxPositiveStValue;
+    negativeChannel = computed ? m_summaryNegativeStChannel : ChannelIndex(m_maxNegativeStChannel);
+    negativeMm = computed ? m_summaryNegativeStValue : m_maxNegativeStValue;
 }

@@ -8,9 +8,9 @@ CConfigurationPanel::CConfigurationPanel(const QString& caption, QWidget* parent
 {
     m_hospital.SetReferrerMode(false);
     m_referrer.SetReferrerMode(true);
-    for (PropertyPage* page : std::initializer_list<PropertyPage*>{&m_hospital, &m_printing, &m_prematurity,
-                                                                   &m_labels, &m_comments, &m_referrer,
-                                                                   &m_pauseTime, &m_downloadSpeed})
+    for (PropertyPage* page :
+         std::initializer_list<PropertyPage*>{&m_hospital, &m_printing, &m_prematurity, &m_labels,
+                                              &m_comments, &m_referrer, &m_pauseTime, &m_downloadSpeed})
         AddPage(page);
     SetStartPage(firstPage);
     connect(&m_prematurity, &CPrematurityOfSVE::prematurityApplied, this,

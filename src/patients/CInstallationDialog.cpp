@@ -74,7 +74,10 @@ CInstallationDialog::CInstallationDialog(QWidget* parent)
     m_pOk->setDefault(true);
     connect(m_pConfigure, &QPushButton::clicked, this, &CInstallationDialog::OnConfigureSystem);
     connect(m_pOk, &QPushButton::clicked, this, &CInstallationDialog::accept);
+    UseFolder(".");
 }
+
+CInstallationDialog::~CInstallationDialog() = default;
 
 void CInstallationDialog::Serialize(Archive& ar)
 {
@@ -88,24 +91,20 @@ void CInstallationDialog::Serialize(Archive& ar)
     }
 }
 
+void CInstallationDialog::UseFolder(const std::string& folder)
+{
+    m_file =
+        std::make_unique<SettingsFile>(JoinPath(folder, kFileName), [this](Archive& ar) { Serialize(ar); });
+}
+
 bool CInstallationDialog::Load(const std::string& folder)
 {
-    m_strFolder = folder;
-    const std::string path = JoinPath(folder, kFileName);
-    if (!FileExists(path))
-        return false;
-    std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes))
-        return false;
-    try {
-        Archive ar = Archive::Loading(std::move(bytes));
-        Serialize(ar);
+    UseFolder(folder);
+    if (m_file->Load() == SettingsFile::State::kLoaded)
         return true;
-    } catch (const ArchiveError&) {
-        // A damaged file counts as missing: the advice is shown and OK rewrites it.
-        m_nDoNotShow = 0;
-        return false;
-    }
+    // Missing or damaged: the advice is shown.
+    m_nDoNotShow = 0;
+    return false;
 }
 
 bool CInstallationDialog::ShouldShowAtStartUp(const std::string& folder)
@@ -139,6 +138,7 @@ void CInstallationDialog::OnInitDialog()
     move(150, 100);
     m_nDoNotShow = 0;
     DoDataExchange(true);
+    m_file->ReportIfDamaged();
 }
 
 void CInstallationDialog::DoDataExchange(bool toControls)
@@ -161,14 +161,17 @@ void CInstallationDialog::OnConfigureSystem()
 void CInstallationDialog::accept()
 {
     DoDataExchange(false);
-    Archive ar = Archive::Storing();
-    Serialize(ar);
+    // A damaged file is replaced only when the user agrees; the choice is
+    // always the user's own, so the page counts as changed.
+    if (!m_file->MayReplace(true)) {
+        QDialog::accept();
+        return;
+    }
     // A choice that cannot be kept is told, so the user knows why the advice
     // will show again.
-    const std::string path = JoinPath(m_strFolder, kFileName);
     std::string error;
-    if (!WriteFileAtomic(path, ar.TakeBytes(), &error))
-        Reporter().Report("The choice could not be saved in " + path + ":\n" + error +
+    if (!m_file->Save(&error))
+        Reporter().Report("The choice could not be saved in " + m_file->Path() + ":\n" + error +
                               "\n\nThe advice will be shown again at the next start.",
                           "Attention Please...", kButtonsOk);
     QDialog::accept();

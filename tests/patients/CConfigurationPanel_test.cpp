@@ -2,6 +2,7 @@
 // it: what each page writes (byte images), what it shows when the sheet opens
 // again, Cancel, the download speed written when its page is left, and the
 // analysis of an open test run again after the prematurity page's OK.
+#include "platform/qt/PropertySheetTabs.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -9,7 +10,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include "platform/qt/PropertySheetTabs.h"
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -52,7 +52,10 @@ protected:
         sheet.TabBar()->setCurrentIndex(tab);
         return sheet.GetActiveIndex() == tab && sheet.TabBar()->currentIndex() == tab;
     }
-    static void Type(QWidget& page, const char* id, const QString& text) { Child<QLineEdit>(page, id)->setText(text); }
+    static void Type(QWidget& page, const char* id, const QString& text)
+    {
+        Child<QLineEdit>(page, id)->setText(text);
+    }
     void FillHospital()
     {
         Type(sheet.HospitalPage(), "1000", "City Hospital");
@@ -69,7 +72,8 @@ protected:
         std::vector<std::string> rows;
         QTreeWidget* list = Child<QTreeWidget>(page, "1017");
         for (int i = 0; i < list->topLevelItemCount(); ++i)
-            rows.push_back((list->topLevelItem(i)->text(1) + "|" + list->topLevelItem(i)->text(2)).toStdString());
+            rows.push_back(
+                (list->topLevelItem(i)->text(1) + "|" + list->topLevelItem(i)->text(2)).toStdString());
         return rows;
     }
     static bool ListHolds(QComboBox* list, const QString& text) { return list->findText(text) >= 0; }
@@ -110,9 +114,9 @@ TEST_F(ConfigurationSheetTest, EightTabsInOrderOpeningOnHospitalDetails)
     Run([&] {
         EXPECT_EQ(sheet.windowTitle(), "");
         EXPECT_EQ(sheet.GetActiveIndex(), Tab::kHospitalTab);
-        const char* texts[] = {"Hospital Details",         "Printing details", "Prematurity of SVE ",
-                               "Labels List",              "Standard comment list",
-                               "Referring doctor details", "Pause Time ",      "Download Speed"};
+        const char* texts[] = {"Hospital Details", "Printing details",      "Prematurity of SVE ",
+                               "Labels List",      "Standard comment list", "Referring doctor details",
+                               "Pause Time ",      "Download Speed"};
         ASSERT_EQ(sheet.TabBar()->count(), 8) << "no media drive tab";
         for (int i = 0; i < 8; ++i)
             EXPECT_EQ(sheet.TabText(i), texts[i]) << i;
@@ -302,7 +306,8 @@ TEST_F(ConfigurationSheetTest, PrematurityOkReanalysesAnOpenTestBeforeThePauseTi
         EXPECT_EQ(view.switches.size(), c.analyses) << c.name;
         if (c.analyses && c.visitPause) {
             ASSERT_EQ(view.pauseFileAtAnalysis.size(), 1u);
-            EXPECT_EQ(view.pauseFileAtAnalysis[0], pauseBefore) << c.name << ": the old pause time is analysed";
+            EXPECT_EQ(view.pauseFileAtAnalysis[0], pauseBefore)
+                << c.name << ": the old pause time is analysed";
             EXPECT_NE(FileBytes("PauseTime.dat"), pauseBefore) << c.name;
         }
     }
@@ -366,11 +371,12 @@ TEST_F(ConfigurationSheetTest, EveryTabFitsEveryScreen)
                         continue;
                     const QRect at(w->mapTo(page, QPoint(0, 0)), w->size());
                     EXPECT_TRUE(inside.contains(at)) << tab << ": " << NameOf(w) << " leaves the page";
-                    EXPECT_GE(w->width(), w->minimumSizeHint().width()) << tab << ": " << NameOf(w) << " is cut";
+                    EXPECT_GE(w->width(), w->minimumSizeHint().width())
+                        << tab << ": " << NameOf(w) << " is cut";
                 }
                 const std::string name = "Configure-" + std::to_string(tab) + "-" +
-                                         std::to_string(screen.width()) + "x" + std::to_string(screen.height()) +
-                                         ".png";
+                                         std::to_string(screen.width()) + "x" +
+                                         std::to_string(screen.height()) + ".png";
                 EXPECT_TRUE(sheet.grab().save(QString::fromStdString((output / name).string()), "PNG"));
             }
             ASSERT_TRUE(Choose(Tab::kHospitalTab));

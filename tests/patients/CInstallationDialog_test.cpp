@@ -8,6 +8,8 @@
 #include "patients/CInstallationDialog.h"
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
+#include "platform/UserReporter.h"
+#include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -64,6 +66,40 @@ TEST(InstallationDialog, OkStoresTheTickAndEscapeWritesNothing)
         });
         dialog.exec();
         EXPECT_EQ(CInstallationDialog::ShouldShowAtStartUp(folder), !tick);
+    }
+}
+
+TEST(InstallationDialog, DamagedFileShowsTheAdviceIsToldAndIsReplacedOnlyWhenAgreed)
+{
+    testsupport::ScratchDir dir;
+    testsupport::FakeReporter reporter;
+    const std::string folder = dir.path().string();
+    const std::vector<std::uint8_t> damaged = {0x00, 0x00, 0xD0, 0x40, 1, 0};
+    ASSERT_TRUE(WriteFileAtomic(dir.file("Install.dat"), damaged));
+    EXPECT_TRUE(CInstallationDialog::ShouldShowAtStartUp(folder));
+    for (int answer : {kResultCancelOrNo, kResultYes}) {
+        CInstallationDialog dialog;
+        dialog.Load(folder);
+        reporter.answers = {kResultOk, answer};
+        QTimer::singleShot(0, &dialog, [&] {
+            dialog.DoNotShowBox()->setChecked(true);
+            dialog.OkButton()->click();
+        });
+        dialog.exec();
+        ASSERT_EQ(reporter.messages.size(), 2u) << "told at the start, asked at OK";
+        EXPECT_NE(reporter.messages[0].text.find("Install.dat"), std::string::npos);
+        reporter.messages.clear();
+        std::vector<std::uint8_t> now;
+        ReadWholeFile(dir.file("Install.dat"), now);
+        if (answer == kResultYes) {
+            EXPECT_EQ(now, (std::vector<std::uint8_t>{0x00, 0x00, 0xD0, 0x40, 1, 0, 0, 0}));
+            std::vector<std::uint8_t> copy;
+            ReadWholeFile(dir.file("Install.dat.damaged"), copy);
+            EXPECT_EQ(copy, damaged);
+            EXPECT_FALSE(CInstallationDialog::ShouldShowAtStartUp(folder));
+        } else {
+            EXPECT_EQ(now, damaged) << "No keeps the file";
+        }
     }
 }
 

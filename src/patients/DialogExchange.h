@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QWidget;
+
+// The data exchange of a dialog: each member bound to its control, copied
+// into the controls and read back in the order bound, with the framework's
+// checks and messages on the way back. Texts are Windows-1252; multi-line
+// texts keep "\r\n".
+class DialogExchange {
+public:
+    void Text(QLineEdit* edit, std::string* member);
+    void Lines(QPlainTextEdit* edit, std::string* member);
+    void Int(QLineEdit* edit, int* member);
+    // An unsigned byte: 0..255.
+    void Byte(QLineEdit* edit, std::uint8_t* member);
+    void Float(QLineEdit* edit, float* member);
+    void Check(QCheckBox* box, int* member);
+    // The id of the radio chosen, -1 for none.
+    void Radios(QButtonGroup* group, int* member);
+    // The item chosen, -1 for none.
+    void ListIndex(QComboBox* list, int* member);
+
+    // Controls to members. The first control the checks refuse gets the
+    // framework's message and the focus, and the read stops there: that
+    // member and those after it keep their values. False then.
+    bool Save();
+    // Members to controls, with the controls' change notifications held
+    // back; a control that already shows its member's value is left alone,
+    // so typing into it keeps its place.
+    void Load();
+
+    // How the framework shows a float.
+    static std::string FormatFloat(float value);
+
+private:
+    struct Binding {
+        std::function<std::string()> read; // checks and stores; the message when refused
+        std::function<void()> write;
+        QWidget* control;
+    };
+    std::vector<Binding> m_bindings;
+};
