@@ -59,24 +59,6 @@ struct Classified {
     int templates = 0;
 };
 
-fs::path& ClassifiedFolder()
-{
-    static fs::path folder;
-    return folder;
-}
-
-// The classified recording goes when the tests are done.
-class RemoveClassified : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        if (!ClassifiedFolder().empty())
-            fs::remove_all(ClassifiedFolder());
-    }
-};
-[[maybe_unused]] const auto* const kRemoveClassified =
-    ::testing::AddGlobalTestEnvironment(new RemoveClassified);
-
 const Classified& ClassifiedRecording()
 {
     static Classified c = [] {
@@ -87,8 +69,7 @@ const Classified& ClassifiedRecording()
             r.error = "no mitdb-100.ecg";
             return r;
         }
-        r.folder = fs::temp_directory_path() / ("holter-lifecycle-" + std::to_string(::getpid()));
-        ClassifiedFolder() = r.folder;
+        r.folder = ProgramFolder("lifecycle");
         classify::Options options;
         options.sampleFile = ecg.string();
         options.folder = r.folder.string();

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
@@ -26,4 +30,22 @@ inline bool PrepareWorkingFolder(const std::filesystem::path& work, bool adviceD
     ar.WriteFloat(6.5f);
     ar.WriteInt(1);
     return WriteFileAtomic((work / "Install.dat").string(), ar.TakeBytes());
+}
+
+// The one folder of a test program that lives for all its tests (a recording
+// classified once), named after `stem` and the process; it goes at exit.
+inline std::filesystem::path ProgramFolder(const std::string& stem)
+{
+    namespace fs = std::filesystem;
+    struct Removed {
+        fs::path folder;
+        ~Removed()
+        {
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    };
+    static const Removed held{fs::temp_directory_path() /
+                              ("holter-" + stem + "-" + std::to_string(::getpid()))};
+    return held.folder;
 }
