@@ -29,7 +29,6 @@ namespace {
 constexpr const char* kAttention = "Attention !";
 constexpr const char* kCommentTitle = "Attention Please !";
 
-
 } // namespace
 
 CSummaryDetailsForEvents::CSummaryDetailsForEvents(QWidget* parent)
@@ -54,8 +53,8 @@ void CSummaryDetailsForEvents::BuildControls()
     for (int id : {kVeTotal, kVePairs, kSveTotal, kSvePairs, kStMinutesCh1, kStMinutesCh2, kStMinutesCh3,
                    kStEpisodeMinutes, kAnalysedMinutes, kRejectedMinutes})
         NumberEdit(this, id, false, 5);
-    for (int id : {kStEpisodeHour, kStEpisodeMinute, kPositiveHour, kPositiveMinute, kNegativeHour,
-                   kNegativeMinute})
+    for (int id :
+         {kStEpisodeHour, kStEpisodeMinute, kPositiveHour, kPositiveMinute, kNegativeHour, kNegativeMinute})
         NumberEdit(this, id, false, 2);
     for (int id : {kLongestVTach, kLongestSveTach, kPositiveValue, kNegativeValue, kRejectedPercent})
         NumberEdit(this, id, false, 5);
@@ -115,14 +114,18 @@ void CSummaryDetailsForEvents::LayoutControls()
     form->addRow(FormText("Longest V-Tach"), FormRow({c(kLongestVTach), FormText("Secs")}));
     form->addRow(FormText("SVE Total"), FormRow({c(kSveTotal), FormText("  SVE Pair Total"), c(kSvePairs)}));
     form->addRow(FormText("Longest SV-Tach"), FormRow({c(kLongestSveTach), FormText("Secs")}));
-    form->addRow(FormText("Total ST Minutes"), FormRow({FormText("Ch1"), c(kStMinutesCh1), FormText("Ch2"), c(kStMinutesCh2),
-                                                FormText("Ch3"), c(kStMinutesCh3)}));
-    form->addRow(FormText("Longest ST Episode"), FormRow({c(kStEpisodeMinutes), FormText("minutes at"), c(kStEpisodeHour),
-                                                  FormText(":"), c(kStEpisodeMinute)}));
-    form->addRow(FormText("Max +ve delta ST"), FormRow({m_pPositiveChannel, c(kPositiveValue), FormText("mm at"),
-                                                c(kPositiveHour), FormText(":"), c(kPositiveMinute)}));
-    form->addRow(FormText("Max -ve delta ST"), FormRow({m_pNegativeChannel, c(kNegativeValue), FormText("mm at"),
-                                                c(kNegativeHour), FormText(":"), c(kNegativeMinute)}));
+    form->addRow(FormText("Total ST Minutes"),
+                 FormRow({FormText("Ch1"), c(kStMinutesCh1), FormText("Ch2"), c(kStMinutesCh2),
+                          FormText("Ch3"), c(kStMinutesCh3)}));
+    form->addRow(FormText("Longest ST Episode"),
+                 FormRow({c(kStEpisodeMinutes), FormText("minutes at"), c(kStEpisodeHour), FormText(":"),
+                          c(kStEpisodeMinute)}));
+    form->addRow(FormText("Max +ve delta ST"),
+                 FormRow({m_pPositiveChannel, c(kPositiveValue), FormText("mm at"), c(kPositiveHour),
+                          FormText(":"), c(kPositiveMinute)}));
+    form->addRow(FormText("Max -ve delta ST"),
+                 FormRow({m_pNegativeChannel, c(kNegativeValue), FormText("mm at"), c(kNegativeHour),
+                          FormText(":"), c(kNegativeMinute)}));
     form->addRow(FormText("Total Analysed Minutes"), FormRow({c(kAnalysedMinutes)}));
     form->addRow(FormText("Rejected Minutes"),
                  FormRow({c(kRejectedMinutes), FormText("  % of Rejected Minutes"), c(kRejectedPercent)}));
@@ -478,7 +481,8 @@ bool CSummaryDetailsForEvents::eventFilter(QObject* watched, QEvent* event)
 {
     // A delta time counts once the focus leaves its box; a message box taking
     // the focus is no leaving.
-    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+    if (event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
         static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
         if (watched == Control(kPositiveHour))
             OnKillfocusMaxPositiveHour();

@@ -28,7 +28,6 @@ namespace {
 
 constexpr const char* kAttention = "Attention !";
 
-
 } // namespace
 
 CSummaryDetailsForPatient::CSummaryDetailsForPatient(QWidget* parent)
@@ -111,9 +110,11 @@ void CSummaryDetailsForPatient::LayoutControls()
     left->addRow(FormText("Name"), m_pName);
     left->addRow(FormText("Address"), m_pAddress);
     left->addRow(FormText("Gender"), FormRow({c(kMale), c(kFemale), FormText("   Age"), c(kAge)}));
-    left->addRow(FormText("Height"), FormRow({c(kHeight), FormText("Cms"), FormText("   Weight"), c(kWeight), FormText("Kgs")}));
+    left->addRow(FormText("Height"),
+                 FormRow({c(kHeight), FormText("Cms"), FormText("   Weight"), c(kWeight), FormText("Kgs")}));
     left->addRow(FormText("Start Time"), FormRow({c(kStartHour), FormText(":"), c(kStartMinute)}));
-    left->addRow(FormText("Recording Date"), FormRow({c(kDay), FormText("-"), c(kMonth), FormText("-"), c(kYear)}));
+    left->addRow(FormText("Recording Date"),
+                 FormRow({c(kDay), FormText("-"), c(kMonth), FormText("-"), c(kYear)}));
     left->addRow(FormText("Indication"), m_pIndication);
     left->addRow(QString(), m_pPacemaker);
 
@@ -126,8 +127,8 @@ void CSummaryDetailsForPatient::LayoutControls()
                   FormRow({c(kMaxHr), FormText("at"), c(kMaxHrHour), FormText(":"), c(kMaxHrMinute)}));
     right->addRow(FormText("Total Beats"), FormRow({c(kTotalBeats)}));
     right->addRow(FormText("Pause > 2.5 sec"), FormRow({c(kPauseCount)}));
-    right->addRow(FormText("Longest pause"),
-                  FormRow({c(kLongestPause), FormText("secs at"), c(kPauseHour), FormText(":"), c(kPauseMinute)}));
+    right->addRow(FormText("Longest pause"), FormRow({c(kLongestPause), FormText("secs at"), c(kPauseHour),
+                                                      FormText(":"), c(kPauseMinute)}));
 
     auto* columns = new QHBoxLayout;
     columns->addWidget(patient, 1);
@@ -233,7 +234,8 @@ void CSummaryDetailsForPatient::PatchFigure(int member, int& figure, const char*
 {
     if (member == figure)
         return;
-    SummaryTextRules::PatchPhrase(m_pDocument->m_summaryText, StrFormat(phrase, figure), StrFormat(phrase, member));
+    SummaryTextRules::PatchPhrase(m_pDocument->m_summaryText, StrFormat(phrase, figure),
+                                  StrFormat(phrase, member));
     figure = member;
     DoDataExchange(false);
 }

@@ -42,9 +42,10 @@ TEST(SummaryTextRules, PhrasePatchReplacesEveryWholeFigure)
     } cases[] = {
         {"The Average HR was 72, with", "The Average HR was 72", "The Average HR was 75",
          "The Average HR was 75, with", 1},
-        {"a minimum of 48 and a minimum of 48.", "minimum of 48", "minimum of 50", "a minimum of 50 and a minimum of 50.",
-         2},
-        {"The user wrote their own words.", "minimum of 48", "minimum of 50", "The user wrote their own words.", 0},
+        {"a minimum of 48 and a minimum of 48.", "minimum of 48", "minimum of 50",
+         "a minimum of 50 and a minimum of 50.", 2},
+        {"The user wrote their own words.", "minimum of 48", "minimum of 50",
+         "The user wrote their own words.", 0},
         {"minimum of 72", "minimum of 72", "minimum of 72", "minimum of 72", 0},
         // A figure that is the start of a longer number is not the figure.
         {"a minimum of 45 and then minimum of 4.", "minimum of 4", "minimum of 9",
@@ -77,10 +78,10 @@ TEST(SummaryTextRules, TypingCountsALineBreakAsFortyFourAndAllowsEight)
         int chars, breaks;
         bool fits;
     } cases[] = {
-        {632, 8, true},  // 648 + 8 x 44 = 1000
-        {633, 8, false}, // one more character
-        {630, 9, false}, // a ninth line break
-        {1000, 0, true},  {1001, 0, false}, {954, 1, true}, // 956 + 44
+        {632, 8, true},                                    // 648 + 8 x 44 = 1000
+        {633, 8, false},                                   // one more character
+        {630, 9, false},                                   // a ninth line break
+        {1000, 0, true}, {1001, 0, false}, {954, 1, true}, // 956 + 44
         {955, 1, false},
     };
     for (const Case& c : cases)
@@ -95,15 +96,14 @@ TEST(SummaryTextRules, InsertionCountsNoLineBreakAndCutsBeyondAThousand)
         bool cut;
         std::size_t length;
     } cases[] = {
-        {500, 0, 499, false, 1000},
-        {500, 0, 509, true, 1000}, // 1010 characters: cut to 1000
-        {500, 3, 509, true, 1006}, // 1016 with 3 breaks: cut to 1000 + 6
-        {500, 3, 499, false, 1006},
-        {100, 9, 10, true, 129}, // a ninth line break: told, nothing to cut
+        {500, 0, 499, false, 1000}, {500, 0, 509, true, 1000}, // 1010 characters: cut to 1000
+        {500, 3, 509, true, 1006},                             // 1016 with 3 breaks: cut to 1000 + 6
+        {500, 3, 499, false, 1006}, {100, 9, 10, true, 129},   // a ninth line break: told, nothing to cut
     };
     for (const Case& c : cases) {
         std::string text = Comment(c.textChars, c.textBreaks);
-        EXPECT_EQ(R::AppendStandardComment(text, std::string(static_cast<std::size_t>(c.commentChars), 'c')), c.cut)
+        EXPECT_EQ(R::AppendStandardComment(text, std::string(static_cast<std::size_t>(c.commentChars), 'c')),
+                  c.cut)
             << c.textChars << " + " << c.commentChars;
         EXPECT_EQ(text.size(), c.length) << c.textChars << " + " << c.commentChars;
     }
@@ -240,15 +240,18 @@ TEST_F(SummaryDetailsTest, NextRefusesEachCheckBeforeWritingAnything)
     } cases[] = {
         {Patient::kMonth, "13", "Enter month less than 12 ...!", Patient::kMonth},
         {Patient::kDay, "32", "Enter day less than 31 ...!", Patient::kDay},
-        {Patient::kDay, "0", "There is no day 00/03/2025.\nPlease enter the recording date again.", Patient::kDay},
+        {Patient::kDay, "0", "There is no day 00/03/2025.\nPlease enter the recording date again.",
+         Patient::kDay},
         {Patient::kStartHour, "24", "Enter hour less than 24 ...!", Patient::kStartHour},
         {Patient::kStartMinute, "60", "Enter  minute less than 60...!", Patient::kStartMinute},
         {Patient::kMaxHr, "47", "Enter Max HR greater than Min HR", Patient::kMaxHr},
         {Patient::kMaxHrHour, "24", "Enter hour less than 24 ...!", Patient::kMaxHrHour},
         {Patient::kMaxHrMinute, "60", "Enter minute less than 60...!", Patient::kMaxHrMinute},
-        {Patient::kMinHrHour, "24", "Enter hour less than 24 and minute less than 60...!", Patient::kMinHrHour},
+        {Patient::kMinHrHour, "24", "Enter hour less than 24 and minute less than 60...!",
+         Patient::kMinHrHour},
         {Patient::kMinHrMinute, "60", "Enter minute less than 60...!", Patient::kMinHrMinute},
-        {Patient::kPauseHour, "24", "Enter hour less than 24 and minute less than 60...!", Patient::kPauseHour},
+        {Patient::kPauseHour, "24", "Enter hour less than 24 and minute less than 60...!",
+         Patient::kPauseHour},
         {Patient::kPauseMinute, "60", "Enter minute less than 60...!", Patient::kPauseMinute},
     };
     for (const Case& c : cases) {
@@ -277,8 +280,10 @@ TEST_F(SummaryDetailsTest, NextRefusesEachCheckBeforeWritingAnything)
     page.SetDocument(&doc);
     page.OnInitDialog();
     page.show();
-    for (const auto& [id, text] : {std::pair{Patient::kMonth, "12"}, {Patient::kDay, "31"},
-                                   {Patient::kStartHour, "23"}, {Patient::kStartMinute, "59"},
+    for (const auto& [id, text] : {std::pair{Patient::kMonth, "12"},
+                                   {Patient::kDay, "31"},
+                                   {Patient::kStartHour, "23"},
+                                   {Patient::kStartMinute, "59"},
                                    {Patient::kMaxHr, "48"}})
         Edit(page, id)->setText(text);
     EXPECT_TRUE(page.OnNext());
@@ -353,11 +358,13 @@ TEST_F(SummaryDetailsTest, EventFiguresPatchTheCommentTextAndTheDocument)
 
     Edit(page, Events::kVeTotal)->setText("125");
     EXPECT_EQ(doc.m_veTotal, 125);
-    EXPECT_NE(doc.m_summaryText.find("Ventricular ectopic beats totalled 125, with 3 VE pairs."), std::string::npos);
+    EXPECT_NE(doc.m_summaryText.find("Ventricular ectopic beats totalled 125, with 3 VE pairs."),
+              std::string::npos);
     EXPECT_EQ(Cp1252LinesFromQString(comment->toPlainText()), doc.m_summaryText);
-    for (const auto& [id, phrase] :
-         {std::pair{Events::kVePairs, "with 4 VE pairs."}, {Events::kSveTotal, "SupraVentricular ectopics totalled 4 "},
-          {Events::kSvePairs, "SVE pairs were 4."}, {Events::kAnalysedMinutes, "analyzed ECG data was 4"}}) {
+    for (const auto& [id, phrase] : {std::pair{Events::kVePairs, "with 4 VE pairs."},
+                                     {Events::kSveTotal, "SupraVentricular ectopics totalled 4 "},
+                                     {Events::kSvePairs, "SVE pairs were 4."},
+                                     {Events::kAnalysedMinutes, "analyzed ECG data was 4"}}) {
         Edit(page, id)->setText("4");
         EXPECT_NE(doc.m_summaryText.find(phrase), std::string::npos) << phrase;
     }
@@ -378,7 +385,8 @@ TEST_F(SummaryDetailsTest, EventFiguresPatchTheCommentTextAndTheDocument)
     Edit(page, Events::kPositiveValue)->setText("2.75");
     EXPECT_EQ(doc.m_maxPositiveStValue, 2.75f);
     EXPECT_EQ(doc.m_summaryText.find("My own words."), std::string::npos);
-    EXPECT_NE(doc.m_summaryText.find("The maximum +ve Delta ST of 2.75 mm occured at 11:5 hrs"), std::string::npos);
+    EXPECT_NE(doc.m_summaryText.find("The maximum +ve Delta ST of 2.75 mm occured at 11:5 hrs"),
+              std::string::npos);
 
     // A delta time counts when its box is left.
     Edit(page, Events::kNegativeHour)->setText("24");
@@ -415,7 +423,8 @@ TEST_F(SummaryDetailsTest, TheCommentBoxKeepsItsLengthRulesAndTakesStandardComme
     comment->setPlainText(fits);
     EXPECT_EQ(doc.m_summaryText.size(), 648u);
     comment->setPlainText(fits + "z");
-    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"The comment length has exceeded the \nallowed comment length."});
+    EXPECT_EQ(TakeMessages(),
+              std::vector<std::string>{"The comment length has exceeded the \nallowed comment length."});
     EXPECT_EQ(comment->toPlainText(), fits);
     EXPECT_EQ(doc.m_summaryText.size(), 648u);
 
@@ -429,7 +438,8 @@ TEST_F(SummaryDetailsTest, TheCommentBoxKeepsItsLengthRulesAndTakesStandardComme
     PickFromList(list, 1);
     EXPECT_TRUE(TakeMessages().empty());
     PickFromList(list, 1);
-    EXPECT_EQ(TakeMessages(), std::vector<std::string>{"Only part of the comment for selected title will be printed."});
+    EXPECT_EQ(TakeMessages(),
+              std::vector<std::string>{"Only part of the comment for selected title will be printed."});
     EXPECT_EQ(comment->toPlainText().size(), 1000);
 
     // "<-----" carries an inserted comment back with the figures the live handlers did not store.
@@ -455,8 +465,8 @@ TEST_F(SummaryDetailsTest, OkChecksTheTimesAndSavesTheTestDocument)
         Edit(page, Events::kStEpisodeHour)->setText("2");
         Edit(page, Events::kPositiveMinute)->setText("60");
         EXPECT_FALSE(page.OnOK());
-        EXPECT_EQ(TakeMessages(),
-                  (std::vector<std::string>{"Enter hour less than 24 ...!", "Enter minute less than 60...!"}));
+        EXPECT_EQ(TakeMessages(), (std::vector<std::string>{"Enter hour less than 24 ...!",
+                                                            "Enter minute less than 60...!"}));
         Edit(page, Events::kPositiveMinute)->setText("6");
         Edit(page, Events::kVeTotal)->setText("121");
         Edit(page, Events::kDoctor)->setText("Dr B");
