@@ -111,7 +111,8 @@ protected:
         if (auto* advice = qobject_cast<CInstallationDialog*>(modal)) {
             ++m_advices;
             advice->DoNotShowBox()->setChecked(m_tick);
-            advice->OkButton()->click();
+            // Queued: OK may ask a question of its own, which this watcher answers.
+            QMetaObject::invokeMethod(advice->OkButton(), &QPushButton::click, Qt::QueuedConnection);
         } else if (auto* box = qobject_cast<CUserMessageBox*>(modal)) {
             m_messages.push_back(box->windowTitle());
             box->done(1);
@@ -165,9 +166,14 @@ TEST_F(StartUpTest, InstallDatDecidesTheAdvice)
         EXPECT_EQ(Start(true), c.advices);
         theApp.ExitInstance();
     }
-    // A damaged file counts as missing.
+    // A damaged file counts as missing; it is told and, not agreed, kept.
     ASSERT_TRUE(WriteFileAtomic(CInstallationDialog::kFileName, {1, 2}));
     EXPECT_EQ(Start(true), 1);
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(CInstallationDialog::kFileName, bytes));
+    EXPECT_EQ(bytes, (std::vector<std::uint8_t>{1, 2}));
+    EXPECT_EQ(m_messages.size(), 2u) << "told when shown, asked on OK";
+    m_messages.clear();
 }
 
 TEST_F(StartUpTest, LegacyDatabasesImportedInOrderWhenPresent)
