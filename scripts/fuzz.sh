@@ -23,7 +23,8 @@ if ! command -v clang++ >/dev/null 2>&1; then
 fi
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-      -DHOLTER_FUZZ=ON -DHOLTER_BUILD_BENCH=OFF >/dev/null
+      -DHOLTER_FUZZ=ON -DHOLTER_BUILD_BENCH=OFF \
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" >/dev/null
 cmake --build build-fuzz -j"$jobs" --target holter_fuzz_targets
 
 targets=("$@")
