@@ -15,6 +15,7 @@
 
 class CDateTime;
 class PaneHost;
+struct StripOutlineFrame;
 #include <QProgressBar>
 #include <QWidget>
 
@@ -27,6 +28,10 @@ struct DisplayContext {
     std::function<int()> sampleCount;      // samples per channel of the recording
     std::function<int()> pagePosition;     // first sample of the ECG page on show
     std::function<int()> currentHeartRate; // the classification's current heart rate
+    // The review's trend window: true for the whole 24 hours, else 12 from hourOffset.
+    std::function<bool(int& hourOffset)> trendWindow;
+    // The recording's start; false while there is no test.
+    std::function<bool(CDateTime& start)> recordingStart;
 };
 
 // The screen renderer: cuts the main window's client area into panes, keeps
@@ -138,6 +143,27 @@ public:
                                 const class CDateTime& startTime);
     // ===== end of ECG strip pages, beats, templates, medians and the event timeline =====
 
+    // ===== Pick feedback (CDisplayManagerCursors.cpp) =====
+    // The vertical cursor line of a pick: kind 4 (beat-selection strip) and 11
+    // (one-minute page) in pane 1, 6 and 9 (review trends) in panes 2..5; x in
+    // the view's coordinates, held to the kind's limits. op 0 moves the line to
+    // x (XOR), 1 pins the line drawn last, 2 takes a pinned line at x away.
+    // Any other kind draws nothing.
+    void DrawCursor(int kind, int x, int op);
+    // The outline of a strip dragged on the page in pane 1, points in the
+    // view's coordinates: style 0 the dotted rubber band, 1 the solid outline
+    // of a marked strip. op 0 XOR-erases the outline to the previous end and
+    // XOR-draws it to the new one, 1 draws it to the new end (copy), 2 only
+    // erases the outline to the previous end.
+    void DrawStripSelection(int x1, int y1, int x2, int y2, int xPrev, int yPrev, int style, int op);
+    // The solid outline of a marked strip from its first to its last sample on the page on show.
+    void SelectStripRange(int firstSample, int lastSample);
+    // The trend values of the minute under x on the trend page on show, with
+    // the clock time of the minute's end; y is not read.
+    void ShowTrendValuesAt(int x, int y, bool is24Hours, int hourOffset);
+    // The trend page (1..3) whose values the read-out shows: the one drawn last.
+    int TrendPageShown() const { return m_nTrendPage; }
+
     // Drawing primitives and captions.
     void DrawTextInPane(int pane, float relX, float relY, const std::string& text, Colour textColour,
                         const std::string& fontFace, int fontSize, const std::string& sizingText,
@@ -211,6 +237,9 @@ private:
     int PageTop() const { return GetPaneWindowRect(1).top; }
     int PageLeft() const { return GetPaneWindowRect(1).left; }
     int RecordingMinutes() const;
+    bool CursorLimits(int kind, int& left, int& right, int& firstPane, int& lastPane);
+    StripOutlineFrame OutlineFrame() const;
+    bool TrendWindow(int& hourOffset) const;
     void FillBox(Canvas& dc, int x, int y, const std::string& sizingText, int fontSize, bool inPane,
                  Colour backColour);
 
@@ -231,6 +260,7 @@ private:
     std::array<int, 1441> m_LiveMinuteX{};
     std::array<std::array<float, 1440>, 4> m_TrendPageFloats{};
     std::array<std::array<std::uint8_t, 1440>, 4> m_TrendPageBytes{};
+    int m_nTrendPage = 1;
 
     // ECG page geometry.
     std::array<int, 60> m_RowLimitY{};

@@ -79,6 +79,7 @@ void CDisplayManager::DrawSvTachAndStTrendPage(int startHour, bool is24Hours, co
     const float* levels[3];
     for (int c = 0; c < 3; ++c)
         levels[c] = stMm && stMm[c] ? stMm[c] : kNoLevels.data();
+    m_nTrendPage = 3;
     std::memcpy(m_TrendPageBytes[0].data(), counts, 1440);
     for (int c = 0; c < 3; ++c)
         std::memcpy(m_TrendPageFloats[static_cast<std::size_t>(c + 1)].data(), levels[c],

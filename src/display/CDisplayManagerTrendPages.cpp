@@ -67,6 +67,7 @@ void CDisplayManager::DrawHeartRateTrendPage(int startHour, bool is24Hours, cons
                                              const CDateTime& recordingStart)
 {
     const std::uint8_t* rows[4] = {OrZeros(heartRate), OrZeros(isolatedVe), OrZeros(vtach), OrZeros(sve)};
+    m_nTrendPage = 1;
     if (!BeginPage(*this, m_TrendPageBytes, rows))
         return;
 
@@ -118,6 +119,7 @@ void CDisplayManager::DrawArrhythmiaTrendPage(int startHour, bool is24Hours, con
 {
     const std::uint8_t* rows[4] = {OrZeros(bigeminy), OrZeros(trigeminy), OrZeros(bradycardia),
                                    OrZeros(tachycardia)};
+    m_nTrendPage = 2;
     if (!BeginPage(*this, m_TrendPageBytes, rows))
         return;
 
