@@ -182,19 +182,8 @@ void COndrimaView::resizeEvent(QResizeEvent* event)
 
 void COndrimaView::keyPressEvent(QKeyEvent* event)
 {
-    const int screen = ScreenModeValue(GetScreenMode());
-    const bool paging = screen >= ScreenModeValue(ScreenMode::FullDisclosure) &&
-                        screen <= ScreenModeValue(ScreenMode::Review);
-    if ((event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) && paging) {
-        if (CControlPanel* panel = CControlPanel::PagingPanel()) {
-            if (event->key() == Qt::Key_Left)
-                panel->PreviousPage();
-            else
-                panel->NextPage();
-        }
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!OnKeyDown(event->key()))
+        QWidget::keyPressEvent(event);
 }
 
 // ---- Menus -----------------------------------------------------------------

@@ -161,11 +161,16 @@ public:
     // A left click and a mouse move over the panes, by the InteractionMode;
     // flags: 1 plain, 5 with Shift, 9 with Ctrl; the point in the view.
     void OnLButtonDown(unsigned flags, QPoint point);
+    // The release that ends the drag of an ECG strip (mode 12).
+    void OnLButtonUp(unsigned flags, QPoint point);
     void OnMouseMove(unsigned flags, QPoint point);
+    // "Mark ECG" of the one-minute page's menu: the next drag marks a strip.
+    void OnMarkEcg();
 
     // ---- Relabelling on the analysis screens (COndrimaViewRelabel.cpp) --------------
     // A right click: the label menu of the template (screen 7) or the beat
-    // (screen 8) under the point.
+    // (screen 8) under the point; "Mark ECG Strip" on the one-minute page of
+    // a review trend (screen 4).
     void OnContextMenu(QPoint point);
     // The template under the last right click, or the selected templates, and
     // all their beats get the class.
@@ -184,6 +189,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -257,6 +263,19 @@ private:
     void PickRrInterval(QPoint point);
     void ShowRrInterval(QPoint point);
     void TellPick(const char* text);
+    // The cursor line and the read-out over the review trends (modes 6 and 9).
+    void ShowTrendFeedback(int kind, QPoint point);
+    // Marking an ECG strip (COndrimaViewStripMarking.cpp): the menu of a right
+    // click on the one-minute page of a review trend, the drag of mode 12.
+    void ShowMarkEcgMenu(QPoint point);
+    void BeginStripDrag(QPoint point);
+    void DragStrip(QPoint point);
+    void EndStripDrag(QPoint point);
+    void MarkDraggedStrip(QPoint point);
+    void EraseStripOutline(QPoint point);
+    void ShowStripCaption(const std::string& text);
+    // Keys by the screen on show: Escape leaves it, Left and Right page it.
+    bool OnKeyDown(int key);
 
     COndrimaDoc* m_pDocument = nullptr;
     // The "Configure" sheet, kept for the whole run.
@@ -279,6 +298,8 @@ private:
     QString m_strSavedTestPath;
     bool m_bHrvReport = false;
     bool m_bStripDragging = false;
+    QPoint m_ptStripStart;
+    QPoint m_ptStripLast;
 
     RecorderLinkParts& Recorder();
     std::unique_ptr<RecorderLinkParts> m_pRecorder; // made at the first download

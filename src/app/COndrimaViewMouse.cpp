@@ -5,8 +5,10 @@
 #include <QContextMenuEvent>
 #include <QMouseEvent>
 
+#include "data/CSettings.h"
 #include "display/CDisplayManager.h"
 #include "panels/CFullDisclosureControlPanel.h"
+#include "platform/qt/PickCursors.h"
 
 namespace {
 
@@ -20,6 +22,7 @@ constexpr int kPickMedianToZoom = 7;
 constexpr int kPickMedianToEdit = 10;
 constexpr int kRrCaliper = 11;
 constexpr int kMarkNoisyPeriod = 9;
+constexpr int kStripMarking = 12;
 
 unsigned MouseFlags(const QMouseEvent* event)
 {
@@ -50,6 +53,13 @@ void COndrimaView::mousePressEvent(QMouseEvent* event)
     QWidget::mousePressEvent(event);
     if (event->button() == Qt::LeftButton)
         OnLButtonDown(MouseFlags(event), event->position().toPoint());
+}
+
+void COndrimaView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        OnLButtonUp(MouseFlags(event), event->position().toPoint());
+    QWidget::mouseReleaseEvent(event);
 }
 
 void COndrimaView::mouseMoveEvent(QMouseEvent* event)
@@ -95,9 +105,29 @@ void COndrimaView::OnLButtonDown(unsigned flags, QPoint point)
     case kRrCaliper:
         PickRrInterval(point);
         break;
+    case kStripMarking:
+        BeginStripDrag(point);
+        break;
     default:
         break;
     }
+}
+
+void COndrimaView::OnLButtonUp(unsigned, QPoint point)
+{
+    // A release outside the view leaves the drag open for the next one inside.
+    if (!g_pDisplayManager || !rect().contains(point))
+        return;
+    EndStripDrag(point);
+}
+
+void COndrimaView::ShowTrendFeedback(int kind, QPoint point)
+{
+    unsetCursor();
+    g_pDisplayManager->DrawCursor(kind, point.x(), 0);
+    int hourOffset = 0;
+    const bool all24Hours = !g_pSettings || g_pSettings->GetTrendWindow(hourOffset) != 0;
+    g_pDisplayManager->ShowTrendValuesAt(point.x(), point.y(), all24Hours, hourOffset);
 }
 
 void COndrimaView::OnMouseMove(unsigned, QPoint point)
@@ -106,14 +136,31 @@ void COndrimaView::OnMouseMove(unsigned, QPoint point)
         return;
     switch (m_nInteractionMode) {
     case kPickMinute:
-        unsetCursor();
+        setCursor(PickCursors::ZoomIn());
         if (g_pFullDisclosurePanel)
             g_pFullDisclosurePanel->ShowRowNumber(
                 IsOnEcgPage(point) ? g_pDisplayManager->YToRowIndex(point.y()) : -1);
         break;
+    case kPickReferenceBeat:
+        unsetCursor();
+        g_pDisplayManager->DrawCursor(kPickReferenceBeat, point.x(), 0);
+        break;
+    case kPickTrendMinute:
+    case kMarkNoisyPeriod:
+        ShowTrendFeedback(m_nInteractionMode, point);
+        break;
+    case kPickMedianToZoom:
+    case kPickMedianToEdit:
+        setCursor(PickCursors::HandPoint());
+        break;
     case kRrCaliper:
         unsetCursor();
+        g_pDisplayManager->DrawCursor(kRrCaliper, point.x(), 0);
         ShowRrInterval(point);
+        break;
+    case kStripMarking:
+        unsetCursor();
+        DragStrip(point);
         break;
     case kPickTemplate:
         ShowHandOverThumbnails(2, 16, point);

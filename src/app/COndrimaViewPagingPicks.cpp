@@ -17,6 +17,13 @@
 #include "platform/Numbers.h"
 #include "platform/UserReporter.h"
 
+namespace {
+
+constexpr int kMarkNoisyPeriod = 9;
+constexpr int kRrCaliper = 11;
+
+} // namespace
+
 bool COndrimaView::IsOnEcgPage(QPoint point)
 {
     if (!g_pDisplayManager)
@@ -68,6 +75,8 @@ void COndrimaView::PickNoisyPeriod(QPoint point)
         TellPick("ECG data of selected minute not available  !");
         return;
     }
+    // The click's line stays on the trends until the commit redraws them.
+    g_pDisplayManager->DrawCursor(kMarkNoisyPeriod, point.x(), 1);
     if (m_bAwaitNoiseStart) {
         m_nNoiseStartMinute = minute;
         m_bAwaitNoiseStart = false;
@@ -97,9 +106,12 @@ void COndrimaView::PickRrInterval(QPoint point)
     if (m_bAwaitFirstClick) {
         m_nFirstClickX = point.x();
         m_bAwaitFirstClick = false;
+        g_pDisplayManager->DrawCursor(kRrCaliper, point.x(), 1);
         return;
     }
     m_bAwaitFirstClick = true;
+    g_pDisplayManager->DrawCursor(kRrCaliper, point.x(), 2);
+    g_pDisplayManager->DrawCursor(kRrCaliper, m_nFirstClickX, 2);
     const int samples = g_pDisplayManager->SamplesBetween(m_nFirstClickX, point.x());
     m_nInteractionMode = -1;
     if (g_pOneMinuteDisclosure)

@@ -22,6 +22,7 @@ constexpr int kLastTemplatePane = 16;
 constexpr int kLastBeatPane = 29;
 constexpr int kTemplatesPerPage = 15;
 constexpr int kBeatsPerPage = 28;
+constexpr int kPickReferenceBeat = 4;
 
 int Tell(const char* text, const char* title, int buttonSet, int iconId)
 {
@@ -84,19 +85,28 @@ void COndrimaView::PickReferenceBeat(QPoint point)
     if (!panel)
         return;
     const int x = point.x();
+    // The two lines of the pick: the first pinned, the second drawn by the last move.
+    const auto eraseLines = [this, x] {
+        g_pDisplayManager->DrawCursor(kPickReferenceBeat, m_nFirstClickX, 2);
+        g_pDisplayManager->DrawCursor(kPickReferenceBeat, x, 2);
+    };
     if (m_bAwaitFirstClick) {
         m_nFirstClickX = x;
         m_bAwaitFirstClick = false;
+        g_pDisplayManager->DrawCursor(kPickReferenceBeat, x, 1);
         return;
     }
     if (x < m_nFirstClickX) {
         Tell("Please select Valid Beat For Analysis?", "Beat Selection", kButtonsOk,
              CUserMessageBox::kIconAsterisk);
         m_bAwaitFirstClick = true;
+        if (g_pDisplayManager)
+            eraseLines();
         m_nFirstClickX = 0;
         return;
     }
     m_bAwaitFirstClick = true;
+    g_pDisplayManager->DrawCursor(kPickReferenceBeat, x, 1);
     const int screen = panel->GetCurrentBeat();
     const int first = g_pDisplayManager->XToSampleOnPage(m_nFirstClickX, 0, screen);
     const int second = g_pDisplayManager->XToSampleOnPage(x, 0, screen);
@@ -112,9 +122,13 @@ void COndrimaView::PickReferenceBeat(QPoint point)
         panel->DrawBeatStrip();
         break;
     case kResultRetryOrNo: // No: the next two clicks make a new pick
+        if (g_pDisplayManager)
+            eraseLines();
         m_nFirstClickX = 0;
         break;
     default: // Cancel
+        if (g_pDisplayManager)
+            eraseLines();
         m_nInteractionMode = -1;
         m_nFirstClickX = 0;
         break;

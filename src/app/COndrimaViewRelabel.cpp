@@ -99,7 +99,9 @@ void COndrimaView::OnContextMenu(QPoint point)
 {
     if (!g_pDisplayManager || !m_builtScreen)
         return;
-    if (*m_builtScreen == ScreenMode::TemplateClassification)
+    if (*m_builtScreen == ScreenMode::OneMinuteFromReviewTrend)
+        ShowMarkEcgMenu(point);
+    else if (*m_builtScreen == ScreenMode::TemplateClassification)
         ShowTemplateLabelMenu(point);
     else if (*m_builtScreen == ScreenMode::SimilarBeats)
         ShowBeatLabelMenu(point);

@@ -60,6 +60,7 @@ std::string COndrimaView::TestFile(const char* extension) const
 void COndrimaView::BeginScreenSwitch(ScreenMode mode)
 {
     m_nInteractionMode = -1;
+    m_bStripDragging = false;
     theApp.SetScreenMode(mode);
     DestroyAllPanels();
 }
@@ -71,6 +72,15 @@ void COndrimaView::MakeDisplayManager(ScreenMode mode)
     context.sampleCount = [] { return g_pDataManager ? g_pDataManager->GetSampleCount() : 0; };
     context.pagePosition = [] { return g_pSettings ? g_pSettings->GetCurrentPosition() : 0; };
     context.currentHeartRate = [] { return static_cast<int>(theApp.GetCurrentHeartRate()); };
+    context.trendWindow = [](int& hourOffset) {
+        return !g_pSettings || g_pSettings->GetTrendWindow(hourOffset) != 0;
+    };
+    context.recordingStart = [this](CDateTime& start) {
+        if (!m_pDocument || !m_pDocument->GetStartTime())
+            return false;
+        start = *m_pDocument->GetStartTime();
+        return true;
+    };
     m_objects.displayManager.Reset(std::make_unique<CDisplayManager>(LayoutFileForScreen(value), value, this,
                                                                      size(), std::move(context)));
 }

@@ -118,7 +118,8 @@ StripOutlineFrame CDisplayManager::OutlineFrame() const
     return frame;
 }
 
-void CDisplayManager::DrawStripSelection(int x1, int y1, int x2, int y2, int xPrev, int yPrev, int style, int op)
+void CDisplayManager::DrawStripSelection(int x1, int y1, int x2, int y2, int xPrev, int yPrev, int style,
+                                         int op)
 {
     auto dc = OpenPaneCanvas(1);
     if (!dc)
@@ -167,7 +168,9 @@ void CDisplayManager::SelectStripRange(int firstSample, int lastSample)
     place(lastSample, r2, c2);
     const int pitchHalf = static_cast<int>((frame.baselines[1] - frame.baselines[0]) * 0.5);
     const int reach = pitchHalf / 2;
-    const auto x = [&](int column) { return m_pSampleX[static_cast<std::size_t>(column)] + frame.left + PageLeft(); };
+    const auto x = [&](int column) {
+        return m_pSampleX[static_cast<std::size_t>(column)] + frame.left + PageLeft();
+    };
     DrawStripSelection(x(c1), frame.baselines[static_cast<std::size_t>(r1)] - reach + PageTop(), x(c2),
                        frame.baselines[static_cast<std::size_t>(r2)] + reach + PageTop(), 0, 0, 1, 1);
 }
@@ -178,8 +181,12 @@ void CDisplayManager::ShowTrendValuesAt(int x, int y, bool is24Hours, int hourOf
     if (m < 0 || m >= 1440)
         return;
     const auto minute = static_cast<std::size_t>(m);
-    auto byte = [&](int row) { return static_cast<int>(m_TrendPageBytes[static_cast<std::size_t>(row)][minute]); };
-    auto level = [&](int row) { return static_cast<double>(m_TrendPageFloats[static_cast<std::size_t>(row)][minute]); };
+    auto byte = [&](int row) {
+        return static_cast<int>(m_TrendPageBytes[static_cast<std::size_t>(row)][minute]);
+    };
+    auto level = [&](int row) {
+        return static_cast<double>(m_TrendPageFloats[static_cast<std::size_t>(row)][minute]);
+    };
     std::string values[4];
     switch (m_nTrendPage) {
     case 2:
@@ -201,7 +208,8 @@ void CDisplayManager::ShowTrendValuesAt(int x, int y, bool is24Hours, int hourOf
         break;
     }
     for (int row = 0; row < 4; ++row) {
-        DrawTextInPane(row + 2, 0.5f, 0.01f, values[row], kValueColour, "Verdana", 3, "XXXXXX", PaneBackgroundColour);
+        DrawTextInPane(row + 2, 0.5f, 0.01f, values[row], kValueColour, "Verdana", 3, "XXXXXX",
+                       PaneBackgroundColour);
         if (row > 0)
             continue;
         // The end of the minute, in clock time.
@@ -209,7 +217,8 @@ void CDisplayManager::ShowTrendValuesAt(int x, int y, bool is24Hours, int hourOf
         if (!m_Context.recordingStart || !m_Context.recordingStart(clock))
             continue;
         clock.AddMinutes(m + 1);
-        DrawTextInPane(2, 0.25f, 0.01f, clock.FormatDate(), kClockColour, "Verdana", 3, "XXXX", PaneBackgroundColour);
+        DrawTextInPane(2, 0.25f, 0.01f, clock.FormatDate(), kClockColour, "Verdana", 3, "XXXX",
+                       PaneBackgroundColour);
         DrawTextInPane(2, 0.35f, 0.01f, clock.FormatHourMinute(false), kClockColour, "Verdana", 3, "XXXX",
                        PaneBackgroundColour);
     }

@@ -14,8 +14,8 @@ int StripOutlineFrame::RowOf(int y) const
     return rows - 1;
 }
 
-std::vector<std::vector<CanvasPoint>> StripOutline(const StripOutlineFrame& frame, CanvasPoint start, CanvasPoint end,
-                                                   bool copyMode)
+std::vector<std::vector<CanvasPoint>> StripOutline(const StripOutlineFrame& frame, CanvasPoint start,
+                                                   CanvasPoint end, bool copyMode)
 {
     const int x1 = start.x;
     const int y1 = start.y;
@@ -40,7 +40,8 @@ std::vector<std::vector<CanvasPoint>> StripOutline(const StripOutlineFrame& fram
     }
     if (d < 2) {
         const int y = x1 == l ? b1 : y2;
-        return {{{x1, y1}, {e, y1}, {e, b1}, {x1, b1}, {x1, y1}}, {{x1, b1}, {x1, y}, {l, y}, {l, b1}, {x1, b1}}};
+        return {{{x1, y1}, {e, y1}, {e, b1}, {x1, b1}, {x1, y1}},
+                {{x1, b1}, {x1, y}, {l, y}, {l, b1}, {x1, b1}}};
     }
     if (x1 == l) {
         t2 = y2;

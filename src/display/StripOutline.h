@@ -23,5 +23,5 @@ struct StripOutlineFrame {
 // the whole rows between and the last row from the left margin up to the end.
 // `copyMode` is the solid outline of a marked strip, which takes a strip that
 // starts and ends at one x of a row to the row's end.
-std::vector<std::vector<CanvasPoint>> StripOutline(const StripOutlineFrame& frame, CanvasPoint start, CanvasPoint end,
-                                                   bool copyMode);
+std::vector<std::vector<CanvasPoint>> StripOutline(const StripOutlineFrame& frame, CanvasPoint start,
+                                                   CanvasPoint end, bool copyMode);

@@ -116,6 +116,8 @@ private:
     void ShowNoiseState();
     void ShowMarkState();
     void DrawSamples();
+    // The operator strips lying wholly inside the page, outlined.
+    void DrawMarkedStrips();
     void ShowPageHr();
     void DrawHrText(const std::string& text, bool noise);
     void DrawClockTimes();

@@ -2,6 +2,7 @@
 #include "panels/COneMinuteDisclosure.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include "data/CArrhythmia.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
+#include "data/CPage.h"
 #include "data/CSettings.h"
 #include "display/CDisplayManager.h"
 #include "host/Globals.h"
@@ -76,6 +78,7 @@ void COneMinuteDisclosure::DrawPage()
     ShowNoiseState();
     ShowMarkState();
     DrawSamples();
+    DrawMarkedStrips();
     if (AfterAnalysis())
         ShowPageHr();
     ApplyControlRules();
@@ -147,6 +150,20 @@ void COneMinuteDisclosure::DrawSamples()
     else
         g_pDisplayManager->DrawDisclosurePage(m_samples.data(), m_nPageMinutes, count, m_nPosition, starts,
                                               durations, kEventColour, drawn, marks, markCount);
+}
+
+void COneMinuteDisclosure::DrawMarkedStrips()
+{
+    const COndrimaDoc* doc = GetDocument();
+    const CPage* pages = doc ? doc->GetMarkedPages() : nullptr;
+    if (!g_pDisplayManager || !pages)
+        return;
+    std::array<int, CPage::kMaxPages> starts{};
+    std::array<int, CPage::kMaxPages> ends{};
+    const int count = pages->GetStripsInWindow(m_nPosition, m_nPageMinutes * 60, starts.data(), ends.data());
+    for (int i = 0; i < count; ++i)
+        g_pDisplayManager->SelectStripRange(starts[static_cast<std::size_t>(i)],
+                                            ends[static_cast<std::size_t>(i)]);
 }
 
 void COneMinuteDisclosure::ShowPageHr()

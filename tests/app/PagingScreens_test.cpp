@@ -7,7 +7,11 @@
 // marked with two clicks on a review trend. Pictures of both screens go to
 // screens/ in the build folder.
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -32,6 +36,7 @@
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
+#include "data/CPage.h"
 #include "data/CSettings.h"
 #include "display/CDisplayManager.h"
 #include "host/CUserMessageBox.h"
@@ -40,10 +45,12 @@
 #include "panels/COneMinuteDisclosure.h"
 #include "panels/CReviewControlPanel.h"
 #include "panels/CScrollBarControl.h"
+#include "panels/CStripLabelEditor.h"
 #include "platform/UserReporter.h"
 #include "platform/qt/BitmapCheckBox.h"
 #include "platform/qt/CBitmapButton.h"
 #include "support/ScratchDir.h"
+#include "support/qt/ImageColumns.h"
 
 namespace fs = std::filesystem;
 
@@ -133,14 +140,86 @@ protected:
     {
         return (m_tests.path() / (ClassifiedRecording().baseName + "." + extension)).string();
     }
+    // The boxes are noted and answered from the queue (OK when it is empty),
+    // the strip label editor gets m_label, a popup menu the item m_menuChoice.
     void AnswerBoxes()
     {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (QAction* action : menu->actions())
+                if (action->text() == m_menuChoice)
+                    menu->setActiveAction(action);
+            QTest::keyClick(menu, m_menuChoice.isEmpty() ? Qt::Key_Escape : Qt::Key_Return);
+            ++m_menus;
+            return;
+        }
+        if (auto* editor = qobject_cast<CStripLabelEditor*>(QApplication::activeModalWidget())) {
+            editor->findChild<QLineEdit*>()->setText(m_label);
+            editor->accept();
+            return;
+        }
         auto* box = qobject_cast<CUserMessageBox*>(QApplication::activeModalWidget());
         if (!box || box == m_lastBox)
             return;
         m_lastBox = box;
         m_boxes.push_back(box->Text());
-        box->done(kResultOk);
+        int answer = kResultOk;
+        if (!m_answers.empty()) {
+            answer = m_answers.front();
+            m_answers.erase(m_answers.begin());
+        }
+        box->done(answer);
+    }
+    // A right click on the view at a point of the view.
+    void RightClickView(QPoint point)
+    {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, point, m_view->mapToGlobal(point));
+        QCoreApplication::sendEvent(m_view, &event);
+        Settle();
+    }
+    // A key pressed on the view; the screen on show after it.
+    ScreenMode PressKey(Qt::Key key)
+    {
+        QTest::keyClick(m_view, key);
+        Settle();
+        return theApp.GetScreenMode();
+    }
+    void MoveMouse(QPoint point, Qt::MouseButtons buttons = Qt::NoButton)
+    {
+        QMouseEvent event(QEvent::MouseMove, point, m_view->mapToGlobal(point), Qt::NoButton, buttons,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(m_view, &event);
+    }
+    // The review screen over the whole 24 hours, its trends' minute table built.
+    void OpenReviewDay()
+    {
+        m_view->OnCommand(kIdReviewTest);
+        Settle();
+        ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
+        g_pSettings->SetTrendWindow(1, 0);
+        g_pDisplayManager->BuildTrendXTable(true);
+    }
+    // The one-minute page of a review trend's minute, opened by a click in mode 6.
+    void OpenTrendMinute(int minute)
+    {
+        OpenReviewDay();
+        const CanvasRect trend = g_pDisplayManager->GetPaneWindowRect(2);
+        m_view->SetInteractionMode(6);
+        ClickView(QPoint(g_pDisplayManager->TrendMinuteX()[static_cast<std::size_t>(minute)],
+                         trend.top + trend.Height() / 2));
+        ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::OneMinuteFromReviewTrend);
+    }
+    // The top of pane 1, where the white captions are drawn.
+    static QImage CaptionBand()
+    {
+        const QImage& pane = g_pDisplayManager->GetPane(1)->Image();
+        return pane.copy(0, 0, pane.width(), pane.height() / 8);
+    }
+    // Pane 1 below the captions drawn over its top.
+    static QImage PageBelowCaptions()
+    {
+        const QImage& pane = g_pDisplayManager->GetPane(1)->Image();
+        const int top = pane.height() / 8;
+        return pane.copy(0, top, pane.width(), pane.height() - top);
     }
     static void Settle()
     {
@@ -183,6 +262,10 @@ protected:
     QTimer m_watcher;
     QPointer<QWidget> m_lastBox;
     std::vector<QString> m_boxes;
+    std::vector<int> m_answers;
+    QString m_label;
+    QString m_menuChoice;
+    int m_menus = 0;
 };
 
 TEST_F(PagingScreens, FullDisclosureToAMinuteAndBackWithTheMarksInTheSavedTest)
@@ -307,11 +390,7 @@ TEST_F(PagingScreens, ReviewMinuteCaliperAndNoiseReachTheTrendAndBeatFiles)
 
 TEST_F(PagingScreens, TwoClicksOnAReviewTrendMarkANoisyPeriod)
 {
-    m_view->OnCommand(kIdReviewTest);
-    Settle();
-    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
-    g_pSettings->SetTrendWindow(1, 0);
-    g_pDisplayManager->BuildTrendXTable(true);
+    OpenReviewDay();
     const CanvasRect trend = g_pDisplayManager->GetPaneWindowRect(2);
     const auto& minuteX = g_pDisplayManager->TrendMinuteX();
     const int y = trend.top + trend.Height() / 2;
@@ -354,6 +433,210 @@ TEST_F(PagingScreens, TheStripStepsTheReviewTrendWindow)
     g_pScrollBarControl->HoursButton()->click();
     EXPECT_EQ(g_pReviewPanel->IsAll24Hours(), 1);
     EXPECT_EQ(g_pReviewPanel->TrendStartHour(), 0);
+}
+
+// ---- The picks' feedback and the keys, through real events -----------------------------
+
+// The operator strips of a document: start and label of each.
+std::vector<std::pair<int, std::string>> OperatorStrips(const COndrimaDoc& doc)
+{
+    std::vector<std::pair<int, std::string>> strips;
+    const CPage* pages = doc.GetMarkedPages();
+    int indexes[CPage::kMaxPages];
+    const int count = pages ? pages->GetIndexesOfKind(9, indexes) : 0;
+    for (int i = 0; i < count; ++i) {
+        std::string comment;
+        std::string label;
+        int position = 0, channel = 0, length = 0, edited = 0;
+        pages->GetPage(indexes[i], comment, position, channel, label, length, edited);
+        strips.emplace_back(position, label);
+    }
+    return strips;
+}
+
+TEST_F(PagingScreens, AStripDraggedOnAReviewMinuteIsOutlinedMarkedAndSaved)
+{
+    OpenTrendMinute(5);
+    const QImage page = PageBelowCaptions();
+    m_menuChoice = "Mark ECG";
+    RightClickView(RowPoint(1, 300));
+    EXPECT_EQ(m_menus, 1);
+    ASSERT_EQ(m_view->GetInteractionMode(), 12);
+    const QPoint start = RowPoint(1, 300);
+    QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, start);
+    MoveMouse(RowPoint(3, 500), Qt::LeftButton);
+    EXPECT_NE(PageBelowCaptions(), page);
+    MoveMouse(RowPoint(2, 150), Qt::LeftButton);
+    // Back at its start the band outlines nothing: every step was taken away.
+    MoveMouse(start, Qt::LeftButton);
+    EXPECT_EQ(PageBelowCaptions(), page);
+    const QPoint end = RowPoint(2, 600);
+    MoveMouse(end, Qt::LeftButton);
+    const int lo = g_pDisplayManager->PointToSample(start.x(), start.y());
+    const int hi = g_pDisplayManager->PointToSample(end.x(), end.y());
+    ASSERT_GT(hi - lo, 100);
+    m_answers = {kResultYes};
+    m_label = QStringLiteral("Strip A");
+    QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, end);
+    Settle();
+    EXPECT_EQ(m_view->GetInteractionMode(), -1);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], "Are you sure, you want to mark the selected disclosure?.");
+    const auto strips = OperatorStrips(*theApp.Document());
+    ASSERT_EQ(strips.size(), 1u);
+    EXPECT_EQ(strips[0].first, lo);
+    EXPECT_EQ(strips[0].second, "Strip A");
+    // The solid outline stays on the page; the caption is gone.
+    EXPECT_GT(testsupport::ColumnsDiffering(page, PageBelowCaptions()), 100);
+    const QImage band = CaptionBand();
+    int white = 0;
+    for (int x = static_cast<int>(band.width() * 0.3); x < band.width() * 0.85; ++x)
+        for (int y = 0; y < band.height(); ++y)
+            white += Colour(band.pixel(x, y)) == Rgb(255, 255, 255);
+    EXPECT_EQ(white, 0);
+    Picture("OneMinuteStripMarked");
+    // Escape goes back through the panel, which saves the test.
+    EXPECT_EQ(PressKey(Qt::Key_Escape), ScreenMode::Review);
+    SavedTest saved(Path("hol"));
+    ASSERT_TRUE(saved.ok);
+    EXPECT_EQ(OperatorStrips(saved.doc), strips);
+
+    // A strip under one second ends the marking silently.
+    OpenTrendMinute(6);
+    RightClickView(RowPoint(1, 300));
+    ASSERT_EQ(m_view->GetInteractionMode(), 12);
+    QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, RowPoint(1, 300));
+    MoveMouse(RowPoint(1, 301), Qt::LeftButton);
+    QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, RowPoint(1, 301));
+    Settle();
+    EXPECT_EQ(m_view->GetInteractionMode(), -1);
+    EXPECT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(OperatorStrips(*theApp.Document()).size(), 1u);
+}
+
+TEST_F(PagingScreens, ThePageMenuIsRefusedAtFiveStripsAndWhileAnotherPickRuns)
+{
+    OpenTrendMinute(7);
+    CPage* pages = theApp.Document()->GetMarkedPages();
+    // One strip from the minute before does not count.
+    ASSERT_TRUE(pages->AddOperatorStrip(7 * 6000 - 200, 5, ""));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(pages->AddOperatorStrip(7 * 6000 + i * 1000, 5, ""));
+    m_menuChoice = "Mark ECG";
+    RightClickView(RowPoint(1, 300));
+    EXPECT_EQ(m_menus, 1);
+    EXPECT_EQ(m_view->GetInteractionMode(), 12);
+    m_view->SetInteractionMode(-1);
+    ASSERT_TRUE(pages->AddOperatorStrip(7 * 6000 + 5000, 5, ""));
+    RightClickView(RowPoint(1, 300));
+    EXPECT_EQ(m_menus, 1);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0], "Maximum 5 strips can be marked for each page for printing.\n"
+                          "Please delete few marked strips and then mark new one.");
+    m_view->SetInteractionMode(11);
+    RightClickView(RowPoint(1, 300));
+    EXPECT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_menus, 1);
+}
+
+TEST_F(PagingScreens, TheReferenceBeatLinesGoWhenThePickIsDeclinedOrRefused)
+{
+    m_view->OnCommand(kIdReanalyseTest);
+    Settle();
+    m_view->ShowBeatSelection();
+    Settle();
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::BeatSelection);
+    m_boxes.clear();
+    m_view->SetInteractionMode(4);
+    const CanvasRect strip = g_pDisplayManager->GetPaneWindowRect(1);
+    const int y = strip.top + strip.Height() / 2;
+    const QImage& pane = g_pDisplayManager->GetPane(1)->Image();
+    const QImage before = pane.copy();
+    MoveMouse(QPoint(300, y));
+    MoveMouse(QPoint(320, y));
+    EXPECT_EQ(testsupport::ColumnsDiffering(before, pane), 1);
+    ClickView(QPoint(320, y)); // the first line pinned
+    MoveMouse(QPoint(500, y));
+    EXPECT_EQ(testsupport::ColumnsDiffering(before, pane), 2);
+    m_answers = {kResultRetryOrNo};
+    ClickView(QPoint(500, y));
+    ASSERT_FALSE(m_boxes.empty());
+    EXPECT_EQ(m_boxes.back(), "Is this Beat Ok For Analysis?");
+    EXPECT_EQ(pane, before);
+    EXPECT_EQ(m_view->GetInteractionMode(), 4);
+    // A second click left of the first is refused and its lines go too.
+    MoveMouse(QPoint(500, y));
+    ClickView(QPoint(500, y));
+    MoveMouse(QPoint(400, y));
+    ClickView(QPoint(400, y));
+    EXPECT_EQ(m_boxes.back(), "Please select Valid Beat For Analysis?");
+    EXPECT_EQ(pane, before);
+    EXPECT_EQ(m_view->GetInteractionMode(), 4);
+}
+
+TEST_F(PagingScreens, TheTrendCursorAndReadOutFollowTheMouse)
+{
+    m_view->OnCommand(kIdReviewTest);
+    Settle();
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
+    g_pSettings->SetTrendWindow(1, 0);
+    for (const int mode : {6, 9}) {
+        m_view->SetInteractionMode(mode);
+        g_pDisplayManager->BuildTrendXTable(true);
+        const auto& minuteX = g_pDisplayManager->TrendMinuteX();
+        const CanvasRect trend = g_pDisplayManager->GetPaneWindowRect(3);
+        const int y = trend.top + trend.Height() / 2;
+        // Below the read-out's box at the top of the pane.
+        auto below = [] {
+            const QImage& pane = g_pDisplayManager->GetPane(3)->Image();
+            return pane.copy(0, pane.height() / 6, pane.width(), pane.height() - pane.height() / 6);
+        };
+        const QImage before = below();
+        CanvasTextLog log;
+        MoveMouse(QPoint(minuteX[10], y));
+        MoveMouse(QPoint(minuteX[20], y));
+        EXPECT_EQ(testsupport::ColumnsDiffering(before, below()), 1) << mode;
+        const int hr = g_pDisplayManager->TrendPageBytes()[0][20];
+        bool shown = false;
+        for (const CanvasTextRecord& r : log.records)
+            shown |= r.text == (hr == 255 ? std::string("HR N.A") : "HR " + std::to_string(hr));
+        EXPECT_TRUE(shown) << mode;
+        // Moved away the line leaves nothing behind.
+        g_pDisplayManager->DrawCursor(mode, minuteX[20], 2);
+        EXPECT_EQ(below(), before) << mode;
+    }
+}
+
+TEST_F(PagingScreens, EscapeLeavesEachScreenItsWayAndTheCursorShowsThePick)
+{
+    m_view->OnCommand(kIdReanalyseTest);
+    Settle();
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::FullDisclosure);
+    MoveMouse(RowPoint(3, 300));
+    EXPECT_EQ(m_view->cursor().shape(), Qt::BitmapCursor);
+    ClickView(RowPoint(0, 300));
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::OneMinuteFromFullDisclosure);
+    EXPECT_EQ(PressKey(Qt::Key_Escape), ScreenMode::FullDisclosure);
+    EXPECT_EQ(PressKey(Qt::Key_Escape), ScreenMode::Idle);
+
+    // The review saves the test first.
+    m_view->OnCommand(kIdReviewTest);
+    Settle();
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
+    ASSERT_TRUE(theApp.Document()->GetMarkedPages()->AddOperatorStrip(3 * 6000, 4, "before Escape"));
+    m_view->ShowViewMedians();
+    Settle();
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::Medians);
+    m_view->SetInteractionMode(7);
+    MoveMouse(QPoint(20, m_view->height() / 2));
+    EXPECT_EQ(m_view->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(PressKey(Qt::Key_Right), ScreenMode::Medians); // the medians take no arrows
+    ASSERT_EQ(PressKey(Qt::Key_Escape), ScreenMode::Review);
+    EXPECT_EQ(PressKey(Qt::Key_Escape), ScreenMode::Idle);
+    SavedTest saved(Path("hol"));
+    ASSERT_TRUE(saved.ok);
+    ASSERT_EQ(OperatorStrips(saved.doc).size(), 1u);
+    EXPECT_EQ(OperatorStrips(saved.doc)[0].second, "before Escape");
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/qt/PaneHost.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
+#include "support/qt/ImageColumns.h"
 
 namespace {
 
@@ -59,18 +60,6 @@ struct PickScreen {
     }
 };
 
-int ColumnsDiffering(const QImage& a, const QImage& b)
-{
-    int columns = 0;
-    for (int x = 0; x < a.width(); ++x)
-        for (int y = 0; y < a.height(); ++y)
-            if (a.pixel(x, y) != b.pixel(x, y)) {
-                ++columns;
-                break;
-            }
-    return columns;
-}
-
 } // namespace
 
 TEST(CursorLine, MovesPinsAndErasesLeavingThePageAsItWas)
@@ -81,11 +70,11 @@ TEST(CursorLine, MovesPinsAndErasesLeavingThePageAsItWas)
     s->DrawCursor(11, 300, 0);
     s->DrawCursor(11, 340, 0);
     // One line: the first was taken away by the move.
-    EXPECT_EQ(ColumnsDiffering(page, s.Pane(1)), 1);
+    EXPECT_EQ(testsupport::ColumnsDiffering(page, s.Pane(1)), 1);
     EXPECT_NE(s.Pane(1).pixel(340, 5), page.pixel(340, 5));
     s->DrawCursor(11, 340, 1); // pinned
     s->DrawCursor(11, 400, 0); // a new moving line, the pinned one stays
-    EXPECT_EQ(ColumnsDiffering(page, s.Pane(1)), 2);
+    EXPECT_EQ(testsupport::ColumnsDiffering(page, s.Pane(1)), 2);
     s->DrawCursor(11, 400, 1);
     s->DrawCursor(11, 400, 2);
     s->DrawCursor(11, 340, 2);
@@ -136,8 +125,9 @@ TEST(CursorLine, TrendCursorCrossesTheFourTrendPanes)
     s->DrawCursor(6, x, 0);
     EXPECT_EQ(s.Pane(1), before[1]);
     for (int p = 2; p <= 5; ++p) {
-        EXPECT_EQ(ColumnsDiffering(before[static_cast<std::size_t>(p)], s.Pane(p)), 1) << p;
-        EXPECT_NE(s.Pane(p).pixel(x, s.Pane(p).height() - 1), before[static_cast<std::size_t>(p)].pixel(x, 0));
+        EXPECT_EQ(testsupport::ColumnsDiffering(before[static_cast<std::size_t>(p)], s.Pane(p)), 1) << p;
+        EXPECT_NE(s.Pane(p).pixel(x, s.Pane(p).height() - 1),
+                  before[static_cast<std::size_t>(p)].pixel(x, 0));
     }
 }
 
@@ -155,20 +145,57 @@ TEST(StripOutline, PolygonsOfTheDragRules)
         bool copy;
         Paths expected;
     } cases[] = {
-        {"row 2 from 300 to row 4 at 100", {300, 240}, {100, 460}, false,
-         {{{300, 240}, {900, 240}, {900, 425}, {100, 425}, {100, 460}, {10, 460}, {10, 275}, {300, 275}, {300, 240}}}},
-        {"within one row", {300, 240}, {500, 260}, false,
+        {"row 2 from 300 to row 4 at 100",
+         {300, 240},
+         {100, 460},
+         false,
+         {{{300, 240},
+           {900, 240},
+           {900, 425},
+           {100, 425},
+           {100, 460},
+           {10, 460},
+           {10, 275},
+           {300, 275},
+           {300, 240}}}},
+        {"within one row",
+         {300, 240},
+         {500, 260},
+         false,
          {{{300, 240}, {300, 260}, {500, 260}, {500, 240}, {300, 240}}}},
-        {"one x of a row, marked", {300, 240}, {300, 260}, true,
+        {"one x of a row, marked",
+         {300, 240},
+         {300, 260},
+         true,
          {{{300, 240}, {300, 260}, {900, 260}, {900, 240}, {300, 240}}}},
-        {"to the next row", {300, 240}, {600, 340}, false,
-         {{{300, 240}, {900, 240}, {900, 275}, {600, 275}, {600, 340}, {10, 340}, {10, 275}, {300, 275}, {300, 240}}}},
-        {"one x, next row", {300, 240}, {300, 340}, false,
+        {"to the next row",
+         {300, 240},
+         {600, 340},
+         false,
+         {{{300, 240},
+           {900, 240},
+           {900, 275},
+           {600, 275},
+           {600, 340},
+           {10, 340},
+           {10, 275},
+           {300, 275},
+           {300, 240}}}},
+        {"one x, next row",
+         {300, 240},
+         {300, 340},
+         false,
          {{{300, 240}, {900, 240}, {900, 275}, {300, 275}, {300, 240}},
           {{300, 275}, {300, 340}, {10, 340}, {10, 275}, {300, 275}}}},
-        {"one x, two rows on", {300, 240}, {300, 460}, false,
+        {"one x, two rows on",
+         {300, 240},
+         {300, 460},
+         false,
          {{{300, 240}, {900, 240}, {900, 425}, {300, 425}, {300, 460}, {10, 460}, {10, 275}, {300, 275}}}},
-        {"halfway between rows 2 and 3 is row 2", {300, 240}, {500, 300}, false,
+        {"halfway between rows 2 and 3 is row 2",
+         {300, 240},
+         {500, 300},
+         false,
          {{{300, 240}, {300, 300}, {500, 300}, {500, 240}, {300, 240}}}},
     };
     for (const Case& c : cases)
@@ -210,9 +237,9 @@ TEST(StripOutline, MarkedStripOutlinesItsRowsSolid)
     const int reach = static_cast<int>((base[1] - base[0]) * 0.5) / 2;
     const int left = static_cast<int>(1024 * 0.5 / 28);
     const int x1 = s->SampleX()[200] + left;
-    EXPECT_EQ(Colour(s.Pane(1).pixel(x1, base[1])), marked);                 // the first row from its start
-    EXPECT_EQ(Colour(s.Pane(1).pixel(x1 + 20, base[1] - reach)), marked);    // along the first row's top
-    EXPECT_EQ(Colour(s.Pane(1).pixel(left + 5, base[3] + reach)), marked);   // along the last row's bottom
+    EXPECT_EQ(Colour(s.Pane(1).pixel(x1, base[1])), marked);               // the first row from its start
+    EXPECT_EQ(Colour(s.Pane(1).pixel(x1 + 20, base[1] - reach)), marked);  // along the first row's top
+    EXPECT_EQ(Colour(s.Pane(1).pixel(left + 5, base[3] + reach)), marked); // along the last row's bottom
     EXPECT_EQ(Colour(s.Pane(1).pixel(left + 5, base[0])), page.pixel(left + 5, base[0]));
     // A strip ending on the first sample after the page ends at the last row's end.
     PickScreen end(3);
@@ -241,7 +268,8 @@ TEST(TrendReadOut, ValuesOfThePageOnShowWithTheEndOfTheMinute)
     for (const CanvasTextRecord& r : log.records)
         texts.push_back(r.text);
     // Minute 0 of a recording from 23:59 on the last day of 2025 ends at midnight.
-    EXPECT_EQ(texts, (std::vector<std::string>{"HR N.A", "01-01-2026 ", "00-00 hrs", "VE 4", "VTach 0", "SVE 0"}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{"HR N.A", "01-01-2026 ", "00-00 hrs", "VE 4", "VTach 0", "SVE 0"}));
 
     std::array<std::uint8_t, 1440> counts{};
     counts[30] = 7;
