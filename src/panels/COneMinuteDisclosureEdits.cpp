@@ -141,7 +141,10 @@ void COneMinuteDisclosure::SetMarkedRRInterval(int rrSamples)
 {
     if (IsDestroyed())
         return;
-    ApplyHrCorrection(HeartRateCorrection::Caliper(rrSamples), false);
+    // Pages made longer while the caliper was pending: the interval lies in
+    // some minute of the page, not in the last one that a correction takes.
+    if (m_nPageMinutes == 1)
+        ApplyHrCorrection(HeartRateCorrection::Caliper(rrSamples), false);
     if (m_nHrEdited)
         LocateStandardEvents();
     m_bCaliperPending = false;

@@ -210,6 +210,29 @@ TEST_F(OneMinute, TheCaliperStoresInRangeRatesWithoutFlaggingThePage)
     EXPECT_EQ(edited, 0);
 }
 
+TEST_F(OneMinute, ACaliperStillPendingWhenThePagesGrowLongerCorrectsNothing)
+{
+    screen.WriteTrend();
+    COneMinuteDisclosure* panel = Show(ScreenMode::OneMinuteFromReview);
+    const std::vector<std::uint8_t> before = screen.FileBytes("trd");
+    panel->Button(COneMinuteDisclosure::kIdMarkRR)->click();
+    // Ten-minute pages: an interval measured in one of their rows is no
+    // rate of the page's last minute, whose record a correction would take.
+    panel->PageLengthCombo()->setCurrentIndex(1);
+    panel->PageLengthCombo()->hidePopup();
+    QApplication::processEvents();
+    ASSERT_EQ(panel->GetPageMinutes(), 10);
+    panel->SetMarkedRRInterval(60);
+    EXPECT_EQ(screen.FileBytes("trd"), before);
+    EXPECT_FALSE(panel->IsHrEdited());
+    EXPECT_TRUE(screen.view.messages.empty());
+    // Back on one-minute pages the caliper can be taken up again.
+    panel->PageLengthCombo()->setCurrentIndex(0);
+    panel->PageLengthCombo()->hidePopup();
+    QApplication::processEvents();
+    EXPECT_TRUE(panel->Button(COneMinuteDisclosure::kIdMarkRR)->isEnabled());
+}
+
 TEST_F(OneMinute, ABeatCountLeavesTheBeatListAndTemplatesUntouched)
 {
     screen.WriteTrend();
