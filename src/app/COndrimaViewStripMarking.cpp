@@ -40,9 +40,10 @@ void COndrimaView::ShowMarkEcgMenu(QPoint point)
     if (!panel || !pages || m_nInteractionMode != -1 || panel->IsFiveSecondMode())
         return;
     if (pages->GetCount() >= CPage::kMaxPages) {
-        const std::string text = StrFormat("Maximum %d pages can be marked for printing.\nPlease delete few marked "
-                                           "pages and then mark new one.",
-                                           CPage::kMaxPages);
+        const std::string text =
+            StrFormat("Maximum %d pages can be marked for printing.\nPlease delete few marked "
+                      "pages and then mark new one.",
+                      CPage::kMaxPages);
         Tell(text.c_str());
         return;
     }
@@ -51,9 +52,10 @@ void COndrimaView::ShowMarkEcgMenu(QPoint point)
     const int position = g_pSettings ? g_pSettings->GetCurrentPosition() : 0;
     if (pages->GetStripsInWindow(position, panel->GetPageMinutes() * 60, starts.data(), ends.data()) >=
         kStripsPerPage) {
-        const std::string text = StrFormat("Maximum %d strips can be marked for each page for printing.\nPlease "
-                                           "delete few marked strips and then mark new one.",
-                                           kStripsPerPage);
+        const std::string text =
+            StrFormat("Maximum %d strips can be marked for each page for printing.\nPlease "
+                      "delete few marked strips and then mark new one.",
+                      kStripsPerPage);
         Tell(text.c_str());
         return;
     }

@@ -167,6 +167,9 @@ void CDisplayManager::ClearPane(int pane, Colour colour)
         return;
     const CanvasRect r = GetPaneRect(pane);
     dc->FillRect(r, colour);
+    // A cleared page holds no cursor line for the next move to take away.
+    if (m_nScreenMode == 9 ? pane >= 2 && pane <= 5 : pane == 1)
+        m_nCursorX = 0;
     if (m_nScreenMode != 0) {
         // The inside already has the colour: only the outline is drawn.
         const Pen pen = dc->SelectPen({PenStyle::Solid, 1, kFrameColour});

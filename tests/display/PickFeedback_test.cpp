@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -83,6 +84,19 @@ TEST(CursorLine, MovesPinsAndErasesLeavingThePageAsItWas)
     // The next move after an erase leaves the pane's left column alone.
     s->DrawCursor(11, 320, 0);
     s->DrawCursor(11, 320, 2);
+    EXPECT_EQ(s.Pane(1), page);
+}
+
+TEST(CursorLine, APageDrawnOverTheLineLeavesNoneForTheNextMove)
+{
+    PickScreen s(3);
+    const std::vector<unsigned char> samples(6000, 128);
+    s->DrawCursor(11, 300, 0);
+    s->DrawOneMinutePage(samples.data(), 0, 0, nullptr, nullptr, 0, false, 0, 6000, nullptr, 0);
+    const QImage page = s.Pane(1).copy();
+    s->DrawCursor(11, 340, 0);
+    EXPECT_EQ(testsupport::ColumnsDiffering(page, s.Pane(1)), 1);
+    s->DrawCursor(11, 340, 2);
     EXPECT_EQ(s.Pane(1), page);
 }
 
