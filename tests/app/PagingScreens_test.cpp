@@ -639,4 +639,21 @@ TEST_F(PagingScreens, EscapeLeavesEachScreenItsWayAndTheCursorShowsThePick)
     EXPECT_EQ(OperatorStrips(saved.doc)[0].second, "before Escape");
 }
 
+TEST_F(PagingScreens, TheCaliperLinesFollowTheMouseAndGoWithTheSecondClick)
+{
+    OpenTrendMinute(9);
+    const QImage page = PageBelowCaptions();
+    m_view->SetInteractionMode(11);
+    const int y = RowPoint(2, 0).y();
+    MoveMouse(QPoint(300, y));
+    MoveMouse(QPoint(320, y));
+    EXPECT_EQ(testsupport::ColumnsDiffering(page, PageBelowCaptions()), 1);
+    ClickView(QPoint(320, y)); // the first line pinned
+    MoveMouse(QPoint(420, y));
+    EXPECT_EQ(testsupport::ColumnsDiffering(page, PageBelowCaptions()), 2);
+    ClickView(QPoint(420, y));
+    EXPECT_EQ(m_view->GetInteractionMode(), -1);
+    EXPECT_EQ(PageBelowCaptions(), page);
+}
+
 } // namespace
