@@ -22,6 +22,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/resources/holter.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/resources/holter.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes RENAME application-x-holter-test.svg)
+# The recorder unit's device rule: read by udev from lib/udev/rules.d of the
+# prefix /usr; for another prefix it is copied to /etc/udev/rules.d (README).
+set(HOLTER_UDEV_RULES_DIR lib/udev/rules.d CACHE STRING "Where the install puts the recorder unit's udev rule")
+install(FILES ${PROJECT_SOURCE_DIR}/resources/70-holter-recorder.rules DESTINATION ${HOLTER_UDEV_RULES_DIR})
 
 # The launcher names the program by its full path, so it is written when the
 # prefix is known: at install time, not at configure time.

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fnmatch.h>
 #include <set>
 #include <string>
 #include <thread>
@@ -110,6 +111,19 @@ void Stop(pid_t pid)
     ::waitpid(pid, &status, 0);
 }
 
+// The glob patterns of `type` in a globs2 file (weight:type:pattern lines).
+std::vector<std::string> MimeGlobs(const fs::path& globs2, const std::string& type)
+{
+    std::vector<std::string> globs;
+    std::istringstream lines(ReadText(globs2));
+    for (std::string line; std::getline(lines, line);) {
+        const auto first = line.find(':');
+        if (first != std::string::npos && line.compare(first + 1, type.size() + 1, type + ":") == 0)
+            globs.push_back(line.substr(first + type.size() + 2));
+    }
+    return globs;
+}
+
 std::set<std::string> Tree(const fs::path& root)
 {
     std::set<std::string> names;
@@ -155,9 +169,14 @@ TEST(Install, PrefixHoldsTheProgramItsResourcesAndTheLauncherThatStartsItInItsWo
     EXPECT_TRUE(fs::exists(prefix / "share" / "icons" / "hicolor" / "scalable" / "apps" / "holter.svg"));
     EXPECT_TRUE(fs::exists(prefix / "share" / "icons" / "hicolor" / "scalable" / "mimetypes" /
                            "application-x-holter-test.svg"));
-    if (fs::exists(prefix / "share" / "mime" / "globs2")) { // refreshed when update-mime-database is there
-        EXPECT_NE(ReadText(prefix / "share" / "mime" / "globs2").find("application/x-holter-test:*.hol"),
-                  std::string::npos);
+    // The prefix's MIME database, refreshed by the install, takes a test file's
+    // name (as the base-name builder makes it) for a test and nothing else.
+    if (::system("command -v update-mime-database >/dev/null 2>&1") == 0) {
+        const std::vector<std::string> globs =
+            MimeGlobs(prefix / "share" / "mime" / "globs2", "application/x-holter-test");
+        ASSERT_EQ(globs.size(), 1u);
+        EXPECT_EQ(::fnmatch(globs[0].c_str(), "Mr.Jane Roe 40Y F 2 02-06-2024 10-30 hrs.hol", 0), 0);
+        EXPECT_NE(::fnmatch(globs[0].c_str(), "Mr.Jane Roe 40Y F 2 02-06-2024 10-30 hrs.evg", 0), 0);
     }
     const fs::path entryPath = prefix / "share" / "applications" / "holter.desktop";
     const std::string entry = ReadText(entryPath);
@@ -170,6 +189,19 @@ TEST(Install, PrefixHoldsTheProgramItsResourcesAndTheLauncherThatStartsItInItsWo
         EXPECT_EQ(valid.exitCode, 0) << valid.out << valid.err;
         EXPECT_EQ(valid.out + valid.err, "");
     }
+
+    // The recorder unit's rule: the user's access tag is read by 73-seat-late.rules.
+    const fs::path rule = prefix / "lib" / "udev" / "rules.d" / "70-holter-recorder.rules";
+    ASSERT_TRUE(fs::exists(rule));
+    EXPECT_LT(rule.filename().string(), "73-seat-late.rules");
+    bool ttyRule = false;
+    std::istringstream ruleLines(ReadText(rule));
+    for (std::string line; std::getline(ruleLines, line);) {
+        const auto has = [&](const char* key) { return line.find(key) != std::string::npos; };
+        ttyRule = ttyRule || (has("SUBSYSTEM==\"tty\"") && has("ATTRS{idVendor}==\"0403\"") &&
+                              has("TAG+=\"uaccess\"") && has("ENV{ID_MM_DEVICE_IGNORE}=\"1\""));
+    }
+    EXPECT_TRUE(ttyRule);
 
     // First start from the launcher, in some other folder: the working folder
     // under the data folder is made from the resources and the program works there.

@@ -1,0 +1,491 @@
+// A technician's working day with the real program in a real X window, every
+// step given with the mouse and the keyboard through the X server: the first
+// start on a fresh working folder and its advice, a download from the
+// simulated recorder unit on a pseudo-terminal with the patient's details
+// typed in (or the demo recording), the analysis from the reference beat to
+// the review, the report set printed to a PDF file and previewed, the program
+// left and started again, the test reviewed from Select Patient with every
+// change found; then the installed launcher opening the test. A picture of
+// every screen passed goes to e2e/ in the build folder, and each must show
+// its panes drawn, not the background alone.
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Desk.h"
+#include "WorkingFolder.h"
+#include "app/CMainFrame.h"
+#include "app/COndrimaApp.h"
+#include "app/COndrimaView.h"
+#include "data/CBeatList.h"
+#include "data/CDataManager.h"
+#include "data/COndrimaDoc.h"
+#include "data/CTemplate.h"
+#include "display/CDisplayManager.h"
+#include "host/Globals.h"
+#include "panels/CBeatSelectionPanel.h"
+#include "panels/CClassificationControlPanel.h"
+#include "panels/CIdleScreen.h"
+#include "panels/CReviewControlPanel.h"
+#include "panels/CViewMediansPanel.h"
+#include "patients/CInstallationDialog.h"
+#include "patients/COpenFileDialog.h"
+#include "patients/CPatientDetails.h"
+#include "platform/FileUtil.h"
+#include "platform/SerialRecorderPort.h"
+#include "platform/qt/CBitmapButton.h"
+#include "printing/CPrintReportSelector.h"
+#include "support/RecorderUnitFixture.h"
+#include "support/ScratchDir.h"
+
+namespace fs = std::filesystem;
+
+// Message texts in the failure output.
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+fs::path BuildDir()
+{
+    return std::getenv("HOLTER_BUILD_DIR");
+}
+
+std::vector<std::uint8_t> DemoRecording()
+{
+    std::vector<std::uint8_t> bytes;
+    ReadWholeFile((BuildDir() / "run" / "DemoECG3.dat").string(), bytes);
+    return bytes;
+}
+
+class WorkingDay : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+            GTEST_SKIP() << "needs an X display (run through under-x.sh)";
+        ASSERT_TRUE(fs::exists(BuildDir() / "run" / "DemoECG3.dat"));
+        ASSERT_TRUE(PrepareWorkingFolder(m_work.path(), false));
+        fs::copy_file(BuildDir() / "run" / "DemoECG3.dat", m_work.path() / "DemoECG3.dat");
+        CBitmapButton::SetImageFolder(QString::fromStdString((m_work.path() / "bitmaps").string()));
+    }
+    void TearDown() override
+    {
+        if (theApp.MainFrame())
+            theApp.ExitInstance();
+        ::unsetenv(SerialRecorderPort::kDevicesVariable);
+    }
+
+    void Start(const std::string& day)
+    {
+        m_desk = std::make_unique<Desk>(BuildDir() / "e2e" / day);
+        for (const auto& old : fs::directory_iterator(BuildDir() / "e2e" / day))
+            fs::remove(old.path());
+    }
+    void RunDay(bool demo);
+
+    COndrimaView* View() const { return theApp.View(); }
+    CMainFrame* Frame() const { return theApp.MainFrame(); }
+    bool On(ScreenMode mode) const { return View() && View()->BuiltScreen() == mode; }
+
+    // The screen's picture: more than a handful of colours in the window, and
+    // at least `minimumDrawnPanes` panes holding more than their background
+    // inside their frames.
+    void ExpectScreen(const std::string& name, int minimumDrawnPanes)
+    {
+        const QImage shot = m_desk->Shot(Frame(), name);
+        EXPECT_GE(Desk::Colours(shot), 6) << name << ": the background alone";
+        if (minimumDrawnPanes == 0 || !g_pDisplayManager)
+            return;
+        const QPoint offset = View()->mapTo(Frame(), QPoint(0, 0));
+        std::vector<QRect> panes;
+        for (int i = 0; i < g_pDisplayManager->PaneCount(); ++i) {
+            const CanvasRect r = g_pDisplayManager->GetPaneWindowRect(i);
+            panes.push_back(
+                QRect(r.left, r.top, r.right - r.left, r.bottom - r.top).adjusted(3, 3, -3, -3).translated(offset));
+        }
+        EXPECT_GE(Desk::DrawnRegions(shot, panes), minimumDrawnPanes) << name << ": panes not drawn";
+    }
+    QPoint PaneCentre(int pane) const
+    {
+        const CanvasRect r = g_pDisplayManager->GetPaneWindowRect(pane);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    // A menu of the menu bar opened with the mouse and an item picked.
+    void Menu(const QString& title, const QString& item)
+    {
+        QMenuBar* bar = Frame()->menuBar();
+        for (QAction* action : bar->actions())
+            if (action->text() == title) {
+                m_desk->PickFromMenu(item);
+                m_desk->Click(bar, bar->actionGeometry(action).center());
+                return;
+            }
+        ADD_FAILURE() << "no menu " << title.toStdString();
+    }
+    void ClickButton(CControlPanel* panel, int id)
+    {
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(panel->Button(id), nullptr) << id;
+        m_desk->Click(panel->Button(id));
+    }
+
+    void FirstStart();
+    void DownloadTest(bool demo);
+    void Analyse();
+    void Review();
+    void PrintAndPreview();
+    void LeaveFromReview();
+    void ExitAndReviewAgain();
+    void OpenFromTheLauncher();
+
+    testsupport::ScratchDir m_work;
+    testsupport::CurrentDirGuard m_cd{m_work.path()};
+    std::unique_ptr<Desk> m_desk;
+    std::string m_base;
+    std::string m_patient;
+    int m_relabelled = -1;
+};
+
+void WorkingDay::FirstStart()
+{
+    bool advice = false;
+    m_desk->OnModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<CInstallationDialog*>(w);
+        if (!dialog)
+            return false;
+        advice = true;
+        QCheckBox* once = dialog->DoNotShowBox();
+        m_desk->Click(once, QPoint(8, once->height() / 2));
+        EXPECT_TRUE(once->isChecked());
+        m_desk->Shot(dialog, "FirstRunAdvice");
+        m_desk->Click(dialog->OkButton());
+        return true;
+    });
+    ASSERT_TRUE(theApp.InitInstance({}));
+    m_desk->ClearHandlers();
+    EXPECT_TRUE(advice);
+    EXPECT_TRUE(Frame()->isMaximized());
+    ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::Idle); }));
+    ExpectScreen("Idle", 0);
+}
+
+void WorkingDay::DownloadTest(bool demo)
+{
+    if (demo) {
+        Menu(QStringLiteral("&View"), QStringLiteral("&Demo"));
+        ASSERT_TRUE(View()->IsDemo());
+    }
+    bool details = false;
+    m_desk->OnModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<CPatientDetails*>(w);
+        if (!dialog)
+            return false;
+        details = true;
+        if (!demo) {
+            m_desk->Click(dialog->findChild<QLineEdit*>(QStringLiteral("1003")));
+            m_desk->Type(QStringLiteral("Jane Roe"));
+            m_desk->Click(dialog->findChild<QLineEdit*>(QStringLiteral("1011")));
+            m_desk->Key(QStringLiteral("ctrl+a"));
+            m_desk->Type(QStringLiteral("40"));
+        }
+        m_desk->Shot(dialog, "PatientDetails");
+        m_desk->Click(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+        return true;
+    });
+    ClickButton(g_pIdleScreen, CIdleScreen::kIdDownLoadTest);
+    ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::FullDisclosure); }, 180));
+    m_desk->ClearHandlers();
+    EXPECT_TRUE(details);
+    std::vector<QString> told{"Data has been downloaded successfully. "};
+    if (!demo)
+        told.insert(told.begin(), "Ondrima3 unit found!!");
+    EXPECT_EQ(m_desk->boxes, told);
+    m_desk->boxes.clear();
+    m_patient = theApp.Document()->GetPatientName();
+    EXPECT_EQ(m_patient, demo ? "Mr.Demo Patient" : "Mr.Jane Roe");
+    const std::string b = FileNameOf(theApp.Document()->BuildTestFileName(""));
+    m_base = b.substr(0, b.size() - 1);
+    EXPECT_TRUE(fs::exists(m_work.path() / (m_base + ".hol")));
+    // Its panel, which draws the pages, is not on the screen yet.
+    ExpectScreen("FullDisclosure", 0);
+}
+
+void WorkingDay::Analyse()
+{
+    // Not on a screen yet: the full-disclosure panel that leads to beat selection.
+    View()->ShowBeatSelection();
+    ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::BeatSelection) && g_pBeatSelectionPanel; }));
+    ExpectScreen("BeatSelection", 1);
+
+    ClickButton(g_pBeatSelectionPanel, CBeatSelectionPanel::kIdStartClassification);
+    ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::TemplateClassification) && g_pClassificationPanel; }));
+    ASSERT_TRUE(m_desk->WaitFor([] { return theApp.IsClassificationFinished(); }, 300));
+    m_desk->Settle(300);
+    ExpectScreen("TemplateClassification", 2);
+
+    // The first template of noise is the technician's: relabelled Normal from its menu.
+    m_relabelled = -1;
+    for (int t = 0; t < std::min(15, g_pTemplate->GetTemplateCount()) && m_relabelled < 0; ++t)
+        if (g_pTemplate->GetClass(t) == kBeatNoise)
+            m_relabelled = t;
+    ASSERT_GE(m_relabelled, 0);
+    m_desk->PickFromMenu(QStringLiteral("Normal"));
+    m_desk->Click(View(), PaneCentre(2 + m_relabelled), 3);
+    ASSERT_TRUE(m_desk->WaitFor([&] { return g_pTemplate->GetClass(m_relabelled) == kBeatNormal; }, 10));
+    EXPECT_EQ(m_desk->menus.back(), "Normal");
+    ExpectScreen("TemplateRelabelled", 2);
+
+    ClickButton(g_pClassificationPanel, CClassificationControlPanel::kIdViewTrends);
+    ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::Review) && g_pReviewPanel; }, 120));
+    EXPECT_TRUE(m_desk->boxes.empty()) << m_desk->boxes.front().toStdString();
+}
+
+void WorkingDay::Review()
+{
+    // The trend pages, paged with the arrow keys.
+    for (int page = 1; page <= 3; ++page) {
+        EXPECT_EQ(g_pReviewPanel->Pages().TrendPage(), page);
+        ExpectScreen("ReviewTrends" + std::to_string(page), 2);
+        m_desk->Key(QStringLiteral("Right"));
+    }
+    m_desk->Key(QStringLiteral("Left"));
+    m_desk->Key(QStringLiteral("Left"));
+    EXPECT_EQ(g_pReviewPanel->Pages().TrendPage(), 1);
+
+    ClickButton(g_pReviewPanel, CReviewControlPanel::kIdViewMedians);
+    ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::Medians) && g_pViewMediansPanel; }));
+    ExpectScreen("Medians", 4);
+    ClickButton(g_pViewMediansPanel, CViewMediansPanel::kIdBack);
+    ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::Review) && g_pReviewPanel; }));
+
+    Menu(QStringLiteral("&View"), QStringLiteral("&HRV report"));
+    ASSERT_TRUE(m_desk->WaitFor([&] { return g_pReviewPanel->Pages().IsHrvMode(); }));
+    for (int page = 1; page <= 4; ++page) {
+        EXPECT_EQ(g_pReviewPanel->Pages().HrvPage(), page);
+        ExpectScreen("Hrv" + std::to_string(page), 1);
+        m_desk->Key(QStringLiteral("Right"));
+    }
+    ClickButton(g_pReviewPanel, CReviewControlPanel::kIdBack);
+    EXPECT_FALSE(g_pReviewPanel->Pages().IsHrvMode());
+}
+
+void WorkingDay::PrintAndPreview()
+{
+    const fs::path pdf = m_work.path() / "reports.pdf";
+    int selectors = 0;
+    bool printed = false, previewed = false;
+    m_desk->OnModal([&](QWidget* w) {
+        if (auto* selector = qobject_cast<CPrintReportSelector*>(w)) {
+            ++selectors;
+            // On its box: the check box takes clicks on its box and caption only.
+            QCheckBox* all = selector->SelectAllBox();
+            if (!all->isChecked())
+                m_desk->Click(all, QPoint(8, all->height() / 2));
+            m_desk->Shot(selector, "ReportSelector");
+            m_desk->Click(selector->OkButton());
+            return true;
+        }
+        // The system's print dialog: to a PDF file.
+        if (auto* print = qobject_cast<QPrintDialog*>(w)) {
+            printed = true;
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(QString::fromStdString(pdf.string()));
+            print->done(QDialog::Accepted);
+            return true;
+        }
+        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w)) {
+            previewed = true;
+            m_desk->Settle(500);
+            EXPECT_GE(Desk::Colours(m_desk->Shot(preview, "PrintPreview")), 6);
+            m_desk->Key(QStringLiteral("Escape"));
+            return true;
+        }
+        return false;
+    });
+    Menu(QStringLiteral("&File"), QStringLiteral("&Print..."));
+    // The command runs in the menu's click: the job is done when it returns.
+    ASSERT_TRUE(m_desk->WaitFor([&] { return printed && !QApplication::activeModalWidget(); }, 10)) << (m_desk->boxes.empty() ? std::string() : m_desk->boxes.back().toStdString()) << " modal " << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "none");
+    m_desk->Settle();
+    Menu(QStringLiteral("&File"), QStringLiteral("Print Pre&view"));
+    ASSERT_TRUE(m_desk->WaitFor([&] { return previewed && !QApplication::activeModalWidget(); }, 10));
+    m_desk->ClearHandlers();
+    EXPECT_EQ(selectors, 2);
+    ASSERT_TRUE(fs::exists(pdf));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QString::fromStdString(pdf.string())});
+    info.waitForFinished();
+    const QString out = QString::fromLocal8Bit(info.readAllStandardOutput());
+    const qsizetype at = out.indexOf(QStringLiteral("Pages:"));
+    ASSERT_GE(at, 0) << out.toStdString();
+    EXPECT_GT(out.mid(at + 6).section('\n', 0, 0).trimmed().toInt(), 5);
+    ExpectScreen("AfterPrinting", 2);
+    m_desk->boxes.clear();
+}
+
+// From the review screen to the idle screen, the only one the program is left from.
+void WorkingDay::LeaveFromReview()
+{
+    ClickButton(g_pReviewPanel, CReviewControlPanel::kIdExit);
+    ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::Idle) && g_pIdleScreen; }));
+    Menu(QStringLiteral("&File"), QStringLiteral("E&xit"));
+    ASSERT_TRUE(m_desk->WaitFor([&] { return !Frame()->isVisible(); }));
+    theApp.ExitInstance();
+}
+
+void WorkingDay::ExitAndReviewAgain()
+{
+    LeaveFromReview();
+    if (HasFatalFailure())
+        return;
+
+    ASSERT_TRUE(theApp.InitInstance({}));
+    ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::Idle) && g_pIdleScreen; }));
+    bool chosen = false;
+    m_desk->OnModal([&](QWidget* w) {
+        auto* select = qobject_cast<COpenFileDialog*>(w);
+        if (!select)
+            return false;
+        QTreeWidget* list = select->List();
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            if (list->topLevelItem(row)->text(0).toStdString() == m_patient) {
+                chosen = true;
+                m_desk->Click(list->viewport(), list->visualItemRect(list->topLevelItem(row)).center());
+            }
+        m_desk->Shot(select, "SelectPatient");
+        m_desk->Click(select->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+        return true;
+    });
+    ClickButton(g_pIdleScreen, CIdleScreen::kIdReviewTest);
+    ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::Review) && g_pReviewPanel; }));
+    m_desk->ClearHandlers();
+    EXPECT_TRUE(chosen);
+    ExpectScreen("ReviewAgain", 2);
+    // No advice at the second start, and no dialog the day did not expect.
+    EXPECT_TRUE(m_desk->unexpected.empty()) << m_desk->unexpected.front().toStdString();
+
+    // What the day changed is there after the restart.
+    EXPECT_EQ(theApp.Document()->GetPatientName(), m_patient);
+    EXPECT_EQ(FileNameOf(theApp.Document()->BuildTestFileName("")), m_base + ".");
+    ASSERT_GE(m_relabelled, 0);
+    EXPECT_EQ(g_pTemplate->GetClass(m_relabelled), kBeatNormal);
+    EXPECT_TRUE(m_desk->boxes.empty()) << m_desk->boxes.front().toStdString();
+}
+
+// The program installed into a prefix, started as the file manager starts it
+// for the saved test through the launcher, on a user's first start: the
+// advice passed with the keyboard, then the test on the screen.
+void WorkingDay::OpenFromTheLauncher()
+{
+    LeaveFromReview();
+    if (HasFatalFailure())
+        return;
+
+    testsupport::ScratchDir scratch;
+    const QString prefix = QString::fromStdString((scratch.path() / "prefix").string());
+    ASSERT_EQ(QProcess::execute(QStringLiteral(HOLTER_CMAKE_COMMAND),
+                                {"--install", QString::fromStdString(BuildDir().string()), "--prefix", prefix}),
+              0);
+    QString exec;
+    std::ifstream entry((scratch.path() / "prefix" / "share" / "applications" / "holter.desktop").string());
+    for (std::string line; std::getline(entry, line);)
+        if (line.rfind("Exec=", 0) == 0)
+            exec = QString::fromStdString(line.substr(5));
+    QStringList words = QProcess::splitCommand(exec);
+    ASSERT_EQ(words.size(), 3) << exec.toStdString();
+    ASSERT_EQ(words[2], "%f");
+    words[2] = QString::fromStdString((m_work.path() / (m_base + ".hol")).string());
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((scratch.path() / "data").string()));
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(QString::fromStdString(scratch.path().string()));
+    program.start(words.takeFirst(), words);
+    ASSERT_TRUE(program.waitForStarted());
+    // Waits for a window of the program by its title; its id, 0 when none came.
+    const auto windowNamed = [](const QString& title) {
+        QProcess search;
+        search.start(QStringLiteral("timeout"),
+                     {"60", "xdotool", "search", "--sync", "--onlyvisible", "--name", title});
+        search.waitForFinished(70000);
+        return QString::fromLatin1(search.readAllStandardOutput()).section('\n', 0, 0).toULongLong();
+    };
+    const WId advice = windowNamed(QStringLiteral("Welcome to Ondrima System"));
+    EXPECT_NE(advice, 0u);
+    if (advice != 0) {
+        QProcess::execute(QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::number(advice)});
+        QProcess::execute(QStringLiteral("xdotool"), {"key", "Return"});
+    }
+    const WId main = windowNamed(QString::fromStdString(m_patient + " 40Y"));
+    ASSERT_NE(main, 0u) << "the test is not on the screen";
+    m_desk->Settle(1500);
+    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(main).toImage();
+    const fs::path file = BuildDir() / "e2e" / "unit" / "22-FromTheLauncher.png";
+    shot.save(QString::fromStdString(file.string()));
+    EXPECT_GE(Desk::Colours(shot), 6);
+    EXPECT_GT(shot.width(), 600);
+    program.kill();
+    program.waitForFinished();
+    // The user's working folder was made on that first start.
+    EXPECT_TRUE(fs::exists(scratch.path() / "data" / "holter" / "Review.cfg"));
+}
+
+void WorkingDay::RunDay(bool demo)
+{
+    FirstStart();
+    if (HasFatalFailure())
+        return;
+    DownloadTest(demo);
+    if (HasFatalFailure())
+        return;
+    Analyse();
+    if (HasFatalFailure())
+        return;
+    Review();
+    if (HasFatalFailure())
+        return;
+    PrintAndPreview();
+    if (HasFatalFailure())
+        return;
+    ExitAndReviewAgain();
+}
+
+TEST_F(WorkingDay, ATestDownloadedFromTheUnitAnalysedReviewedPrintedAndFoundAgain)
+{
+    Start("unit");
+    testsupport::RecorderUnitFixture unit({}, std::make_shared<const std::vector<std::uint8_t>>(DemoRecording()));
+    ASSERT_TRUE(unit.ok()) << unit.error();
+    ::setenv(SerialRecorderPort::kDevicesVariable, unit.DevicePath().c_str(), 1);
+    RunDay(false);
+    if (!HasFatalFailure())
+        OpenFromTheLauncher();
+}
+
+TEST_F(WorkingDay, TheSameDayOnTheDemoRecording)
+{
+    Start("demo");
+    RunDay(true);
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Runs a command in an X server of its own (Xvfb) with a window manager, as a
+# desktop session would, and prints how long it took. Exit 77 (skipped) when
+# the server or the window manager is not installed (scripts/setup.sh does it).
+set -u
+for tool in Xvfb openbox xdotool; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "under-x: $tool is not installed; scripts/setup.sh installs it"
+    exit 77
+  fi
+done
+started=$(date +%s%N)
+scratch=$(mktemp -d)
+server=
+manager=
+finish() {
+  [[ -n $manager ]] && kill "$manager" 2>/dev/null && wait "$manager" 2>/dev/null
+  [[ -n $server ]] && kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap finish EXIT
+trap 'exit 143' INT TERM
+
+# The server picks a free display and writes its number on fd 3.
+Xvfb -displayfd 3 -screen 0 "${HOLTER_X_SCREEN:-1280x1024x24}" -nolisten tcp 3>"$scratch/display" \
+  >"$scratch/server.log" 2>&1 &
+server=$!
+for _ in $(seq 100); do
+  [[ -s $scratch/display ]] && break
+  sleep 0.05
+done
+if [[ ! -s $scratch/display ]]; then
+  echo "under-x: the X server did not start" >&2
+  cat "$scratch/server.log" >&2
+  exit 1
+fi
+export DISPLAY=:$(tr -d '\n' <"$scratch/display")
+HOME=$scratch openbox --sm-disable >"$scratch/manager.log" 2>&1 &
+manager=$!
+# The window manager is up once it announces its desktops on the root window.
+for _ in $(seq 100); do
+  xdotool get_num_desktops >/dev/null 2>&1 && break
+  sleep 0.05
+done
+
+# Ended here, before ctest's own time limit, so that the server goes with it.
+QT_QPA_PLATFORM=xcb timeout -k 10 "${HOLTER_X_TIMEOUT:-780}" "$@"
+rc=$?
+if [[ $rc -ne 0 && -s $scratch/server.log ]]; then
+  echo "under-x: the X server said:" >&2
+  tail -20 "$scratch/server.log" >&2
+fi
+elapsed=$((($(date +%s%N) - started) / 1000000))
+printf 'under-x: %s took %d.%03d s in all\n' "$(basename "$1")" $((elapsed / 1000)) $((elapsed % 1000))
+exit $rc
