@@ -54,7 +54,11 @@ QStringList Desk::MoveTo(QWidget* widget, QPoint local)
 {
     QWidget* top = widget->window();
     const QPoint at = widget->mapTo(top, local.isNull() ? widget->rect().center() : local);
-    return {"mousemove", "--sync", "--window", QString::number(top->winId()), QString::number(at.x()),
+    return {"mousemove",
+            "--sync",
+            "--window",
+            QString::number(top->winId()),
+            QString::number(at.x()),
             QString::number(at.y())};
 }
 
@@ -169,7 +173,12 @@ QImage Desk::Shot(QWidget* window, const std::string& name)
 {
     Settle();
     QWidget* top = window->window();
-    const QImage image = top->screen()->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    return Save(top->screen()->grabWindow(top->winId()).toImage(), name);
+}
+
+QImage Desk::Save(const QImage& picture, const std::string& name)
+{
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
     char number[8];
     std::snprintf(number, sizeof number, "%02zu-", shots.size() + 1);
     const std::filesystem::path file = m_pictures / (number + name + ".png");

@@ -52,6 +52,8 @@ public:
     // ---- Pictures ------------------------------------------------------------------
     // The window's picture as the X server shows it, saved as NN-name.png.
     QImage Shot(QWidget* window, const std::string& name);
+    // Any picture, numbered in the same row.
+    QImage Save(const QImage& picture, const std::string& name);
     // The regions of the picture that hold more than one colour.
     static int DrawnRegions(const QImage& image, const std::vector<QRect>& regions);
     // How many colours the picture holds, up to `cap`.

@@ -38,12 +38,15 @@
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
+#include "data/CPage.h"
 #include "data/CTemplate.h"
 #include "display/CDisplayManager.h"
 #include "host/Globals.h"
 #include "panels/CBeatSelectionPanel.h"
 #include "panels/CClassificationControlPanel.h"
+#include "panels/CFullDisclosureControlPanel.h"
 #include "panels/CIdleScreen.h"
+#include "panels/COneMinuteDisclosure.h"
 #include "panels/CReviewControlPanel.h"
 #include "panels/CViewMediansPanel.h"
 #include "patients/CInstallationDialog.h"
@@ -51,6 +54,7 @@
 #include "patients/CPatientDetails.h"
 #include "platform/FileUtil.h"
 #include "platform/SerialRecorderPort.h"
+#include "platform/qt/BitmapCheckBox.h"
 #include "platform/qt/CBitmapButton.h"
 #include "printing/CPrintReportSelector.h"
 #include "support/RecorderUnitFixture.h"
@@ -121,8 +125,9 @@ protected:
         std::vector<QRect> panes;
         for (int i = 0; i < g_pDisplayManager->PaneCount(); ++i) {
             const CanvasRect r = g_pDisplayManager->GetPaneWindowRect(i);
-            panes.push_back(
-                QRect(r.left, r.top, r.right - r.left, r.bottom - r.top).adjusted(3, 3, -3, -3).translated(offset));
+            panes.push_back(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top)
+                                .adjusted(3, 3, -3, -3)
+                                .translated(offset));
         }
         EXPECT_GE(Desk::DrawnRegions(shot, panes), minimumDrawnPanes) << name << ": panes not drawn";
     }
@@ -152,6 +157,7 @@ protected:
 
     void FirstStart();
     void DownloadTest(bool demo);
+    void PageTheDay();
     void Analyse();
     void Review();
     void PrintAndPreview();
@@ -165,6 +171,7 @@ protected:
     std::string m_base;
     std::string m_patient;
     int m_relabelled = -1;
+    int m_markedMinute = -1;
 };
 
 void WorkingDay::FirstStart()
@@ -227,19 +234,46 @@ void WorkingDay::DownloadTest(bool demo)
     const std::string b = FileNameOf(theApp.Document()->BuildTestFileName(""));
     m_base = b.substr(0, b.size() - 1);
     EXPECT_TRUE(fs::exists(m_work.path() / (m_base + ".hol")));
-    // Its panel, which draws the pages, is not on the screen yet.
-    ExpectScreen("FullDisclosure", 0);
+    ExpectScreen("FullDisclosure", 1);
+}
+
+void WorkingDay::PageTheDay()
+{
+    // Full disclosure paged with the keys, its page marked for printing.
+    ASSERT_NE(g_pFullDisclosurePanel, nullptr);
+    m_desk->Key(QStringLiteral("Right"));
+    ASSERT_TRUE(m_desk->WaitFor([] { return g_pFullDisclosurePanel->GetPage() == 1; }, 5));
+    m_desk->Click(g_pFullDisclosurePanel->MarkPageCheck());
+    EXPECT_TRUE(g_pFullDisclosurePanel->MarkPageCheck()->isChecked());
+    ExpectScreen("FullDisclosurePage2", 1);
+
+    // A click on the page's fourth row opens its minute.
+    const CanvasRect page = g_pDisplayManager->GetPaneWindowRect(1);
+    const int row = g_pDisplayManager->RowBaseY()[3];
+    m_desk->Click(View(), QPoint((page.left + page.right) / 2, page.top + row));
+    ASSERT_TRUE(m_desk->WaitFor(
+        [&] { return On(ScreenMode::OneMinuteFromFullDisclosure) && g_pOneMinuteDisclosure; }));
+    const int minute = g_pOneMinuteDisclosure->GetPage();
+    ExpectScreen("OneMinute", 1);
+    m_desk->Key(QStringLiteral("Right"));
+    ASSERT_TRUE(m_desk->WaitFor([&] { return g_pOneMinuteDisclosure->GetPage() == minute + 1; }, 5));
+    m_desk->Click(g_pOneMinuteDisclosure->MarkPageCheck());
+    EXPECT_TRUE(g_pOneMinuteDisclosure->MarkPageCheck()->isChecked());
+    m_markedMinute = minute + 1;
+    ExpectScreen("OneMinuteMarked", 1);
+    ClickButton(g_pOneMinuteDisclosure, COneMinuteDisclosure::kIdBack);
+    ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::FullDisclosure) && g_pFullDisclosurePanel; }));
 }
 
 void WorkingDay::Analyse()
 {
-    // Not on a screen yet: the full-disclosure panel that leads to beat selection.
-    View()->ShowBeatSelection();
+    ClickButton(g_pFullDisclosurePanel, CFullDisclosureControlPanel::kIdClassifyBeat);
     ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::BeatSelection) && g_pBeatSelectionPanel; }));
     ExpectScreen("BeatSelection", 1);
 
     ClickButton(g_pBeatSelectionPanel, CBeatSelectionPanel::kIdStartClassification);
-    ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::TemplateClassification) && g_pClassificationPanel; }));
+    ASSERT_TRUE(
+        m_desk->WaitFor([&] { return On(ScreenMode::TemplateClassification) && g_pClassificationPanel; }));
     ASSERT_TRUE(m_desk->WaitFor([] { return theApp.IsClassificationFinished(); }, 300));
     m_desk->Settle(300);
     ExpectScreen("TemplateClassification", 2);
@@ -325,7 +359,10 @@ void WorkingDay::PrintAndPreview()
     });
     Menu(QStringLiteral("&File"), QStringLiteral("&Print..."));
     // The command runs in the menu's click: the job is done when it returns.
-    ASSERT_TRUE(m_desk->WaitFor([&] { return printed && !QApplication::activeModalWidget(); }, 10)) << (m_desk->boxes.empty() ? std::string() : m_desk->boxes.back().toStdString()) << " modal " << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className() : "none");
+    ASSERT_TRUE(m_desk->WaitFor([&] { return printed && !QApplication::activeModalWidget(); }, 10))
+        << (m_desk->boxes.empty() ? std::string() : m_desk->boxes.back().toStdString()) << " modal "
+        << (QApplication::activeModalWidget() ? QApplication::activeModalWidget()->metaObject()->className()
+                                              : "none");
     m_desk->Settle();
     Menu(QStringLiteral("&File"), QStringLiteral("Print Pre&view"));
     ASSERT_TRUE(m_desk->WaitFor([&] { return previewed && !QApplication::activeModalWidget(); }, 10));
@@ -389,6 +426,10 @@ void WorkingDay::ExitAndReviewAgain()
     EXPECT_EQ(FileNameOf(theApp.Document()->BuildTestFileName("")), m_base + ".");
     ASSERT_GE(m_relabelled, 0);
     EXPECT_EQ(g_pTemplate->GetClass(m_relabelled), kBeatNormal);
+    CPage* marks = theApp.Document()->GetMarkedPages();
+    EXPECT_GE(marks->FindPage(CPage::kOneMinutePage, m_markedMinute * 6000, 0, "", 1), 0);
+    int indexes[CPage::kMaxPages];
+    EXPECT_EQ(marks->GetIndexesOfKind(CPage::kFullDisclosurePage, indexes), 1);
     EXPECT_TRUE(m_desk->boxes.empty()) << m_desk->boxes.front().toStdString();
 }
 
@@ -403,9 +444,10 @@ void WorkingDay::OpenFromTheLauncher()
 
     testsupport::ScratchDir scratch;
     const QString prefix = QString::fromStdString((scratch.path() / "prefix").string());
-    ASSERT_EQ(QProcess::execute(QStringLiteral(HOLTER_CMAKE_COMMAND),
-                                {"--install", QString::fromStdString(BuildDir().string()), "--prefix", prefix}),
-              0);
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral(HOLTER_CMAKE_COMMAND),
+                          {"--install", QString::fromStdString(BuildDir().string()), "--prefix", prefix}),
+        0);
     QString exec;
     std::ifstream entry((scratch.path() / "prefix" / "share" / "applications" / "holter.desktop").string());
     for (std::string line; std::getline(entry, line);)
@@ -440,9 +482,8 @@ void WorkingDay::OpenFromTheLauncher()
     const WId main = windowNamed(QString::fromStdString(m_patient + " 40Y"));
     ASSERT_NE(main, 0u) << "the test is not on the screen";
     m_desk->Settle(1500);
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(main).toImage();
-    const fs::path file = BuildDir() / "e2e" / "unit" / "22-FromTheLauncher.png";
-    shot.save(QString::fromStdString(file.string()));
+    const QImage shot =
+        m_desk->Save(QGuiApplication::primaryScreen()->grabWindow(main).toImage(), "FromTheLauncher");
     EXPECT_GE(Desk::Colours(shot), 6);
     EXPECT_GT(shot.width(), 600);
     program.kill();
@@ -457,6 +498,9 @@ void WorkingDay::RunDay(bool demo)
     if (HasFatalFailure())
         return;
     DownloadTest(demo);
+    if (HasFatalFailure())
+        return;
+    PageTheDay();
     if (HasFatalFailure())
         return;
     Analyse();
@@ -474,7 +518,8 @@ void WorkingDay::RunDay(bool demo)
 TEST_F(WorkingDay, ATestDownloadedFromTheUnitAnalysedReviewedPrintedAndFoundAgain)
 {
     Start("unit");
-    testsupport::RecorderUnitFixture unit({}, std::make_shared<const std::vector<std::uint8_t>>(DemoRecording()));
+    testsupport::RecorderUnitFixture unit({},
+                                          std::make_shared<const std::vector<std::uint8_t>>(DemoRecording()));
     ASSERT_TRUE(unit.ok()) << unit.error();
     ::setenv(SerialRecorderPort::kDevicesVariable, unit.DevicePath().c_str(), 1);
     RunDay(false);
