@@ -76,6 +76,18 @@ void Desk::CtrlClick(QWidget* widget, QPoint local)
     Settle(60);
 }
 
+void Desk::Drag(QWidget* widget, QPoint from, QPoint to)
+{
+    Run(MoveTo(widget, from) + QStringList{"mousedown", "1"});
+    Settle(60);
+    Run(MoveTo(widget, (from + to) / 2));
+    Settle(60);
+    Run(MoveTo(widget, to));
+    Settle(60);
+    Run({"mouseup", "1"});
+    Settle(60);
+}
+
 void Desk::Key(const QString& keys)
 {
     Run({"key", "--clearmodifiers", keys});

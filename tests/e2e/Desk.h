@@ -27,6 +27,8 @@ public:
     // are taken in. Button 1 left, 3 right.
     void Click(QWidget* widget, QPoint local = {}, int button = 1);
     void CtrlClick(QWidget* widget, QPoint local);
+    // A left-button drag from one point of a widget to another.
+    void Drag(QWidget* widget, QPoint from, QPoint to);
     // Keys by their X names ("Return", "Right", "ctrl+a") to the focused window.
     void Key(const QString& keys);
     void Type(const QString& text);

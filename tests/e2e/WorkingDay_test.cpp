@@ -48,6 +48,7 @@
 #include "panels/CIdleScreen.h"
 #include "panels/COneMinuteDisclosure.h"
 #include "panels/CReviewControlPanel.h"
+#include "panels/CStripLabelEditor.h"
 #include "panels/CViewMediansPanel.h"
 #include "patients/CInstallationDialog.h"
 #include "patients/COpenFileDialog.h"
@@ -160,6 +161,7 @@ protected:
     void PageTheDay();
     void Analyse();
     void Review();
+    void MarkAStrip();
     void PrintAndPreview();
     void LeaveFromReview();
     void ExitAndReviewAgain();
@@ -260,6 +262,7 @@ void WorkingDay::PageTheDay()
     m_desk->Click(g_pOneMinuteDisclosure->MarkPageCheck());
     EXPECT_TRUE(g_pOneMinuteDisclosure->MarkPageCheck()->isChecked());
     m_markedMinute = minute + 1;
+
     ExpectScreen("OneMinuteMarked", 1);
     ClickButton(g_pOneMinuteDisclosure, COneMinuteDisclosure::kIdBack);
     ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::FullDisclosure) && g_pFullDisclosurePanel; }));
@@ -322,6 +325,48 @@ void WorkingDay::Review()
     }
     ClickButton(g_pReviewPanel, CReviewControlPanel::kIdBack);
     EXPECT_FALSE(g_pReviewPanel->Pages().IsHrvMode());
+}
+
+// A minute of the review's heart-rate trend opened with View ECG, and a strip
+// of it marked for printing with the page's Mark ECG menu and a drag across
+// two rows, then labelled.
+void WorkingDay::MarkAStrip()
+{
+    ClickButton(g_pReviewPanel, CReviewControlPanel::kIdViewEcg);
+    const CanvasRect trend = g_pDisplayManager->GetPaneWindowRect(3);
+    m_desk->Click(View(), QPoint(g_pDisplayManager->TrendMinuteX()[60], (trend.top + trend.bottom) / 2));
+    ASSERT_TRUE(
+        m_desk->WaitFor([&] { return On(ScreenMode::OneMinuteFromReviewTrend) && g_pOneMinuteDisclosure; }));
+    bool labelled = false;
+    m_desk->OnModal([&](QWidget* w) {
+        auto* editor = qobject_cast<CStripLabelEditor*>(w);
+        if (!editor)
+            return false;
+        labelled = true;
+        m_desk->Click(editor->Edit());
+        m_desk->Type(QStringLiteral("Strip A"));
+        m_desk->Click(editor->OkButton());
+        return true;
+    });
+    const auto rowPoint = [](int row, int x) {
+        const CanvasRect page = g_pDisplayManager->GetPaneWindowRect(1);
+        const bool sixRows = g_pDisplayManager->RowsPerPage() <= 1;
+        const int base = sixRows ? g_pDisplayManager->SixRowBaseY()[static_cast<std::size_t>(row)]
+                                 : g_pDisplayManager->RowBaseY()[static_cast<std::size_t>(row)];
+        return QPoint(x, page.top + base);
+    };
+    m_desk->PickFromMenu(QStringLiteral("Mark ECG"));
+    m_desk->Click(View(), rowPoint(1, 300), 3);
+    ASSERT_TRUE(m_desk->WaitFor([&] { return View()->GetInteractionMode() == 12; }, 5));
+    m_desk->Drag(View(), rowPoint(1, 300), rowPoint(2, 600));
+    ASSERT_TRUE(m_desk->WaitFor([&] { return labelled && View()->GetInteractionMode() == -1; }, 10));
+    m_desk->ClearHandlers();
+    EXPECT_EQ(m_desk->boxes,
+              std::vector<QString>{"Are you sure, you want to mark the selected disclosure?."});
+    m_desk->boxes.clear();
+    ExpectScreen("StripMarked", 1);
+    ClickButton(g_pOneMinuteDisclosure, COneMinuteDisclosure::kIdBack);
+    ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::Review) && g_pReviewPanel; }));
 }
 
 void WorkingDay::PrintAndPreview()
@@ -430,6 +475,11 @@ void WorkingDay::ExitAndReviewAgain()
     EXPECT_GE(marks->FindPage(CPage::kOneMinutePage, m_markedMinute * 6000, 0, "", 1), 0);
     int indexes[CPage::kMaxPages];
     EXPECT_EQ(marks->GetIndexesOfKind(CPage::kFullDisclosurePage, indexes), 1);
+    ASSERT_EQ(marks->GetIndexesOfKind(CPage::kOperatorStrip, indexes), 1);
+    std::string comment, label;
+    int position = 0, channel = 0, length = 0, edited = 0;
+    marks->GetPage(indexes[0], comment, position, channel, label, length, edited);
+    EXPECT_EQ(label, "Strip A");
     EXPECT_TRUE(m_desk->boxes.empty()) << m_desk->boxes.front().toStdString();
 }
 
@@ -507,6 +557,9 @@ void WorkingDay::RunDay(bool demo)
     if (HasFatalFailure())
         return;
     Review();
+    if (HasFatalFailure())
+        return;
+    MarkAStrip();
     if (HasFatalFailure())
         return;
     PrintAndPreview();
