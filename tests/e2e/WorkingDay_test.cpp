@@ -42,6 +42,7 @@
 #include "data/CTemplate.h"
 #include "display/CDisplayManager.h"
 #include "host/Globals.h"
+#include "panels/CArrhythmiaViewer.h"
 #include "panels/CBeatSelectionPanel.h"
 #include "panels/CClassificationControlPanel.h"
 #include "panels/CFullDisclosureControlPanel.h"
@@ -316,6 +317,26 @@ void WorkingDay::Review()
     ClickButton(g_pViewMediansPanel, CViewMediansPanel::kIdBack);
     ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::Review) && g_pReviewPanel; }));
 
+    // The arrhythmia viewer: the first event's page marked for printing, then Back.
+    bool viewed = false;
+    m_desk->OnModal([&](QWidget* w) {
+        auto* viewer = qobject_cast<CArrhythmiaViewer*>(w);
+        if (!viewer)
+            return false;
+        viewed = true;
+        m_desk->Shot(viewer, "ArrhythmiaViewer");
+        m_desk->Click(viewer->MarkPageBox());
+        EXPECT_TRUE(viewer->MarkPageBox()->isChecked());
+        m_desk->Shot(viewer, "ArrhythmiaMarked");
+        m_desk->Click(viewer->BackButton());
+        return true;
+    });
+    ClickButton(g_pReviewPanel, CReviewControlPanel::kIdViewArrhythmia);
+    ASSERT_TRUE(m_desk->WaitFor([&] { return viewed && !QApplication::activeModalWidget(); }, 20));
+    m_desk->ClearHandlers();
+    int indexes[CPage::kMaxPages];
+    EXPECT_EQ(theApp.Document()->GetMarkedPages()->GetIndexesOfKind(CPage::kArrhythmiaEvent, indexes), 1);
+
     Menu(QStringLiteral("&View"), QStringLiteral("&HRV report"));
     ASSERT_TRUE(m_desk->WaitFor([&] { return g_pReviewPanel->Pages().IsHrvMode(); }));
     for (int page = 1; page <= 4; ++page) {
@@ -475,6 +496,7 @@ void WorkingDay::ExitAndReviewAgain()
     EXPECT_GE(marks->FindPage(CPage::kOneMinutePage, m_markedMinute * 6000, 0, "", 1), 0);
     int indexes[CPage::kMaxPages];
     EXPECT_EQ(marks->GetIndexesOfKind(CPage::kFullDisclosurePage, indexes), 1);
+    EXPECT_EQ(marks->GetIndexesOfKind(CPage::kArrhythmiaEvent, indexes), 1);
     ASSERT_EQ(marks->GetIndexesOfKind(CPage::kOperatorStrip, indexes), 1);
     std::string comment, label;
     int position = 0, channel = 0, length = 0, edited = 0;
