@@ -24,6 +24,7 @@
 #include "platform/FileUtil.h"
 #include "platform/Text.h"
 #include "platform/UserReporter.h"
+#include "platform/qt/WaitCursor.h"
 
 namespace {
 
@@ -47,14 +48,6 @@ void DownloadMessage(const std::string& text)
     RecorderLinkParts::DownloadMessages messages;
     messages.Report(text, kMessageTitle, kButtonsOk);
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // g_bPenDriveImport is set for exactly as long as the import runs.
 class PenDriveImportFlag {

@@ -19,19 +19,11 @@
 #include "panels/ScreenPanels.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
+#include "platform/qt/WaitCursor.h"
 
 namespace {
 
 const QColor kDialogColour(212, 208, 200);
-
-// The wait cursor for as long as it lives.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The review entry's questions: "Verdana" 3 at 0.25 / 0.4 with the stop icon.
 int AskAttention(const QString& text, int buttonSet)

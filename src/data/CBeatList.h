@@ -15,6 +15,21 @@ enum BeatClass : int {
     kBeatNormal = 10,
 };
 
+// "Noise", "PVC" or "Normal"; empty for any other value.
+inline const char* BeatClassName(int beatClass)
+{
+    switch (beatClass) {
+    case kBeatNoise:
+        return "Noise";
+    case kBeatPvc:
+        return "PVC";
+    case kBeatNormal:
+        return "Normal";
+    default:
+        return "";
+    }
+}
+
 // One beat as the read operations hand it out.
 struct BeatNode {
     int index = 0; // sequence number in the list

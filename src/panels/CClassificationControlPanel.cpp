@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 
+#include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
@@ -49,16 +50,7 @@ CClassificationControlPanel::CClassificationControlPanel(QWidget* parent)
 
 const char* CClassificationControlPanel::GetLabelName(int beatClass)
 {
-    switch (beatClass) {
-    case 0:
-        return "Noise";
-    case 3:
-        return "PVC";
-    case 10:
-        return "Normal";
-    default:
-        return "";
-    }
+    return BeatClassName(beatClass);
 }
 
 int CClassificationControlPanel::TemplateCount() const

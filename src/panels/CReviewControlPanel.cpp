@@ -28,6 +28,7 @@
 #include "platform/UserReporter.h"
 #include "platform/qt/CBitmapButton.h"
 #include "platform/qt/PaneHost.h"
+#include "platform/qt/WaitCursor.h"
 
 namespace {
 
@@ -37,15 +38,6 @@ constexpr int kButtonHeight = 25;
 // Previous stands 8 pixels into the group box, Next 20 pixels after Previous' left edge plus its width.
 constexpr int kGroupInset = 8;
 constexpr int kGroupSpan = 20;
-
-// The wait cursor for as long as it lives.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "data/CBeatList.h"
 #include "data/CTemplate.h"
 #include "platform/Numbers.h"
 #include "printing/CPrintManager.h"
@@ -21,16 +22,7 @@ constexpr float kCmPerSample = 2.5f / 100.0f; // 25 mm/s at 100 samples/s
 
 const char* CTemplateSummaryReportPage::ClassName(int templateClass)
 {
-    switch (templateClass) {
-    case 0:
-        return "Noise";
-    case 3:
-        return "PVC";
-    case 10:
-        return "Normal";
-    default:
-        return "";
-    }
+    return BeatClassName(templateClass);
 }
 
 void CTemplateSummaryReportPage::CellOrigin(int position, float& left, float& top)
