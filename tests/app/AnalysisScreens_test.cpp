@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "ViewDriving.h"
 #include "WorkingFolder.h"
 #include "analysis/CMedianCalculator.h"
 #include "app/CMainFrame.h"
@@ -73,13 +74,6 @@ std::vector<ReferenceBeatAnnotation> ReadAnnotations(const fs::path& csv)
     return beats;
 }
 
-fs::path ScreensFolder()
-{
-    const fs::path folder = fs::path(std::getenv("HOLTER_BUILD_DIR")) / "screens";
-    fs::create_directories(folder);
-    return folder;
-}
-
 QPoint CentreOfPane(int pane)
 {
     const CanvasRect r = g_pDisplayManager->GetPaneWindowRect(pane);
@@ -112,8 +106,7 @@ protected:
         if (m_ecg.empty() || !fs::exists(m_ecg))
             GTEST_SKIP() << "no mitdb-100.ecg";
         m_annotations = ReadAnnotations(shared / "mitdb-100.beats.csv");
-        ASSERT_TRUE(PrepareWorkingFolder(m_work.path(), true));
-        CBitmapButton::SetImageFolder(QString::fromStdString((m_work.path() / "bitmaps").string()));
+        ASSERT_TRUE(PrepareViewFolder(m_work.path()));
         // A test of the recording, as a download leaves it: its document and samples.
         classify::Options options;
         options.sampleFile = m_ecg.string();
@@ -121,15 +114,11 @@ protected:
         const classify::Result made = classify::Classify(options);
         ASSERT_TRUE(made.ok) << made.error;
         m_base = made.baseName;
-        m_watcher.setInterval(0);
-        QObject::connect(&m_watcher, &QTimer::timeout, [this] { AnswerModalUi(); });
-        m_watcher.start();
+        WatchModalUi(m_watcher, [this] { AnswerModalUi(); });
         ASSERT_TRUE(theApp.InitInstance({}));
         m_boxes.clear();
         m_view = theApp.View();
-        COndrimaView::FileChooser chooser;
-        chooser.registryTest = [this] { return std::optional<std::string>(m_base + ".hol"); };
-        m_view->SetFileChooser(chooser);
+        m_view->SetFileChooser(RegistryTestChooser(m_base + ".hol"));
     }
     void TearDown() override
     {
@@ -149,35 +138,10 @@ protected:
             m_menus.push_back(m_menuChoice);
             return;
         }
-        auto* box = qobject_cast<CUserMessageBox*>(QApplication::activeModalWidget());
-        if (!box || box == m_lastBox)
-            return;
-        m_lastBox = box;
-        m_boxes.push_back(box->Text());
-        int answer = kResultOk;
-        if (!m_answers.empty()) {
-            answer = m_answers.front();
-            m_answers.erase(m_answers.begin());
-        }
-        box->done(answer);
+        AnswerMessageBox(m_lastBox, m_boxes, m_answers);
     }
 
-    void Settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
-    void Shot(const std::string& name)
-    {
-        Settle();
-        CMainFrame* frame = theApp.MainFrame();
-        const QImage shot = frame->screen()->grabWindow(frame->winId()).toImage();
-        const QSize size = QGuiApplication::primaryScreen()->size();
-        shot.save(QString::fromStdString(
-            (ScreensFolder() / ("Analysis-" + name + "-" + std::to_string(size.width()) + "x" +
-                                std::to_string(size.height()) + ".png"))
-                .string()));
-    }
+    void Shot(const std::string& name) { ShootMainFrame("Analysis-" + name); }
     void Click(QPoint point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QTest::mouseClick(m_view, Qt::LeftButton, modifiers, point);

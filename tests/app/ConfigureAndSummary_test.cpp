@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "ViewDriving.h"
 #include "WorkingFolder.h"
 #include "app/COndrimaApp.h"
 #include "app/COndrimaView.h"
@@ -67,20 +68,13 @@ constexpr int kSlowStart = 2 * synth::kSamplesPerMinute;
 constexpr int kSlowerEnd = 4 * synth::kSamplesPerMinute;
 constexpr int kSlowLength = 9000;
 
-struct Classified {
-    bool ok = false;
-    std::string error;
-    fs::path folder;
-    std::string baseName;
-};
-
 // Ten minutes of sinus rhythm at 70 a minute with two slow stretches and an
 // ST shift on channel 2, classified once with no settings files (a pause
 // time of 2.0 s).
-const Classified& ClassifiedRecording()
+const ClassifiedTest& ClassifiedRecording()
 {
-    static Classified c = [] {
-        Classified r;
+    static const ClassifiedTest c = [] {
+        ClassifiedTest r;
         r.folder = ProgramFolder("configure");
         fs::create_directories(r.folder);
         testsupport::CurrentDirGuard cd(r.folder);
@@ -91,13 +85,7 @@ const Classified& ClassifiedRecording()
         const std::string ecg = (r.folder / "pauses.ecg").string();
         if (!synth::WriteEcg(ecg, synth::Generate(s), &r.error))
             return r;
-        classify::Options options;
-        options.sampleFile = ecg;
-        options.folder = (r.folder / "test").string();
-        const classify::Result result = classify::Classify(options);
-        r.ok = result.ok;
-        r.error = result.error;
-        r.baseName = fs::path(result.baseName).filename().string();
+        ClassifyInto(r, ecg, r.folder / "test");
         r.folder = r.folder / "test";
         return r;
     }();
@@ -174,13 +162,6 @@ void QueueClick(QPushButton* button)
     QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
 }
 
-fs::path ScreensFolder()
-{
-    const fs::path folder = fs::path(std::getenv("HOLTER_BUILD_DIR")) / "screens";
-    fs::create_directories(folder);
-    return folder;
-}
-
 // A dialog on each screen the program serves: it fits, no text or edit of
 // it is cut or leaves it; a picture of each.
 void ShootDialog(QDialog& dialog, const std::string& stem)
@@ -214,10 +195,9 @@ class ConfigureAndSummary : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const Classified& c = ClassifiedRecording();
+        const ClassifiedTest& c = ClassifiedRecording();
         ASSERT_TRUE(c.ok) << c.error;
-        for (const char* extension : {"hol", "ecg", "trd", "bit", "tpt"})
-            fs::copy_file(c.folder / (c.baseName + "." + extension), TestFile(extension));
+        CopyTestFiles(c.folder, c.baseName, m_tests.path());
         // The hospital page lets the sheet go on to its other tabs.
         ASSERT_TRUE(
             WriteFileAtomic((m_work.path() / "Hospital.dat").string(),
@@ -235,9 +215,7 @@ protected:
         ASSERT_TRUE(theApp.InitInstance({}));
         m_started = true;
         m_view = theApp.View();
-        COndrimaView::FileChooser chooser;
-        chooser.registryTest = [this] { return std::optional<std::string>(TestFile("hol")); };
-        m_view->SetFileChooser(chooser);
+        m_view->SetFileChooser(RegistryTestChooser(TestFile("hol")));
     }
     void OpenForReview()
     {

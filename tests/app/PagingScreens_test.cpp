@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "ViewDriving.h"
 #include "WorkingFolder.h"
 #include "app/CMainFrame.h"
 #include "app/COndrimaApp.h"
@@ -56,17 +57,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Classified {
-    bool ok = false;
-    std::string error;
-    fs::path folder;
-    std::string baseName;
-};
-
-const Classified& ClassifiedRecording()
+const ClassifiedTest& ClassifiedRecording()
 {
-    static Classified c = [] {
-        Classified r;
+    static const ClassifiedTest c = [] {
+        ClassifiedTest r;
         const char* shared = std::getenv("HOLTER_SHARED_DATA");
         const fs::path ecg = shared ? fs::path(shared) / "mitdb-100.ecg" : fs::path();
         if (ecg.empty() || !fs::exists(ecg)) {
@@ -74,28 +68,13 @@ const Classified& ClassifiedRecording()
             return r;
         }
         r.folder = fs::temp_directory_path() / ("holter-paging-" + std::to_string(::getpid()));
-        classify::Options options;
-        options.sampleFile = ecg.string();
-        options.folder = r.folder.string();
-        const classify::Result result = classify::Classify(options);
-        r.ok = result.ok;
-        r.error = result.error;
-        r.baseName = fs::path(result.baseName).filename().string();
+        ClassifyInto(r, ecg.string(), r.folder);
         return r;
     }();
     return c;
 }
-
-class RemoveClassified : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        if (!ClassifiedRecording().folder.empty())
-            fs::remove_all(ClassifiedRecording().folder);
-    }
-};
 [[maybe_unused]] const auto* const kRemoveClassified =
-    ::testing::AddGlobalTestEnvironment(new RemoveClassified);
+    ::testing::AddGlobalTestEnvironment(new RemoveFolderAtEnd([] { return ClassifiedRecording().folder; }));
 
 // A .hol read into a document of its own; the screen on show stays as it is.
 struct SavedTest {
@@ -113,22 +92,16 @@ class PagingScreens : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const Classified& c = ClassifiedRecording();
+        const ClassifiedTest& c = ClassifiedRecording();
         if (!c.ok)
             GTEST_SKIP() << c.error;
-        ASSERT_TRUE(PrepareWorkingFolder(m_work.path(), true));
-        CBitmapButton::SetImageFolder(QString::fromStdString((m_work.path() / "bitmaps").string()));
-        for (const char* extension : {"hol", "ecg", "trd", "bit", "tpt"})
-            fs::copy_file(c.folder / (c.baseName + "." + extension), Path(extension));
-        m_watcher.setInterval(0);
-        QObject::connect(&m_watcher, &QTimer::timeout, [this] { AnswerBoxes(); });
-        m_watcher.start();
+        ASSERT_TRUE(PrepareViewFolder(m_work.path()));
+        CopyTestFiles(c.folder, c.baseName, m_tests.path());
+        WatchModalUi(m_watcher, [this] { AnswerBoxes(); });
         ASSERT_TRUE(theApp.InitInstance({}));
         m_boxes.clear();
         m_view = theApp.View();
-        COndrimaView::FileChooser chooser;
-        chooser.registryTest = [this] { return std::optional<std::string>(Path("hol")); };
-        m_view->SetFileChooser(chooser);
+        m_view->SetFileChooser(RegistryTestChooser(Path("hol")));
     }
     void TearDown() override
     {
@@ -157,17 +130,7 @@ protected:
             editor->accept();
             return;
         }
-        auto* box = qobject_cast<CUserMessageBox*>(QApplication::activeModalWidget());
-        if (!box || box == m_lastBox)
-            return;
-        m_lastBox = box;
-        m_boxes.push_back(box->Text());
-        int answer = kResultOk;
-        if (!m_answers.empty()) {
-            answer = m_answers.front();
-            m_answers.erase(m_answers.begin());
-        }
-        box->done(answer);
+        AnswerMessageBox(m_lastBox, m_boxes, m_answers);
     }
     // A right click on the view at a point of the view.
     void RightClickView(QPoint point)
@@ -221,24 +184,7 @@ protected:
         const int top = pane.height() / 8;
         return pane.copy(0, top, pane.width(), pane.height() - top);
     }
-    static void Settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
-    void Picture(const char* name)
-    {
-        Settle();
-        CMainFrame* frame = theApp.MainFrame();
-        const QImage shot = frame->screen()->grabWindow(frame->winId()).toImage();
-        const QSize size = QGuiApplication::primaryScreen()->size();
-        const fs::path folder = fs::path(std::getenv("HOLTER_BUILD_DIR")) / "screens";
-        fs::create_directories(folder);
-        shot.save(QString::fromStdString(
-            (folder / ("Paging-" + std::string(name) + "-" + std::to_string(size.width()) + "x" +
-                       std::to_string(size.height()) + ".png"))
-                .string()));
-    }
+    void Picture(const char* name) { ShootMainFrame("Paging-" + std::string(name)); }
     // A left click on the view at a point of the view.
     void ClickView(QPoint point)
     {

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "ViewDriving.h"
 #include "WorkingFolder.h"
 #include "app/COndrimaApp.h"
 #include "app/COndrimaView.h"
@@ -57,39 +58,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // The generated day, classified once for the whole file.
-struct ClassifiedDay {
-    bool ok = false;
-    std::string error;
-    fs::path folder;
-    std::string baseName;
-};
-
-const ClassifiedDay& Day()
+const ClassifiedTest& Day()
 {
-    static ClassifiedDay day = [] {
-        ClassifiedDay d;
-        d.folder = fs::temp_directory_path() / ("holter-viewer-day-" + std::to_string(::getpid()));
-        fs::create_directories(d.folder);
-        const std::string ecg = (d.folder / "day.ecg").string();
-        if (!synth::WriteEcg(ecg, synth::Generate(synth::DefaultDayScenario()), &d.error))
-            return d;
-        classify::Options options;
-        options.sampleFile = ecg;
-        options.folder = (d.folder / "test").string();
-        const classify::Result result = classify::Classify(options);
-        d.ok = result.ok;
-        d.error = result.error;
-        d.baseName = fs::path(result.baseName).filename().string();
-        return d;
-    }();
+    static const ClassifiedTest day =
+        ClassifyGeneratedDay(fs::temp_directory_path() / ("holter-viewer-day-" + std::to_string(::getpid())));
     return day;
 }
-
-class RemoveDay : public ::testing::Environment {
-public:
-    void TearDown() override { fs::remove_all(Day().folder); }
-};
-[[maybe_unused]] const auto* const kRemoveDay = ::testing::AddGlobalTestEnvironment(new RemoveDay);
+[[maybe_unused]] const auto* const kRemoveDay =
+    ::testing::AddGlobalTestEnvironment(new RemoveFolderAtEnd([] { return Day().folder; }));
 
 std::vector<int> Starts(const CArrhythmia& table, int type)
 {
@@ -113,28 +89,22 @@ class ReviewEditorsThroughTheView : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const ClassifiedDay& day = Day();
+        const ClassifiedTest& day = Day();
         if (!day.ok)
             GTEST_SKIP() << day.error;
-        ASSERT_TRUE(PrepareWorkingFolder(m_work.path(), true));
-        CBitmapButton::SetImageFolder(QString::fromStdString((m_work.path() / "bitmaps").string()));
+        ASSERT_TRUE(PrepareViewFolder(m_work.path()));
         // The user's print labels.
         LabelsFile labels((m_work.path() / LabelsFile::kFileName).string());
         ASSERT_TRUE(labels.Add("Run of VE"));
         ASSERT_TRUE(labels.Add("Artefact"));
         ASSERT_TRUE(labels.Save());
-        for (const char* extension : {"hol", "ecg", "trd", "bit", "tpt"})
-            fs::copy_file(day.folder / "test" / (day.baseName + "." + extension), Path(extension));
-        m_watcher.setInterval(0);
-        QObject::connect(&m_watcher, &QTimer::timeout, [this] { Watch(); });
-        m_watcher.start();
+        CopyTestFiles(day.folder / "test", day.baseName, m_tests.path());
+        WatchModalUi(m_watcher, [this] { Watch(); });
         ASSERT_TRUE(theApp.InitInstance({}));
         // Below 800 x 600 the start-up's warning came first.
         m_boxes.clear();
         m_view = theApp.View();
-        COndrimaView::FileChooser chooser;
-        chooser.registryTest = [this] { return std::optional<std::string>(Path("hol")); };
-        m_view->SetFileChooser(chooser);
+        m_view->SetFileChooser(RegistryTestChooser(Path("hol")));
     }
     void TearDown() override
     {
@@ -167,12 +137,8 @@ protected:
 
     void Picture(QWidget& widget, const std::string& name)
     {
-        const fs::path folder = fs::path(std::getenv("HOLTER_BUILD_DIR")) / "screens";
-        fs::create_directories(folder);
-        const QSize size = QGuiApplication::primaryScreen()->size();
-        widget.grab().save(QString::fromStdString((folder / (name + "-" + std::to_string(size.width()) + "x" +
-                                                             std::to_string(size.height()) + ".png"))
-                                                      .string()));
+        widget.grab().save(
+            QString::fromStdString((ScreensFolder() / (name + "-" + ScreenSizeName() + ".png")).string()));
     }
 
     // The viewer opened by the review panel's View Arrhythmia button.

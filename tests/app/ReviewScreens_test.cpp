@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "ViewDriving.h"
 #include "WorkingFolder.h"
 #include "app/CMainFrame.h"
 #include "app/COndrimaApp.h"
@@ -52,43 +53,14 @@ namespace fs = std::filesystem;
 namespace {
 
 // The generated day, classified once for the process.
-struct ClassifiedDay {
-    bool ok = false;
-    std::string error;
-    fs::path folder;
-    std::string baseName;
-};
-
-const ClassifiedDay& Day()
+const ClassifiedTest& Day()
 {
-    static ClassifiedDay day = [] {
-        ClassifiedDay d;
-        d.folder = fs::temp_directory_path() / ("holter-review-" + std::to_string(::getpid()));
-        fs::create_directories(d.folder);
-        const std::string ecg = (d.folder / "day.ecg").string();
-        if (!synth::WriteEcg(ecg, synth::Generate(synth::DefaultDayScenario()), &d.error))
-            return d;
-        classify::Options options;
-        options.sampleFile = ecg;
-        options.folder = (d.folder / "test").string();
-        const classify::Result result = classify::Classify(options);
-        d.ok = result.ok;
-        d.error = result.error;
-        d.baseName = fs::path(result.baseName).filename().string();
-        return d;
-    }();
+    static const ClassifiedTest day =
+        ClassifyGeneratedDay(fs::temp_directory_path() / ("holter-review-" + std::to_string(::getpid())));
     return day;
 }
-
-class RemoveDay : public ::testing::Environment {
-public:
-    void TearDown() override
-    {
-        if (!Day().folder.empty())
-            fs::remove_all(Day().folder);
-    }
-};
-[[maybe_unused]] const auto* const kRemoveDay = ::testing::AddGlobalTestEnvironment(new RemoveDay);
+[[maybe_unused]] const auto* const kRemoveDay =
+    ::testing::AddGlobalTestEnvironment(new RemoveFolderAtEnd([] { return Day().folder; }));
 
 // The E, J and Post J bytes of every record of a trend file, and the rest of
 // each record's bytes, walked record by record.
@@ -119,38 +91,19 @@ TrendFileRecords ReadRecords(const std::string& path)
     return out;
 }
 
-fs::path ScreensFolder()
-{
-    const fs::path folder = fs::path(std::getenv("HOLTER_BUILD_DIR")) / "screens";
-    fs::create_directories(folder);
-    return folder;
-}
-
-std::string SizeName()
-{
-    const QSize size = QGuiApplication::primaryScreen()->size();
-    return std::to_string(size.width()) + "x" + std::to_string(size.height());
-}
-
 class ReviewScreens : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const ClassifiedDay& day = Day();
+        const ClassifiedTest& day = Day();
         ASSERT_TRUE(day.ok) << day.error;
-        ASSERT_TRUE(PrepareWorkingFolder(m_work.path(), true));
-        CBitmapButton::SetImageFolder(QString::fromStdString((m_work.path() / "bitmaps").string()));
-        for (const char* extension : {"hol", "ecg", "trd", "bit", "tpt"})
-            fs::copy_file(day.folder / "test" / (day.baseName + "." + extension), Test(extension));
-        m_watcher.setInterval(0);
-        QObject::connect(&m_watcher, &QTimer::timeout, [this] { AnswerBoxes(); });
-        m_watcher.start();
+        ASSERT_TRUE(PrepareViewFolder(m_work.path()));
+        CopyTestFiles(day.folder / "test", day.baseName, m_tests.path());
+        WatchModalUi(m_watcher, [this] { AnswerBoxes(); });
         ASSERT_TRUE(theApp.InitInstance({}));
         m_boxes.clear();
         m_view = theApp.View();
-        COndrimaView::FileChooser chooser;
-        chooser.registryTest = [this] { return std::optional<std::string>(Test("hol")); };
-        m_view->SetFileChooser(chooser);
+        m_view->SetFileChooser(RegistryTestChooser(Test("hol")));
     }
     void TearDown() override
     {
@@ -180,18 +133,7 @@ protected:
         }
     }
 
-    void Settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
-    }
-    void Shot(const std::string& name)
-    {
-        Settle();
-        CMainFrame* frame = theApp.MainFrame();
-        const QImage shot = frame->screen()->grabWindow(frame->winId()).toImage();
-        shot.save(QString::fromStdString((ScreensFolder() / (name + "-" + SizeName() + ".png")).string()));
-    }
+    void Shot(const std::string& name) { ShootMainFrame(name); }
     CControlPanel* Panel() const { return m_view->ScreenPanel(); }
     void Click(int id)
     {
@@ -355,12 +297,12 @@ TEST_F(ReviewScreens, ReviewTrendsEventsMediansAndAFiducialEditFoundAfterReopeni
     m_editorAction = [&](CZoomMedian& editor) {
         edited = true;
         editor.grab().save(
-            QString::fromStdString((ScreensFolder() / ("ZoomMedian-" + SizeName() + ".png")).string()));
+            QString::fromStdString((ScreensFolder() / ("ZoomMedian-" + ScreenSizeName() + ".png")).string()));
         editor.Spin(CZoomMedian::kIdJSpin)->RightArrow()->click();
         editor.Spin(CZoomMedian::kIdJSpin)->RightArrow()->click();
         editor.GridCheck()->click();
-        editor.grab().save(
-            QString::fromStdString((ScreensFolder() / ("ZoomMedian-Moved-" + SizeName() + ".png")).string()));
+        editor.grab().save(QString::fromStdString(
+            (ScreensFolder() / ("ZoomMedian-Moved-" + ScreenSizeName() + ".png")).string()));
         editor.accept();
     };
     ClickPane(slot + 1);

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "ViewDriving.h"
 #include "WorkingFolder.h"
 #include "app/CMainFrame.h"
 #include "app/COndrimaApp.h"
@@ -50,11 +51,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The recording classified once for every test of the file.
-struct Classified {
-    bool ok = false;
-    std::string error;
-    fs::path folder;
-    std::string baseName; // file name of the test's files without extension
+struct Classified : ClassifiedTest {
     int beats = 0;
     int templates = 0;
 };
@@ -70,13 +67,7 @@ const Classified& ClassifiedRecording()
             return r;
         }
         r.folder = ProgramFolder("lifecycle");
-        classify::Options options;
-        options.sampleFile = ecg.string();
-        options.folder = r.folder.string();
-        const classify::Result result = classify::Classify(options);
-        r.ok = result.ok;
-        r.error = result.error;
-        r.baseName = fs::path(result.baseName).filename().string();
+        const classify::Result result = ClassifyInto(r, ecg.string(), r.folder);
         r.beats = result.beats;
         r.templates = result.templates;
         return r;
@@ -114,13 +105,6 @@ std::vector<int> EventCounts(const std::string& hol)
     for (int t = 0; t < CArrhythmia::kTypes; ++t)
         counts.push_back(doc.GetArrhythmia()->GetCount(t));
     return counts;
-}
-
-fs::path ScreensFolder()
-{
-    const fs::path folder = fs::path(std::getenv("HOLTER_BUILD_DIR")) / "screens";
-    fs::create_directories(folder);
-    return folder;
 }
 
 // Makes a folder refuse new files for as long as it lives, even for root
@@ -174,21 +158,16 @@ protected:
         const Classified& c = ClassifiedRecording();
         if (!c.ok)
             GTEST_SKIP() << c.error;
-        ASSERT_TRUE(PrepareWorkingFolder(m_work.path(), true));
-        CBitmapButton::SetImageFolder(QString::fromStdString((m_work.path() / "bitmaps").string()));
+        ASSERT_TRUE(PrepareViewFolder(m_work.path()));
         m_test.folder = m_tests.path();
         m_test.base = c.baseName;
-        for (const char* extension : {"hol", "ecg", "trd", "bit", "tpt"})
-            fs::copy_file(c.folder / (c.baseName + "." + extension), m_test.Path(extension));
-        m_watcher.setInterval(0);
-        QObject::connect(&m_watcher, &QTimer::timeout, [this] { AnswerBoxes(); });
-        m_watcher.start();
+        CopyTestFiles(c.folder, c.baseName, m_test.folder);
+        WatchModalUi(m_watcher, [this] { AnswerBoxes(); });
         ASSERT_TRUE(theApp.InitInstance({}));
         // Below 800 x 600 the start-up's warning came first.
         m_boxes.clear();
         m_view = theApp.View();
-        COndrimaView::FileChooser chooser;
-        chooser.registryTest = [this] { return std::optional<std::string>(m_test.Path("hol")); };
+        COndrimaView::FileChooser chooser = RegistryTestChooser(m_test.Path("hol"));
         chooser.savedTest = [this] { return std::optional<std::string>(m_test.Path("hol")); };
         m_view->SetFileChooser(chooser);
     }
@@ -199,20 +178,7 @@ protected:
     }
 
     // The program's message boxes: noted, answered from the queue (OK when empty).
-    void AnswerBoxes()
-    {
-        auto* box = qobject_cast<CUserMessageBox*>(QApplication::activeModalWidget());
-        if (!box || box == m_lastBox)
-            return;
-        m_lastBox = box;
-        m_boxes.push_back(box->Text());
-        int answer = kResultOk;
-        if (!m_answers.empty()) {
-            answer = m_answers.front();
-            m_answers.erase(m_answers.begin());
-        }
-        box->done(answer);
-    }
+    void AnswerBoxes() { AnswerMessageBox(m_lastBox, m_boxes, m_answers); }
 
     // What every screen shows: its ScreenMode, the panes of its layout, its
     // panel (and strip on the paging screens), the menu on the frame.
@@ -231,11 +197,10 @@ protected:
         EXPECT_EQ(theApp.MainFrame()->menuBar(), g_pMainMenu);
         CMainFrame* frame = theApp.MainFrame();
         const QImage shot = frame->screen()->grabWindow(frame->winId()).toImage();
-        const QSize size = QGuiApplication::primaryScreen()->size();
-        shot.save(QString::fromStdString(
-            (ScreensFolder() / ("Screen-" + std::to_string(ScreenModeValue(mode)) + "-" + name + "-" +
-                                std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png"))
-                .string()));
+        shot.save(
+            QString::fromStdString((ScreensFolder() / ("Screen-" + std::to_string(ScreenModeValue(mode)) +
+                                                       "-" + name + "-" + ScreenSizeName() + ".png"))
+                                       .string()));
     }
     void ExpectFullMenu(bool withPenDrive)
     {
