@@ -115,7 +115,8 @@ inline COndrimaView::FileChooser RegistryTestChooser(const std::string& hol)
 
 // A message box on show not seen before: its text noted, answered from
 // `answers` (OK when empty). False when there is none.
-inline bool AnswerMessageBox(QPointer<QWidget>& lastBox, std::vector<QString>& boxes, std::vector<int>& answers)
+inline bool AnswerMessageBox(QPointer<QWidget>& lastBox, std::vector<QString>& boxes,
+                             std::vector<int>& answers)
 {
     auto* box = qobject_cast<CUserMessageBox*>(QApplication::activeModalWidget());
     if (!box || box == lastBox)
