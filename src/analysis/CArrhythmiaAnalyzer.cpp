@@ -68,10 +68,13 @@ void CArrhythmiaAnalyzer::AnalyzeBeats(const CBeatList& beats, CArrhythmia& even
     if (progress)
         progress->InitProgressRange();
     const int step = n / 100;
+    BeatNode previous;
     for (int i = 0; i < n; ++i) {
         if (n > 100 && i % step == 0 && progress)
             progress->StepProgress();
         beats.GetBeat(i, m_current);
+        m_interval = BeatInterval(m_current, i > 0 ? &previous : nullptr);
+        previous = m_current;
         if (m_current.beatClass != kBeatNoise)
             ++m_nonNoiseBeats;
         const int minute = static_cast<int>(static_cast<float>(m_current.position) / 6000.0f);
@@ -93,13 +96,67 @@ void CArrhythmiaAnalyzer::AnalyzeBeats(const CBeatList& beats, CArrhythmia& even
         if (m_current.beatClass == kBeatNormal)
             UpdateAverageRR();
     }
+    CloseOpenRuns();
     m_events = nullptr;
     m_readChannel = nullptr;
 }
 
+int CArrhythmiaAnalyzer::BeatInterval(const BeatNode& beat, const BeatNode* previous) const
+{
+    if (previous == nullptr || beat.beatClass == kBeatNoise || previous->beatClass == kBeatNoise)
+        return beat.rr;
+    const int distance = beat.position - previous->position;
+    if (distance <= 0 || distance > kMaxInterval)
+        return beat.rr;
+    return distance;
+}
+
+// A run still open after the last beat ends there, as a closing beat would
+// have ended it.
+void CArrhythmiaAnalyzer::CloseOpenRuns()
+{
+    const Slot& last = m_pattern[0];
+    if (m_vTachOpen)
+        EndVTach(last.position + last.rr);
+    if (m_sveTachOpen)
+        EndSveTach(last.position + last.interval);
+    if (m_bradyOpen)
+        EndBradycardia();
+    if (m_tachyOpen)
+        EndTachycardia();
+}
+
+void CArrhythmiaAnalyzer::EndVTach(int end)
+{
+    if (++m_vTachCount < kRuleLimit)
+        InsertWithBeats(kVTach, m_vTachStart, end - m_vTachStart, m_vTachFirstBeat, m_vTachBeats);
+    m_vTachOpen = 0;
+}
+
+void CArrhythmiaAnalyzer::EndSveTach(int end)
+{
+    if (++m_sveTachCount < kRuleLimit)
+        Insert(kSveTach, m_sveTachStart, end - m_sveTachStart);
+    m_sveTachOpen = 0;
+}
+
+void CArrhythmiaAnalyzer::EndBradycardia()
+{
+    Insert(kBradycardia, m_bradyStart, m_bradySum);
+    m_bradyOpen = 0;
+    m_bradyStart = m_bradySum = 0;
+}
+
+void CArrhythmiaAnalyzer::EndTachycardia()
+{
+    Insert(kTachycardia, m_tachyStart, m_tachySum);
+    m_tachyOpen = 0;
+    m_tachyStart = m_tachySum = 0;
+}
+
 void CArrhythmiaAnalyzer::UpdateAverageRR()
 {
-    const int r = m_current.rr;
+    const int r = m_interval;
     if (m_nonNoiseBeats > 8) {
         m_averageRR = m_averageRR - (m_averageRR - r) / 8;
     } else {
@@ -114,7 +171,7 @@ void CArrhythmiaAnalyzer::ResetHistory(bool keepFields)
     for (Slot& s : m_raw) {
         s.cls = kResetClass;
         if (!keepFields)
-            s.index = s.rr = s.position = 0;
+            s.index = s.rr = s.position = s.interval = 0;
     }
 }
 
@@ -124,13 +181,13 @@ void CArrhythmiaAnalyzer::ResetHistory(bool keepFields)
 // in a row make a bradycardia or tachycardia run; the first Normal beat after
 // a PVC is marked slow too (the post-ectopic beat the isolated-VE rule asks
 // for), which cannot open a bradycardia run unless its RR is slow as well.
-int CArrhythmiaAnalyzer::RhythmClass(const BeatNode& beat, int previousRawClass) const
+int CArrhythmiaAnalyzer::RhythmClass(int beatClass, int interval, int previousRawClass) const
 {
-    if (beat.beatClass != kBeatNormal)
-        return beat.beatClass;
-    if (beat.rr > kSlowRR)
+    if (beatClass != kBeatNormal)
+        return beatClass;
+    if (interval > kSlowRR)
         return kRawSlowNormal;
-    if (beat.rr < kFastRR)
+    if (interval < kFastRR)
         return kRawFastNormal;
     if (previousRawClass == kBeatPvc)
         return kRawSlowNormal;
@@ -144,10 +201,10 @@ void CArrhythmiaAnalyzer::ShiftHistories()
         m_raw[k] = m_raw[k - 1];
         m_pattern[k] = m_pattern[k - 1];
     }
-    const int raw = RhythmClass(m_current, previousRaw);
-    m_raw[0] = {m_current.index, raw, m_current.rr, m_current.position};
+    const int raw = RhythmClass(m_current.beatClass, m_interval, previousRaw);
+    m_raw[0] = {m_current.index, raw, m_current.rr, m_current.position, m_interval};
     const int mapped = (raw == kBeatNoise || raw == kBeatPvc) ? raw : kBeatNormal;
-    m_pattern[0] = {m_current.index, mapped, m_current.rr, m_current.position};
+    m_pattern[0] = {m_current.index, mapped, m_current.rr, m_current.position, m_interval};
 }
 
 bool CArrhythmiaAnalyzer::Pattern(const char* newestFirst) const
@@ -245,10 +302,7 @@ void CArrhythmiaAnalyzer::VTach()
         return;
     }
     if (IsN(0)) {
-        if (++m_vTachCount < kRuleLimit)
-            InsertWithBeats(kVTach, m_vTachStart, m_pattern[0].position - m_vTachStart, m_vTachFirstBeat,
-                            m_vTachBeats);
-        m_vTachOpen = 0;
+        EndVTach(m_pattern[0].position);
     } else {
         ++m_vTachBeats; // a PVC or a Noise beat inside the run
     }
@@ -266,8 +320,9 @@ void CArrhythmiaAnalyzer::Sve()
     if (m_nonNoiseBeats < 9 || !Pattern("NNN"))
         return;
     const int t = m_threshold;
-    if (m_pattern[0].rr > t && m_pattern[1].rr < t && m_pattern[2].rr > t && ++m_sveCount < kRuleLimit)
-        Insert(kSve, m_pattern[1].position, m_pattern[1].rr);
+    if (m_pattern[0].interval > t && m_pattern[1].interval < t && m_pattern[2].interval > t &&
+        ++m_sveCount < kRuleLimit)
+        Insert(kSve, m_pattern[1].position, m_pattern[1].interval);
 }
 
 void CArrhythmiaAnalyzer::SvePair()
@@ -276,24 +331,21 @@ void CArrhythmiaAnalyzer::SvePair()
         return;
     const int t = m_threshold;
     const Slot* m = m_pattern;
-    if (m[0].rr > t && m[1].rr > t && m[2].rr < t && m[3].rr < t && m[4].rr > t && m[5].rr > t &&
-        ++m_svePairCount < kRuleLimit)
-        Insert(kSvePair, m[3].position, m[3].rr + m[2].rr);
+    if (m[0].interval > t && m[1].interval > t && m[2].interval < t && m[3].interval < t &&
+        m[4].interval > t && m[5].interval > t && ++m_svePairCount < kRuleLimit)
+        Insert(kSvePair, m[3].position, m[3].interval + m[2].interval);
 }
 
 void CArrhythmiaAnalyzer::SveTach()
 {
     const int t = m_threshold;
     if (m_sveTachOpen) {
-        if (m_pattern[0].rr >= t || !IsN(0)) {
-            if (++m_sveTachCount < kRuleLimit)
-                Insert(kSveTach, m_sveTachStart, m_pattern[1].position + m_pattern[1].rr - m_sveTachStart);
-            m_sveTachOpen = 0;
-        }
+        if (m_pattern[0].interval >= t || !IsN(0))
+            EndSveTach(m_pattern[1].position + m_pattern[1].interval);
         return;
     }
-    if (m_nonNoiseBeats >= 9 && Pattern("NNN") && m_pattern[0].rr < t && m_pattern[1].rr < t &&
-        m_pattern[2].rr < t && !m_tachyOpen) {
+    if (m_nonNoiseBeats >= 9 && Pattern("NNN") && m_pattern[0].interval < t && m_pattern[1].interval < t &&
+        m_pattern[2].interval < t && !m_tachyOpen) {
         m_sveTachOpen = 1;
         m_sveTachStart = m_pattern[2].position;
     }
@@ -303,21 +355,18 @@ void CArrhythmiaAnalyzer::Bradycardia()
 {
     const Slot* r = m_raw;
     if (m_bradyOpen) {
-        if (r[0].cls == kRawSlowNormal && r[0].rr > kSlowRR) {
-            m_bradySum += r[0].rr;
-        } else {
-            Insert(kBradycardia, m_bradyStart, m_bradySum);
-            m_bradyOpen = 0;
-            m_bradyStart = m_bradySum = 0;
-        }
+        if (r[0].cls == kRawSlowNormal && r[0].interval > kSlowRR)
+            m_bradySum += r[0].interval;
+        else
+            EndBradycardia();
         return;
     }
     bool run = true;
     for (int k = 0; k < 3; ++k)
-        run = run && r[k].cls == kRawSlowNormal && r[k].rr > kSlowRR;
+        run = run && r[k].cls == kRawSlowNormal && r[k].interval > kSlowRR;
     if (run) {
         m_bradyOpen = 1;
-        m_bradySum = r[0].rr + r[1].rr + r[2].rr;
+        m_bradySum = r[0].interval + r[1].interval + r[2].interval;
         m_bradyStart = r[2].position;
     }
 }
@@ -326,21 +375,18 @@ void CArrhythmiaAnalyzer::Tachycardia()
 {
     const Slot* r = m_raw;
     if (m_tachyOpen) {
-        if (r[0].cls == kRawFastNormal && r[0].rr < kFastRR) {
-            m_tachySum += r[0].rr;
-        } else {
-            Insert(kTachycardia, m_tachyStart, m_tachySum);
-            m_tachyOpen = 0;
-            m_tachyStart = m_tachySum = 0;
-        }
+        if (r[0].cls == kRawFastNormal && r[0].interval < kFastRR)
+            m_tachySum += r[0].interval;
+        else
+            EndTachycardia();
         return;
     }
     bool run = !m_sveTachOpen;
     for (int k = 0; k < 3; ++k)
-        run = run && r[k].cls == kRawFastNormal && r[k].rr < kFastRR;
+        run = run && r[k].cls == kRawFastNormal && r[k].interval < kFastRR;
     if (run) {
         m_tachyOpen = 1;
-        m_tachySum = r[0].rr + r[1].rr + r[2].rr;
+        m_tachySum = r[0].interval + r[1].interval + r[2].interval;
         m_tachyStart = r[2].position;
     }
 }
@@ -349,15 +395,15 @@ void CArrhythmiaAnalyzer::Pause()
 {
     const Slot& m0 = m_pattern[0];
     if (m_nonNoiseBeats < 9 || m_averageRR < 1 || !IsN(0) ||
-        m0.rr <= static_cast<int>(m_pauseSeconds * 100.0f))
+        m0.interval <= static_cast<int>(m_pauseSeconds * 100.0f))
         return;
     ++m_pauseCandidates;
-    if (m_pauseCandidates >= kRuleLimit || m0.rr < 21 || m0.position <= m0.rr)
+    if (m_pauseCandidates >= kRuleLimit || m0.interval < 21 || m0.position <= m0.interval)
         return;
-    std::vector<std::uint8_t> samples(static_cast<std::size_t>(m0.rr));
-    (*m_readChannel)(m0.position - m0.rr, m0.position, m_channel, samples.data());
-    for (int j = m0.rr / 2; j <= m0.rr - 11; ++j)
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(m0.interval));
+    (*m_readChannel)(m0.position - m0.interval, m0.position, m_channel, samples.data());
+    for (int j = m0.interval / 2; j <= m0.interval - 11; ++j)
         if (std::abs(samples[j + 1] - samples[j]) > 10)
             return;
-    Insert(kPause, m0.position - m0.rr, m0.rr);
+    Insert(kPause, m0.position - m0.interval, m0.interval);
 }

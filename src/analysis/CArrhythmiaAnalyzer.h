@@ -11,7 +11,10 @@ class CArrhythmia;
 // The arrhythmia rules, run once over the finished beat list when an analysis
 // is committed. It walks the beats in list order with a six-beat history and
 // inserts what it finds into the event table. Positions, intervals and
-// durations are sample counts; a beat's RR is its window length.
+// durations are sample counts. A beat's RR is its window length (the mean
+// interval of its block); the rate rules (SVE, SVE pair, SVE tach, brady- and
+// tachycardia, pause) and the average RR take the beat's own interval from the
+// beat before it instead, which a premature beat or a pause changes.
 class CArrhythmiaAnalyzer {
 public:
     // Reads one channel of samples [startSample, endSample) into `out`.
@@ -41,11 +44,23 @@ private:
     struct Slot {
         int index = 0;
         int cls = 0;
-        int rr = 0;
+        int rr = 0; // window length
         int position = 0;
+        int interval = 0; // from the beat before (see BeatInterval)
     };
 
+    // Longest distance to the beat before that counts as the beat's interval;
+    // beyond it the beats are either side of a gap in the recording.
+    static constexpr int kMaxInterval = 600;
+
     void ProcessBeat();
+    void CloseOpenRuns();
+    // Write the open run, ending at `end` where it has no sum of its own.
+    void EndVTach(int end);
+    void EndSveTach(int end);
+    void EndBradycardia();
+    void EndTachycardia();
+    int BeatInterval(const BeatNode& beat, const BeatNode* previous) const;
     void ResetHistory(bool keepFields);
     void UpdateAverageRR();
 
@@ -64,7 +79,7 @@ private:
     void Tachycardia();
     void Pause();
 
-    int RhythmClass(const BeatNode& beat, int previousRawClass) const;
+    int RhythmClass(int beatClass, int interval, int previousRawClass) const;
     bool Pattern(const char* newestFirst) const;
     bool IsN(int k) const { return m_pattern[k].cls == kBeatNormal; }
     bool IsV(int k) const { return m_pattern[k].cls == kBeatPvc; }
@@ -76,6 +91,7 @@ private:
     int m_bradyOpen = 0, m_bradySum = 0, m_bradyStart = 0;
     int m_tachyOpen = 0, m_tachySum = 0, m_tachyStart = 0;
     BeatNode m_current;
+    int m_interval = 0; // the current beat's interval
     int m_nonNoiseBeats = 0;
     int m_currentMinute = 0;
     int m_bigeminyCount = 0, m_trigeminyCount = 0, m_vePairCount = 0, m_vTachCount = 0;

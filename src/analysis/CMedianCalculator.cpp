@@ -509,13 +509,17 @@ void CMedianCalculator::UpdateMedian(int channel, const unsigned char* beat)
             m[i] = beat[i];
             continue;
         }
-        // Moves by a truncated sixteenth of the difference, at most 2.
+        // Moves by a truncated sixteenth of the difference, at most 2; a
+        // difference under 16 still moves it by 1, so that the median follows
+        // small shifts of the signal instead of standing still.
         const int q = static_cast<int>(static_cast<float>(m[i] - beat[i]) * kMedianStep);
         if (q >= kMedianMaxStep)
             m[i] = static_cast<unsigned char>(m[i] - kMedianMaxStep);
         else if (q <= -kMedianMaxStep)
             m[i] = static_cast<unsigned char>(m[i] + kMedianMaxStep);
-        else
+        else if (q != 0)
             m[i] = static_cast<unsigned char>(m[i] - q);
+        else if (m[i] != beat[i])
+            m[i] = static_cast<unsigned char>(m[i] < beat[i] ? m[i] + 1 : m[i] - 1);
     }
 }

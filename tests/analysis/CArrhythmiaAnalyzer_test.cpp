@@ -48,6 +48,20 @@ void Fill(CBeatList& list, const std::vector<Beat>& beats, int start = 6000)
     }
 }
 
+// Beats that each come `rr` after the one before (the first at `start`), all
+// with one window length, as the beats of one block carry.
+void FillSpaced(CBeatList& list, const std::vector<Beat>& beats, int window = 80, int start = 6000)
+{
+    int position = start;
+    for (std::size_t i = 0; i < beats.size(); ++i) {
+        const Beat& b = beats[i];
+        if (i > 0)
+            position += b.rr;
+        const int cls = b.label == 'V' ? kBeatPvc : b.label == 'X' ? kBeatNoise : kBeatNormal;
+        list.AddBeat(0, cls, position, window, cls);
+    }
+}
+
 std::vector<Beat> Repeat(const std::string& labels, int rr)
 {
     std::vector<Beat> beats;
@@ -172,101 +186,193 @@ TEST(CArrhythmiaAnalyzer, EventExtentsAndBeatReferences)
     EXPECT_EQ(count, 1);
 }
 
-// Average RR 80 and prematurity 20 give a threshold of 64 (62 once the short beat has pulled the average
-// down).
-TEST(CArrhythmiaAnalyzer, SupraventricularPatternsNeedNineBeatsAndTheThreshold)
+struct Counts {
+    int sve, svePair, sveTach, brady, tachy, pause;
+    bool operator==(const Counts&) const = default;
+};
+
+Counts CountsOf(const Analysis& run)
 {
+    return {run.Count(kSve),   run.Count(kSvePair), run.Count(kSveTach),
+            run.Count(kBrady), run.Count(kTachy),   run.Count(kPause)};
+}
+
+std::ostream& operator<<(std::ostream& os, const Counts& c)
+{
+    return os << "SVE " << c.sve << ", pair " << c.svePair << ", tach " << c.sveTach << ", brady " << c.brady
+              << ", tachy " << c.tachy << ", pause " << c.pause;
+}
+
+std::vector<Beat> Intervals(const std::vector<int>& intervals)
+{
+    std::vector<Beat> beats;
+    for (int rr : intervals)
+        beats.push_back({'N', rr});
+    return beats;
+}
+
+// The rate rules read each beat's interval from the beat before, not the
+// window length its block gives every beat (80 here). Ten beats at 80 first:
+// average RR 80, so with prematurity 20 the threshold is 64.
+TEST(CArrhythmiaAnalyzer, RateRulesSeeEachBeatsOwnInterval)
+{
+    std::vector<int> ramp;
+    for (int i = 0; i <= 30; ++i)
+        ramp.push_back(80 - (80 - 46) * i / 30);
+    struct Case {
+        const char* what;
+        std::vector<Beat> after;
+        Counts want;
+    };
+    const Case cases[] = {
+        {"a premature beat", Intervals({80, 80, 52, 104, 80}), {1, 0, 0, 0, 0, 0}},
+        {"two premature beats", Intervals({80, 55, 55, 110, 80, 80}), {0, 1, 0, 0, 0, 0}},
+        {"a pause inside a block", Intervals({350, 80}), {0, 0, 0, 0, 0, 1}},
+        {"an abrupt run", Join(Intervals({48, 48, 48, 48}), Intervals({80, 80})), {0, 0, 1, 0, 0, 0}},
+        {"a sinus acceleration", Join(Intervals(ramp), Intervals({46, 46, 80})), {0, 0, 0, 0, 1, 0}},
+        {"a slow stretch", Intervals({120, 120, 120, 120, 80, 80}), {0, 0, 0, 1, 0, 0}},
+        {"two slow beats", Intervals({120, 120, 80, 80}), {0, 0, 0, 0, 0, 0}},
+        {"a gap in the recording", Intervals({3000, 80, 80, 80}), {0, 0, 0, 0, 0, 0}},
+        {"a long stretch after noise", Join({{'X', 80}}, Intervals({350, 80, 80})), {0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        Analysis run;
+        FillSpaced(run.beats, Join(Repeat("NNNNNNNNNN", 80), c.after));
+        run.Analyze();
+        EXPECT_EQ(CountsOf(run), c.want) << c.what;
+    }
+
+    // The same beat among the first eight finds nothing.
+    Analysis early;
+    FillSpaced(early.beats, Intervals({80, 80, 80, 52, 104, 80}));
+    early.Analyze();
+    EXPECT_EQ(early.Count(kSve), 0);
+}
+
+TEST(CArrhythmiaAnalyzer, RateEventExtents)
+{
+    const int tenth = 6000 + 9 * 80; // the tenth beat at 80
     Analysis sve;
-    Fill(sve.beats, Join(Repeat("NNNNNNNNNN", 80), {{'N', 60}, {'N', 80}, {'N', 80}}));
+    FillSpaced(sve.beats, Join(Repeat("NNNNNNNNNN", 80), Intervals({80, 52, 104, 80})));
     sve.Analyze();
     const auto s = EventsOf(sve.table, kSve);
     ASSERT_EQ(s.size(), 1u);
-    EXPECT_EQ(s[0].start, 6000 + 10 * 80);
-    EXPECT_EQ(s[0].duration, 60);
-
-    Analysis early; // the same beat among the first eight finds nothing
-    Fill(early.beats, {{'N', 80}, {'N', 80}, {'N', 80}, {'N', 60}, {'N', 80}, {'N', 80}});
-    early.Analyze();
-    EXPECT_EQ(early.Count(kSve), 0);
+    EXPECT_EQ(s[0].start, tenth + 80 + 52);
+    EXPECT_EQ(s[0].duration, 52);
 
     Analysis pair;
-    Fill(pair.beats, Join(Repeat("NNNNNNNNNN", 80), {{'N', 55}, {'N', 55}, {'N', 80}, {'N', 80}, {'N', 80}}));
+    FillSpaced(pair.beats, Join(Repeat("NNNNNNNNNN", 80), Intervals({80, 55, 55, 110, 80, 80})));
     pair.Analyze();
     const auto p = EventsOf(pair.table, kSvePair);
     ASSERT_EQ(p.size(), 1u);
-    EXPECT_EQ(p[0].start, 6000 + 10 * 80);
+    EXPECT_EQ(p[0].start, tenth + 80 + 55);
     EXPECT_EQ(p[0].duration, 110);
 
-    Analysis tach;
-    Fill(tach.beats, Join(Repeat("NNNNNNNNNN", 80), Join(Repeat("NNNNN", 58), Repeat("NN", 80))));
+    Analysis tach; // from the first short beat to the end of the last one's interval
+    FillSpaced(tach.beats, Join(Repeat("NNNNNNNNNN", 80), Intervals({48, 48, 48, 48, 80, 80})));
     tach.Analyze();
     const auto t = EventsOf(tach.table, kSveTach);
     ASSERT_EQ(t.size(), 1u);
-    EXPECT_EQ(t[0].start, 6000 + 10 * 80);
-    EXPECT_EQ(t[0].duration, 5 * 58);
+    EXPECT_EQ(t[0].start, tenth + 48);
+    EXPECT_EQ(t[0].duration, 4 * 48);
 
     Analysis stricter; // 40 % prematurity: T = 48, so the same run is not premature enough
-    Fill(stricter.beats, Join(Repeat("NNNNNNNNNN", 80), Join(Repeat("NNNNN", 58), Repeat("NN", 80))));
+    FillSpaced(stricter.beats, Join(Repeat("NNNNNNNNNN", 80), Intervals({48, 48, 48, 48, 80, 80})));
     stricter.Analyze(40);
     EXPECT_EQ(stricter.Count(kSveTach), 0);
+
+    Analysis brady;
+    FillSpaced(brady.beats, Join(Repeat("NNNNNNNNNN", 80), Intervals({120, 120, 120, 120, 80})));
+    brady.Analyze();
+    const auto b = EventsOf(brady.table, kBrady);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(b[0].start, tenth + 120);
+    EXPECT_EQ(b[0].duration, 3 * 120 + 120);
+
+    Analysis tachy;
+    FillSpaced(tachy.beats, Intervals({50, 50, 50, 50, 50, 80, 80}), 50);
+    tachy.Analyze();
+    const auto y = EventsOf(tachy.table, kTachy);
+    ASSERT_EQ(y.size(), 1u);
+    EXPECT_EQ(y[0].start, 6000);
+    EXPECT_EQ(y[0].duration, 5 * 50); // the first beat takes its window length
+
+    Analysis bigeminy; // Normal beats after PVCs open no bradycardia run at a normal rate
+    FillSpaced(bigeminy.beats, Repeat("NVNVNVNVNVN", 100), 100);
+    bigeminy.Analyze();
+    EXPECT_EQ(bigeminy.Count(kBrady), 0);
 }
 
 TEST(CArrhythmiaAnalyzer, PauseNeedsAFlatStretchAndItsThreshold)
 {
-    const auto beats = Join(Repeat("NNNNNNNNNN", 100), {{'N', 250}, {'N', 100}});
-    const int pauseBeat = 6000 + 10 * 100;
+    const auto beats = Join(Repeat("NNNNNNNNNN", 100), Intervals({350, 100}));
+    const int pauseBeat = 6000 + 9 * 100 + 350;
 
     Analysis flat;
-    Fill(flat.beats, beats);
+    FillSpaced(flat.beats, beats, 100);
     flat.Analyze(20, 2.0f);
     const auto p = EventsOf(flat.table, kPause);
     ASSERT_EQ(p.size(), 1u);
-    EXPECT_EQ(p[0].start, pauseBeat - 250); // the stretch before the beat: its position minus its RR
-    EXPECT_EQ(p[0].duration, 250);
+    EXPECT_EQ(p[0].start, pauseBeat - 350); // from the beat before
+    EXPECT_EQ(p[0].duration, 350);
 
     Analysis bumpy; // a complex in the second half of the stretch
-    Fill(bumpy.beats, beats);
-    bumpy.Analyze(20, 2.0f, Flat(pauseBeat - 250 + 200));
+    FillSpaced(bumpy.beats, beats, 100);
+    bumpy.Analyze(20, 2.0f, Flat(pauseBeat - 350 + 250));
     EXPECT_EQ(bumpy.Count(kPause), 0);
 
     Analysis early; // in the first half it does not count
-    Fill(early.beats, beats);
-    early.Analyze(20, 2.0f, Flat(pauseBeat - 250 + 50));
+    FillSpaced(early.beats, beats, 100);
+    early.Analyze(20, 2.0f, Flat(pauseBeat - 350 + 50));
     EXPECT_EQ(early.Count(kPause), 1);
 
-    Analysis longThreshold;
-    Fill(longThreshold.beats, Join(Repeat("NNNNNNNNNN", 100), {{'N', 300}, {'N', 100}}));
+    Analysis longThreshold; // 3.0 s needs more than 300 samples
+    FillSpaced(longThreshold.beats, Join(Repeat("NNNNNNNNNN", 100), Intervals({300, 100})), 100);
     longThreshold.Analyze(20, 3.0f);
     EXPECT_EQ(longThreshold.Count(kPause), 0);
 }
 
-TEST(CArrhythmiaAnalyzer, SlowAndFastNormalRunsMakeBradycardiaAndTachycardia)
+// A run still open after the last beat ends there, as a closing beat would
+// have ended it.
+TEST(CArrhythmiaAnalyzer, RunsOpenAtTheEndAreWritten)
 {
-    Analysis brady;
-    Fill(brady.beats, Join(Repeat("NNNN", 120), Repeat("NN", 80)));
-    brady.Analyze();
-    const auto b = EventsOf(brady.table, kBrady);
+    Analysis closed, open;
+    Fill(closed.beats, Repeat("NNNNNNNNNNVVVVN", 80));
+    Fill(open.beats, Repeat("NNNNNNNNNNVVVV", 80));
+    closed.Analyze();
+    open.Analyze();
+    const auto a = EventsOf(closed.table, kVTach), b = EventsOf(open.table, kVTach);
+    ASSERT_EQ(a.size(), 1u);
     ASSERT_EQ(b.size(), 1u);
-    EXPECT_EQ(b[0].start, 6000);
-    EXPECT_EQ(b[0].duration, 4 * 120);
+    EXPECT_EQ(b[0].start, a[0].start);
+    EXPECT_EQ(b[0].duration, a[0].duration);
+    int firstA = 0, countA = 0, firstB = 0, countB = 0;
+    closed.table.CopyBeatRefs(kVTach, &firstA, &countA);
+    open.table.CopyBeatRefs(kVTach, &firstB, &countB);
+    EXPECT_EQ(firstB, firstA);
+    EXPECT_EQ(countB, 4);
+    EXPECT_EQ(countA, 4);
 
-    Analysis tachy;
-    Fill(tachy.beats, Join(Repeat("NNNNN", 50), Repeat("NN", 80)));
-    tachy.Analyze();
-    const auto t = EventsOf(tachy.table, kTachy);
-    ASSERT_EQ(t.size(), 1u);
-    EXPECT_EQ(t[0].start, 6000);
-    EXPECT_EQ(t[0].duration, 5 * 50);
-
-    Analysis twoSlow; // two slow beats are no run
-    Fill(twoSlow.beats, Join(Repeat("NN", 120), Repeat("NN", 80)));
-    twoSlow.Analyze();
-    EXPECT_EQ(twoSlow.Count(kBrady), 0);
-
-    Analysis bigeminy; // Normal beats after PVCs open no bradycardia run at a normal rate
-    Fill(bigeminy.beats, Repeat("NVNVNVNVNVN", 100));
-    bigeminy.Analyze();
-    EXPECT_EQ(bigeminy.Count(kBrady), 0);
+    struct Case {
+        const char* what;
+        std::vector<Beat> after;
+        int type, start, duration;
+    };
+    const int tenth = 6000 + 9 * 80;
+    const Case cases[] = {
+        {"SVE tach", Intervals({48, 48, 48, 48}), kSveTach, tenth + 48, 4 * 48},
+        {"bradycardia", Intervals({120, 120, 120, 120}), kBrady, tenth + 120, 4 * 120},
+        {"tachycardia", Intervals({56, 56, 56, 56}), kTachy, tenth + 56, 4 * 56},
+    };
+    for (const Case& c : cases) {
+        Analysis run;
+        FillSpaced(run.beats, Join(Repeat("NNNNNNNNNN", 80), c.after));
+        run.Analyze(c.type == kTachy ? 40 : 20); // 40 %: the fast beats are no SVE tach
+        const auto e = EventsOf(run.table, c.type);
+        ASSERT_EQ(e.size(), 1u) << c.what;
+        EXPECT_EQ(e[0].start, c.start) << c.what;
+        EXPECT_EQ(e[0].duration, c.duration) << c.what;
+    }
 }
 
 TEST(CArrhythmiaAnalyzer, MinuteGapsAndTheLastMinute)
@@ -343,9 +449,9 @@ TEST(CArrhythmiaAnalyzer, ThresholdFilesAreReadFromTheCurrentFolder)
 
     // With 40 % and 3.0 s from the files, the run below is not premature and RR 250 is no pause.
     const std::vector<Beat> pattern =
-        Join(Repeat("NNNNNNNNNN", 80), Join(Repeat("NNNNN", 58), {{'N', 250}, {'N', 80}}));
+        Join(Repeat("NNNNNNNNNN", 80), Join(Repeat("NNNNN", 58), Intervals({80, 250, 80})));
     Analysis run;
-    Fill(run.beats, pattern);
+    FillSpaced(run.beats, pattern);
     CArrhythmiaAnalyzer fromFiles(0);
     fromFiles.AnalyzeBeats(run.beats, run.table, Flat(), nullptr);
     EXPECT_EQ(run.Count(kSveTach), 0);
@@ -356,7 +462,7 @@ TEST(CArrhythmiaAnalyzer, ThresholdFilesAreReadFromTheCurrentFolder)
     ASSERT_TRUE(WriteFileAtomic(PauseTimeFile::kFileName, {0, 0, 0xD0, 0x40, 9, 0, 0, 0}));
     testsupport::FakeReporter reporter;
     Analysis defaults;
-    Fill(defaults.beats, pattern);
+    FillSpaced(defaults.beats, pattern);
     CArrhythmiaAnalyzer fromDamaged(0);
     fromDamaged.AnalyzeBeats(defaults.beats, defaults.table, Flat(), nullptr);
     EXPECT_GT(defaults.Count(kSveTach), 0);

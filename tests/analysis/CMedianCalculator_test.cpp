@@ -212,12 +212,14 @@ void MakeLearned(CMedianCalculator& mc)
     mc.SetMedianLength(300);
 }
 
-TEST(MedianCalculator, MedianStepsASixteenthTruncatedAtMostTwo)
+// A sixteenth of the difference, truncated, at most 2; a difference too small
+// for a sixteenth still moves the median by 1 toward the beat.
+TEST(MedianCalculator, MedianStepsASixteenthTruncatedAtLeastOneAtMostTwo)
 {
     struct Case {
         int median, beat, after;
-    } cases[] = {{128, 200, 130}, {128, 150, 129}, {128, 140, 128}, {128, 112, 127},
-                 {128, 120, 128}, {128, 56, 126},  {128, 128, 128}, {0, 255, 2}};
+    } cases[] = {{128, 200, 130}, {128, 150, 129}, {128, 140, 129}, {128, 129, 129}, {128, 112, 127},
+                 {128, 120, 127}, {128, 56, 126},  {128, 128, 128}, {130, 128, 129}, {0, 255, 2}};
     for (const Case& c : cases) {
         CMedianCalculator mc;
         MakeLearned(mc);

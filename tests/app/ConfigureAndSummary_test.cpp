@@ -59,11 +59,9 @@ using synth::Place;
 
 namespace {
 
-// The arrhythmia rules take a beat's RR from its window, about the mean RR
-// of its ten-second block: a pause is a beat of a slow stretch whose window
-// is longer than the pause time. The recording's two slow stretches give
-// windows of about 2.6 s (23 a minute, from 2:00) and 2.3 s (26 a minute,
-// from 6:00).
+// A pause is a beat of a slow stretch that comes longer than the pause time
+// after the beat before. The recording's two slow stretches give intervals of
+// about 2.6 s (23 a minute, from 2:00) and 2.1 s (28 a minute, from 6:00).
 constexpr int kSlowStart = 2 * synth::kSamplesPerMinute;
 constexpr int kSlowerEnd = 4 * synth::kSamplesPerMinute;
 constexpr int kSlowLength = 9000;
@@ -80,7 +78,7 @@ const ClassifiedTest& ClassifiedRecording()
         testsupport::CurrentDirGuard cd(r.folder);
         synth::Scenario s = synth::SinusScenario(10 * synth::kSamplesPerMinute, 11);
         s.events = {Place(EventKind::Bradycardia, kSlowStart, kSlowLength, 0, 23.0),
-                    Place(EventKind::Bradycardia, 6 * synth::kSamplesPerMinute, kSlowLength, 0, 26.0),
+                    Place(EventKind::Bradycardia, 6 * synth::kSamplesPerMinute, kSlowLength, 0, 28.0),
                     Place(EventKind::StShift, 3'000, synth::kSamplesPerMinute, 0, 2.0, 0b010)};
         const std::string ecg = (r.folder / "pauses.ecg").string();
         if (!synth::WriteEcg(ecg, synth::Generate(s), &r.error))

@@ -11,7 +11,9 @@
 
 #include "classify/HeadlessClassification.h"
 #include "data/CArrhythmia.h"
+#include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
+#include "data/CTrendQueries.h"
 #include "generator/Generator.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
@@ -139,14 +141,76 @@ TEST_F(ClassifiedDay, EventsFoundAgainstEventsPlaced)
     EXPECT_GE(isolatedFound, static_cast<int>(isolated.size()) * 9 / 10);
     for (const auto& e : Placed(EventKind::Bradycardia))
         EXPECT_TRUE(FoundNear({10}, e.startSample, e.durationSamples)) << "bradycardia at " << e.startSample;
-    // A sudden rise to a fast rate is premature against the average RR the
-    // SVE threshold follows, so the rules see it as an SVE tach, which keeps
-    // the tachycardia rule closed while it runs.
+    // A sinus acceleration is no SVE tach: the threshold follows the rate.
     for (const auto& e : Placed(EventKind::Tachycardia))
-        EXPECT_TRUE(FoundNear({9, 11}, e.startSample, e.durationSamples))
-            << "tachycardia at " << e.startSample;
+        EXPECT_TRUE(FoundNear({11}, e.startSample, e.durationSamples)) << "tachycardia at " << e.startSample;
+    for (const auto& e : Placed(EventKind::SveRun))
+        EXPECT_TRUE(FoundNear({9}, e.startSample, e.durationSamples)) << "SVE run at " << e.startSample;
+    for (const Found& f : (*s_events)[9]) {
+        bool placed = false;
+        for (const auto& e : Placed(EventKind::SveRun))
+            placed = placed ||
+                     (f.start < e.startSample + e.durationSamples && f.start + f.duration > e.startSample);
+        EXPECT_TRUE(placed) << "SVE tach holding no SVE beat at " << f.start;
+    }
+    // The pauses over the 2.0 s threshold, with their lengths; the shorter one is none.
+    for (const auto& e : Placed(EventKind::Pause)) {
+        const bool over = e.durationSamples > 200;
+        EXPECT_EQ(FoundNear({0}, e.startSample, e.durationSamples), over) << "pause at " << e.startSample;
+        for (const Found& f : (*s_events)[0]) {
+            if (over && std::abs(f.start - e.startSample) < 100) {
+                EXPECT_NEAR(f.duration, e.durationSamples, 10) << "pause at " << e.startSample;
+            }
+        }
+    }
     // No event from a class the beat list never holds.
     EXPECT_TRUE((*s_events)[6].empty());
+}
+
+// The ST levels follow the shifts placed and stay near 0 elsewhere: no ST
+// episode (over 4 mm for two records) of any length where none was placed.
+// Short ones remain where the Post J point jumps for a record or two (it keeps
+// its distance from where J was found when J itself is held back).
+TEST_F(ClassifiedDay, StFollowsTheShiftsPlaced)
+{
+    CDataManager data;
+    data.AllocateTrendArrays(s_result->records);
+    ASSERT_TRUE(data.ReadTrendFile(s_result->baseName + ".trd"));
+    TrendContext context;
+    context.sampleCount = s_result->samples;
+    const CTrendQueries q(data.GetTrendArrays(), context);
+    const auto shifts = Placed(EventKind::StShift);
+    ASSERT_FALSE(shifts.empty());
+    const int settle = 60 * 100; // the medians take about a minute to follow a step
+    for (const auto& e : shifts)
+        for (int c = 0; c < 3; ++c) {
+            if (!(e.channelMask & (1 << c)))
+                continue;
+            double sum = 0.0;
+            int n = 0;
+            for (int r = (e.startSample + settle) / 600; r < (e.startSample + e.durationSamples) / 600;
+                 ++r, ++n)
+                sum += q.GetRecordSt(c, r);
+            ASSERT_GT(n, 0);
+            std::printf("ST shift of %.1f mm at %d on channel %d reads %.2f mm\n", e.value, e.startSample,
+                        c + 1, sum / n);
+            EXPECT_NEAR(sum / n, e.value, 1.0) << "channel " << c + 1 << " at " << e.startSample;
+        }
+    std::vector<int> starts, durations;
+    q.GetStEpisodes(starts, durations);
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const int from = starts[k] * 600, to = from + durations[k] * 100;
+        bool placed = false;
+        for (const auto& e : shifts)
+            placed = placed || (from < e.startSample + e.durationSamples + settle && to > e.startSample);
+        EXPECT_TRUE(placed || durations[k] < 30)
+            << "ST episode at sample " << from << " for " << durations[k] << " s";
+    }
+    int minutes[3];
+    q.GetStDeviationMinutes(minutes);
+    std::printf("ST deviation minutes: %d, %d, %d\n", minutes[0], minutes[1], minutes[2]);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_LE(minutes[c], 2) << "channel " << c + 1;
 }
 
 } // namespace

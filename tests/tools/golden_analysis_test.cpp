@@ -1,5 +1,6 @@
 // The whole classification path of holter-classify on the real record,
 // against what an independent implementation of the analysis gives for it.
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/CArrhythmiaAnalyzer.h"
 #include "classify/HeadlessClassification.h"
 #include "data/CArrhythmia.h"
 #include "data/CBeatList.h"
@@ -263,17 +265,41 @@ TEST_F(GoldenAnalysis, BeatFileRecords)
     }
 }
 
-// The golden run finds no event: with the beat list's classes alone the
-// isolated-VE rule never fires. Here the first Normal beat after a PVC carries
-// the post-ectopic class the rule looks for, so each PVC with three Normal
-// beats before it and two after is an isolated VE; nothing else is found.
-TEST_F(GoldenAnalysis, EventsAreTheIsolatedPvcs)
+// The events of every rule are the golden ones, but for isolated VE: with the
+// beat list's classes alone that rule never fires there. Here the first Normal
+// beat after a PVC carries the post-ectopic class the rule looks for, so each
+// PVC with three Normal beats before it and two after is an isolated VE.
+TEST_F(GoldenAnalysis, Events)
 {
-    EXPECT_TRUE(ReadCsv(s_golden + "/mitdb-100.events.csv").empty());
     testsupport::FakeReporter reporter;
     COndrimaDoc doc;
     ASSERT_TRUE(doc.OnOpenDocument(File("hol")));
     const CArrhythmia& table = *doc.GetArrhythmia();
+
+    const auto golden = ReadCsv(s_golden + "/mitdb-100.events.csv");
+    EXPECT_FALSE(golden.empty());
+    for (int type = 0; type < CArrhythmia::kTypes; ++type) {
+        if (type == 3)
+            continue;
+        std::vector<Row> theirs;
+        for (Row r : golden) {
+            r.resize(6); // empty trailing cells: no beat reference
+            if (Int(r[0]) == type)
+                theirs.push_back({r[2], r[3], r[4], r[5]});
+        }
+        const int n = table.GetCount(type);
+        std::vector<int> starts(n), durations(n), firsts(n), counts(n);
+        table.CopyStarts(type, starts.data());
+        table.CopyDurations(type, durations.data());
+        const bool refs = type >= 1 && type <= 5; // the ventricular rules keep their beats
+        table.CopyBeatRefs(type, firsts.data(), counts.data());
+        std::vector<Row> ours;
+        for (int i = 0; i < n; ++i)
+            ours.push_back({std::to_string(starts[i]), std::to_string(durations[i]),
+                            refs ? std::to_string(firsts[i]) : "", refs ? std::to_string(counts[i]) : ""});
+        EXPECT_EQ(ours, theirs) << "type " << type;
+    }
+
     CBeatList beats;
     ASSERT_TRUE(beats.ReadBeatFile(File("bit"), nullptr));
     std::vector<int> expected;
@@ -291,8 +317,106 @@ TEST_F(GoldenAnalysis, EventsAreTheIsolatedPvcs)
     std::vector<int> starts(expected.size());
     table.CopyStarts(3, starts.data());
     EXPECT_EQ(starts, expected);
-    for (int type = 0; type < CArrhythmia::kTypes; ++type)
-        EXPECT_EQ(table.GetCount(type), type == 3 ? table.GetCount(3) : 0) << "type " << type;
+}
+
+// Every Normal beat relabelled PVC: one ventricular run from the first beat to
+// the end of the last, which no closing Normal beat ends.
+TEST_F(GoldenAnalysis, ARunOpenToTheEndIsWritten)
+{
+    CBeatList beats;
+    ASSERT_TRUE(beats.ReadBeatFile(File("bit"), nullptr));
+    std::vector<int> normal;
+    for (int i = 0; i < beats.GetCount(); ++i) {
+        BeatNode b;
+        beats.GetBeat(i, b);
+        if (b.beatClass == kBeatNormal)
+            normal.push_back(i);
+    }
+    beats.RelabelBeats(static_cast<int>(normal.size()), normal.data(), kBeatPvc);
+    CArrhythmia table;
+    CArrhythmiaAnalyzer analyzer(0, 20, 2.0f);
+    analyzer.AnalyzeBeats(
+        beats, table,
+        [](int from, int to, int, std::uint8_t* out) { std::fill(out, out + (to - from), 128); }, nullptr);
+    ASSERT_EQ(table.GetCount(5), 1);
+    int start = 0, duration = 0, first = 0, count = 0;
+    table.CopyStarts(5, &start);
+    table.CopyDurations(5, &duration);
+    table.CopyBeatRefs(5, &first, &count);
+    BeatNode head, tail;
+    beats.GetBeat(0, head);
+    beats.GetBeat(beats.GetCount() - 1, tail);
+    EXPECT_EQ(start, head.position);
+    EXPECT_EQ(start + duration, tail.position + tail.rr);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(count, beats.GetCount());
+}
+
+// The real record with its ST segments lowered by 5 counts (2.15 mm) on
+// channels 1 and 2 in minutes 10 to 20: the ST levels read the shift there and
+// about 0 elsewhere. Channel 1, the analysed one, reads it with the analysis
+// gain (1.3 at gain code 1.0); channel 3, their difference, does not move.
+TEST(RealRecordWithStShift, StReadsTheShift)
+{
+    const auto data = testsupport::SharedDataDir();
+    if (data.empty() || !FileExists((data / "mitdb-100.ecg").string()))
+        GTEST_SKIP() << "no reference data beside the project";
+    std::vector<std::uint8_t> frames;
+    ASSERT_TRUE(ReadWholeFile((data / "mitdb-100.ecg").string(), frames));
+    constexpr int kShift = -5;
+    constexpr int kFrom = 10 * 6000, kTo = 20 * 6000;
+    for (const Row& beat : ReadCsv((data / "mitdb-100.beats.csv").string())) {
+        const int r = Int(beat[0]);
+        if (r < kFrom || r >= kTo)
+            continue;
+        for (int p = r + 5; p < r + 30; ++p) // from the end of the QRS into the T wave
+            for (int c = 0; c < 2; ++c) {
+                std::uint8_t& v = frames[static_cast<std::size_t>(p) * 3 + static_cast<std::size_t>(c)];
+                v = static_cast<std::uint8_t>(v + kShift);
+            }
+    }
+    testsupport::ScratchDir dir;
+    testsupport::CurrentDirGuard cd(dir.path());
+    ASSERT_TRUE(WriteFileAtomic(dir.file("shifted.ecg"), frames));
+    classify::Options options;
+    options.sampleFile = dir.file("shifted.ecg");
+    options.folder = dir.file("test");
+    const classify::Result result = classify::Classify(options);
+    ASSERT_TRUE(result.ok) << result.error;
+
+    CDataManager store;
+    store.AllocateTrendArrays(result.records);
+    ASSERT_TRUE(store.ReadTrendFile(result.baseName + ".trd"));
+    const TrendArrays t = store.GetTrendArrays();
+    const float mm = static_cast<float>(kShift) * 10.0f / 23.272728f;
+    const float expected[3] = {mm * 1.3f, mm, 0.0f};
+    const int settle = 10; // a minute of records for the medians to follow a step
+    for (int c = 0; c < 3; ++c) {
+        double in = 0.0, out = 0.0;
+        int nIn = 0, nOut = 0, far = 0;
+        for (int r = settle; r < t.count; ++r) {
+            const int sample = r * 600;
+            const float st = t.stLevel[c][r];
+            if (sample >= kFrom + settle * 600 && sample < kTo) {
+                in += st;
+                ++nIn;
+            } else if (sample < kFrom || sample >= kTo + settle * 600) {
+                out += st;
+                ++nOut;
+            } else {
+                continue;
+            }
+            // A record may stand a count or two off, and a few further where
+            // the Post J point jumps; nine in ten stay within two counts.
+            const float want = sample >= kFrom && sample < kTo ? expected[c] : 0.0f;
+            far += std::abs(st - want) > 1.0f;
+        }
+        EXPECT_LE(far * 10, nIn + nOut) << "channel " << c + 1 << ": " << far << " records far off";
+        std::printf("channel %d: %.2f mm in the shifted minutes (%.2f placed), %.2f mm outside\n", c + 1,
+                    in / nIn, expected[c], out / nOut);
+        EXPECT_NEAR(in / nIn, expected[c], 0.6) << "channel " << c + 1;
+        EXPECT_NEAR(out / nOut, 0.0, 0.6) << "channel " << c + 1;
+    }
 }
 
 } // namespace
