@@ -13,6 +13,10 @@
 bool CommitAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* templates, CDataManager& data,
                     AnalysisProgress* progress)
 {
+    // The trend records held in memory reach the file before the document
+    // that counts them. A failed write has been reported; the review then
+    // says how many records it could read.
+    data.FlushTrendFile();
     document.SetSummaryPending(1);
     if (templates != nullptr)
         document.SetTemplateCount(templates->GetTemplateCount());

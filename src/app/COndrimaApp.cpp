@@ -13,6 +13,7 @@
 #include "app/CMessageBoxReporter.h"
 #include "app/COndrimaView.h"
 #include "app/IdlePump.h"
+#include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
 #include "data/CTemplate.h"
 #include "data/Globals.h"
@@ -178,6 +179,13 @@ int COndrimaApp::ExitInstance()
     if (&Reporter() == &g_messageBoxReporter)
         SetReporter(nullptr);
     return 0;
+}
+
+void COndrimaApp::SetScreenMode(ScreenMode mode)
+{
+    if (g_pDataManager)
+        g_pDataManager->FlushTrendFile();
+    m_nScreenMode = mode;
 }
 
 bool COndrimaApp::OnIdle(long)

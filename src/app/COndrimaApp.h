@@ -41,7 +41,9 @@ public:
     void OnAppExit();
 
     ScreenMode GetScreenMode() const { return m_nScreenMode; }
-    void SetScreenMode(ScreenMode mode) { m_nScreenMode = mode; }
+    // Every screen change also writes the trend records the classification
+    // holds in memory: it pauses off its screen, and what follows may read the file.
+    void SetScreenMode(ScreenMode mode);
 
     // Switches the application's printer to landscape or portrait A4; without a default printer nothing
     // happens.

@@ -2,6 +2,7 @@
 
 #include "data/CHrvStatistics.h"
 #include "data/SampleFileWindow.h"
+#include "platform/Archive.h"
 
 #include <array>
 #include <cstdint>
@@ -9,7 +10,6 @@
 #include <string>
 #include <vector>
 
-class Archive;
 class COndrimaDoc;
 class CBeatList;
 class CTrendQueries;
@@ -100,14 +100,23 @@ public:
 
     // ---- Trend file --------------------------------------------------------
 
+    static constexpr int kRecordsPerWrite = 10; // one minute
+
     // Creates the trend file (version only) and keeps it open for the appends.
     // On failure says "Cannot create Trends file" and returns false: the
     // classification must not start without it.
     bool CreateTrendFile(const std::string& path);
-    // Appends one record to the open trend file; it is in the file when the
-    // call returns. The length is taken as 0 .. 300.
+    // Appends one record to the open trend file. The records are held in
+    // memory and written a minute (kRecordsPerWrite records) at a time, so a
+    // crash loses at most the minute held. The length is taken as 0 .. 300.
+    // False once a write has failed (reported): the file then ends with its
+    // last whole record and takes no more.
     bool AppendTrendRecord(std::uint8_t heartRate, std::uint8_t e, std::uint8_t j, std::uint8_t postJ,
                            short length, const std::uint8_t* const medians[3]);
+    // Writes the records held to the open trend file: done at every close, at
+    // the commit and when the screen changes, before anything reads the file.
+    bool FlushTrendFile();
+    // Writes the records held and closes the file.
     void CloseTrendFile();
 
     // Record arrays for min(records, 14,400) records, all zero.
@@ -132,9 +141,8 @@ public:
     // the arrays are allocated again.
     TrendArrays GetTrendArrays() const;
 
-    // The two ways the trend file is written, and the reader.
-    void StorePendingRecord(Archive& ar) const; // one record, appended to an open file
-    void StoreAllRecords(Archive& ar) const;    // the whole file
+    // The whole file from the arrays, and the reader.
+    void StoreAllRecords(Archive& ar) const;
     // "" when every record could be read, else what went wrong.
     std::string LoadRecords(Archive& ar);
 
@@ -166,12 +174,6 @@ private:
     // (m_recordMedians[c] holds record r's median at r * 300) and three ST
     // levels in mm.
     int m_recordCount = 0;
-    std::uint8_t m_pendingHr = 0;
-    std::uint8_t m_pendingE = 0;
-    std::uint8_t m_pendingJ = 0;
-    std::uint8_t m_pendingPostJ = 0;
-    std::uint16_t m_pendingLength = 0;
-    std::array<std::array<std::uint8_t, kMedianSize>, 3> m_pendingMedians{};
 
     int m_sampleCount = 0;
 
@@ -186,6 +188,9 @@ private:
     int m_sampleFile = -1; // descriptor of the open .ecg
     int m_trendFile = -1;  // descriptor of the .trd while records are appended
     bool m_trendWriteFailed = false;
+    std::int64_t m_trendFileBytes = 0;          // what the open trend file holds
+    Archive m_heldRecords = Archive::Storing(); // appended records not yet written, as in the file
+    int m_heldRecordCount = 0;
     SampleFileWindow m_window; // the stretch of the sample file held in memory
 
     int m_eventLatch = 0; // event button state carried across raw-recording blocks

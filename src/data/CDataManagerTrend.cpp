@@ -5,7 +5,9 @@
 #include "data/CDataManager.h"
 
 #include <algorithm>
+#include <array>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "data/ArchiveFile.h"
@@ -30,9 +32,25 @@ void StoreRecord(Archive& ar, std::uint8_t hr, std::uint8_t e, std::uint8_t j, s
     ar.WriteU8(j);
     ar.WriteU8(postJ);
     ar.WriteU16(length);
+    std::array<std::uint8_t, 3 * CDataManager::kMedianSize> triples;
     for (int i = 0; i < length; ++i)
         for (int c = 0; c < 3; ++c)
-            ar.WriteU8(medians[c][i]);
+            triples[static_cast<std::size_t>(3 * i + c)] = medians[c][i];
+    ar.WriteBytes(triples.data(), 3 * static_cast<std::size_t>(length));
+}
+
+// Where the last whole record of `records` (file layout) ends at or before `bytes`.
+std::size_t WholeRecordsIn(const std::vector<std::uint8_t>& records, std::size_t bytes)
+{
+    std::size_t end = 0;
+    while (end + 6 <= records.size()) {
+        const std::size_t length = records[end + 4] | static_cast<std::size_t>(records[end + 5]) << 8;
+        const std::size_t next = end + 6 + 3 * length;
+        if (next > bytes)
+            break;
+        end = next;
+    }
+    return end;
 }
 
 } // namespace
@@ -54,41 +72,53 @@ bool CDataManager::CreateTrendFile(const std::string& path)
         Reporter().Report("Cannot create Trends file", "", kButtonsOk);
         return false;
     }
+    m_trendFileBytes = static_cast<std::int64_t>(ar.Bytes().size());
     return true;
 }
 
 bool CDataManager::AppendTrendRecord(std::uint8_t heartRate, std::uint8_t e, std::uint8_t j,
                                      std::uint8_t postJ, short length, const std::uint8_t* const medians[3])
 {
-    m_pendingHr = heartRate;
-    m_pendingE = e;
-    m_pendingJ = j;
-    m_pendingPostJ = postJ;
-    m_pendingLength = static_cast<std::uint16_t>(std::clamp<int>(length, 0, kMedianSize));
-    for (int c = 0; c < 3; ++c)
-        std::copy_n(medians[c], m_pendingLength, m_pendingMedians[static_cast<std::size_t>(c)].begin());
-    // After a failed append the file stops where its last whole record ends:
+    // After a failed write the file stops where its last whole record ends:
     // a later record would stand in the place of the lost one.
     if (m_trendFile < 0 || m_trendWriteFailed)
         return false;
+    StoreRecord(m_heldRecords, heartRate, e, j, postJ,
+                static_cast<std::uint16_t>(std::clamp<int>(length, 0, kMedianSize)), medians);
+    if (++m_heldRecordCount < kRecordsPerWrite)
+        return true;
+    return FlushTrendFile();
+}
 
-    Archive ar = Archive::Storing();
-    StorePendingRecord(ar);
-    const off_t end = ::lseek(m_trendFile, 0, SEEK_END);
-    if (end < 0 || !WriteToDescriptor(m_trendFile, ar.Bytes().data(), ar.Bytes().size())) {
-        if (end >= 0 && ::ftruncate(m_trendFile, end) != 0) {
-            // What reached the file stays; the reader stops at the cut record.
-        }
-        Reporter().Report("Cannot write Trends file", "Error", kButtonsOk);
-        m_trendWriteFailed = true;
-        return false;
+bool CDataManager::FlushTrendFile()
+{
+    if (m_trendFile < 0 || m_heldRecordCount == 0)
+        return !m_trendWriteFailed;
+    const std::vector<std::uint8_t> records = m_heldRecords.TakeBytes();
+    m_heldRecords = Archive::Storing();
+    m_heldRecordCount = 0;
+    if (WriteToDescriptor(m_trendFile, records.data(), records.size())) {
+        m_trendFileBytes += static_cast<std::int64_t>(records.size());
+        return true;
     }
-    return true;
+    // Of a write cut short, the whole records stay; the reader stops at the cut.
+    struct stat st {};
+    const std::int64_t written =
+        ::fstat(m_trendFile, &st) == 0 ? std::max<std::int64_t>(st.st_size - m_trendFileBytes, 0) : 0;
+    const std::int64_t end =
+        m_trendFileBytes +
+        static_cast<std::int64_t>(WholeRecordsIn(records, static_cast<std::size_t>(written)));
+    if (::ftruncate(m_trendFile, end) == 0)
+        m_trendFileBytes = end;
+    Reporter().Report("Cannot write Trends file", "Error", kButtonsOk);
+    m_trendWriteFailed = true;
+    return false;
 }
 
 void CDataManager::CloseTrendFile()
 {
     if (m_trendFile >= 0) {
+        FlushTrendFile();
         ::close(m_trendFile);
         m_trendFile = -1;
     }
@@ -107,13 +137,6 @@ void CDataManager::AllocateTrendArrays(int records)
         m_recordMedians[static_cast<std::size_t>(c)].assign(n * kMedianSize, 0);
         m_stLevel[static_cast<std::size_t>(c)].assign(n, 0.0f);
     }
-}
-
-void CDataManager::StorePendingRecord(Archive& ar) const
-{
-    const std::uint8_t* medians[3] = {m_pendingMedians[0].data(), m_pendingMedians[1].data(),
-                                      m_pendingMedians[2].data()};
-    StoreRecord(ar, m_pendingHr, m_pendingE, m_pendingJ, m_pendingPostJ, m_pendingLength, medians);
 }
 
 void CDataManager::StoreAllRecords(Archive& ar) const
@@ -182,6 +205,7 @@ void CDataManager::Serialize(Archive& ar)
 
 bool CDataManager::ReadTrendFile(const std::string& path)
 {
+    FlushTrendFile(); // the records held belong in the file read
     std::vector<std::uint8_t> bytes;
     if (!ReadWholeFile(path, bytes)) {
         Reporter().Report("Unable to read trends File", "Error", kButtonsOk);

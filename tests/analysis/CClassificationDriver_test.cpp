@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/AnalysisCommit.h"
 #include "analysis/CMedianCalculator.h"
 #include "analysis/ClassificationView.h"
 #include "analysis/SampleReader.h"
@@ -293,6 +294,58 @@ TEST(CClassificationDriver, OneLiveHeartRatePointPerMinute)
     DriverFixture f(Flat(3 * 6000 + 600));
     f.RunToEnd();
     EXPECT_EQ(f.view.livePoints, 3);
+}
+
+// The trend file is written a minute at a time, yet it holds the bytes that
+// writing every record as it comes gives; at any moment the file on disk ends
+// with a whole record and lacks less than a minute of what was classified.
+TEST(CClassificationDriver, TheTrendFileWrittenAMinuteAtATimeHoldsTheSameBytes)
+{
+    const synth::Recording rec = synth::Generate(synth::SinusScenario(5 * 6000 + 3000, 11));
+    DriverFixture eachRecord(rec.frames);
+    eachRecord.Start();
+    while (eachRecord.driver.RunSlice())
+        ASSERT_TRUE(eachRecord.data.FlushTrendFile());
+    eachRecord.data.CloseTrendFile();
+    std::vector<std::uint8_t> expected;
+    ASSERT_TRUE(ReadWholeFile(eachRecord.doc.BuildTestFileName("trd"), expected));
+    // Where each record ends in the file.
+    std::vector<std::size_t> ends = {4};
+    for (const DriverFixture::Record& r : eachRecord.Records())
+        ends.push_back(ends.back() + 6 + 3 * static_cast<std::size_t>(r.length));
+    ASSERT_EQ(ends.size(), 56u);
+    ASSERT_EQ(ends.back(), expected.size());
+    EXPECT_GT(expected.size(), 4u + 55u * 6u); // records with their medians
+
+    DriverFixture minutes(rec.frames);
+    minutes.Start();
+    const std::string trd = minutes.doc.BuildTestFileName("trd");
+    bool more = true;
+    while (more) {
+        more = minutes.driver.RunSlice();
+        const int done = minutes.driver.GetClassifiedRecordCount();
+        if (done == 23) {
+            ASSERT_TRUE(minutes.data.FlushTrendFile()); // as a screen switch does
+        }
+        std::vector<std::uint8_t> onDisk;
+        ASSERT_TRUE(ReadWholeFile(trd, onDisk));
+        const auto end = std::find(ends.begin(), ends.end(), onDisk.size());
+        ASSERT_NE(end, ends.end()) << "a record cut at " << onDisk.size() << " bytes";
+        const int written = static_cast<int>(end - ends.begin());
+        EXPECT_GT(written, done - CDataManager::kRecordsPerWrite) << done;
+        EXPECT_LE(written, done);
+        if (done == 23) {
+            EXPECT_EQ(written, 23);
+        }
+        EXPECT_TRUE(std::equal(onDisk.begin(), onDisk.end(), expected.begin()));
+    }
+    // The commit writes the records held before the test document that counts them.
+    ASSERT_EQ(minutes.doc.GetTrendRecordCount() % CDataManager::kRecordsPerWrite, 5);
+    ASSERT_TRUE(CommitAnalysis(minutes.doc, &minutes.beats, &minutes.templates, minutes.data, nullptr));
+    std::vector<std::uint8_t> committed;
+    ASSERT_TRUE(ReadWholeFile(trd, committed));
+    EXPECT_EQ(committed, expected);
+    EXPECT_TRUE(minutes.reporter.messages.empty());
 }
 
 } // namespace

@@ -92,6 +92,19 @@ TEST_F(AppClassification, TheIdlePumpClassifiesToTheEndAndPutsTheMenuBack)
     EXPECT_GT(theApp.MainFrame()->menuBar()->actions().size(), 1);
 }
 
+// Records in a trend file, walked in its layout: 6 + 3k bytes each after the version.
+int TrendFileRecords(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(ReadWholeFile(path, bytes));
+    std::size_t at = 4;
+    int records = 0;
+    for (; at + 6 <= bytes.size(); ++records)
+        at += 6 + 3 * static_cast<std::size_t>(bytes[at + 4] | bytes[at + 5] << 8);
+    EXPECT_EQ(at, bytes.size()) << "a record cut short";
+    return records;
+}
+
 TEST_F(AppClassification, LeavingTheScreenPausesAndReturningResumes)
 {
     PrepareTest(std::vector<std::uint8_t>(static_cast<std::size_t>(20 * 6000) * 3, 128));
@@ -99,6 +112,9 @@ TEST_F(AppClassification, LeavingTheScreenPausesAndReturningResumes)
         QCoreApplication::processEvents();
     theApp.SetScreenMode(ScreenMode::Review);
     const int paused = theApp.GetClassifiedRecordCount();
+    // What was classified is in the trend file, also the records of a minute begun.
+    ASSERT_GT(paused % CDataManager::kRecordsPerWrite, 0);
+    EXPECT_EQ(TrendFileRecords(theApp.Document()->BuildTestFileName("trd")), paused);
     for (int i = 0; i < 50; ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(theApp.GetClassifiedRecordCount(), paused);

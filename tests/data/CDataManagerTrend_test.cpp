@@ -56,7 +56,9 @@ TEST(TrendStore, FileImageOfAppendedRecords)
 
     const Medians m;
     ASSERT_TRUE(f.store.AppendTrendRecord(255, 0, 0, 0, 0, m.pointers));
-    EXPECT_EQ(Read(f.Trd()).size(), 4u + 6u); // on disk before the call returned
+    EXPECT_EQ(Read(f.Trd()).size(), 4u); // held in memory until written
+    ASSERT_TRUE(f.store.FlushTrendFile());
+    EXPECT_EQ(Read(f.Trd()).size(), 4u + 6u);
     ASSERT_TRUE(f.store.AppendTrendRecord(72, 20, 30, 38, 300, m.pointers));
     ASSERT_TRUE(f.store.AppendTrendRecord(80, 1, 2, 3, 2, m.pointers));
     f.store.CloseTrendFile();
@@ -201,20 +203,26 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
-TEST(TrendStore, AFailedAppendLeavesNoPartOfTheRecordAndStopsTheAppends)
+TEST(TrendStore, AFailedWriteKeepsTheWholeRecordsAndStopsTheAppends)
 {
     Fixture f;
     ASSERT_TRUE(f.store.CreateTrendFile(f.Trd()));
     const Medians m;
     ASSERT_TRUE(f.store.AppendTrendRecord(70, 0, 0, 0, 10, m.pointers));
+    ASSERT_TRUE(f.store.FlushTrendFile());
     {
-        const FileSizeLimit full(4 + 36 + 50); // the next record fits only in part
-        EXPECT_FALSE(f.store.AppendTrendRecord(71, 0, 0, 0, 300, m.pointers));
+        // Of the next minute, the first record and part of the second fit.
+        const FileSizeLimit full(4 + 36 + 36 + 50);
+        for (int r = 0; r + 1 < CDataManager::kRecordsPerWrite; ++r)
+            ASSERT_TRUE(f.store.AppendTrendRecord(static_cast<std::uint8_t>(71 + r), 0, 0, 0,
+                                                  r == 0 ? 10 : 300, m.pointers));
+        EXPECT_FALSE(f.store.AppendTrendRecord(80, 0, 0, 0, 300, m.pointers)); // the minute's write
     }
     // Space again: a later record would land in the place of the lost one.
-    EXPECT_FALSE(f.store.AppendTrendRecord(72, 0, 0, 0, 10, m.pointers));
+    EXPECT_FALSE(f.store.AppendTrendRecord(81, 0, 0, 0, 10, m.pointers));
+    EXPECT_FALSE(f.store.FlushTrendFile());
     f.store.CloseTrendFile();
-    EXPECT_EQ(Read(f.Trd()).size(), 4u + 36u);
+    EXPECT_EQ(Read(f.Trd()).size(), 4u + 36u + 36u);
     ASSERT_EQ(f.reporter.messages.size(), 1u);
     EXPECT_EQ(f.reporter.messages[0].text, "Cannot write Trends file");
 
@@ -222,8 +230,9 @@ TEST(TrendStore, AFailedAppendLeavesNoPartOfTheRecordAndStopsTheAppends)
     back.AllocateTrendArrays(3);
     EXPECT_FALSE(back.ReadTrendFile(f.Trd()));
     EXPECT_EQ(back.GetTrendArrays().heartRate[0], 70);
-    EXPECT_EQ(back.GetTrendArrays().heartRate[1], 0);
-    EXPECT_NE(f.reporter.messages.back().text.find("1 of 3"), std::string::npos);
+    EXPECT_EQ(back.GetTrendArrays().heartRate[1], 71);
+    EXPECT_EQ(back.GetTrendArrays().heartRate[2], 0);
+    EXPECT_NE(f.reporter.messages.back().text.find("2 of 3"), std::string::npos);
 
     // A new trend file takes appends again.
     ASSERT_TRUE(f.store.CreateTrendFile(f.Trd()));
