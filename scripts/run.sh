@@ -37,7 +37,9 @@ fi
 
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" -j"$(nproc)"
+# Only the program and its working folder's files: the tests and benchmarks
+# are built by scripts/test.sh.
+cmake --build "$root/build" --target holter_run -j"$(nproc)"
 
 run=$root/build/run
 files=("$root"/resources/*.cfg "$run/Ondrima.bmp")

@@ -20,6 +20,7 @@ struct StandIn {
     fs::path caller = scratch.path() / "caller"; // where the user starts the script
     fs::path work = scratch.path() / "work";
     fs::path log = scratch.path() / "program.log";
+    fs::path cmakeLog = scratch.path() / "cmake.log"; // the arguments of every cmake call
 
     StandIn()
     {
@@ -34,7 +35,8 @@ struct StandIn {
         WriteText(project / "build" / "src" / "app" / "holter",
                   "#!/bin/sh\n{ pwd; for a in \"$@\"; do echo \"$a\"; done; } >" + Quote(log.string()) +
                       "\n");
-        WriteText(scratch.path() / "bin" / "cmake", "#!/bin/sh\nexit 0\n");
+        WriteText(scratch.path() / "bin" / "cmake",
+                  "#!/bin/sh\necho \"$*\" >>" + Quote(cmakeLog.string()) + "\n");
         fs::permissions(project / "build" / "src" / "app" / "holter",
                         fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
                         fs::perm_options::add);
@@ -77,6 +79,33 @@ TEST(RunScript, StartsTheProgramInTheWorkingFolderWithARelativeTestPathResolved)
     EXPECT_EQ(ReadText(s.work / "Idle.cfg"), "layout");
     EXPECT_EQ(ReadText(s.work / "Ondrima.bmp"), "picture");
     EXPECT_EQ(ReadText(s.work / "bitmaps" / "EXITU.bmp"), "button");
+}
+
+// A first start waits for the program and its working folder's files only.
+TEST(RunScript, BuildsOnlyTheProgramAndItsWorkingFolderFiles)
+{
+    StandIn s;
+    ASSERT_EQ(s.Run("").exitCode, 0);
+    const std::string calls = ReadText(s.cmakeLog);
+    const std::size_t build = calls.find("--build ");
+    ASSERT_NE(build, std::string::npos) << calls;
+    const std::string buildCall = calls.substr(build, calls.find('\n', build) - build);
+    EXPECT_NE(buildCall.find("--target holter_run "), std::string::npos) << buildCall;
+
+    // What that target builds in this build tree.
+    const fs::path tree = std::getenv("HOLTER_BUILD_DIR");
+    if (!fs::exists(tree / "build.ninja"))
+        GTEST_SKIP() << "the build tree is not a Ninja one";
+    const CommandResult inputs =
+        RunCommand("ninja -C " + Quote(tree.string()) + " -t inputs holter_run", s.scratch.path());
+    ASSERT_EQ(inputs.exitCode, 0) << inputs.err;
+    for (const char* needed :
+         {"src/app/main/main.cpp", "tools/bitmaps/main.cpp", "tools/generator/Generator.cpp"})
+        EXPECT_NE(inputs.out.find(needed), std::string::npos) << needed;
+    const std::string source = std::getenv("HOLTER_SOURCE_DIR");
+    for (const std::string& unneeded :
+         {source + "/tests/", source + "/bench/", std::string("libgtest"), std::string("libbenchmark")})
+        EXPECT_EQ(inputs.out.find(unneeded), std::string::npos) << unneeded;
 }
 
 TEST(RunScript, RefusesWhatItCannotStartWithOneLineEach)
