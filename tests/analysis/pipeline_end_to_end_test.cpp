@@ -20,6 +20,7 @@
 #include "generator/Generator.h"
 #include "platform/FileUtil.h"
 #include "support/ScratchDir.h"
+#include "support/SharedData.h"
 
 namespace {
 
@@ -145,9 +146,8 @@ class RealRecord : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        NEED_SHARED_DATA("mitdb-100.ecg", "mitdb-100.beats.csv");
         dir = testsupport::SharedDataDir();
-        if (dir.empty() || !FileExists((dir / "mitdb-100.ecg").string()))
-            GTEST_SKIP() << "no reference recording";
         ASSERT_TRUE(OpenCopy(store, (dir / "mitdb-100.ecg").string(), scratch));
     }
     std::filesystem::path dir;
@@ -178,8 +178,7 @@ TEST_F(RealRecord, FindsTheReferenceBeats)
 TEST_F(RealRecord, AgreesWithTheGoldenResults)
 {
     const std::string golden = (dir / "golden").string();
-    if (!FileExists(golden + "/mitdb-100.beats.csv"))
-        GTEST_SKIP() << "no golden files";
+    NEED_SHARED_DATA("golden/mitdb-100.beats.csv");
     CBeatList beats;
     CTemplate templates;
     const RunResult run = Classify(store, beats, templates);

@@ -48,6 +48,7 @@
 #include "platform/qt/CloseUpComboBox.h"
 #include "platform/qt/PaneHost.h"
 #include "support/ScratchDir.h"
+#include "support/SharedData.h"
 
 namespace fs = std::filesystem;
 
@@ -100,11 +101,9 @@ class AnalysisScreens : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* sharedData = std::getenv("HOLTER_SHARED_DATA");
-        const fs::path shared = sharedData ? fs::path(sharedData) : fs::path();
-        m_ecg = shared.empty() ? fs::path() : shared / "mitdb-100.ecg";
-        if (m_ecg.empty() || !fs::exists(m_ecg))
-            GTEST_SKIP() << "no mitdb-100.ecg";
+        NEED_SHARED_DATA("mitdb-100.ecg", "mitdb-100.beats.csv");
+        const fs::path shared = testsupport::SharedDataDir();
+        m_ecg = shared / "mitdb-100.ecg";
         m_annotations = ReadAnnotations(shared / "mitdb-100.beats.csv");
         ASSERT_TRUE(PrepareViewFolder(m_work.path()));
         // A test of the recording, as a download leaves it: its document and samples.

@@ -51,6 +51,7 @@
 #include "platform/qt/BitmapCheckBox.h"
 #include "platform/qt/CBitmapButton.h"
 #include "support/ScratchDir.h"
+#include "support/SharedData.h"
 #include "support/qt/ImageColumns.h"
 
 namespace fs = std::filesystem;
@@ -61,12 +62,10 @@ const ClassifiedTest& ClassifiedRecording()
 {
     static const ClassifiedTest c = [] {
         ClassifiedTest r;
-        const char* shared = std::getenv("HOLTER_SHARED_DATA");
-        const fs::path ecg = shared ? fs::path(shared) / "mitdb-100.ecg" : fs::path();
-        if (ecg.empty() || !fs::exists(ecg)) {
-            r.error = "no mitdb-100.ecg";
+        r.error = testsupport::MissingSharedData({"mitdb-100.ecg"});
+        if (!r.error.empty())
             return r;
-        }
+        const fs::path ecg = testsupport::SharedDataDir() / "mitdb-100.ecg";
         r.folder = fs::temp_directory_path() / ("holter-paging-" + std::to_string(::getpid()));
         ClassifyInto(r, ecg.string(), r.folder);
         return r;
@@ -92,9 +91,9 @@ class PagingScreens : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        NEED_SHARED_DATA("mitdb-100.ecg");
         const ClassifiedTest& c = ClassifiedRecording();
-        if (!c.ok)
-            GTEST_SKIP() << c.error;
+        ASSERT_TRUE(c.ok) << c.error;
         ASSERT_TRUE(PrepareViewFolder(m_work.path()));
         CopyTestFiles(c.folder, c.baseName, m_tests.path());
         WatchModalUi(m_watcher, [this] { AnswerBoxes(); });

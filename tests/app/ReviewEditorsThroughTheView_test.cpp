@@ -90,8 +90,7 @@ protected:
     void SetUp() override
     {
         const ClassifiedTest& day = Day();
-        if (!day.ok)
-            GTEST_SKIP() << day.error;
+        ASSERT_TRUE(day.ok) << day.error;
         ASSERT_TRUE(PrepareViewFolder(m_work.path()));
         // The user's print labels.
         LabelsFile labels((m_work.path() / LabelsFile::kFileName).string());

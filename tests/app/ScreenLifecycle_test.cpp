@@ -45,6 +45,7 @@
 #include "platform/qt/CBitmapButton.h"
 #include "platform/qt/PaneHost.h"
 #include "support/ScratchDir.h"
+#include "support/SharedData.h"
 
 namespace fs = std::filesystem;
 
@@ -60,12 +61,10 @@ const Classified& ClassifiedRecording()
 {
     static Classified c = [] {
         Classified r;
-        const char* shared = std::getenv("HOLTER_SHARED_DATA");
-        const fs::path ecg = shared ? fs::path(shared) / "mitdb-100.ecg" : fs::path();
-        if (ecg.empty() || !fs::exists(ecg)) {
-            r.error = "no mitdb-100.ecg";
+        r.error = testsupport::MissingSharedData({"mitdb-100.ecg"});
+        if (!r.error.empty())
             return r;
-        }
+        const fs::path ecg = testsupport::SharedDataDir() / "mitdb-100.ecg";
         r.folder = ProgramFolder("lifecycle");
         const classify::Result result = ClassifyInto(r, ecg.string(), r.folder);
         r.beats = result.beats;
@@ -155,9 +154,9 @@ class ScreenLifecycle : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        NEED_SHARED_DATA("mitdb-100.ecg");
         const Classified& c = ClassifiedRecording();
-        if (!c.ok)
-            GTEST_SKIP() << c.error;
+        ASSERT_TRUE(c.ok) << c.error;
         ASSERT_TRUE(PrepareViewFolder(m_work.path()));
         m_test.folder = m_tests.path();
         m_test.base = c.baseName;

@@ -1,7 +1,8 @@
 // Pictures of the ECG screens as a user sees them, at the three window sizes
 // the program is checked at, written to output/display/ in the build folder.
 // The real recording is used when it is beside the project, a synthetic one
-// otherwise. The checks here are only that every picture holds a trace.
+// otherwise (never under CI, where the real one must be there). The checks
+// here are only that every picture holds a trace.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include "EcgScreen.h"
 #include "data/CDateTime.h"
+#include "support/SharedData.h"
 
 namespace {
 
@@ -53,11 +55,16 @@ Recording Synthetic()
 
 Recording Load()
 {
+    if (!testsupport::HasSharedData({"mitdb-100.ecg", "mitdb-100.beats.csv"},
+                                    "the real recording (pictures of a synthetic one instead)"))
+        return Synthetic();
     const auto dir = testsupport::SharedDataDir();
     std::ifstream ecg(dir / "mitdb-100.ecg", std::ios::binary);
     std::ifstream csv(dir / "mitdb-100.beats.csv");
-    if (dir.empty() || !ecg || !csv)
+    if (!ecg || !csv) {
+        ADD_FAILURE() << "the real recording in " << dir << " cannot be read";
         return Synthetic();
+    }
     Recording r;
     r.frames.assign(std::istreambuf_iterator<char>(ecg), {});
     std::string line;

@@ -32,6 +32,7 @@
 #include "panels/StandardEventTable.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
+#include "support/SharedData.h"
 
 namespace {
 
@@ -531,9 +532,8 @@ namespace {
 
 TEST(HeartRateCorrection, TheBeatCountOfRealMinutesMatchesTheReferenceBeats)
 {
+    NEED_SHARED_DATA("mitdb-100.ecg", "mitdb-100.beats.csv");
     const std::filesystem::path data = testsupport::SharedDataDir();
-    if (data.empty())
-        GTEST_SKIP() << "no shared data";
     std::ifstream ecg(data / "mitdb-100.ecg", std::ios::binary);
     const std::vector<char> frames((std::istreambuf_iterator<char>(ecg)), std::istreambuf_iterator<char>());
     std::ifstream csv(data / "mitdb-100.beats.csv");

@@ -14,6 +14,7 @@
 #include "platform/FileUtil.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
+#include "support/SharedData.h"
 
 namespace {
 
@@ -24,10 +25,6 @@ namespace fs = std::filesystem;
 // The names the program looks for at start-up, in that order.
 const std::string kFirst = "Ondrima DB - 98.mdb";
 const std::string kSecond = "OndrimaDB-98Ex.mdb";
-
-#define SKIP_WITHOUT_SHARED_DATA()                                                                           \
-    if (testsupport::SharedDataDir().empty())                                                                \
-    GTEST_SKIP() << "shared data not present"
 
 class LegacyImport : public ::testing::Test {
 protected:
@@ -63,7 +60,7 @@ protected:
 
 TEST_F(LegacyImport, ThreeRowsUnderEitherNameInSerialNoOrder)
 {
-    SKIP_WITHOUT_SHARED_DATA();
+    NEED_SHARED_DATA("legacy");
     const struct {
         std::string name;
         int lastSerial;
@@ -102,7 +99,7 @@ TEST_F(LegacyImport, ThreeRowsUnderEitherNameInSerialNoOrder)
 
 TEST_F(LegacyImport, SixHundredRowsEmptyTableAndBadDates)
 {
-    SKIP_WITHOUT_SHARED_DATA();
+    NEED_SHARED_DATA("legacy");
     const struct {
         const char* fixture;
         std::size_t count;
@@ -144,7 +141,7 @@ TEST_F(LegacyImport, SixHundredRowsEmptyTableAndBadDates)
 
 TEST_F(LegacyImport, RecordsAlreadyInTheRegistryStayBesideTheImportedOnes)
 {
-    SKIP_WITHOUT_SHARED_DATA();
+    NEED_SHARED_DATA("legacy");
     PatientRegistry registry(Folder());
     ASSERT_EQ(registry.AddPatient("", "Mr. New", 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0)), 1);
     ASSERT_EQ(registry.AddPatient("", "Mr. Newer", 31, "M", CDateTime(8, 0, 0, 2, 6, 2020, 0)), 2);
@@ -192,7 +189,7 @@ private:
 
 TEST_F(LegacyImport, TheDatabaseIsKeptWhenItOrTheRegistryCannotBeRead)
 {
-    SKIP_WITHOUT_SHARED_DATA();
+    NEED_SHARED_DATA("legacy");
     const struct {
         const char* what;
         const char* fixture;
@@ -299,7 +296,7 @@ TEST_F(LegacyImport, NoDatabaseNothingHappens)
 
 TEST_F(LegacyImport, TheDialogImportsFromTheCurrentFolder)
 {
-    SKIP_WITHOUT_SHARED_DATA();
+    NEED_SHARED_DATA("legacy");
     Place("legacy-3rows.mdb", kSecond);
     testsupport::CurrentDirGuard cd(m_dir.path());
     COpenFileDialog dialog;

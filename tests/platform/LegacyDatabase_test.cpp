@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "support/ScratchDir.h"
+#include "support/SharedData.h"
 
 namespace {
 
@@ -16,13 +17,9 @@ std::string Fixture(const std::string& name)
     return dir.empty() ? std::string() : (dir / "legacy" / name).string();
 }
 
-#define SKIP_WITHOUT_SHARED_DATA()                                                                           \
-    if (testsupport::SharedDataDir().empty())                                                                \
-    GTEST_SKIP() << "shared data not present"
-
 TEST(LegacyDatabase, ReadsTheNamedColumnsInStoredOrderAsWindows1252Text)
 {
-    SKIP_WITHOUT_SHARED_DATA();
+    NEED_SHARED_DATA("legacy");
     LegacyDatabase db;
     ASSERT_TRUE(db.Open(Fixture("legacy-3rows.mdb")));
     std::vector<LegacyDatabase::Row> rows;
@@ -47,7 +44,7 @@ TEST(LegacyDatabase, ReadsTheNamedColumnsInStoredOrderAsWindows1252Text)
 
 TEST(LegacyDatabase, RowCountsOfTheFixtures)
 {
-    SKIP_WITHOUT_SHARED_DATA();
+    NEED_SHARED_DATA("legacy");
     const struct {
         const char* file;
         std::size_t rows;
@@ -63,7 +60,7 @@ TEST(LegacyDatabase, RowCountsOfTheFixtures)
 
 TEST(LegacyDatabase, UnreadableInputFailsWithAReason)
 {
-    SKIP_WITHOUT_SHARED_DATA();
+    NEED_SHARED_DATA("legacy");
     testsupport::ScratchDir scratch;
     std::ofstream(scratch.file("text.mdb")) << "this is no database\n";
 

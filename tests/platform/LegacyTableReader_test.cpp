@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "support/ScratchDir.h"
+#include "support/SharedData.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ std::string CrashingFixture()
 
 TEST(LegacyTableReader, HandsBackWhatTheLibraryReads)
 {
-    if (testsupport::SharedDataDir().empty())
-        GTEST_SKIP() << "shared data not present";
+    NEED_SHARED_DATA("legacy");
     for (const char* file : {"legacy-3rows.mdb", "legacy-600rows.mdb", "legacy-empty.mdb"}) {
         std::vector<LegacyDatabase::Row> direct, apart;
         LegacyDatabase db;
@@ -62,7 +62,7 @@ TEST(LegacyTableReader, ACrashHangOrRefusalOfTheReaderIsAFailureWithItsReason)
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
         EXPECT_TRUE(rows.empty()) << c.what;
     }
-    if (!testsupport::SharedDataDir().empty()) {
+    if (testsupport::HasSharedData({"legacy"}, "the case of a missing table")) {
         std::vector<LegacyDatabase::Row> rows;
         std::string error;
         EXPECT_FALSE(

@@ -21,6 +21,7 @@
 #include "printing/CPrintSettings.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
+#include "support/SharedData.h"
 
 namespace fs = std::filesystem;
 
@@ -34,9 +35,8 @@ class PrintJob : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        NEED_SHARED_DATA("mitdb-100.ecg");
         const fs::path shared = testsupport::SharedDataDir();
-        if (shared.empty() || !fs::exists(shared / "mitdb-100.ecg"))
-            return;
         s_dir = new testsupport::ScratchDir;
         s_test = new printtest::ClassifiedTest;
         std::string error;
@@ -79,8 +79,8 @@ protected:
 
     void SetUp() override
     {
-        if (!s_test)
-            GTEST_SKIP() << "no reference recording";
+        NEED_SHARED_DATA("mitdb-100.ecg");
+        ASSERT_NE(s_test, nullptr) << "the reference recording could not be classified";
         s_test->doc.SetDemoRecording(0);
         printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
         settingsPath = s_dir->file("PrnSettings.dat");

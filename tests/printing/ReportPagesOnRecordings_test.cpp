@@ -30,6 +30,7 @@
 #include "printing/ReportType.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
+#include "support/SharedData.h"
 
 namespace fs = std::filesystem;
 using printtest::PdfPages;
@@ -133,9 +134,8 @@ protected:
             if (e.kind == synth::EventKind::EventButton)
                 presses.push_back(e.startSample);
         Open("day", dayEcg, presses);
-        const fs::path shared = testsupport::SharedDataDir();
-        if (!shared.empty() && fs::exists(shared / "mitdb-100.ecg"))
-            Open("mitdb-100", (shared / "mitdb-100.ecg").string(), {});
+        if (testsupport::HasSharedData({"mitdb-100.ecg"}, "the reports of the reference recording"))
+            Open("mitdb-100", (testsupport::SharedDataDir() / "mitdb-100.ecg").string(), {});
     }
     static void TearDownTestSuite()
     {

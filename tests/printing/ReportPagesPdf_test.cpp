@@ -28,6 +28,7 @@
 #include "printing/ReportPainters.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
+#include "support/SharedData.h"
 
 namespace fs = std::filesystem;
 
@@ -236,9 +237,8 @@ TEST_F(ReportPagesPdf, GeneratedDay)
 
 TEST_F(ReportPagesPdf, ReferenceRecording)
 {
+    NEED_SHARED_DATA("mitdb-100.ecg");
     const fs::path shared = testsupport::SharedDataDir();
-    if (shared.empty() || !fs::exists(shared / "mitdb-100.ecg"))
-        GTEST_SKIP() << "no reference recording";
     PrintedTest mit;
     ASSERT_TRUE(mit.Open((shared / "mitdb-100.ecg").string()));
     ExpectReports(mit, "ReferenceRecording", 10 * 6000, 0);

@@ -44,14 +44,4 @@ CurrentDirGuard::~CurrentDirGuard()
     fs::current_path(m_previous, ec);
 }
 
-fs::path SharedDataDir()
-{
-    const char* env = std::getenv("HOLTER_SHARED_DATA");
-    fs::path dir = env ? fs::path(env) : fs::path();
-    std::error_code ec;
-    if (dir.empty() || !fs::is_directory(dir, ec))
-        return {};
-    return dir;
-}
-
 } // namespace testsupport

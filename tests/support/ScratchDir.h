@@ -32,7 +32,4 @@ private:
     std::filesystem::path m_previous;
 };
 
-// ../shared/data, or an empty path when it is absent (tests then skip).
-std::filesystem::path SharedDataDir();
-
 } // namespace testsupport

@@ -22,6 +22,7 @@
 #include "platform/Numbers.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
+#include "support/SharedData.h"
 
 namespace {
 
@@ -87,9 +88,8 @@ class GoldenAnalysis : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        NEED_SHARED_DATA("mitdb-100.ecg", "golden/mitdb-100.beats.csv");
         const auto data = testsupport::SharedDataDir();
-        if (data.empty() || !FileExists((data / "golden" / "mitdb-100.beats.csv").string()))
-            return;
         s_golden = (data / "golden").string();
         s_dir = new testsupport::ScratchDir;
         testsupport::CurrentDirGuard cd(s_dir->path()); // no threshold files: the defaults
@@ -107,8 +107,7 @@ protected:
     }
     void SetUp() override
     {
-        if (s_golden.empty())
-            GTEST_SKIP() << "no reference data beside the project";
+        NEED_SHARED_DATA("mitdb-100.ecg", "golden/mitdb-100.beats.csv");
         ASSERT_TRUE(s_result->ok) << s_result->error;
     }
     std::string File(const char* extension) const { return s_result->baseName + "." + extension; }
@@ -358,9 +357,8 @@ TEST_F(GoldenAnalysis, ARunOpenToTheEndIsWritten)
 // gain (1.3 at gain code 1.0); channel 3, their difference, does not move.
 TEST(RealRecordWithStShift, StReadsTheShift)
 {
+    NEED_SHARED_DATA("mitdb-100.ecg", "mitdb-100.beats.csv");
     const auto data = testsupport::SharedDataDir();
-    if (data.empty() || !FileExists((data / "mitdb-100.ecg").string()))
-        GTEST_SKIP() << "no reference data beside the project";
     std::vector<std::uint8_t> frames;
     ASSERT_TRUE(ReadWholeFile((data / "mitdb-100.ecg").string(), frames));
     constexpr int kShift = -5;
