@@ -7,32 +7,21 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <vector>
 
 #include <QApplication>
 
+#include "BenchSupport.h"
 #include "display/CDisplayManager.h"
-#include "display/ScreenLayout.h"
-#include "platform/UserReporter.h"
 #include "platform/qt/PaneHost.h"
 
 namespace {
 
-class SilentReporter : public UserReporter {
-public:
-    int Report(const std::string&, const std::string&, int) override { return kResultOk; }
-};
-
 // The manager of a screen from its shipped layout, wherever the bench runs.
 std::unique_ptr<CDisplayManager> Screen(int mode, int width = 1280, int height = 1024)
 {
-    const auto file =
-        std::filesystem::temp_directory_path() / ("holter-bench-" + std::to_string(mode) + ".cfg");
-    std::ofstream(file) << FormatScreenLayout(BuiltInScreenLayout(mode));
-    return std::make_unique<CDisplayManager>(file.string(), mode, nullptr, QSize(width, height));
+    return std::make_unique<CDisplayManager>(bench::WriteLayout(mode), mode, nullptr, QSize(width, height));
 }
 
 // Beats every 0.8 s with a little baseline wander.
@@ -127,7 +116,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SilentReporter silent;
+    bench::SilentReporter silent;
     SetReporter(&silent);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -6,36 +6,29 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 #include <QApplication>
 
+#include "BenchSupport.h"
 #include "data/CArrhythmia.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
 #include "data/Globals.h"
 #include "display/CDisplayManager.h"
-#include "display/ScreenLayout.h"
 #include "generator/Generator.h"
 #include "host/Globals.h"
 #include "panels/CFullDisclosureControlPanel.h"
 #include "panels/COneMinuteDisclosure.h"
-#include "platform/UserReporter.h"
 #include "platform/qt/PaneHost.h"
 
 namespace {
 
-class SilentReporter : public UserReporter {
-public:
-    int Report(const std::string&, const std::string&, int) override { return kResultOk; }
-};
-
 // A day's test in a folder of its own, with the objects a paging screen reads.
 class DayScreen {
 public:
-    explicit DayScreen(int mode) : m_folder(std::filesystem::temp_directory_path() / "holter-paging-bench")
+    explicit DayScreen(int mode) : m_folder(bench::ScratchFolder() / "paging")
     {
         std::filesystem::create_directories(m_folder);
         m_doc.m_testFolder = m_folder.string();
@@ -50,9 +43,8 @@ public:
             m_doc.GetArrhythmia()->InsertEvent(CArrhythmia::kIsolatedVe, start, 60);
         g_pDataManager = &m_data;
         g_pSettings = &m_settings;
-        const std::filesystem::path layout = m_folder / "screen.cfg";
-        std::ofstream(layout) << FormatScreenLayout(BuiltInScreenLayout(mode));
-        m_display = std::make_unique<CDisplayManager>(layout.string(), mode, nullptr, QSize(1280, 1024));
+        m_display = std::make_unique<CDisplayManager>(bench::WriteLayout(mode, m_folder), mode, nullptr,
+                                                      QSize(1280, 1024));
         g_pDisplayManager = m_display.get();
     }
     ~DayScreen()
@@ -68,7 +60,7 @@ public:
 
 private:
     std::filesystem::path m_folder;
-    SilentReporter m_reporter;
+    bench::SilentReporter m_reporter;
     COndrimaDoc m_doc;
     CDataManager m_data;
     CSettings m_settings;

@@ -6,18 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "SimulatedRecorderUnit.h"
 #include "download/RecorderLink.h"
 #include "download/RecorderLinkBytes.h"
 #include "platform/SerialRecorderPort.h"
-#include "platform/UserReporter.h"
 
 namespace {
-
-class SilentReporter : public UserReporter {
-public:
-    int Report(const std::string&, const std::string&, int) override { return kResultOk; }
-};
 
 void BM_HighSpeedDownload(benchmark::State& state)
 {
@@ -31,13 +26,13 @@ void BM_HighSpeedDownload(benchmark::State& state)
         return;
     }
     unit.Start();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "holter-bench-download";
+    const std::filesystem::path folder = bench::ScratchFolder() / "download";
     std::filesystem::create_directories(folder);
     const std::string evg = (folder / "t.evg").string();
 
     SerialRecorderPort port(std::vector<std::string>{unit.DevicePath()});
     SystemTickClock clock;
-    SilentReporter reporter;
+    bench::SilentReporter reporter;
     RecorderLink link(port, clock, reporter);
     link.SetSpeedFile((folder / "no-speed-file").string());
     link.SetLogFile((folder / "Debug.dat").string());

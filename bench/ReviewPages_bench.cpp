@@ -9,21 +9,15 @@
 
 #include <QApplication>
 
+#include "BenchSupport.h"
 #include "data/CDateTime.h"
 #include "display/CDisplayManager.h"
-#include "platform/UserReporter.h"
 #include "platform/qt/PaneHost.h"
 
 namespace {
 
 constexpr int kW = 1280;
 constexpr int kH = 1024;
-
-// The bench runs wherever it is started; the built-in layout serves silently.
-class SilentReporter : public UserReporter {
-public:
-    int Report(const std::string&, const std::string&, int) override { return kResultOk; }
-};
 
 // A day with a value in every minute and a noisy period every two hours, so
 // every segment is drawn and the pens change often.
@@ -55,7 +49,7 @@ struct Day {
 
 void BM_HeartRateTrendPage(benchmark::State& state)
 {
-    CDisplayManager dm("Review.cfg", 9, nullptr, QSize(kW, kH));
+    CDisplayManager dm(bench::WriteLayout(9), 9, nullptr, QSize(kW, kH));
     const Day d;
     for (auto _ : state) {
         dm.DrawHeartRateTrendPage(0, true, d.hr.data(), d.counts[0].data(), d.counts[1].data(),
@@ -68,7 +62,7 @@ BENCHMARK(BM_HeartRateTrendPage)->Unit(benchmark::kMillisecond);
 
 void BM_ArrhythmiaTrendPage(benchmark::State& state)
 {
-    CDisplayManager dm("Review.cfg", 9, nullptr, QSize(kW, kH));
+    CDisplayManager dm(bench::WriteLayout(9), 9, nullptr, QSize(kW, kH));
     const Day d;
     for (auto _ : state) {
         dm.DrawArrhythmiaTrendPage(0, true, d.counts[0].data(), d.counts[1].data(), d.counts[2].data(),
@@ -81,7 +75,7 @@ BENCHMARK(BM_ArrhythmiaTrendPage)->Unit(benchmark::kMillisecond);
 
 void BM_StTrendPage(benchmark::State& state)
 {
-    CDisplayManager dm("Review.cfg", 9, nullptr, QSize(kW, kH));
+    CDisplayManager dm(bench::WriteLayout(9), 9, nullptr, QSize(kW, kH));
     const Day d;
     const float* levels[3] = {d.st[0].data(), d.st[1].data(), d.st[2].data()};
     for (auto _ : state) {
@@ -120,7 +114,7 @@ struct Beats {
 
 void BM_HrvPage(benchmark::State& state)
 {
-    CDisplayManager dm("Review.cfg", 9, nullptr, QSize(kW, kH));
+    CDisplayManager dm(bench::WriteLayout(9), 9, nullptr, QSize(kW, kH));
     const Beats b;
     const CDateTime start(8, 15, 0, 1, 6, 2024, 0);
     QImage image(kW, kH, QImage::Format_RGB32);
@@ -157,7 +151,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SilentReporter silent;
+    bench::SilentReporter silent;
     SetReporter(&silent);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -15,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "app/COndrimaApp.h"
 #include "app/COndrimaView.h"
 #include "classify/HeadlessClassification.h"
@@ -37,18 +38,18 @@ using Clock = std::chrono::steady_clock;
 
 const fs::path kSource = fs::path(__FILE__).parent_path().parent_path();
 
-// A working folder with the layout files and the first-run advice done, and
+// A working folder with the screens' layout files and the first-run advice done, and
 // a test of the generated day in it.
 struct Workplace {
-    fs::path folder = fs::temp_directory_path() / "holter-classification-screen-bench";
+    fs::path folder = bench::ScratchFolder() / "classification-screen";
     std::string hol;
     Workplace()
     {
         fs::remove_all(folder);
         fs::create_directories(folder / "test");
-        for (const auto& entry : fs::directory_iterator(kSource / "resources"))
-            if (entry.path().extension() == ".cfg")
-                fs::copy_file(entry.path(), folder / entry.path().filename());
+        for (int mode = 0; mode <= 10; ++mode)
+            if (!LayoutFileForScreen(mode).empty())
+                bench::WriteLayout(mode, folder);
         Archive install = Archive::Storing();
         install.WriteFloat(6.5f);
         install.WriteInt(1);

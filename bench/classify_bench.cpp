@@ -19,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "classify/HeadlessClassification.h"
 #include "data/CDataManager.h"
 #include "generator/Generator.h"
@@ -66,7 +67,7 @@ double PlainReadSeconds(const std::string& path)
 
 void BM_ClassifyDay(benchmark::State& state)
 {
-    const auto dir = std::filesystem::temp_directory_path() / "holter-classify-bench";
+    const auto dir = bench::ScratchFolder() / "classify";
     std::filesystem::create_directories(dir);
     const std::string ecg = (dir / "day.ecg").string();
     synth::WriteEcg(ecg, synth::Generate(synth::DefaultDayScenario()));

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "classify/HeadlessClassification.h"
 #include "data/CArrhythmia.h"
 #include "data/CBeatList.h"
@@ -19,17 +20,11 @@
 #include "data/CPage.h"
 #include "data/CTemplate.h"
 #include "generator/Generator.h"
-#include "platform/UserReporter.h"
 #include "printing/CPrintDriver.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class SilentReporter : public UserReporter {
-public:
-    int Report(const std::string&, const std::string&, int) override { return kResultOk; }
-};
 
 struct Day {
     COndrimaDoc doc;
@@ -83,7 +78,7 @@ Day& ClassifiedDay(const fs::path& dir)
 
 void BM_PrintReportSetOfADay(benchmark::State& state)
 {
-    const fs::path dir = fs::temp_directory_path() / "holter-print-bench";
+    const fs::path dir = bench::ScratchFolder() / "print";
     Day& day = ClassifiedDay(dir);
     if (!day.ok) {
         state.SkipWithError("the day could not be classified");
@@ -127,11 +122,10 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SilentReporter silent;
+    bench::SilentReporter silent;
     SetReporter(&silent);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    fs::remove_all(fs::temp_directory_path() / "holter-print-bench");
     return 0;
 }

@@ -1,6 +1,7 @@
 // The interval statistics and the trend queries the review screen and the
 // reports run over a full 24-hour analysed recording, through the data
 // manager, the beat list and the document: together well under 200 ms.
+#include "BenchSupport.h"
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
@@ -53,7 +54,7 @@ std::vector<std::uint8_t> DayOfTrendRecords()
 struct DayOfTest {
     DayOfTest()
     {
-        path = (std::filesystem::temp_directory_path() / "review_statistics_bench.ecg").string();
+        path = (bench::ScratchFolder() / "review_statistics.ecg").string();
         std::ofstream(path, std::ios::binary).close();
         std::filesystem::resize_file(path, static_cast<std::uintmax_t>(kSamples) * 3);
         dm.OpenSampleFile(path);

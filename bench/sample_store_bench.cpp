@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "data/CDataManager.h"
 #include "generator/Generator.h"
 
@@ -15,7 +16,7 @@ namespace {
 void BM_PageThroughDay(benchmark::State& state)
 {
     const int pageSamples = static_cast<int>(state.range(0)) * 6000;
-    const auto dir = std::filesystem::temp_directory_path() / "holter-store-bench";
+    const auto dir = bench::ScratchFolder() / "store";
     std::filesystem::create_directories(dir);
     const std::string ecg = (dir / "day.ecg").string();
     synth::WriteEcg(ecg, synth::Generate(synth::DefaultDayScenario()));

@@ -17,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchSupport.h"
 #include "analysis/AnalysisCommit.h"
 #include "analysis/CClassificationDriver.h"
 #include "analysis/CMedianCalculator.h"
@@ -38,7 +39,7 @@ using Clock = std::chrono::steady_clock;
 
 // The generated day, classified once for both benchmarks.
 struct Day {
-    fs::path folder = fs::temp_directory_path() / "holter-view-analysis-bench";
+    fs::path folder = bench::ScratchFolder() / "view-analysis";
     std::string ecg;
     classify::Result classified;
     Day()
@@ -96,8 +97,7 @@ private:
 void BM_LongestIdleStep(benchmark::State& state)
 {
     const Day& day = TheDay();
-    const fs::path layout =
-        fs::path(__FILE__).parent_path().parent_path() / "resources" / "TemplateClassification.cfg";
+    const std::string layout = bench::WriteLayout(7);
     double longest = 0.0, total = 0.0;
     int steps = 0;
     for (auto _ : state) {
@@ -115,7 +115,7 @@ void BM_LongestIdleStep(benchmark::State& state)
         pipeline.SetGain(settings.GetGainCode(), settings.GetAnalysisChannel());
         DisplayContext context;
         context.sampleCount = [&data] { return data.GetSampleCount(); };
-        CDisplayManager display(layout.string(), 7, nullptr, QSize(1280, 984), context);
+        CDisplayManager display(layout, 7, nullptr, QSize(1280, 984), context);
         display.DrawLiveHeartRateAxes();
         ScreenDrawing view(display);
         CClassificationDriver driver;
