@@ -135,9 +135,9 @@ public:
     // ---- State ------------------------------------------------------------------
     ScreenMode GetScreenMode() const override;
     QDialog* GetConfigurationSheet() const override;
-    int GetInteractionMode() const override { return m_nInteractionMode; }
+    InteractionMode GetInteractionMode() const override { return m_interactionMode; }
     // A two-click pick starts afresh whenever its mode is set, even after one abandoned halfway.
-    int SetInteractionMode(int mode) override;
+    InteractionMode SetInteractionMode(InteractionMode mode) override;
     bool IsDemo() const override { return m_bDemo; }
     bool GetMultiSelection() const override { return m_bMultiSelection; }
     void SetMultiSelection(bool on) override { m_bMultiSelection = on; }
@@ -264,7 +264,7 @@ private:
     void ShowRrInterval(QPoint point);
     void TellPick(const char* text);
     // The cursor line and the read-out over the review trends (modes 6 and 9).
-    void ShowTrendFeedback(int kind, QPoint point);
+    void ShowTrendFeedback(InteractionMode kind, QPoint point);
     // Marking an ECG strip (COndrimaViewStripMarking.cpp): the menu of a right
     // click on the one-minute page of a review trend, the drag of mode 12.
     void ShowMarkEcgMenu(QPoint point);
@@ -284,7 +284,7 @@ private:
     int m_nNoiseStartMinute = -1;
     int m_nNoiseEndMinute = -1;
     bool m_bAwaitNoiseStart = true;
-    int m_nInteractionMode = -1;
+    InteractionMode m_interactionMode = InteractionMode::None;
     int m_nFirstClickX = 0;
     int m_nContextTemplate = -1;
     int m_nContextBeat = -1;

@@ -212,7 +212,7 @@ bool COndrimaView::ConvertRecording()
 void COndrimaView::OpenNewTest()
 {
     g_pDataManager->OpenSampleFile(m_pDocument->BuildTestFileName("ecg"));
-    SetInteractionMode(-1);
+    SetInteractionMode(InteractionMode::None);
     m_pDocument->SaveHolFile();
     ShowFullDisclosure(false);
 }

@@ -12,18 +12,6 @@
 
 namespace {
 
-// InteractionMode
-constexpr int kPickMinute = 0;
-constexpr int kPickTemplate = 3;
-constexpr int kPickReferenceBeat = 4;
-constexpr int kSimilarBeats = 5;
-constexpr int kPickTrendMinute = 6;
-constexpr int kPickMedianToZoom = 7;
-constexpr int kPickMedianToEdit = 10;
-constexpr int kRrCaliper = 11;
-constexpr int kMarkNoisyPeriod = 9;
-constexpr int kStripMarking = 12;
-
 unsigned MouseFlags(const QMouseEvent* event)
 {
     // As the platform's button-down flags: left button 1, Shift 4, Ctrl 8.
@@ -37,15 +25,15 @@ unsigned MouseFlags(const QMouseEvent* event)
 
 } // namespace
 
-int COndrimaView::SetInteractionMode(int mode)
+InteractionMode COndrimaView::SetInteractionMode(InteractionMode mode)
 {
-    if (mode == kPickReferenceBeat || mode == kRrCaliper) {
+    if (mode == InteractionMode::PickReferenceBeat || mode == InteractionMode::RrCaliper) {
         m_bAwaitFirstClick = true;
         m_nFirstClickX = 0;
-    } else if (mode == kMarkNoisyPeriod) {
+    } else if (mode == InteractionMode::MarkNoisyPeriod) {
         m_bAwaitNoiseStart = true;
     }
-    return m_nInteractionMode = mode;
+    return m_interactionMode = mode;
 }
 
 void COndrimaView::mousePressEvent(QMouseEvent* event)
@@ -80,32 +68,32 @@ void COndrimaView::OnLButtonDown(unsigned flags, QPoint point)
     // The similar-beats screen takes every click on a beat, whatever the mode.
     if (m_builtScreen == ScreenMode::SimilarBeats)
         ClickSimilarBeat(flags, point);
-    switch (m_nInteractionMode) {
-    case kPickMinute:
+    switch (m_interactionMode) {
+    case InteractionMode::PickMinute:
         PickFullDisclosureMinute(point);
         break;
-    case kPickTemplate:
+    case InteractionMode::PickTemplate:
         PickTemplate(flags, point);
         break;
-    case kPickReferenceBeat:
+    case InteractionMode::PickReferenceBeat:
         PickReferenceBeat(point);
         break;
-    case kPickTrendMinute:
+    case InteractionMode::PickTrendMinute:
         PickTrendMinute(point);
         break;
-    case kPickMedianToZoom:
+    case InteractionMode::PickMedianToZoom:
         PickMedianToZoom(point);
         break;
-    case kPickMedianToEdit:
+    case InteractionMode::PickMedianToEdit:
         PickMedianToEdit(point);
         break;
-    case kMarkNoisyPeriod:
+    case InteractionMode::MarkNoisyPeriod:
         PickNoisyPeriod(point);
         break;
-    case kRrCaliper:
+    case InteractionMode::RrCaliper:
         PickRrInterval(point);
         break;
-    case kStripMarking:
+    case InteractionMode::StripMarking:
         BeginStripDrag(point);
         break;
     default:
@@ -121,7 +109,7 @@ void COndrimaView::OnLButtonUp(unsigned, QPoint point)
     EndStripDrag(point);
 }
 
-void COndrimaView::ShowTrendFeedback(int kind, QPoint point)
+void COndrimaView::ShowTrendFeedback(InteractionMode kind, QPoint point)
 {
     unsetCursor();
     g_pDisplayManager->DrawCursor(kind, point.x(), 0);
@@ -134,38 +122,38 @@ void COndrimaView::OnMouseMove(unsigned, QPoint point)
 {
     if (!g_pDisplayManager || !m_builtScreen)
         return;
-    switch (m_nInteractionMode) {
-    case kPickMinute:
+    switch (m_interactionMode) {
+    case InteractionMode::PickMinute:
         setCursor(PickCursors::ZoomIn());
         if (g_pFullDisclosurePanel)
             g_pFullDisclosurePanel->ShowRowNumber(
                 IsOnEcgPage(point) ? g_pDisplayManager->YToRowIndex(point.y()) : -1);
         break;
-    case kPickReferenceBeat:
+    case InteractionMode::PickReferenceBeat:
         unsetCursor();
-        g_pDisplayManager->DrawCursor(kPickReferenceBeat, point.x(), 0);
+        g_pDisplayManager->DrawCursor(InteractionMode::PickReferenceBeat, point.x(), 0);
         break;
-    case kPickTrendMinute:
-    case kMarkNoisyPeriod:
-        ShowTrendFeedback(m_nInteractionMode, point);
+    case InteractionMode::PickTrendMinute:
+    case InteractionMode::MarkNoisyPeriod:
+        ShowTrendFeedback(m_interactionMode, point);
         break;
-    case kPickMedianToZoom:
-    case kPickMedianToEdit:
+    case InteractionMode::PickMedianToZoom:
+    case InteractionMode::PickMedianToEdit:
         setCursor(PickCursors::HandPoint());
         break;
-    case kRrCaliper:
+    case InteractionMode::RrCaliper:
         unsetCursor();
-        g_pDisplayManager->DrawCursor(kRrCaliper, point.x(), 0);
+        g_pDisplayManager->DrawCursor(InteractionMode::RrCaliper, point.x(), 0);
         ShowRrInterval(point);
         break;
-    case kStripMarking:
+    case InteractionMode::StripMarking:
         unsetCursor();
         DragStrip(point);
         break;
-    case kPickTemplate:
+    case InteractionMode::PickTemplate:
         ShowHandOverThumbnails(2, 16, point);
         break;
-    case kSimilarBeats:
+    case InteractionMode::SimilarBeats:
         ShowHandOverThumbnails(2, 29, point);
         break;
     default:

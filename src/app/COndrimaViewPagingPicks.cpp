@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int kMarkNoisyPeriod = 9;
-constexpr int kRrCaliper = 11;
-
 } // namespace
 
 bool COndrimaView::IsOnEcgPage(QPoint point)
@@ -51,7 +48,7 @@ void COndrimaView::PickFullDisclosureMinute(QPoint point)
         return;
     g_pSettings->SetCurrentPosition(minute * 6000);
     ShowOneMinuteFromFullDisclosure();
-    m_nInteractionMode = -1;
+    m_interactionMode = InteractionMode::None;
 }
 
 // ---- Mode 9: a noisy period with two clicks on a review trend ----------------------
@@ -76,7 +73,7 @@ void COndrimaView::PickNoisyPeriod(QPoint point)
         return;
     }
     // The click's line stays on the trends until the commit redraws them.
-    g_pDisplayManager->DrawCursor(kMarkNoisyPeriod, point.x(), 1);
+    g_pDisplayManager->DrawCursor(InteractionMode::MarkNoisyPeriod, point.x(), 1);
     if (m_bAwaitNoiseStart) {
         m_nNoiseStartMinute = minute;
         m_bAwaitNoiseStart = false;
@@ -94,7 +91,7 @@ void COndrimaView::PickNoisyPeriod(QPoint point)
     if (g_pBeatList)
         g_pBeatList->ExcludeMinutes(true, m_nNoiseStartMinute, m_nNoiseEndMinute);
     CommitEditsAndReanalyse();
-    m_nInteractionMode = -1;
+    m_interactionMode = InteractionMode::None;
     if (CControlPanel* panel = ScreenPanel())
         panel->EnableMarkNoise();
 }
@@ -106,14 +103,14 @@ void COndrimaView::PickRrInterval(QPoint point)
     if (m_bAwaitFirstClick) {
         m_nFirstClickX = point.x();
         m_bAwaitFirstClick = false;
-        g_pDisplayManager->DrawCursor(kRrCaliper, point.x(), 1);
+        g_pDisplayManager->DrawCursor(InteractionMode::RrCaliper, point.x(), 1);
         return;
     }
     m_bAwaitFirstClick = true;
-    g_pDisplayManager->DrawCursor(kRrCaliper, point.x(), 2);
-    g_pDisplayManager->DrawCursor(kRrCaliper, m_nFirstClickX, 2);
+    g_pDisplayManager->DrawCursor(InteractionMode::RrCaliper, point.x(), 2);
+    g_pDisplayManager->DrawCursor(InteractionMode::RrCaliper, m_nFirstClickX, 2);
     const int samples = g_pDisplayManager->SamplesBetween(m_nFirstClickX, point.x());
-    m_nInteractionMode = -1;
+    m_interactionMode = InteractionMode::None;
     if (g_pOneMinuteDisclosure)
         g_pOneMinuteDisclosure->SetMarkedRRInterval(samples);
 }

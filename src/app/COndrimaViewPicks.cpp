@@ -22,7 +22,6 @@ constexpr int kLastTemplatePane = 16;
 constexpr int kLastBeatPane = 29;
 constexpr int kTemplatesPerPage = 15;
 constexpr int kBeatsPerPage = 28;
-constexpr int kPickReferenceBeat = 4;
 
 int Tell(const char* text, const char* title, int buttonSet, int iconId)
 {
@@ -87,13 +86,13 @@ void COndrimaView::PickReferenceBeat(QPoint point)
     const int x = point.x();
     // The two lines of the pick: the first pinned, the second drawn by the last move.
     const auto eraseLines = [this, x] {
-        g_pDisplayManager->DrawCursor(kPickReferenceBeat, m_nFirstClickX, 2);
-        g_pDisplayManager->DrawCursor(kPickReferenceBeat, x, 2);
+        g_pDisplayManager->DrawCursor(InteractionMode::PickReferenceBeat, m_nFirstClickX, 2);
+        g_pDisplayManager->DrawCursor(InteractionMode::PickReferenceBeat, x, 2);
     };
     if (m_bAwaitFirstClick) {
         m_nFirstClickX = x;
         m_bAwaitFirstClick = false;
-        g_pDisplayManager->DrawCursor(kPickReferenceBeat, x, 1);
+        g_pDisplayManager->DrawCursor(InteractionMode::PickReferenceBeat, x, 1);
         return;
     }
     if (x < m_nFirstClickX) {
@@ -106,7 +105,7 @@ void COndrimaView::PickReferenceBeat(QPoint point)
         return;
     }
     m_bAwaitFirstClick = true;
-    g_pDisplayManager->DrawCursor(kPickReferenceBeat, x, 1);
+    g_pDisplayManager->DrawCursor(InteractionMode::PickReferenceBeat, x, 1);
     const int screen = panel->GetCurrentBeat();
     const int first = g_pDisplayManager->XToSampleOnPage(m_nFirstClickX, 0, screen);
     const int second = g_pDisplayManager->XToSampleOnPage(x, 0, screen);
@@ -118,7 +117,7 @@ void COndrimaView::PickReferenceBeat(QPoint point)
             m_pDocument->SetAnalysisRange(first, second);
         // Where the classification starts remains the first sample.
         theApp.SetClassificationPosition(first);
-        m_nInteractionMode = -1;
+        m_interactionMode = InteractionMode::None;
         panel->DrawBeatStrip();
         break;
     case kResultRetryOrNo: // No: the next two clicks make a new pick
@@ -129,7 +128,7 @@ void COndrimaView::PickReferenceBeat(QPoint point)
     default: // Cancel
         if (g_pDisplayManager)
             eraseLines();
-        m_nInteractionMode = -1;
+        m_interactionMode = InteractionMode::None;
         m_nFirstClickX = 0;
         break;
     }

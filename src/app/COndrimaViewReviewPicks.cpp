@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr int kNoPick = -1;
-
 // The slot (0..5) of the median pane, or of the strip pane under it, at a
 // point of the medians screen; -1 off them.
 int MedianSlotAt(QPoint point)
@@ -44,7 +42,7 @@ void COndrimaView::PickTrendMinute(QPoint point)
     }
     g_pSettings->SetTrendMinute(minute);
     ShowOneMinuteFromReviewTrend();
-    m_nInteractionMode = kNoPick;
+    m_interactionMode = InteractionMode::None;
 }
 
 void COndrimaView::PickMedianToZoom(QPoint point)
@@ -54,7 +52,7 @@ void COndrimaView::PickMedianToZoom(QPoint point)
     if (slot < 0 || !g_pViewMediansPanel)
         return;
     g_pViewMediansPanel->ZoomInto(slot);
-    m_nInteractionMode = kNoPick;
+    m_interactionMode = InteractionMode::None;
 }
 
 void COndrimaView::PickMedianToEdit(QPoint point)
@@ -63,5 +61,5 @@ void COndrimaView::PickMedianToEdit(QPoint point)
     if (slot < 0 || !g_pViewMediansPanel)
         return;
     g_pViewMediansPanel->EditFiducialPoints(slot);
-    m_nInteractionMode = kNoPick;
+    m_interactionMode = InteractionMode::None;
 }

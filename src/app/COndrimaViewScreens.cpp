@@ -51,7 +51,7 @@ std::string COndrimaView::TestFile(const char* extension) const
 
 void COndrimaView::BeginScreenSwitch(ScreenMode mode)
 {
-    m_nInteractionMode = -1;
+    m_interactionMode = InteractionMode::None;
     m_bStripDragging = false;
     theApp.SetScreenMode(mode);
     DestroyAllPanels();
@@ -132,7 +132,7 @@ void COndrimaView::ShowIdleScreen()
 
 void COndrimaView::ShowFullDisclosure(bool reanalyse)
 {
-    m_nInteractionMode = -1;
+    m_interactionMode = InteractionMode::None;
     m_bReanalysisEntry = reanalyse;
     if (reanalyse && m_pDocument) {
         m_pDocument->SetSummaryPending(1);
@@ -149,7 +149,7 @@ void COndrimaView::ShowFullDisclosure(bool reanalyse)
     MakePanel(ScreenMode::FullDisclosure);
     MakeStrip(ScreenMode::FullDisclosure);
     // A click on the page picks a minute.
-    m_nInteractionMode = 0;
+    m_interactionMode = InteractionMode::PickMinute;
     m_bStripDragging = false;
     FinishScreen(ScreenMode::FullDisclosure);
 }
@@ -300,7 +300,7 @@ void COndrimaView::ShowReview()
 {
     m_bDemo = m_pDocument && m_pDocument->IsDemoRecording() != 0;
     SetMainMenu(BuildMainMenu([this](int id) { OnCommand(id); }, true, true));
-    m_nInteractionMode = -1;
+    m_interactionMode = InteractionMode::None;
     int startHour = 0;
     const int trendPage = g_pSettings ? g_pSettings->GetTrendPage() : 1;
     const int all24Hours = g_pSettings ? g_pSettings->GetTrendWindow(startHour) : 1;

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kStripMarking = 12;
 constexpr int kStripsPerPage = 5;
 constexpr int kSamplesPerMinute = 6000;
 constexpr Colour kCaptionColour = Rgb(255, 255, 255);
@@ -37,7 +36,7 @@ void COndrimaView::ShowMarkEcgMenu(QPoint point)
 {
     COneMinuteDisclosure* panel = g_pOneMinuteDisclosure;
     const CPage* pages = m_pDocument ? m_pDocument->GetMarkedPages() : nullptr;
-    if (!panel || !pages || m_nInteractionMode != -1 || panel->IsFiveSecondMode())
+    if (!panel || !pages || m_interactionMode != InteractionMode::None || panel->IsFiveSecondMode())
         return;
     if (pages->GetCount() >= CPage::kMaxPages) {
         const std::string text =
@@ -70,7 +69,7 @@ void COndrimaView::OnMarkEcg()
     COneMinuteDisclosure* panel = g_pOneMinuteDisclosure;
     if (!panel)
         return;
-    m_nInteractionMode = kStripMarking;
+    m_interactionMode = InteractionMode::StripMarking;
     panel->EnableControls(false);
     // The page's first sample, from which the hit tests count.
     if (g_pSettings)
@@ -114,11 +113,11 @@ void COndrimaView::EraseStripOutline(QPoint point)
 
 void COndrimaView::EndStripDrag(QPoint point)
 {
-    if (m_nInteractionMode != kStripMarking || !m_bStripDragging)
+    if (m_interactionMode != InteractionMode::StripMarking || !m_bStripDragging)
         return;
     MarkDraggedStrip(point);
     m_bStripDragging = false;
-    m_nInteractionMode = -1;
+    m_interactionMode = InteractionMode::None;
     if (g_pOneMinuteDisclosure)
         g_pOneMinuteDisclosure->EnableControls(true);
     if (g_pDisplayManager)

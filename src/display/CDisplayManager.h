@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSize>
 
+#include "data/InteractionMode.h"
 #include "display/ScreenLayout.h"
 #include "platform/qt/Canvas.h"
 
@@ -144,12 +145,13 @@ public:
     // ===== end of ECG strip pages, beats, templates, medians and the event timeline =====
 
     // ===== Pick feedback (CDisplayManagerCursors.cpp) =====
-    // The vertical cursor line of a pick: kind 4 (beat-selection strip) and 11
-    // (one-minute page) in pane 1, 6 and 9 (review trends) in panes 2..5; x in
+    // The vertical cursor line of a pick: the reference-beat pick (beat-selection
+    // strip) and the R-R caliper (one-minute page) in pane 1, the trend minute and
+    // noisy-period picks (review trends) in panes 2..5; x in
     // the view's coordinates, held to the kind's limits. op 0 moves the line to
     // x (XOR), 1 pins the line drawn last, 2 takes a pinned line at x away.
     // Any other kind draws nothing.
-    void DrawCursor(int kind, int x, int op);
+    void DrawCursor(InteractionMode kind, int x, int op);
     // The outline of a strip dragged on the page in pane 1, points in the
     // view's coordinates: style 0 the dotted rubber band, 1 the solid outline
     // of a marked strip. op 0 XOR-erases the outline to the previous end and
@@ -237,7 +239,7 @@ private:
     int PageTop() const { return GetPaneWindowRect(1).top; }
     int PageLeft() const { return GetPaneWindowRect(1).left; }
     int RecordingMinutes() const;
-    bool CursorLimits(int kind, int& left, int& right, int& firstPane, int& lastPane);
+    bool CursorLimits(InteractionMode kind, int& left, int& right, int& firstPane, int& lastPane);
     StripOutlineFrame OutlineFrame() const;
     bool TrendWindow(int& hourOffset) const;
     void FillBox(Canvas& dc, int x, int y, const std::string& sizingText, int fontSize, bool inPane,

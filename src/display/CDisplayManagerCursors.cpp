@@ -35,11 +35,11 @@ void DrawPaths(Canvas& dc, const std::vector<std::vector<CanvasPoint>>& paths)
 
 } // namespace
 
-bool CDisplayManager::CursorLimits(int kind, int& left, int& right, int& firstPane, int& lastPane)
+bool CDisplayManager::CursorLimits(InteractionMode kind, int& left, int& right, int& firstPane, int& lastPane)
 {
     const int n = std::min<int>(m_nSamplesPerRow, static_cast<int>(m_pSampleX.size()));
     switch (kind) {
-    case 4: {
+    case InteractionMode::PickReferenceBeat: {
         // The beat-selection strip starts 2.5 cm from the left; its row is 800 samples at 2.5 cm/s.
         left = static_cast<int>(m_nMainWidth * 2.5 / 28);
         const int last = m_fPaperSpeed > 0.0f ? static_cast<int>(2000 / m_fPaperSpeed) - 1 : n - 1;
@@ -47,13 +47,13 @@ bool CDisplayManager::CursorLimits(int kind, int& left, int& right, int& firstPa
         firstPane = lastPane = 1;
         return true;
     }
-    case 11:
+    case InteractionMode::RrCaliper:
         left = static_cast<int>(m_nMainWidth * 0.45 / 28);
         right = n > 0 ? m_pSampleX[static_cast<std::size_t>(n - 1)] + left : left;
         firstPane = lastPane = 1;
         return true;
-    case 6:
-    case 9: {
+    case InteractionMode::PickTrendMinute:
+    case InteractionMode::MarkNoisyPeriod: {
         int hourOffset = 0;
         const bool is24Hours = TrendWindow(hourOffset);
         TrendXToMinute(0, 0, is24Hours, hourOffset);
@@ -74,7 +74,7 @@ bool CDisplayManager::CursorLimits(int kind, int& left, int& right, int& firstPa
     }
 }
 
-void CDisplayManager::DrawCursor(int kind, int x, int op)
+void CDisplayManager::DrawCursor(InteractionMode kind, int x, int op)
 {
     int left = 0;
     int right = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/InteractionMode.h"
 #include "data/ScreenMode.h"
 
 class CGlobalObjects;
@@ -45,8 +46,8 @@ public:
     // ---- State of the view -----------------------------------------------
     virtual ScreenMode GetScreenMode() const = 0;
     // What the next left click over the panes does (-1 nothing).
-    virtual int GetInteractionMode() const = 0;
-    virtual int SetInteractionMode(int mode) = 0;
+    virtual InteractionMode GetInteractionMode() const = 0;
+    virtual InteractionMode SetInteractionMode(InteractionMode mode) = 0;
     // Several templates or beats are selected.
     virtual bool GetMultiSelection() const = 0;
     virtual void SetMultiSelection(bool on) = 0;

@@ -245,7 +245,7 @@ void CBeatSelectionPanel::OnBnClickedSelectManually()
 {
     // The next two clicks on the strips pick the reference beat.
     if (g_pView)
-        g_pView->SetInteractionMode(4);
+        g_pView->SetInteractionMode(InteractionMode::PickReferenceBeat);
 }
 
 void CBeatSelectionPanel::OnBnClickedStartClassification()

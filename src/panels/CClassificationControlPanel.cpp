@@ -109,7 +109,7 @@ void CClassificationControlPanel::OnInitDialog()
     m_selection.Clear();
     DrawTemplatePage();
     if (g_pView)
-        g_pView->SetInteractionMode(3);
+        g_pView->SetInteractionMode(InteractionMode::PickTemplate);
 }
 
 void CClassificationControlPanel::LayoutControls()
@@ -345,6 +345,6 @@ void CClassificationControlPanel::ConfirmExit()
     if (answer != kResultYes)
         return;
     m_selection.Clear();
-    view->SetInteractionMode(-1);
+    view->SetInteractionMode(InteractionMode::None);
     view->ShowIdleScreen();
 }

@@ -249,7 +249,7 @@ void COneMinuteDisclosure::PreviousPage()
 
 void COneMinuteDisclosure::StepPage(bool forward)
 {
-    if (g_pView && g_pView->GetInteractionMode() == kStripMarkingMode)
+    if (g_pView && g_pView->GetInteractionMode() == InteractionMode::StripMarking)
         return;
     if (g_pSettings)
         g_pSettings->SetStandardEvent(0);
@@ -266,7 +266,7 @@ void COneMinuteDisclosure::StepPage(bool forward)
 void COneMinuteDisclosure::ScrollToPage(int page)
 {
     // While a strip is marked the page must not move under it.
-    if (g_pView && g_pView->GetInteractionMode() == kStripMarkingMode) {
+    if (g_pView && g_pView->GetInteractionMode() == InteractionMode::StripMarking) {
         ShowPageMoved();
         return;
     }

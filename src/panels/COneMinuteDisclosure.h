@@ -43,9 +43,6 @@ public:
     static constexpr int kIdStandardEvent = 1052;
     static constexpr int kIdHr = 1042;
     static constexpr int kIdBeatCount = 1063;
-    // InteractionMode of the view's R-R caliper and of its strip marking.
-    static constexpr int kCaliperMode = 11;
-    static constexpr int kStripMarkingMode = 12;
 
     explicit COneMinuteDisclosure(QWidget* parent = nullptr);
 

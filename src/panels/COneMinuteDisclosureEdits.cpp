@@ -132,7 +132,7 @@ void COneMinuteDisclosure::OnBnClickedMarkRR()
 {
     if (!g_pView)
         return;
-    g_pView->SetInteractionMode(kCaliperMode);
+    g_pView->SetInteractionMode(InteractionMode::RrCaliper);
     m_bCaliperPending = true;
     ApplyControlRules();
 }

@@ -147,7 +147,7 @@ void CReviewControlPanel::LayOutRow()
     const QRect pane = Pane0Rect();
     const int bottom = pane.y() + pane.height();
     const bool wide = MainClientWidth() > 1000;
-    const RowGaps partGaps = wide ? RowGaps{10, 20, 15, 20} : RowGaps{0, 10, 2, 2};
+    const RowGaps screenGaps = wide ? RowGaps{10, 20, 15, 20} : RowGaps{0, 10, 2, 2};
     const int y = std::max(0, static_cast<int>(bottom * 0.1 - 3.05));
     const int commands[] = {kIdViewEcg,       kIdViewMedians, kIdReAnalyzeTest, kIdViewArrhythmia,
                             kIdEditTemplates, kIdMarkNoise,   kIdEditMaxMedian, kIdEditMinMedian};
@@ -162,9 +162,9 @@ void CReviewControlPanel::LayOutRow()
     auto fixedWidth = [&](const RowGaps& g) {
         return g.x0 + patientWidth + g.a + kGroupSpan + kGroupInset + 9 * g.b + standardWidth + g.c;
     };
-    // The Part's gaps while the row fits the pane; else the narrow screen's
-    // gaps; else the command buttons narrowed by one factor as well.
-    RowGaps gaps = partGaps;
+    // The screen width's own gaps while the row fits the pane; else the narrow
+    // screen's gaps; else the command buttons narrowed by one factor as well.
+    RowGaps gaps = screenGaps;
     if (fixedWidth(gaps) + buttons > pane.width())
         gaps = RowGaps{0, 10, 2, 2};
     const int room = pane.width() - fixedWidth(gaps);
@@ -357,7 +357,7 @@ void CReviewControlPanel::OnBnClickedViewEcg()
 {
     // The next click on a trend minute opens its one-minute page.
     if (g_pView)
-        g_pView->SetInteractionMode(6);
+        g_pView->SetInteractionMode(InteractionMode::PickTrendMinute);
 }
 
 void CReviewControlPanel::OnBnClickedViewMedians()
@@ -382,7 +382,7 @@ void CReviewControlPanel::OnBnClickedMarkNoise()
 {
     // The next two clicks on the trends mark a noisy period; the view enables the button again.
     if (g_pView)
-        g_pView->SetInteractionMode(9);
+        g_pView->SetInteractionMode(InteractionMode::MarkNoisyPeriod);
     Button(kIdMarkNoise)->setEnabled(false);
 }
 

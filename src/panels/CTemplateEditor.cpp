@@ -70,7 +70,7 @@ void CTemplateEditor::OnInitDialog()
     }
     DrawPage();
     if (g_pView)
-        g_pView->SetInteractionMode(5);
+        g_pView->SetInteractionMode(InteractionMode::SimilarBeats);
 }
 
 void CTemplateEditor::RefreshBeats()

@@ -22,9 +22,6 @@
 namespace {
 
 constexpr int kDialogId = 185;
-constexpr int kPickZoomSlot = 7;
-constexpr int kPickEditSlot = 10;
-constexpr int kNoPick = -1;
 constexpr int kDemoPane = 9;
 constexpr float kStripSeconds = 8.0f;
 // Tests stored before this format version are saved on leaving the screen.
@@ -171,8 +168,8 @@ void CViewMediansPanel::Message(const QString& text)
 
 void CViewMediansPanel::DisarmZoomPick()
 {
-    if (g_pView && g_pView->GetInteractionMode() == kPickZoomSlot)
-        g_pView->SetInteractionMode(kNoPick);
+    if (g_pView && g_pView->GetInteractionMode() == InteractionMode::PickMedianToZoom)
+        g_pView->SetInteractionMode(InteractionMode::None);
 }
 
 void CViewMediansPanel::OnBnClickedZoomIn()
@@ -185,7 +182,7 @@ void CViewMediansPanel::OnBnClickedZoomIn()
     // The next click on a median or its strip picks the interval; the level
     // changes with the pick, so a pick given up changes nothing.
     if (g_pView)
-        g_pView->SetInteractionMode(kPickZoomSlot);
+        g_pView->SetInteractionMode(InteractionMode::PickMedianToZoom);
 }
 
 void CViewMediansPanel::ZoomInto(int slot)
@@ -223,7 +220,7 @@ void CViewMediansPanel::OnBnClickedEditFiducialPoints()
 {
     // The next click on a median or its strip opens it in the median editor.
     if (g_pView)
-        g_pView->SetInteractionMode(kPickEditSlot);
+        g_pView->SetInteractionMode(InteractionMode::PickMedianToEdit);
 }
 
 void CViewMediansPanel::EditFiducialPoints(int slot)

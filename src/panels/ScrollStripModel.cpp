@@ -10,9 +10,9 @@ namespace {
 
 constexpr int kLastStartHour = 12;
 
-// The whole position a dragged thumb stands for. The Part truncates; a thumb
-// set at page p maps back to just below p on most ranges (p = 1 of 0..3:
-// native 10,922 gives 0.99997), so a drag without net movement changed the
+// The whole position a dragged thumb stands for. Truncated, a thumb
+// set at page p would map back to just below p on most ranges (p = 1 of 0..3:
+// native 10,922 gives 0.99997), so a drag without net movement would change the
 // page. The nearest whole position keeps every page where it is.
 int WholeTrackPosition(double track)
 {

@@ -82,7 +82,7 @@ private:
     Mode m_mode = Mode::Edit;
     bool m_bOldPatientFile = false;
 
-    // Members in the Part's order.
+    // The particulars in the order the dialog exchanges them.
     std::string m_strDoctorName;
     int m_nPacemaker = 0;
     int m_nHeight = 0;

@@ -241,23 +241,23 @@ TEST_F(AnalysisScreens, FromTheReferenceBeatToTheReviewOfARelabelledAnalysis)
     const int x1 = strips.left + (strips.right - strips.left) / 3;
     const int x2 = x1 + 30;
     selection->Button(CBeatSelectionPanel::kIdSelectManually)->click();
-    EXPECT_EQ(m_view->GetInteractionMode(), 4);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::PickReferenceBeat);
     // A second click left of the first is refused and the pick starts again.
     Click(QPoint(x2, y));
     Click(QPoint(x1, y));
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], "Please select Valid Beat For Analysis?");
-    EXPECT_EQ(m_view->GetInteractionMode(), 4);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::PickReferenceBeat);
     // No to the question keeps the mode for a new pick; Yes takes it.
     m_answers = {kResultRetryOrNo, kResultOk};
     Click(QPoint(x1, y));
     Click(QPoint(x2, y));
-    EXPECT_EQ(m_view->GetInteractionMode(), 4);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::PickReferenceBeat);
     Click(QPoint(x1, y));
     Click(QPoint(x2, y));
     ASSERT_EQ(m_boxes.size(), 3u);
     EXPECT_EQ(m_boxes[2], "Is this Beat Ok For Analysis?");
-    EXPECT_EQ(m_view->GetInteractionMode(), -1);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::None);
     doc->GetAnalysisRange(start, end);
     const int screenStart = selection->GetCurrentBeat() * 800;
     EXPECT_EQ(start, g_pDisplayManager->XToSampleOnPage(x1, 0, selection->GetCurrentBeat()));
@@ -272,7 +272,7 @@ TEST_F(AnalysisScreens, FromTheReferenceBeatToTheReviewOfARelabelledAnalysis)
     Settle();
     ASSERT_EQ(m_view->BuiltScreen(), ScreenMode::TemplateClassification);
     ASSERT_NE(g_pClassificationPanel, nullptr);
-    EXPECT_EQ(m_view->GetInteractionMode(), 3);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::PickTemplate);
     EXPECT_FALSE(g_pClassificationPanel->Button(CClassificationControlPanel::kIdViewTrends)->isEnabled());
     // Events go on between the slices: a timer of the event loop sees the
     // classification under way.
@@ -372,7 +372,7 @@ TEST_F(AnalysisScreens, FromTheReferenceBeatToTheReviewOfARelabelledAnalysis)
     ASSERT_EQ(m_view->BuiltScreen(), ScreenMode::SimilarBeats);
     CTemplateEditor* editor = g_pTemplateEditor;
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(m_view->GetInteractionMode(), 5);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::SimilarBeats);
     const int beats = static_cast<int>(templateBeats.size());
     ASSERT_GT(beats, 57);
     EXPECT_EQ(editor->GetBeatCount(), beats);

@@ -165,7 +165,7 @@ protected:
     {
         OpenReviewDay();
         const CanvasRect trend = g_pDisplayManager->GetPaneWindowRect(2);
-        m_view->SetInteractionMode(6);
+        m_view->SetInteractionMode(InteractionMode::PickTrendMinute);
         ClickView(QPoint(g_pDisplayManager->TrendMinuteX()[static_cast<std::size_t>(minute)],
                          trend.top + trend.Height() / 2));
         ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::OneMinuteFromReviewTrend);
@@ -241,7 +241,7 @@ TEST_F(PagingScreens, FullDisclosureToAMinuteAndBackWithTheMarksInTheSavedTest)
     ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::OneMinuteFromFullDisclosure);
     ASSERT_NE(g_pOneMinuteDisclosure, nullptr);
     EXPECT_EQ(g_pOneMinuteDisclosure->GetPage(), 13);
-    EXPECT_EQ(m_view->GetInteractionMode(), -1);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::None);
     Picture("OneMinute");
 
     // Two pages on, marked for printing and marked noisy.
@@ -286,14 +286,14 @@ TEST_F(PagingScreens, ReviewMinuteCaliperAndNoiseReachTheTrendAndBeatFiles)
 
     // The caliper: two clicks 80 samples apart on the page give 75 beats a minute.
     g_pOneMinuteDisclosure->Button(COneMinuteDisclosure::kIdMarkRR)->click();
-    ASSERT_EQ(m_view->GetInteractionMode(), COneMinuteDisclosure::kCaliperMode);
+    ASSERT_EQ(m_view->GetInteractionMode(), InteractionMode::RrCaliper);
     const CanvasRect page = g_pDisplayManager->GetPaneWindowRect(1);
     const int left = page.left + static_cast<int>(0.5 * m_view->width() / 28);
     const std::vector<int>& x = g_pDisplayManager->SampleX();
     ClickView(RowPoint(2, left + x[100]));
     QTest::mouseMove(m_view, RowPoint(2, left + x[180]));
     ClickView(RowPoint(2, left + x[180]));
-    EXPECT_EQ(m_view->GetInteractionMode(), -1);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::None);
     ASSERT_NE(g_pDataManager, nullptr);
     EXPECT_EQ(g_pDataManager->GetRecordHr(79), 75);
     EXPECT_TRUE(g_pOneMinuteDisclosure->IsHrEdited());
@@ -339,25 +339,25 @@ TEST_F(PagingScreens, TwoClicksOnAReviewTrendMarkANoisyPeriod)
     const CanvasRect trend = g_pDisplayManager->GetPaneWindowRect(2);
     const auto& minuteX = g_pDisplayManager->TrendMinuteX();
     const int y = trend.top + trend.Height() / 2;
-    m_view->SetInteractionMode(9);
+    m_view->SetInteractionMode(InteractionMode::MarkNoisyPeriod);
     ClickView(QPoint(minuteX[20], y));
-    m_view->SetInteractionMode(9); // a fresh pick: the first click again
+    m_view->SetInteractionMode(InteractionMode::MarkNoisyPeriod); // a fresh pick: the first click again
     ClickView(QPoint(minuteX[12], y));
     ClickView(QPoint(minuteX[10], y));
     ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
-    EXPECT_EQ(m_view->GetInteractionMode(), -1);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::None);
     int starts[1440], ends[1440];
     ASSERT_EQ(theApp.Document()->GetNoisyPeriods(starts, ends, nullptr), 1);
     EXPECT_EQ(starts[0], 10);
     EXPECT_EQ(ends[0], 12);
     // A click inside the period is refused and keeps the pick going.
-    m_view->SetInteractionMode(9);
+    m_view->SetInteractionMode(InteractionMode::MarkNoisyPeriod);
     g_pSettings->SetTrendWindow(1, 0);
     g_pDisplayManager->BuildTrendXTable(true);
     ClickView(QPoint(g_pDisplayManager->TrendMinuteX()[11], y));
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], "This period is already marked as noisy!");
-    EXPECT_EQ(m_view->GetInteractionMode(), 9);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::MarkNoisyPeriod);
 }
 
 TEST_F(PagingScreens, TheStripStepsTheReviewTrendWindow)
@@ -406,7 +406,7 @@ TEST_F(PagingScreens, AStripDraggedOnAReviewMinuteIsOutlinedMarkedAndSaved)
     m_menuChoice = "Mark ECG";
     RightClickView(RowPoint(1, 300));
     EXPECT_EQ(m_menus, 1);
-    ASSERT_EQ(m_view->GetInteractionMode(), 12);
+    ASSERT_EQ(m_view->GetInteractionMode(), InteractionMode::StripMarking);
     const QPoint start = RowPoint(1, 300);
     QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, start);
     MoveMouse(RowPoint(3, 500), Qt::LeftButton);
@@ -424,7 +424,7 @@ TEST_F(PagingScreens, AStripDraggedOnAReviewMinuteIsOutlinedMarkedAndSaved)
     m_label = QStringLiteral("Strip A");
     QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, end);
     Settle();
-    EXPECT_EQ(m_view->GetInteractionMode(), -1);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::None);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], "Are you sure, you want to mark the selected disclosure?.");
     const auto strips = OperatorStrips(*theApp.Document());
@@ -449,12 +449,12 @@ TEST_F(PagingScreens, AStripDraggedOnAReviewMinuteIsOutlinedMarkedAndSaved)
     // A strip under one second ends the marking silently.
     OpenTrendMinute(6);
     RightClickView(RowPoint(1, 300));
-    ASSERT_EQ(m_view->GetInteractionMode(), 12);
+    ASSERT_EQ(m_view->GetInteractionMode(), InteractionMode::StripMarking);
     QTest::mousePress(m_view, Qt::LeftButton, Qt::NoModifier, RowPoint(1, 300));
     MoveMouse(RowPoint(1, 301), Qt::LeftButton);
     QTest::mouseRelease(m_view, Qt::LeftButton, Qt::NoModifier, RowPoint(1, 301));
     Settle();
-    EXPECT_EQ(m_view->GetInteractionMode(), -1);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::None);
     EXPECT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(OperatorStrips(*theApp.Document()).size(), 1u);
 }
@@ -470,15 +470,15 @@ TEST_F(PagingScreens, ThePageMenuIsRefusedAtFiveStripsAndWhileAnotherPickRuns)
     m_menuChoice = "Mark ECG";
     RightClickView(RowPoint(1, 300));
     EXPECT_EQ(m_menus, 1);
-    EXPECT_EQ(m_view->GetInteractionMode(), 12);
-    m_view->SetInteractionMode(-1);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::StripMarking);
+    m_view->SetInteractionMode(InteractionMode::None);
     ASSERT_TRUE(pages->AddOperatorStrip(7 * 6000 + 5000, 5, ""));
     RightClickView(RowPoint(1, 300));
     EXPECT_EQ(m_menus, 1);
     ASSERT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_boxes[0], "Maximum 5 strips can be marked for each page for printing.\n"
                           "Please delete few marked strips and then mark new one.");
-    m_view->SetInteractionMode(11);
+    m_view->SetInteractionMode(InteractionMode::RrCaliper);
     RightClickView(RowPoint(1, 300));
     EXPECT_EQ(m_boxes.size(), 1u);
     EXPECT_EQ(m_menus, 1);
@@ -492,7 +492,7 @@ TEST_F(PagingScreens, TheReferenceBeatLinesGoWhenThePickIsDeclinedOrRefused)
     Settle();
     ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::BeatSelection);
     m_boxes.clear();
-    m_view->SetInteractionMode(4);
+    m_view->SetInteractionMode(InteractionMode::PickReferenceBeat);
     const CanvasRect strip = g_pDisplayManager->GetPaneWindowRect(1);
     const int y = strip.top + strip.Height() / 2;
     const QImage& pane = g_pDisplayManager->GetPane(1)->Image();
@@ -508,7 +508,7 @@ TEST_F(PagingScreens, TheReferenceBeatLinesGoWhenThePickIsDeclinedOrRefused)
     ASSERT_FALSE(m_boxes.empty());
     EXPECT_EQ(m_boxes.back(), "Is this Beat Ok For Analysis?");
     EXPECT_EQ(pane, before);
-    EXPECT_EQ(m_view->GetInteractionMode(), 4);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::PickReferenceBeat);
     // A second click left of the first is refused and its lines go too.
     MoveMouse(QPoint(500, y));
     ClickView(QPoint(500, y));
@@ -516,7 +516,7 @@ TEST_F(PagingScreens, TheReferenceBeatLinesGoWhenThePickIsDeclinedOrRefused)
     ClickView(QPoint(400, y));
     EXPECT_EQ(m_boxes.back(), "Please select Valid Beat For Analysis?");
     EXPECT_EQ(pane, before);
-    EXPECT_EQ(m_view->GetInteractionMode(), 4);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::PickReferenceBeat);
 }
 
 TEST_F(PagingScreens, TheTrendCursorAndReadOutFollowTheMouse)
@@ -525,7 +525,7 @@ TEST_F(PagingScreens, TheTrendCursorAndReadOutFollowTheMouse)
     Settle();
     ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
     g_pSettings->SetTrendWindow(1, 0);
-    for (const int mode : {6, 9}) {
+    for (const InteractionMode mode : {InteractionMode::PickTrendMinute, InteractionMode::MarkNoisyPeriod}) {
         m_view->SetInteractionMode(mode);
         g_pDisplayManager->BuildTrendXTable(true);
         const auto& minuteX = g_pDisplayManager->TrendMinuteX();
@@ -540,15 +540,15 @@ TEST_F(PagingScreens, TheTrendCursorAndReadOutFollowTheMouse)
         CanvasTextLog log;
         MoveMouse(QPoint(minuteX[10], y));
         MoveMouse(QPoint(minuteX[20], y));
-        EXPECT_EQ(testsupport::ColumnsDiffering(before, below()), 1) << mode;
+        EXPECT_EQ(testsupport::ColumnsDiffering(before, below()), 1) << static_cast<int>(mode);
         const int hr = g_pDisplayManager->TrendPageBytes()[0][20];
         bool shown = false;
         for (const CanvasTextRecord& r : log.records)
             shown |= r.text == (hr == 255 ? std::string("HR N.A") : "HR " + std::to_string(hr));
-        EXPECT_TRUE(shown) << mode;
+        EXPECT_TRUE(shown) << static_cast<int>(mode);
         // Moved away the line leaves nothing behind.
         g_pDisplayManager->DrawCursor(mode, minuteX[20], 2);
-        EXPECT_EQ(below(), before) << mode;
+        EXPECT_EQ(below(), before) << static_cast<int>(mode);
     }
 }
 
@@ -572,7 +572,7 @@ TEST_F(PagingScreens, EscapeLeavesEachScreenItsWayAndTheCursorShowsThePick)
     m_view->ShowViewMedians();
     Settle();
     ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::Medians);
-    m_view->SetInteractionMode(7);
+    m_view->SetInteractionMode(InteractionMode::PickMedianToZoom);
     MoveMouse(QPoint(20, m_view->height() / 2));
     EXPECT_EQ(m_view->cursor().shape(), Qt::PointingHandCursor);
     EXPECT_EQ(PressKey(Qt::Key_Right), ScreenMode::Medians); // the medians take no arrows
@@ -588,7 +588,7 @@ TEST_F(PagingScreens, TheCaliperLinesFollowTheMouseAndGoWithTheSecondClick)
 {
     OpenTrendMinute(9);
     const QImage page = PageBelowCaptions();
-    m_view->SetInteractionMode(11);
+    m_view->SetInteractionMode(InteractionMode::RrCaliper);
     const int y = RowPoint(2, 0).y();
     MoveMouse(QPoint(300, y));
     MoveMouse(QPoint(320, y));
@@ -597,7 +597,7 @@ TEST_F(PagingScreens, TheCaliperLinesFollowTheMouseAndGoWithTheSecondClick)
     MoveMouse(QPoint(420, y));
     EXPECT_EQ(testsupport::ColumnsDiffering(page, PageBelowCaptions()), 2);
     ClickView(QPoint(420, y));
-    EXPECT_EQ(m_view->GetInteractionMode(), -1);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::None);
     EXPECT_EQ(PageBelowCaptions(), page);
 }
 

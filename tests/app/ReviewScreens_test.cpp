@@ -230,12 +230,12 @@ TEST_F(ReviewScreens, ReviewTrendsEventsMediansAndAFiducialEditFoundAfterReopeni
 
     // A trend minute picked after View ECG opens its one-minute page.
     Click(CReviewControlPanel::kIdViewEcg);
-    EXPECT_EQ(m_view->GetInteractionMode(), 6);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::PickTrendMinute);
     const int x = g_pDisplayManager->TrendMinuteX()[60];
     ClickPane(3, x);
     EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::OneMinuteFromReviewTrend);
     EXPECT_NEAR(g_pSettings->GetTrendMinute(), 12 * 60 + 60, 1);
-    EXPECT_EQ(m_view->GetInteractionMode(), -1);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::None);
     m_view->ShowReview();
     Settle();
     // The window and the page came back with the review screen.
@@ -273,10 +273,10 @@ TEST_F(ReviewScreens, ReviewTrendsEventsMediansAndAFiducialEditFoundAfterReopeni
     ASSERT_EQ(medians->Zoom().Levels(), 5);
     Shot("Medians-Level0");
     Click(CViewMediansPanel::kIdZoomIn);
-    EXPECT_EQ(m_view->GetInteractionMode(), 7);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::PickMedianToZoom);
     ClickPane(4); // the fourth median
     EXPECT_EQ(medians->Zoom().Level(), 1);
-    EXPECT_EQ(m_view->GetInteractionMode(), -1);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::None);
     Click(CViewMediansPanel::kIdZoomIn);
     ClickPane(9); // the strip under the third median
     EXPECT_EQ(medians->Zoom().Level(), 2);
@@ -292,7 +292,7 @@ TEST_F(ReviewScreens, ReviewTrendsEventsMediansAndAFiducialEditFoundAfterReopeni
     const TrendFileRecords stored = ReadRecords(Test("trd"));
     ASSERT_EQ(static_cast<int>(stored.points.size()), theApp.Document()->GetTrendRecordCount());
     Click(CViewMediansPanel::kIdEditFiducialPoints);
-    EXPECT_EQ(m_view->GetInteractionMode(), 10);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::PickMedianToEdit);
     bool edited = false;
     m_editorAction = [&](CZoomMedian& editor) {
         edited = true;

@@ -253,7 +253,7 @@ TEST_F(ScreenLifecycle, EveryRoadBetweenTheScreens)
     EXPECT_EQ(g_pBeatList->GetCount(), c.beats);
     ASSERT_NE(g_pTemplate, nullptr);
     EXPECT_EQ(g_pTemplate->GetTemplateCount(), c.templates);
-    EXPECT_EQ(m_view->GetInteractionMode(), -1);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::None);
 
     // Review -> one-minute pages (4, 5) and medians, each back to review.
     m_view->ShowOneMinuteFromReviewTrend();
@@ -285,7 +285,7 @@ TEST_F(ScreenLifecycle, EveryRoadBetweenTheScreens)
     theApp.Document()->MarkNoisyPeriod(3, 4);
     m_view->ShowFullDisclosure(true);
     ExpectScreen(ScreenMode::FullDisclosure, 3, true, "FullDisclosure");
-    EXPECT_EQ(m_view->GetInteractionMode(), 0);
+    EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::PickMinute);
     EXPECT_TRUE(m_view->IsReanalysisEntry());
     EXPECT_EQ(theApp.Document()->IsSummaryPending(), 1);
     int starts[1440], ends[1440];

@@ -68,22 +68,22 @@ TEST(CursorLine, MovesPinsAndErasesLeavingThePageAsItWas)
     PickScreen s(3);
     s.Scribble(1);
     const QImage page = s.Pane(1).copy();
-    s->DrawCursor(11, 300, 0);
-    s->DrawCursor(11, 340, 0);
+    s->DrawCursor(InteractionMode::RrCaliper, 300, 0);
+    s->DrawCursor(InteractionMode::RrCaliper, 340, 0);
     // One line: the first was taken away by the move.
     EXPECT_EQ(testsupport::ColumnsDiffering(page, s.Pane(1)), 1);
     EXPECT_NE(s.Pane(1).pixel(340, 5), page.pixel(340, 5));
-    s->DrawCursor(11, 340, 1); // pinned
-    s->DrawCursor(11, 400, 0); // a new moving line, the pinned one stays
+    s->DrawCursor(InteractionMode::RrCaliper, 340, 1); // pinned
+    s->DrawCursor(InteractionMode::RrCaliper, 400, 0); // a new moving line, the pinned one stays
     EXPECT_EQ(testsupport::ColumnsDiffering(page, s.Pane(1)), 2);
-    s->DrawCursor(11, 400, 1);
-    s->DrawCursor(11, 400, 2);
-    s->DrawCursor(11, 340, 2);
+    s->DrawCursor(InteractionMode::RrCaliper, 400, 1);
+    s->DrawCursor(InteractionMode::RrCaliper, 400, 2);
+    s->DrawCursor(InteractionMode::RrCaliper, 340, 2);
     EXPECT_EQ(s.Pane(1), page);
     EXPECT_EQ(s->CursorX(), 0);
     // The next move after an erase leaves the pane's left column alone.
-    s->DrawCursor(11, 320, 0);
-    s->DrawCursor(11, 320, 2);
+    s->DrawCursor(InteractionMode::RrCaliper, 320, 0);
+    s->DrawCursor(InteractionMode::RrCaliper, 320, 2);
     EXPECT_EQ(s.Pane(1), page);
 }
 
@@ -91,12 +91,12 @@ TEST(CursorLine, APageDrawnOverTheLineLeavesNoneForTheNextMove)
 {
     PickScreen s(3);
     const std::vector<unsigned char> samples(6000, 128);
-    s->DrawCursor(11, 300, 0);
+    s->DrawCursor(InteractionMode::RrCaliper, 300, 0);
     s->DrawOneMinutePage(samples.data(), 0, 0, nullptr, nullptr, 0, false, 0, 6000, nullptr, 0);
     const QImage page = s.Pane(1).copy();
-    s->DrawCursor(11, 340, 0);
+    s->DrawCursor(InteractionMode::RrCaliper, 340, 0);
     EXPECT_EQ(testsupport::ColumnsDiffering(page, s.Pane(1)), 1);
-    s->DrawCursor(11, 340, 2);
+    s->DrawCursor(InteractionMode::RrCaliper, 340, 2);
     EXPECT_EQ(s.Pane(1), page);
 }
 
@@ -104,9 +104,9 @@ TEST(CursorLine, IsHeldToTheKindsLimits)
 {
     PickScreen beat(6);
     const int left = static_cast<int>(1024 * 2.5 / 28);
-    beat->DrawCursor(4, 3, 0);
+    beat->DrawCursor(InteractionMode::PickReferenceBeat, 3, 0);
     EXPECT_EQ(beat->CursorX(), left);
-    beat->DrawCursor(4, 5000, 0);
+    beat->DrawCursor(InteractionMode::PickReferenceBeat, 5000, 0);
     EXPECT_EQ(beat->CursorX(), beat->SampleX()[799] + left);
 
     // A 12-hour window from hour 12 of a 20-hour recording stops at minute 480 of the window.
@@ -114,17 +114,17 @@ TEST(CursorLine, IsHeldToTheKindsLimits)
     trend.samples = 20 * 60 * 6000;
     trend.all24Hours = false;
     trend.startHour = 12;
-    trend->DrawCursor(9, 5000, 0);
+    trend->DrawCursor(InteractionMode::MarkNoisyPeriod, 5000, 0);
     EXPECT_EQ(trend->CursorX(), trend->TrendMinuteX()[480]);
-    trend->DrawCursor(6, 0, 0);
+    trend->DrawCursor(InteractionMode::PickTrendMinute, 0, 0);
     EXPECT_EQ(trend->CursorX(), trend->TrendMinuteX()[0]);
     // A window wholly past the end stops at its first minute.
     trend.startHour = 21;
-    trend->DrawCursor(6, 5000, 0);
+    trend->DrawCursor(InteractionMode::PickTrendMinute, 5000, 0);
     EXPECT_EQ(trend->CursorX(), trend->TrendMinuteX()[0]);
     // Other kinds draw nothing and keep the line where it was.
     const int x = trend->CursorX();
-    trend->DrawCursor(7, 100, 0);
+    trend->DrawCursor(InteractionMode::PickMedianToZoom, 100, 0);
     EXPECT_EQ(trend->CursorX(), x);
 }
 
@@ -136,7 +136,7 @@ TEST(CursorLine, TrendCursorCrossesTheFourTrendPanes)
         before[static_cast<std::size_t>(p)] = s.Pane(p).copy();
     s->BuildTrendXTable(true);
     const int x = s->TrendMinuteX()[600];
-    s->DrawCursor(6, x, 0);
+    s->DrawCursor(InteractionMode::PickTrendMinute, x, 0);
     EXPECT_EQ(s.Pane(1), before[1]);
     for (int p = 2; p <= 5; ++p) {
         EXPECT_EQ(testsupport::ColumnsDiffering(before[static_cast<std::size_t>(p)], s.Pane(p)), 1) << p;

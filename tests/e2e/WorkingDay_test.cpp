@@ -378,9 +378,11 @@ void WorkingDay::MarkAStrip()
     };
     m_desk->PickFromMenu(QStringLiteral("Mark ECG"));
     m_desk->Click(View(), rowPoint(1, 300), 3);
-    ASSERT_TRUE(m_desk->WaitFor([&] { return View()->GetInteractionMode() == 12; }, 5));
+    ASSERT_TRUE(
+        m_desk->WaitFor([&] { return View()->GetInteractionMode() == InteractionMode::StripMarking; }, 5));
     m_desk->Drag(View(), rowPoint(1, 300), rowPoint(2, 600));
-    ASSERT_TRUE(m_desk->WaitFor([&] { return labelled && View()->GetInteractionMode() == -1; }, 10));
+    ASSERT_TRUE(m_desk->WaitFor(
+        [&] { return labelled && View()->GetInteractionMode() == InteractionMode::None; }, 10));
     m_desk->ClearHandlers();
     EXPECT_EQ(m_desk->boxes,
               std::vector<QString>{"Are you sure, you want to mark the selected disclosure?."});

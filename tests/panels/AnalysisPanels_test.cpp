@@ -97,7 +97,7 @@ protected:
 
 TEST_F(ClassificationPanel, SixteenTemplatesGiveASecondPageOfOneThumbnail)
 {
-    EXPECT_EQ(m_view.interactionMode, 3);
+    EXPECT_EQ(m_view.interactionMode, InteractionMode::PickTemplate);
     EXPECT_EQ(m_panel->GetPageCount(), 2);
     for (int pane = 2; pane <= 16; ++pane)
         EXPECT_TRUE(PaneHasColour(pane, kCyan)) << pane;
@@ -186,12 +186,12 @@ TEST_F(ClassificationPanel, ExitAsksAndNoKeepsTheScreen)
     m_reporter.answers = {kResultCancelOrNo, kResultYes};
     m_panel->ConfirmExit();
     EXPECT_TRUE(m_view.switches.empty());
-    EXPECT_EQ(m_view.interactionMode, 3);
+    EXPECT_EQ(m_view.interactionMode, InteractionMode::PickTemplate);
     m_panel->ConfirmExit();
     ASSERT_EQ(m_reporter.messages.size(), 2u);
     EXPECT_EQ(m_reporter.messages[0].title, "Warning !");
     EXPECT_EQ(m_reporter.messages[0].buttonSet, kButtonsYesNo);
-    EXPECT_EQ(m_view.interactionMode, -1);
+    EXPECT_EQ(m_view.interactionMode, InteractionMode::None);
     EXPECT_EQ(m_view.switches, (std::vector<QString>{"ShowIdleScreen"}));
 }
 
@@ -232,7 +232,7 @@ protected:
 TEST_F(TemplateEditorPanel, BeatsLeavingUnderTheSingleBeatViewAreFollowed)
 {
     CTemplateEditor* editor = Open();
-    EXPECT_EQ(m_view.interactionMode, 5);
+    EXPECT_EQ(m_view.interactionMode, InteractionMode::SimilarBeats);
     editor->OnBeatClick(4, 1);
     ASSERT_FALSE(editor->IsPageMode());
     // Three beats move to template 1, as a relabelling of a selection does.
@@ -285,7 +285,7 @@ TEST_F(TemplateEditorPanel, ATemplateWithoutBeatsIsTold)
     ASSERT_EQ(m_reporter.messages.size(), 1u);
     EXPECT_TRUE(m_reporter.messages[0].plain);
     EXPECT_EQ(m_reporter.messages[0].text, "There are no Beats in this template");
-    EXPECT_EQ(m_view.interactionMode, -1);
+    EXPECT_EQ(m_view.interactionMode, InteractionMode::None);
     editor->Next();
     editor->ScrollTo(3);
     EXPECT_EQ(editor->GetPage(), 0);

@@ -88,7 +88,7 @@ TEST_F(OneMinute, NextOnTheLastPageAndPreviousOnTheFirstChangeNothing)
     EXPECT_EQ(panel->GetPage(), 0);
     EXPECT_EQ(panel->Position(), 0);
     // Paging is held while the view marks a strip on the page.
-    screen.view.interactionMode = COneMinuteDisclosure::kStripMarkingMode;
+    screen.view.interactionMode = InteractionMode::StripMarking;
     panel->NextPage();
     EXPECT_EQ(panel->GetPage(), 0);
 }
@@ -191,7 +191,7 @@ TEST_F(OneMinute, TheCaliperStoresInRangeRatesWithoutFlaggingThePage)
     COneMinuteDisclosure* panel = Show(ScreenMode::OneMinuteFromReview);
     panel->MarkPageCheck()->click();
     panel->Button(COneMinuteDisclosure::kIdMarkRR)->click();
-    EXPECT_EQ(screen.view.interactionMode, COneMinuteDisclosure::kCaliperMode);
+    EXPECT_EQ(screen.view.interactionMode, InteractionMode::RrCaliper);
     EXPECT_FALSE(panel->Button(COneMinuteDisclosure::kIdMarkRR)->isEnabled());
     panel->SetMarkedRRInterval(27); // 222
     ASSERT_EQ(screen.view.messages.size(), 1u);

@@ -194,9 +194,9 @@ TEST_F(ReviewPanelTest, CommandsOfTheRow)
 {
     Open();
     QTest::mouseClick(Button(Panel::kIdViewEcg), Qt::LeftButton);
-    EXPECT_EQ(View().interactionMode, 6);
+    EXPECT_EQ(View().interactionMode, InteractionMode::PickTrendMinute);
     QTest::mouseClick(Button(Panel::kIdMarkNoise), Qt::LeftButton);
-    EXPECT_EQ(View().interactionMode, 9);
+    EXPECT_EQ(View().interactionMode, InteractionMode::MarkNoisyPeriod);
     EXPECT_FALSE(Button(Panel::kIdMarkNoise)->isEnabled());
     panel->EnableMarkNoise();
     EXPECT_TRUE(Button(Panel::kIdMarkNoise)->isEnabled());

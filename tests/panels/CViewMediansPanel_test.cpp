@@ -51,7 +51,7 @@ protected:
     {
         ModalDriver<CZoomMedian> driver(std::move(act));
         Click(Panel::kIdEditFiducialPoints);
-        EXPECT_EQ(View().interactionMode, 10);
+        EXPECT_EQ(View().interactionMode, InteractionMode::PickMedianToEdit);
         panel->EditFiducialPoints(slot);
         EXPECT_EQ(driver.Runs(), 1);
     }
@@ -86,10 +86,10 @@ TEST_F(MediansPanelTest, ZoomInPicksAnIntervalAndStopsAtTheDeepestLevel)
     EXPECT_EQ(panel->ChannelShown(), 0);
 
     Click(Panel::kIdZoomIn);
-    EXPECT_EQ(View().interactionMode, 7);
+    EXPECT_EQ(View().interactionMode, InteractionMode::PickMedianToZoom);
     // Zoom Out before the pick gives the pick up; nothing changes.
     Click(Panel::kIdZoomOut);
-    EXPECT_EQ(View().interactionMode, -1);
+    EXPECT_EQ(View().interactionMode, InteractionMode::None);
     ASSERT_EQ(View().messages.size(), 1u);
     EXPECT_EQ(View().messages[0], "Zoom Out Complete.");
     EXPECT_EQ(panel->Zoom().Level(), 0);
@@ -109,7 +109,7 @@ TEST_F(MediansPanelTest, ZoomInPicksAnIntervalAndStopsAtTheDeepestLevel)
     ASSERT_EQ(View().messages.size(), 1u);
     EXPECT_EQ(View().messages[0], "ZoomIn Complete.");
     EXPECT_EQ(panel->Zoom().Level(), 2);
-    EXPECT_NE(View().interactionMode, 7);
+    EXPECT_NE(View().interactionMode, InteractionMode::PickMedianToZoom);
     Click(Panel::kIdZoomOut);
     Click(Panel::kIdZoomOut);
     EXPECT_EQ(panel->Zoom().Level(), 0);

@@ -50,8 +50,8 @@ public:
     }
 
     ScreenMode GetScreenMode() const override { return screen; }
-    int GetInteractionMode() const override { return interactionMode; }
-    int SetInteractionMode(int mode) override { return interactionMode = mode; }
+    InteractionMode GetInteractionMode() const override { return interactionMode; }
+    InteractionMode SetInteractionMode(InteractionMode mode) override { return interactionMode = mode; }
     bool GetMultiSelection() const override { return multiSelection; }
     void SetMultiSelection(bool on) override { multiSelection = on; }
     bool IsDemo() const override { return demo; }
@@ -86,7 +86,7 @@ public:
 
     // What it answers.
     ScreenMode screen = ScreenMode::Idle;
-    int interactionMode = -1;
+    InteractionMode interactionMode = InteractionMode::None;
     bool multiSelection = false;
     bool demo = false;
     bool reanalysisEntry = false;
