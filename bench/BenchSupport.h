@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "display/ScreenLayout.h"
+#include "support/BuiltInScreenLayout.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
 

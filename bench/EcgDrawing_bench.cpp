@@ -15,6 +15,7 @@
 #include "BenchSupport.h"
 #include "display/CDisplayManager.h"
 #include "platform/qt/PaneHost.h"
+#include "support/BuiltInScreenLayout.h"
 
 namespace {
 

@@ -22,6 +22,7 @@
 #include "panels/CFullDisclosureControlPanel.h"
 #include "panels/COneMinuteDisclosure.h"
 #include "platform/qt/PaneHost.h"
+#include "support/BuiltInScreenLayout.h"
 
 namespace {
 

@@ -60,12 +60,9 @@ void COndrimaView::PickNoisyPeriod(QPoint point)
     int hourOffset = 0;
     const bool all24Hours = g_pSettings->GetTrendWindow(hourOffset) != 0;
     const int minute = g_pDisplayManager->TrendXToMinute(point.x(), point.y(), all24Hours, hourOffset);
-    for (int i = 0; i < m_pDocument->m_noisyCount; ++i) {
-        const std::size_t k = static_cast<std::size_t>(i);
-        if (m_pDocument->m_noisyStart[k] < minute && minute < m_pDocument->m_noisyEnd[k]) {
-            TellPick("This period is already marked as noisy!");
-            return;
-        }
+    if (m_pDocument->IsInsideNoisyPeriod(minute)) {
+        TellPick("This period is already marked as noisy!");
+        return;
     }
     const int last = CSettings::SamplesToMinutes(g_pDataManager->GetSampleCount());
     if (minute > last || minute < 0) {

@@ -298,6 +298,13 @@ public:
     // The periods in list order; the arrays need room for kMaxNoisyPeriods.
     // preAnalysisCount may be null.
     int GetNoisyPeriods(int* starts, int* ends, int* preAnalysisCount) const;
+    // Whether the minute lies between a period's first and end minute, both
+    // left out: a pick there would only repeat the period.
+    bool IsInsideNoisyPeriod(int minute) const;
+    // The first period holding the minute, -1 for none; whether period
+    // `index` was marked before the analysis.
+    int FindNoisyPeriod(int minute) const;
+    bool IsPreAnalysisNoisyPeriod(int index) const { return index >= 0 && index < m_preAnalysisNoisyCount; }
     void AddEventMark(int sample);
     // out needs room for kMaxEventMarks entries.
     int GetEventMarks(int* out) const;

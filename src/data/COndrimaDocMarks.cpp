@@ -56,6 +56,24 @@ int COndrimaDoc::GetNoisyPeriods(int* starts, int* ends, int* preAnalysisCount) 
     return m_noisyCount;
 }
 
+bool COndrimaDoc::IsInsideNoisyPeriod(int minute) const
+{
+    for (int i = 0; i < m_noisyCount; ++i)
+        if (m_noisyStart[static_cast<std::size_t>(i)] < minute &&
+            minute < m_noisyEnd[static_cast<std::size_t>(i)])
+            return true;
+    return false;
+}
+
+int COndrimaDoc::FindNoisyPeriod(int minute) const
+{
+    for (int i = 0; i < m_noisyCount; ++i)
+        if (m_noisyStart[static_cast<std::size_t>(i)] <= minute &&
+            minute < m_noisyEnd[static_cast<std::size_t>(i)])
+            return i;
+    return -1;
+}
+
 void COndrimaDoc::RemoveNoisyEntry(int i)
 {
     for (int k = i; k + 1 < m_noisyCount; ++k) {

@@ -18,11 +18,6 @@ constexpr double kCountsPerCm = 23.272728;
 constexpr int kMaxRows = 60;
 constexpr int kSamplesPerMinute = 6000;
 
-int Call(const std::function<int()>& f)
-{
-    return f ? f() : 0;
-}
-
 } // namespace
 
 CDisplayManager::CDisplayManager(const std::string& layoutFile, int screenMode, QWidget* paneParent,
@@ -94,7 +89,7 @@ void CDisplayManager::Initialize()
     SetupForScreenMode();
     m_nLivePointCount = 0;
     m_nProgressPos = 0;
-    m_nLiveHeartRate = std::clamp(Call(m_Context.currentHeartRate), 0, 220);
+    m_nLiveHeartRate = std::clamp(m_Context.CurrentHeartRate(), 0, 220);
     for (auto& row : m_TrendPageFloats)
         row.fill(0.0f);
     for (auto& row : m_TrendPageBytes)
@@ -337,7 +332,7 @@ std::unique_ptr<Canvas> CDisplayManager::OpenPaneCanvas(int index) const
 
 int CDisplayManager::RecordingMinutes() const
 {
-    return Call(m_Context.sampleCount) / kSamplesPerMinute;
+    return m_Context.SampleCount() / kSamplesPerMinute;
 }
 
 int CDisplayManager::SamplesBetween(int x1, int x2) const
@@ -409,7 +404,7 @@ int CDisplayManager::PointToSample(int x, int y)
     const int row = RowOfY(y - PageTop());
     if (row < 0)
         return -1;
-    return Call(m_Context.pagePosition) + column + m_nSamplesPerRow * row;
+    return m_Context.PagePosition() + column + m_nSamplesPerRow * row;
 }
 
 int CDisplayManager::XToSampleOnPage(int x, int, int page) const
@@ -437,11 +432,6 @@ int CDisplayManager::YToRowIndex(int y) const
         if (m_RowLimitY[static_cast<std::size_t>(i)] >= y)
             return i;
     return rows - 1;
-}
-
-int CDisplayManager::YToRowNearBaseline(int y) const
-{
-    return RowOfY(y);
 }
 
 int CDisplayManager::TemplatePaneFromPoint(int x, int y) const

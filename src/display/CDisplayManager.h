@@ -33,6 +33,13 @@ struct DisplayContext {
     std::function<bool(int& hourOffset)> trendWindow;
     // The recording's start; false while there is no test.
     std::function<bool(CDateTime& start)> recordingStart;
+
+    int SampleCount() const { return Read(sampleCount); }
+    int PagePosition() const { return Read(pagePosition); }
+    int CurrentHeartRate() const { return Read(currentHeartRate); }
+
+private:
+    static int Read(const std::function<int()>& f) { return f ? f() : 0; }
 };
 
 // The screen renderer: cuts the main window's client area into panes, keeps
@@ -89,7 +96,6 @@ public:
     int PointToSample(int x, int y);
     int XToSampleOnPage(int x, int ignored, int page) const;
     int YToRowIndex(int y) const;
-    int YToRowNearBaseline(int y) const;
     int TemplatePaneFromPoint(int x, int y) const;
 
     // ===== ECG strip pages, beats, templates, medians and the event timeline =====
@@ -173,10 +179,6 @@ public:
     void DrawTextInRect(Canvas& dc, float relX, float relY, const std::string& text, Colour textColour,
                         const std::string& fontFace, int fontSize, const CanvasRect& rect,
                         const std::string& sizingText, Colour backColour);
-    void DrawBoxedTextInPane(int pane, int x, int y, const std::string& sizingText, int fontSize,
-                             const std::string& fontFace);
-    void DrawBoxedTextInRect(Canvas& dc, int x, int y, const std::string& sizingText, int fontSize,
-                             Colour backColour);
     static void DrawGrid(bool drawLines, Canvas& dc, const CanvasRect& rect, Colour lineColour,
                          Colour backColour, float scaleX, float scaleY);
     void ClearPane(int pane, Colour colour);

@@ -16,11 +16,6 @@ constexpr Pen kMarkedStripPen{PenStyle::Solid, 2, Rgb(155, 255, 255)};
 constexpr Colour kValueColour = Rgb(255, 255, 255);
 constexpr Colour kClockColour = Rgb(255, 255, 150);
 
-int Call(const std::function<int()>& f)
-{
-    return f ? f() : 0;
-}
-
 void VerticalLine(Canvas& dc, int x)
 {
     dc.MoveTo(x, 0);
@@ -148,7 +143,7 @@ void CDisplayManager::SelectStripRange(int firstSample, int lastSample)
     const int rows = static_cast<int>(frame.baselines.size());
     if (n <= 0 || rows < 2)
         return;
-    const int page = Call(m_Context.pagePosition);
+    const int page = m_Context.PagePosition();
     const int lastRow = m_nRowsPerPage >= 2 ? m_nRowsPerPage - 1 : 5;
     auto place = [&](int sample, int& row, int& column) {
         const int offset = std::max(sample - page, 0);

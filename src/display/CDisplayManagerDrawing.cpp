@@ -8,37 +8,12 @@
 #include "display/CDisplayManager.h"
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
+#include "platform/qt/CanvasStateGuard.h"
 
 namespace {
 
 constexpr Colour kFrameColour = Rgb(128, 128, 128);
 constexpr Colour kWhite = Rgb(255, 255, 255);
-
-// Restores what a caption changes on a canvas.
-class CanvasStateGuard {
-public:
-    explicit CanvasStateGuard(Canvas& dc)
-        : m_dc(dc), m_font(dc.CurrentFont()), m_text(dc.CurrentTextColour()),
-          m_back(dc.CurrentBackgroundColour()), m_mode(dc.CurrentBackgroundMode())
-    {
-    }
-    ~CanvasStateGuard()
-    {
-        m_dc.SelectFont(m_font);
-        m_dc.SetTextColour(m_text);
-        m_dc.SetBackgroundColour(m_back);
-        m_dc.SetBackgroundMode(m_mode);
-    }
-    CanvasStateGuard(const CanvasStateGuard&) = delete;
-    CanvasStateGuard& operator=(const CanvasStateGuard&) = delete;
-
-private:
-    Canvas& m_dc;
-    CanvasFont m_font;
-    Colour m_text;
-    Colour m_back;
-    BackgroundMode m_mode;
-};
 
 // Calls draw(pixel, line) for grid line 0, 1, 2, ... at from + line x step
 // (single precision, truncated) while that lies below `to`. Counted on the
@@ -86,20 +61,6 @@ void CDisplayManager::FillBox(Canvas& dc, int x, int y, const std::string& sizin
         extent = dc.TextExtent(sizingText);
         dc.FillRect({x, y, x + 2 * extent.cx, y + extent.cy + k + 2}, backColour);
     }
-}
-
-void CDisplayManager::DrawBoxedTextInPane(int pane, int x, int y, const std::string& sizingText, int fontSize,
-                                          const std::string&)
-{
-    auto dc = OpenPaneCanvas(pane);
-    if (dc)
-        FillBox(*dc, x, y, sizingText, fontSize, true, PaneBackgroundColour);
-}
-
-void CDisplayManager::DrawBoxedTextInRect(Canvas& dc, int x, int y, const std::string& sizingText,
-                                          int fontSize, Colour backColour)
-{
-    FillBox(dc, x, y, sizingText, fontSize, false, backColour);
 }
 
 void CDisplayManager::DrawTextInPane(int pane, float relX, float relY, const std::string& text,

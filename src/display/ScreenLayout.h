@@ -20,9 +20,6 @@ std::string LayoutFileForScreen(int screenMode);
 // layout may give fewer, which those pass over.
 int RequiredPaneCount(int screenMode);
 
-// The arrangement the shipped layout file of the screen holds.
-ScreenLayout BuiltInScreenLayout(int screenMode);
-
 // Reads the text of a layout file: the pane count on the first line, then one
 // line "left, top, right, bottom" per pane, numbers in the C locale. Refuses a
 // count outside 1..64 or below `requiredPanes`, a missing or malformed number,

@@ -16,7 +16,6 @@
 #include "data/CSettings.h"
 #include "display/CDisplayManager.h"
 #include "host/Globals.h"
-#include "panels/NoisyMinuteEdit.h"
 #include "panels/PageMarking.h"
 #include "panels/ScrollStripModel.h"
 #include "platform/Numbers.h"
@@ -103,7 +102,7 @@ void COneMinuteDisclosure::ShowNoiseState()
     // from a noisy minute would, cleared on a clean one, give that minute's
     // beats classes back that nothing took from them.
     const COndrimaDoc* doc = GetDocument();
-    m_nNoisy = m_nPageMinutes == 1 && doc && NoisyMinuteEdit::PeriodOf(*doc, m_nPage) >= 0 ? 1 : 0;
+    m_nNoisy = m_nPageMinutes == 1 && doc && doc->FindNoisyPeriod(m_nPage) >= 0 ? 1 : 0;
 }
 
 int COneMinuteDisclosure::FindMarkedEntry() const

@@ -9,8 +9,6 @@ class COndrimaDoc;
 // back the class it had, a beat that was Noise before staying Noise.
 class NoisyMinuteEdit {
 public:
-    // The index of the first noisy period holding `minute`, or -1.
-    static int PeriodOf(const COndrimaDoc& doc, int minute);
     // Whether the period holding `minute` was marked before the analysis (and
     // so cannot be unmarked on the screens after it).
     static bool IsPreAnalysis(const COndrimaDoc& doc, int minute);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 
-#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPrintDialog>
@@ -16,10 +15,11 @@
 #include "data/CTemplate.h"
 #include "platform/UserReporter.h"
 #include "platform/qt/Canvas.h"
+#include "platform/qt/CanvasStateGuard.h"
+#include "platform/qt/WaitCursor.h"
 #include "printing/CFurnitureOnlyPage.h"
 #include "printing/CPrintManager.h"
 #include "printing/CPrintReportSelector.h"
-#include "printing/CanvasStateGuard.h"
 #include "printing/ReportPageGatherer.h"
 
 namespace {
@@ -27,15 +27,6 @@ namespace {
 // The resolution of a job printed to a PDF file: a typical laser printer's,
 // so the fixed-pixel pens of the pages look as intended.
 constexpr int kPdfResolution = 600;
-
-// Shows the wait cursor while it exists.
-class WaitCursor {
-public:
-    WaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 } // namespace
 

@@ -5,8 +5,8 @@
 
 #include "data/COndrimaDoc.h"
 #include "platform/Numbers.h"
+#include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
-#include "printing/CanvasStateGuard.h"
 #include "printing/ReportType.h"
 
 namespace {

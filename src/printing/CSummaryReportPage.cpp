@@ -4,8 +4,8 @@
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
 #include "platform/Numbers.h"
+#include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
-#include "printing/CanvasStateGuard.h"
 #include "printing/PrintedClock.h"
 #include "printing/ReportType.h"
 

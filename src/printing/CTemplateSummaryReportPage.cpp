@@ -6,8 +6,8 @@
 #include "data/CBeatList.h"
 #include "data/CTemplate.h"
 #include "platform/Numbers.h"
+#include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
-#include "printing/CanvasStateGuard.h"
 #include "printing/PrintedTrace.h"
 #include "printing/ReportType.h"
 
@@ -15,7 +15,6 @@ namespace {
 
 constexpr int kColumns = 5;
 constexpr float kColumnStep = 3.75f;
-constexpr float kRowStep = 5.25f;
 constexpr float kCmPerSample = 2.5f / 100.0f; // 25 mm/s at 100 samples/s
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "display/CDisplayManager.h"
 #include "display/ScreenLayout.h"
+#include "support/BuiltInScreenLayout.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -192,7 +193,6 @@ TEST(CDisplayManager, PointToSampleAndRowsOnASixtyRowPage)
     const auto& base = s->RowBaseY();
     for (int row : {0, 1, 30, 59}) {
         EXPECT_EQ(s->PointToSample(left, top + base[row]), row * 6000) << row;
-        EXPECT_EQ(s->YToRowNearBaseline(base[row]), row);
     }
     // A row's band reaches half a row below its baseline (view coordinates).
     const int half = (base[1] - base[0]) / 2;
@@ -210,12 +210,14 @@ TEST(CDisplayManager, RowIndexKeepsTheRowOfEveryPointOnItsTrace)
         Screen s(2, 1024, 768);
         s->SetRowsPerPage(rows);
         const int top = s->GetPaneWindowRect(1).top;
+        const int left = static_cast<int>(1024 * 0.3 / 28);
         const auto& base = s->RowBaseY();
         const int half = (base[1] - base[0]) / 2;
         for (int row = 0; row < rows; ++row) {
+            const int onBaseline = s->PointToSample(left, top + base[static_cast<std::size_t>(row)]);
             for (int dy : {-half + 1, -1, 0, 1, half - 1}) {
                 const int y = top + base[static_cast<std::size_t>(row)] + dy;
-                ASSERT_EQ(s->YToRowNearBaseline(y - top), row)
+                ASSERT_EQ(s->PointToSample(left, y), onBaseline)
                     << rows << " rows, row " << row << " dy " << dy;
                 EXPECT_EQ(s->YToRowIndex(y), row) << rows << " rows, row " << row << " dy " << dy;
             }
@@ -358,7 +360,6 @@ TEST(CDisplayManager, UnknownPanesAreSafeEverywhere)
     EXPECT_EQ(s->OpenPaneCanvas(3), nullptr);
     s->ClearPane(3, PaneBackgroundColour);
     s->DrawTextInPane(40, 0.5f, 0.5f, "x", 0, "Verdana", 3, "x", 0);
-    s->DrawBoxedTextInPane(40, 0, 0, "x", 3, "Verdana");
     s->ShowThumbnailPanes(); // needs 30 panes: does nothing here
     EXPECT_TRUE(s->GetPane(1)->isHidden());
 }

@@ -12,6 +12,7 @@
 #include "display/CDisplayManager.h"
 #include "display/ScreenLayout.h"
 #include "platform/qt/PaneHost.h"
+#include "support/BuiltInScreenLayout.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
 

@@ -14,6 +14,7 @@
 #include "display/StripOutline.h"
 #include "platform/FileUtil.h"
 #include "platform/qt/PaneHost.h"
+#include "support/BuiltInScreenLayout.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
 #include "support/qt/ImageColumns.h"

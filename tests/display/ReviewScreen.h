@@ -11,6 +11,7 @@
 #include "display/ScreenLayout.h"
 #include "platform/FileUtil.h"
 #include "platform/qt/PaneHost.h"
+#include "support/BuiltInScreenLayout.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
 

@@ -1,4 +1,5 @@
 #include "display/ScreenLayout.h"
+#include "support/BuiltInScreenLayout.h"
 
 #include <clocale>
 #include <cstdlib>

@@ -10,6 +10,7 @@
 #include "display/ScreenLayout.h"
 #include "host/Globals.h"
 #include "panels/CScrollBarControl.h"
+#include "support/BuiltInScreenLayout.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
 #include "support/qt/FakeViewHost.h"

@@ -373,14 +373,14 @@ TEST(NoisyMinuteEdit, MarkAndUnmarkGiveEveryBeatItsOwnClassBack)
     beats.AddBeat(0, kBeatPvc, 5 * 6000, 80, kBeatNormal);
 
     NoisyMinuteEdit::Mark(doc, &beats, 4, true);
-    EXPECT_EQ(NoisyMinuteEdit::PeriodOf(doc, 4), 0);
+    EXPECT_EQ(doc.FindNoisyPeriod(4), 0);
     BeatNode b;
     for (int i = 1; i <= 5; ++i) {
         ASSERT_TRUE(beats.GetBeat(i, b));
         EXPECT_EQ(b.beatClass, kBeatNoise) << i;
     }
     NoisyMinuteEdit::Unmark(doc, &beats, 4, true);
-    EXPECT_EQ(NoisyMinuteEdit::PeriodOf(doc, 4), -1);
+    EXPECT_EQ(doc.FindNoisyPeriod(4), -1);
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(beats.GetBeat(i + 1, b));
         EXPECT_EQ(b.beatClass, classes[i]) << i;
@@ -405,7 +405,7 @@ TEST(NoisyMinuteEdit, AMinuteAnotherPeriodStillHoldsKeepsItsBeatsAside)
     NoisyMinuteEdit::Unmark(doc, &beats, 12, true);
     BeatNode b;
     ASSERT_TRUE(beats.GetBeat(0, b));
-    EXPECT_GE(NoisyMinuteEdit::PeriodOf(doc, 12), 0);
+    EXPECT_GE(doc.FindNoisyPeriod(12), 0);
     EXPECT_EQ(b.beatClass, kBeatNoise);
 }
 

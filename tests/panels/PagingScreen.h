@@ -22,6 +22,7 @@
 #include "panels/CControlPanel.h"
 #include "panels/ScreenPanels.h"
 #include "platform/FileUtil.h"
+#include "support/BuiltInScreenLayout.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
 #include "support/qt/FakeViewHost.h"

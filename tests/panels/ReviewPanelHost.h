@@ -14,6 +14,7 @@
 #include "display/CDisplayManager.h"
 #include "display/ScreenLayout.h"
 #include "platform/FileUtil.h"
+#include "support/BuiltInScreenLayout.h"
 #include "support/qt/FakeViewHost.h"
 
 namespace testsupport {
