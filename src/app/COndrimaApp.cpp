@@ -1,8 +1,6 @@
 #include "app/COndrimaApp.h"
 
 #include <QApplication>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
@@ -22,6 +20,7 @@
 #include "patients/CInstallationDialog.h"
 #include "patients/COpenFileDialog.h"
 #include "platform/FileUtil.h"
+#include "printing/CPrintDriver.h"
 
 COndrimaApp theApp;
 
@@ -78,10 +77,13 @@ bool COndrimaApp::InitInstance(const QStringList& arguments)
     for (auto& buffer : *m_pMedianBuffers)
         buffer.fill(0);
     ResetClassificationState();
+    SetPrinterOrientation(false);
     View()->ShowIdleScreen();
     ImportLegacyDatabases();
-    if (!testPath.isEmpty())
-        OpenCommandLineTest(testPath);
+    // A test named on the command line that does not open has said why; the
+    // program then ends, as it was started for that test.
+    if (!testPath.isEmpty() && !OpenCommandLineTest(testPath))
+        return false;
 
     m_pIdlePump = std::make_unique<IdlePump>([this](long count) { return OnIdle(count); });
     return true;
@@ -159,9 +161,9 @@ void COndrimaApp::ImportLegacyDatabases()
     }
 }
 
-void COndrimaApp::OpenCommandLineTest(const QString& path)
+bool COndrimaApp::OpenCommandLineTest(const QString& path)
 {
-    View()->OpenTestForReview(path);
+    return View()->OpenTestForReview(path);
 }
 
 COndrimaView* COndrimaApp::View() const
@@ -247,13 +249,17 @@ void COndrimaApp::OnAppExit()
         m_pMainFrame->close();
 }
 
+QPrinter& COndrimaApp::Printer()
+{
+    if (!m_pPrinter) {
+        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+        m_pPrinter = info.isNull() ? std::make_unique<QPrinter>(QPrinter::HighResolution)
+                                   : std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    }
+    return *m_pPrinter;
+}
+
 void COndrimaApp::SetPrinterOrientation(bool landscape)
 {
-    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-    if (info.isNull())
-        return;
-    if (!m_pPrinter)
-        m_pPrinter = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    m_pPrinter->setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    m_pPrinter->setPageSize(QPageSize(QPageSize::A4));
+    CPrintDriver::SetPrinterOrientation(Printer(), landscape);
 }

@@ -45,10 +45,12 @@ public:
     // holds in memory: it pauses off its screen, and what follows may read the file.
     void SetScreenMode(ScreenMode mode);
 
-    // Switches the application's printer to landscape or portrait A4; without a default printer nothing
-    // happens.
+    // The application's printer: made at start-up on the default printer (or,
+    // without one, on a printer the print dialog can send to a file) and kept
+    // for the run, so that what the user chose for one job holds for the next.
+    QPrinter& Printer();
+    // Sets the application's printer to landscape or portrait A4.
     void SetPrinterOrientation(bool landscape);
-    QPrinter* Printer() const { return m_pPrinter.get(); }
 
     // The idle-time classification of the test on show: started by the view
     // once it has made the beat list, template set, trend file and pipeline.
@@ -110,7 +112,7 @@ private:
     void WarnOnSmallScreen();
     void ShowFirstRunAdvice();
     void ImportLegacyDatabases();
-    void OpenCommandLineTest(const QString& path);
+    bool OpenCommandLineTest(const QString& path);
     void ShowMainFrame();
     void WaitUntilMaximised();
 

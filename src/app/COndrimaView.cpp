@@ -273,5 +273,5 @@ void COndrimaView::SetPrinterOrientation(bool landscape)
 
 QPrinter* COndrimaView::Printer() const
 {
-    return theApp.Printer();
+    return &theApp.Printer();
 }

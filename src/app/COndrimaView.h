@@ -53,7 +53,8 @@ public:
     void CommitEditsAndReanalyse() override;
     // Opens a .hol (command line, dropped file) and shows its review; a test
     // that does not open leaves the idle screen up.
-    void OpenTestForReview(const QString& path);
+    // False when the test did not open (the user has been told why).
+    bool OpenTestForReview(const QString& path);
 
     // ---- Panels and drawing -------------------------------------------------
     // Destroys every panel and the display manager of the screen on show.

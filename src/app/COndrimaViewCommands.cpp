@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
-#include <QPrinter>
 
 #include "app/COndrimaApp.h"
 #include "app/CommandRules.h"
@@ -24,6 +23,7 @@
 #include "patients/CSummaryDetailsForPatient.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
+#include "platform/qt/WaitCursor.h"
 #include "printing/CPrintDriver.h"
 #include "printing/ReportPainter.h"
 
@@ -168,10 +168,6 @@ void COndrimaView::OnMarkedNoisyData()
 
 void COndrimaView::OnFilePrint(bool preview)
 {
-    // The application's printer; without a default printer, one for this job
-    // (the print dialog can still send it to a file).
-    QPrinter own(QPrinter::HighResolution);
-    QPrinter* printer = theApp.Printer() ? theApp.Printer() : &own;
     const PrintSources sources{m_pDocument, g_pDataManager, g_pBeatList, g_pTemplate, g_pArrhythmia};
     CPrintDriver::Host host;
     host.showPanes = [](bool show) {
@@ -184,7 +180,7 @@ void COndrimaView::OnFilePrint(bool preview)
         CArrhythmiaSummaryEditor editor(this);
         editor.exec();
     };
-    CPrintDriver driver(*printer, sources, host, this);
+    CPrintDriver driver(theApp.Printer(), sources, host, this);
     if (preview)
         driver.PrintPreview();
     else
@@ -200,12 +196,11 @@ void COndrimaView::OnDemo()
 
 void COndrimaView::OnHrvReport()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     if (g_pBeatList && g_pDataManager) {
+        WaitCursor wait;
         g_pBeatList->ResetHRV();
         g_pDataManager->RecomputeBeatStatistics(*g_pBeatList);
     }
-    QApplication::restoreOverrideCursor();
     SetHrvReport(true);
     if (CControlPanel* panel = ScreenPanel())
         panel->ShowHrvReport(true);

@@ -387,15 +387,16 @@ void COndrimaView::LoadBeatsAndTemplates(bool templatesFirst)
     }
 }
 
-void COndrimaView::OpenTestForReview(const QString& path)
+bool COndrimaView::OpenTestForReview(const QString& path)
 {
     if (GetScreenMode() != ScreenMode::Idle || path.isEmpty() || !m_pDocument)
-        return;
+        return false;
     // A test that does not open has told the user why; the idle screen stays.
     if (m_pDocument->OpenTestChecked(path.toStdString(), DocumentFileForm::TestDocumentFile)) {
         ShowReview();
-        return;
+        return true;
     }
     if (GetScreenMode() != ScreenMode::Idle || m_builtScreen != ScreenMode::Idle)
         ShowIdleScreen();
+    return false;
 }

@@ -70,11 +70,11 @@ void CPrintDriver::InstallDefaults()
         };
 }
 
-void CPrintDriver::SetPrinterOrientation(QPrinter& printer)
+void CPrintDriver::SetPrinterOrientation(QPrinter& printer, bool landscape)
 {
     printer.setFullPage(false);
     printer.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+        QPageLayout(QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                     QMarginsF(kMarginLeftRightMm, kMarginTopBottomMm, kMarginLeftRightMm, kMarginTopBottomMm),
                     QPageLayout::Millimeter));
 }

@@ -62,8 +62,8 @@ public:
     void PrintPreview();
 
     // The steps of a job, for the commands and the tests.
-    // A4, portrait, the fixed margins, on the application's printer.
-    static void SetPrinterOrientation(QPrinter& printer);
+    // A4 in portrait (or landscape), the fixed margins, on the application's printer.
+    static void SetPrinterOrientation(QPrinter& printer, bool landscape = false);
     // Printer set up, report selector, page plan, the HRV figures recomputed
     // when that report is ticked. False when no page is planned.
     bool OnPreparePrinting();

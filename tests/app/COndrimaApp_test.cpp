@@ -229,14 +229,12 @@ TEST_F(StartUpTest, TestOnTheCommandLineIsOpenedFromTheIdleScreen)
     EXPECT_NE(g_pIdleScreen, nullptr);
     theApp.ExitInstance();
 
-    // A damaged file is reported and the idle screen stays.
+    // A damaged file is reported and start-up ends: the program was started for it.
     ASSERT_TRUE(WriteFileAtomic(m_dir.file("Bad.hol"), {1, 2, 3}));
-    Start(true, {QString::fromStdString(m_dir.file("Bad.hol"))});
+    EXPECT_FALSE(theApp.InitInstance({QString::fromStdString(m_dir.file("Bad.hol"))}));
     EXPECT_EQ(m_messages.size(), 1u);
     m_messages.clear();
     EXPECT_TRUE(theApp.Document()->GetPathName().empty());
-    EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Idle);
-    EXPECT_EQ(theApp.View()->BuiltScreen(), ScreenMode::Idle);
 }
 
 TEST_F(StartUpTest, DroppedTestOpensOnlyOnTheIdleScreen)

@@ -4,9 +4,13 @@
 // objects and the test's files on disk. A picture of every screen goes to
 // screens/ in the build folder.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -44,6 +48,7 @@
 #include "platform/UserReporter.h"
 #include "platform/qt/CBitmapButton.h"
 #include "platform/qt/PaneHost.h"
+#include "printing/CPrintReportSelector.h"
 #include "support/ScratchDir.h"
 #include "support/SharedData.h"
 
@@ -539,6 +544,40 @@ TEST_F(ScreenLifecycle, PrintFromTheMenuAsksForTheReports)
     EXPECT_EQ(asked, QStringList({"CPrintReportSelector", "CPrintReportSelector"}));
     EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
     EXPECT_TRUE(g_pDisplayManager->GetPane(1)->isVisible());
+}
+
+// Both jobs print on the application's one printer, A4 portrait, so that a
+// choice made for the first (here the file it prints to) holds for the next.
+TEST_F(ScreenLifecycle, PrintJobsShareTheApplicationsPrinter)
+{
+    m_view->OnCommand(kIdReviewTest);
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
+    std::vector<QPrinter*> printers;
+    std::vector<QString> files;
+    QTimer answer;
+    answer.setInterval(0);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* selector = qobject_cast<CPrintReportSelector*>(modal)) {
+            selector->ReportBox(0)->setChecked(true);
+            selector->OkButton()->click();
+        } else if (auto* dialog = qobject_cast<QPrintDialog*>(modal)) {
+            printers.push_back(dialog->printer());
+            files.push_back(dialog->printer()->outputFileName());
+            EXPECT_EQ(dialog->printer()->pageLayout().pageSize().id(), QPageSize::A4);
+            EXPECT_EQ(dialog->printer()->pageLayout().orientation(), QPageLayout::Portrait);
+            dialog->printer()->setOutputFileName(QStringLiteral("/tmp/first-job.pdf"));
+            dialog->reject();
+        }
+    });
+    answer.start();
+    m_view->OnCommand(kIdFilePrint);
+    m_view->OnCommand(kIdFilePrint);
+    answer.stop();
+    ASSERT_EQ(printers.size(), 2u);
+    EXPECT_EQ(printers[0], printers[1]);
+    EXPECT_EQ(printers[0], &theApp.Printer());
+    EXPECT_EQ(files[1], QStringLiteral("/tmp/first-job.pdf"));
 }
 
 } // namespace
