@@ -12,9 +12,9 @@
 #include <system_error>
 
 #include "display/ScreenLayout.h"
-#include "support/BuiltInScreenLayout.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
+#include "support/BuiltInScreenLayout.h"
 
 namespace bench {
 
