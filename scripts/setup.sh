@@ -11,7 +11,7 @@ packages=(
   poppler-utils tzdata clang-format
   desktop-file-utils shared-mime-info
   clang libclang-rt-dev
-  xvfb openbox xdotool
+  xvfb openbox xdotool x11-utils
 )
 
 missing=()

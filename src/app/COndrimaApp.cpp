@@ -20,6 +20,7 @@
 #include "patients/CInstallationDialog.h"
 #include "patients/COpenFileDialog.h"
 #include "platform/FileUtil.h"
+#include "platform/qt/DialogPlacement.h"
 #include "printing/CPrintDriver.h"
 
 COndrimaApp theApp;
@@ -48,6 +49,7 @@ bool COndrimaApp::InitInstance(const QStringList& arguments)
     // frame and one view make the program; a .hol given on the command line
     // is opened once the idle screen is up.
     SetReporter(&g_messageBoxReporter);
+    PlaceDialogsOnScreen();
     m_pDocument = std::make_unique<COndrimaDoc>();
     m_pMainFrame = std::make_unique<CMainFrame>();
     g_pMainWnd = m_pMainFrame.get();

@@ -66,7 +66,9 @@ COndrimaView::COndrimaView(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAutoFillBackground(false);
-    m_pConfigureSheet = std::make_unique<CConfigurationPanel>(QString(), nullptr);
+    // The sheet is a window of the main window (over it, its messages over the
+    // sheet); the view owns it and deletes it before its own children go.
+    m_pConfigureSheet = std::make_unique<CConfigurationPanel>(QString(), this);
 }
 
 COndrimaView::~COndrimaView()

@@ -1,13 +1,14 @@
 #include "host/CUserMessageBox.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDialogButtonBox>
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QMainWindow>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextLayout>
 #include <QWindow>
 
 #include <algorithm>
@@ -15,22 +16,14 @@
 
 #include "host/Globals.h"
 #include "platform/UserReporter.h"
+#include "platform/qt/DialogPlacement.h"
 
 namespace {
 
-// The main window's client area in global coordinates; the screen when there is no main window yet.
-QRect MainClientRect()
-{
-    if (QWidget* main = g_pMainWnd) {
-        QWidget* client = main;
-        if (auto* frame = qobject_cast<QMainWindow*>(main); frame && frame->centralWidget())
-            client = frame->centralWidget();
-        return QRect(client->mapToGlobal(QPoint(0, 0)), client->size());
-    }
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        return screen->availableGeometry();
-    return QRect(0, 0, 800, 600);
-}
+// The box's margins around the text and the buttons.
+constexpr int kTextTop = 10;
+constexpr int kTextRight = 25;
+constexpr int kMargin = 12;
 
 bool KnownButtonSet(int set)
 {
@@ -51,25 +44,46 @@ QStyle::StandardPixmap PixmapOfIcon(int iconId)
     }
 }
 
+// The window a message raised now belongs to: the dialog in front, else the
+// active window, else the main window. A please-wait box goes before the
+// work it waits for, so what is raised meanwhile belongs to the box's owner.
+QWidget* RaisingWindow()
+{
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w)
+        w = QApplication::activeWindow();
+    for (auto* box = qobject_cast<CUserMessageBox*>(w); box && !box->isModal();
+         box = qobject_cast<CUserMessageBox*>(w))
+        w = box->parentWidget() ? box->parentWidget()->window() : nullptr;
+    return w ? w : g_pMainWnd;
+}
+
+// Text no wider than two thirds of the screen, less the box's margins.
+int MaxTextWidth(const QWidget* box, int textLeft)
+{
+    const QScreen* screen = box->parentWidget() ? box->parentWidget()->screen() : box->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 800;
+    return std::max(100, screenWidth * 2 / 3 - textLeft - kTextRight);
+}
+
 } // namespace
 
 CUserMessageBox::CUserMessageBox(QWidget* parent)
-    : QDialog(parent ? parent : g_pMainWnd, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent ? parent : RaisingWindow(), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setWindowTitle(QStringLiteral("Message"));
-    resize(kTemplateWidth, kTemplateHeight);
-    const QFont buttonFont(QStringLiteral("Courier New"), 10);
-    auto makeButton = [&](int id, const char* caption, int x, int y) {
+    auto makeButton = [&](int id, const char* caption) {
         auto* b = new QPushButton(QString::fromLatin1(caption), this);
         b->setObjectName(QStringLiteral("button%1").arg(id));
-        b->setFont(buttonFont);
-        b->setGeometry(x, y, kButtonWidth, kButtonHeight);
+        b->hide();
         return b;
     };
-    m_pOk = makeButton(kIdOk, "OK", 68, 52);
-    m_pYes = makeButton(kIdYes, "Yes", 8, 52);
-    m_pRetry = makeButton(kIdRetry, "Retry", 154, 10);
-    m_pCancel = makeButton(kIdCancel, "No", 132, 52);
+    m_pOk = makeButton(kIdOk, "OK");
+    m_pYes = makeButton(kIdYes, "Yes");
+    m_pRetry = makeButton(kIdRetry, "Retry");
+    m_pCancel = makeButton(kIdCancel, "No");
     m_pOk->setDefault(true);
     connect(m_pOk, &QPushButton::clicked, this, &CUserMessageBox::OnOK);
     connect(m_pCancel, &QPushButton::clicked, this, &CUserMessageBox::OnCancel);
@@ -78,30 +92,30 @@ CUserMessageBox::CUserMessageBox(QWidget* parent)
 }
 
 void CUserMessageBox::SetParameters(const QString& text, const QString& title, const QString& fontFace,
-                                    int fontSize, const QColor& backColour, float xFraction, float yFraction,
-                                    int buttonSet, const QColor& textColour, int iconId)
+                                    int fontSize, const QColor& backColour, float, float, int buttonSet,
+                                    const QColor& textColour, int iconId)
 {
     m_strText = text;
     m_strTitle = title;
-    m_fXFraction = xFraction;
-    m_fYFraction = yFraction;
     m_clrBack = backColour;
     // An unknown set would leave a modal box that nothing can close: give it an OK.
     m_nButtonSet = KnownButtonSet(buttonSet) ? buttonSet : kButtonsOk;
     m_clrText = textColour;
     m_nIconId = iconId;
-
-    m_Font = QFont(fontFace);
-    m_Font.setStyleHint(QFont::SansSerif);
-    m_Font.setWeight(QFont::Normal);
-    m_Font.setPixelSize(FontPixelHeight(MainClientRect().height(), fontSize));
+    m_Font = TextFontOf(fontFace, fontSize, QApplication::font(this));
 }
 
-int CUserMessageBox::FontPixelHeight(int mainClientHeight, int fontSize)
+QFont CUserMessageBox::TextFontOf(const QString& fontFace, int fontSize, const QFont& dialogFont)
 {
-    const int t = static_cast<int>(std::trunc(static_cast<double>(mainClientHeight) * fontSize / 534.0));
-    // A zero height would mean "the default size" to the font system; the smallest step is 4.
-    return std::max(4, 4 * t);
+    QFont font(fontFace);
+    font.setStyleHint(QFont::SansSerif);
+    font.setWeight(QFont::Normal);
+    const double scale = fontSize > 3 ? 4.0 / 3.0 : 1.0;
+    if (dialogFont.pointSizeF() > 0)
+        font.setPointSizeF(dialogFont.pointSizeF() * scale);
+    else
+        font.setPixelSize(static_cast<int>(std::lround(dialogFont.pixelSize() * scale)));
+    return font;
 }
 
 QStringList CUserMessageBox::SplitLines(const QString& text)
@@ -112,48 +126,26 @@ QStringList CUserMessageBox::SplitLines(const QString& text)
     return lines;
 }
 
-CUserMessageBox::TextShape CUserMessageBox::ShapeOf(const QStringList& lines)
+QStringList CUserMessageBox::WrapLines(const QString& text, const QFont& font, int maxWidth)
 {
-    TextShape shape;
-    shape.lineCount = static_cast<int>(lines.size());
-    for (int i = 0; i < lines.size(); ++i) {
-        if (lines[i].size() > shape.longestLength) {
-            shape.longestLength = static_cast<int>(lines[i].size());
-            shape.longestLine = i;
+    QStringList wrapped;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    for (const QString& line : SplitLines(text)) {
+        if (line.isEmpty()) {
+            wrapped.push_back(line);
+            continue;
         }
+        QTextLayout layout(line, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine piece = layout.createLine(); piece.isValid(); piece = layout.createLine()) {
+            piece.setLineWidth(maxWidth);
+            wrapped.push_back(line.mid(piece.textStart(), piece.textLength()));
+        }
+        layout.endLayout();
     }
-    return shape;
-}
-
-CUserMessageBox::Layout CUserMessageBox::ComputeLayout(int textCx, int lineCy, const TextShape& shape,
-                                                       int mainW, int mainH, float xFraction, float yFraction,
-                                                       int buttonSet)
-{
-    Layout l;
-    const int tw = textCx + 50;
-    const int th = (shape.lineCount + 1) * lineCy;
-    l.w = kTemplateWidth;
-    l.h = kTemplateHeight;
-    // Single precision, as the fractions are kept.
-    l.x = static_cast<int>(static_cast<float>(mainW) * xFraction);
-    l.y = static_cast<int>(static_cast<float>(mainH) * yFraction);
-    if (tw >= l.w)
-        l.w = tw + 10 + 2 * (tw / std::max(1, shape.longestLength));
-    l.h += buttonSet == kButtonsNone ? th - 20 : th;
-    if (l.x + l.w > mainW)
-        l.x = mainW - l.w;
-    if (l.y + l.h > mainH)
-        l.y = mainH - l.h;
-    // A box larger than the main window starts at its left or top edge rather than off screen.
-    l.x = std::max(0, l.x);
-    l.y = std::max(0, l.y);
-
-    const double half = l.w / 2.0;
-    l.buttonRow = l.h - kButtonHeight - 35;
-    l.leftColumn = static_cast<int>(std::trunc(half - 1.7 * kButtonWidth));
-    l.centreColumn = static_cast<int>(std::trunc(half - 0.5 * kButtonWidth));
-    l.rightColumn = static_cast<int>(std::trunc(half + 0.7 * kButtonWidth));
-    return l;
+    return wrapped;
 }
 
 QPushButton* CUserMessageBox::Button(int id) const
@@ -177,62 +169,79 @@ void CUserMessageBox::OnInitDialog()
     if (m_bInitialised)
         return;
     m_bInitialised = true;
+    setWindowTitle(m_strTitle);
 
-    const QStringList lines = SplitLines(m_strText);
-    const TextShape shape = ShapeOf(lines);
+    const int textLeft = TextLeft(m_nIconId);
+    m_lines = WrapLines(m_strText, m_Font, MaxTextWidth(this, textLeft));
     const QFontMetrics metrics(m_Font);
     m_nLineHeight = metrics.height();
-    const int cx = metrics.horizontalAdvance(lines[shape.longestLine]);
+    int textWidth = 0;
+    for (const QString& line : m_lines)
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
+    // The text, and a line's height below it, as the box always left.
+    const int textBottom = kTextTop + (static_cast<int>(m_lines.size()) + 1) * m_nLineHeight;
+    const int iconBottom = m_nIconId != 0 ? 50 + kMargin / 2 : 0;
 
-    const QRect main = MainClientRect();
-    const Layout layout = ComputeLayout(cx, m_nLineHeight, shape, main.width(), main.height(), m_fXFraction,
-                                        m_fYFraction, m_nButtonSet);
-    setFixedSize(layout.w, std::max(1, layout.h - kFrameHeight));
-    move(main.topLeft() + QPoint(layout.x, layout.y));
-    PlaceButtons(layout);
-    setWindowTitle(m_strTitle);
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->setContentsMargins(kMargin, 0, kMargin, kMargin);
+    layout->addSpacerItem(
+        new QSpacerItem(std::max(kTemplateWidth, textLeft + textWidth + kTextRight) - 2 * kMargin,
+                        std::max(textBottom, iconBottom), QSizePolicy::Fixed, QSizePolicy::Fixed));
+    if (QWidget* row = MakeButtonRow())
+        layout->addWidget(row);
+    layout->activate();
+    PlaceOnScreen(this);
 }
 
-void CUserMessageBox::PlaceButtons(const Layout& layout)
+QWidget* CUserMessageBox::MakeButtonRow()
 {
+    using Role = QDialogButtonBox::ButtonRole;
     struct Use {
         QPushButton* button;
-        int column;
         const char* caption;
+        Role role;
     };
-    const int l = layout.leftColumn, c = layout.centreColumn, r = layout.rightColumn;
     std::vector<Use> uses;
     switch (m_nButtonSet) {
     case kButtonsYesNo:
-        uses = {{m_pYes, l, "Yes"}, {m_pCancel, r, "No"}};
+        uses = {{m_pYes, "Yes", Role::YesRole}, {m_pCancel, "No", Role::NoRole}};
         break;
     case kButtonsOk:
-        uses = {{m_pOk, c, "OK"}};
+        uses = {{m_pOk, "OK", Role::AcceptRole}};
         break;
     case kButtonsRetryCancel:
-        uses = {{m_pRetry, l, "Retry"}, {m_pCancel, r, "Cancel"}};
+        uses = {{m_pRetry, "Retry", Role::AcceptRole}, {m_pCancel, "Cancel", Role::RejectRole}};
         break;
     case kButtonsRetryOkCancel:
-        uses = {{m_pRetry, l, "Retry"}, {m_pOk, c, "OK"}, {m_pCancel, r, "Cancel"}};
+        uses = {{m_pRetry, "Retry", Role::AcceptRole},
+                {m_pOk, "OK", Role::AcceptRole},
+                {m_pCancel, "Cancel", Role::RejectRole}};
         break;
     case kButtonsOkCancel:
-        uses = {{m_pOk, l, "OK"}, {m_pCancel, r, "Cancel"}};
+        uses = {{m_pOk, "OK", Role::AcceptRole}, {m_pCancel, "Cancel", Role::RejectRole}};
         break;
     case kButtonsNoYesCancel:
-        uses = {{m_pRetry, l, "No"}, {m_pOk, c, "Yes"}, {m_pCancel, r, "Cancel"}};
+        uses = {{m_pRetry, "No", Role::NoRole},
+                {m_pOk, "Yes", Role::YesRole},
+                {m_pCancel, "Cancel", Role::RejectRole}};
         break;
     default:
         break;
     }
-    for (QPushButton* b : {m_pOk, m_pYes, m_pRetry, m_pCancel})
-        b->hide();
     // Button 2 is the Escape route; where it is not offered it is also switched off.
     m_pCancel->setEnabled(m_nButtonSet != kButtonsNone && m_nButtonSet != kButtonsOk);
+    if (uses.empty())
+        return nullptr;
+    // The box lays the buttons out in the order of the platform's dialogs.
+    auto* row = new QDialogButtonBox(this);
+    row->setCenterButtons(true);
     for (const Use& u : uses) {
-        u.button->move(u.column, layout.buttonRow);
         u.button->setText(QString::fromLatin1(u.caption));
+        row->addButton(u.button, u.role);
         u.button->show();
     }
+    return row;
 }
 
 int CUserMessageBox::DoModal()
@@ -272,8 +281,8 @@ void CUserMessageBox::paintEvent(QPaintEvent*)
     painter.setPen(m_clrText);
     painter.setBackgroundMode(Qt::TransparentMode);
     const QFontMetrics metrics(m_Font);
-    int y = 10;
-    for (const QString& line : SplitLines(m_strText)) {
+    int y = kTextTop;
+    for (const QString& line : m_lines) {
         painter.drawText(x, y + metrics.ascent(), line);
         y += m_nLineHeight;
     }

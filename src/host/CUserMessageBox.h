@@ -9,9 +9,12 @@
 class QPushButton;
 
 // The application's own message box: the caller chooses font face and size,
-// colours, the position as fractions of the main window's client area, one of
-// seven button sets (platform/UserReporter.h) and a system icon. Modal through
-// DoModal, or modeless (please-wait) through Create.
+// colours, one of seven button sets (platform/UserReporter.h) and a system
+// icon. It belongs to the window that raised it (the parent given, else the
+// active dialog, else the main window) and opens centred over it, wholly on
+// the screen, as every dialog does (platform/qt/DialogPlacement.h); the
+// callers' position fractions are not used for that. Modal through DoModal,
+// or modeless (please-wait) through Create.
 class CUserMessageBox : public QDialog {
     Q_OBJECT
 public:
@@ -27,27 +30,8 @@ public:
     static constexpr int kIdYes = 1008;
     static constexpr int kIdRetry = 1009;
 
-    // The dialog template, in pixels (8 x 16 base units of its Courier New 10 font).
+    // The smallest width of the box, as its dialog template was (129 units of 2 px).
     static constexpr int kTemplateWidth = 258;
-    static constexpr int kTemplateHeight = 86;
-    static constexpr int kButtonWidth = 58;
-    static constexpr int kButtonHeight = 24;
-    // The height of caption and frame that the window size includes.
-    static constexpr int kFrameHeight = 29;
-
-    // Where OnInitDialog puts the box: x, y (main client coordinates) and the
-    // window's size w x h, caption included; the buttons' row and columns in
-    // the box's client coordinates.
-    struct Layout {
-        int x = 0, y = 0, w = 0, h = 0;
-        int buttonRow = 0;
-        int leftColumn = 0, centreColumn = 0, rightColumn = 0;
-    };
-    struct TextShape {
-        int lineCount = 1;
-        int longestLine = 0;   // index into the lines
-        int longestLength = 0; // characters
-    };
 
     explicit CUserMessageBox(QWidget* parent = nullptr);
 
@@ -59,16 +43,20 @@ public:
     // Shows the box modeless; it has painted itself when this returns.
     void Create();
 
-    // Pure parts of the algorithm, for the box and its tests.
+    // The text's lines: split at line feeds (a final one adds no line), and
+    // each cut where it would be wider than `maxWidth` in `font`: between
+    // words, or anywhere in a word (a file's path) longer than the width.
     static QStringList SplitLines(const QString& text);
-    static TextShape ShapeOf(const QStringList& lines);
-    static int FontPixelHeight(int mainClientHeight, int fontSize);
-    static Layout ComputeLayout(int textCx, int lineCy, const TextShape& shape, int mainW, int mainH,
-                                float xFraction, float yFraction, int buttonSet);
+    static QStringList WrapLines(const QString& text, const QFont& font, int maxWidth);
+    // The text's font: the dialog font at its normal size for font size 3,
+    // a third larger for size 4, in the caller's face.
+    static QFont TextFontOf(const QString& fontFace, int fontSize, const QFont& dialogFont);
     static int TextLeft(int iconId) { return iconId == 0 ? 25 : 50; }
 
     QPushButton* Button(int id) const;
     const QString& Text() const { return m_strText; }
+    // The lines as the box shows them.
+    const QStringList& Lines() const { return m_lines; }
     int LineHeight() const { return m_nLineHeight; }
     int PaintCount() const { return m_nPaintCount; }
     const QFont& TextFont() const { return m_Font; }
@@ -86,12 +74,12 @@ public slots:
 
 private:
     void OnInitDialog();
-    void PlaceButtons(const Layout& layout);
+    // The buttons of the set in a button box, in the platform's order.
+    QWidget* MakeButtonRow();
 
     QString m_strText;
     QString m_strTitle;
-    float m_fXFraction = 0.25f;
-    float m_fYFraction = 0.4f;
+    QStringList m_lines;
     QColor m_clrBack{212, 208, 200};
     QFont m_Font;
     int m_nButtonSet = 2;

@@ -427,7 +427,7 @@ void CReviewControlPanel::OnBnClickedViewArrhythmia()
 
 void CReviewControlPanel::RunArrhythmiaViewer()
 {
-    CArrhythmiaViewer viewer;
+    CArrhythmiaViewer viewer(window());
     viewer.SetDocument(GetDocument());
     viewer.exec();
 }

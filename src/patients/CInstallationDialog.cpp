@@ -135,7 +135,6 @@ void CInstallationDialog::OnInitDialog()
     font.setPixelSize(FontPixelHeight(MainClientHeight()));
     setFont(font);
     layout()->activate();
-    move(150, 100);
     m_nDoNotShow = 0;
     DoDataExchange(true);
     m_file->ReportIfDamaged();

@@ -143,11 +143,12 @@ bool COpenFileDialog::OnInitDialog()
     return true;
 }
 
-void COpenFileDialog::showEvent(QShowEvent* event)
+void COpenFileDialog::setVisible(bool visible)
 {
-    if (!m_bInitialised)
+    // The list is filled before the window is sized and placed on the screen.
+    if (visible && !m_bInitialised)
         OnInitDialog();
-    QDialog::showEvent(event);
+    QDialog::setVisible(visible);
 }
 
 std::string COpenFileDialog::CellText(const PatientRecord& r, int column)

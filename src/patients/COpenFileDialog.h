@@ -7,7 +7,6 @@
 
 #include "patients/PatientRegistry.h"
 
-class QShowEvent;
 class QTreeWidget;
 
 // The "Select Patient" dialog and the keeper of the patient registry. Code
@@ -57,7 +56,8 @@ public:
     PatientRegistry& Registry() { return m_registry; }
 
     // ---- The dialog --------------------------------------------------------------
-    // Loads the registry and fills the list; the first showing does it.
+    // Loads the registry and fills the list; the first showing does it, before
+    // the window is sized and placed.
     bool OnInitDialog();
     // OK and a double click: exactly one row must be selected.
     void OnOK();
@@ -73,8 +73,7 @@ public:
     std::vector<int> SelectedRows() const;
     QTreeWidget* List() const { return m_pList; }
 
-protected:
-    void showEvent(QShowEvent* event) override;
+    void setVisible(bool visible) override;
 
 private:
     void BuildControls();

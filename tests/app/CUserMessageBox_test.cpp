@@ -1,11 +1,14 @@
+#include <QDialogButtonBox>
 #include <QImage>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <vector>
@@ -126,58 +129,170 @@ TEST_F(MessageBoxTest, ModelessBoxHasPaintedWhenCreateReturns)
     EXPECT_TRUE(box->isVisible());
 }
 
-TEST(MessageBoxLayout, TextShape)
+TEST(MessageBoxText, LinesAtLineFeedsAndWrappedToTheWidth)
 {
+    const QFont font = CUserMessageBox::TextFontOf(QStringLiteral("Verdana"), 3, QApplication::font());
     struct Case {
         const char* text;
         int lines;
-        int longest;
-    } cases[] = {{"a\n\nb", 3, 0}, {"a\n", 1, 0}, {"ab\ncd\nxyz", 3, 2}, {"", 1, 0}, {"\n", 1, 0}};
+    } cases[] = {{"a\n\nb", 3}, {"a\n", 1}, {"ab\ncd\nxyz", 3}, {"", 1}, {"\n", 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CUserMessageBox::WrapLines(QString::fromLatin1(c.text), font, 400).size(), c.lines)
+            << c.text;
+
+    // A damaged file's path has no blank to break at; words break between them.
+    QString path = QStringLiteral("/tmp/holter-tests");
+    for (int i = 0; i < 12; ++i)
+        path += QStringLiteral("/WorkingDay.Folder-%1").arg(i);
+    const QString sentence =
+        QStringLiteral("The file could not be read and was kept as it was for you to look at.");
+    const QFontMetrics metrics(font);
+    for (const QString& text : {path + QStringLiteral("/Hospital.dat is damaged."), sentence}) {
+        const QStringList lines = CUserMessageBox::WrapLines(text, font, 200);
+        EXPECT_GT(lines.size(), 1) << text.toStdString();
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line.trimmed()), 200) << line.toStdString();
+        EXPECT_EQ(lines.join(QString()), text);
+    }
+    // Between words where they fit.
+    const QStringList words = sentence.split(QLatin1Char(' '));
+    for (const QString& line : CUserMessageBox::WrapLines(sentence, font, 200))
+        for (const QString& word : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            EXPECT_TRUE(words.contains(word)) << "a word cut: " << line.toStdString();
+}
+
+TEST(MessageBoxText, TheDialogFontAtItsNormalSizeWhateverTheWindow)
+{
+    const QFont dialog = QApplication::font();
+    const QFont size3 = CUserMessageBox::TextFontOf(QStringLiteral("Verdana"), 3, dialog);
+    const QFont size4 = CUserMessageBox::TextFontOf(QStringLiteral("Verdana"), 4, dialog);
+    EXPECT_EQ(size3.pointSizeF(), dialog.pointSizeF());
+    EXPECT_GT(size4.pointSizeF(), size3.pointSizeF());
+    EXPECT_EQ(size3.family(), QStringLiteral("Verdana"));
+    EXPECT_EQ(CUserMessageBox::TextLeft(0), 25);
+    EXPECT_EQ(CUserMessageBox::TextLeft(CUserMessageBox::kIconHand), 50);
+}
+
+TEST_F(MessageBoxTest, TheSameTextSizeOnASmallAndALargeMainWindow)
+{
+    std::vector<int> heights;
+    for (const QSize size : {QSize(800, 430), QSize(1280, 980)}) {
+        m_main->resize(size);
+        CUserMessageBox box;
+        Standard(box, kButtonsOk);
+        heights.push_back(QFontMetrics(box.TextFont()).height());
+    }
+    EXPECT_EQ(heights[0], heights[1]);
+    EXPECT_GE(heights[0], QFontMetrics(QApplication::font()).height());
+}
+
+// Set 6 and the others show their buttons as the platform's own dialogs do,
+// in the dialog font.
+TEST_F(MessageBoxTest, ButtonsInThePlatformsOrderAndTheDialogFont)
+{
+    using B = QDialogButtonBox;
+    struct Case {
+        int set;
+        B::StandardButtons standard;
+    } cases[] = {{kButtonsYesNo, B::Yes | B::No},
+                 {kButtonsOkCancel, B::Ok | B::Cancel},
+                 {kButtonsNoYesCancel, B::Yes | B::No | B::Cancel}};
+    const auto captionsLeftToRight = [](const QList<QAbstractButton*>& buttons) {
+        std::vector<std::pair<int, QString>> at;
+        for (QAbstractButton* b : buttons)
+            if (b->isVisible())
+                at.emplace_back(b->mapToGlobal(QPoint(0, 0)).x(), b->text().remove(QLatin1Char('&')));
+        std::sort(at.begin(), at.end());
+        QStringList captions;
+        for (const auto& [x, caption] : at)
+            captions.push_back(caption);
+        return captions;
+    };
     for (const Case& c : cases) {
-        const auto shape = CUserMessageBox::ShapeOf(CUserMessageBox::SplitLines(QString::fromLatin1(c.text)));
-        EXPECT_EQ(shape.lineCount, c.lines) << c.text;
-        EXPECT_EQ(shape.longestLine, c.longest) << c.text;
+        SCOPED_TRACE(testing::Message() << "set " << c.set);
+        QDialog reference;
+        auto* row = new B(c.standard, &reference);
+        (new QVBoxLayout(&reference))->addWidget(row);
+        reference.show();
+        const QStringList expected = captionsLeftToRight(row->buttons());
+
+        CUserMessageBox box;
+        Standard(box, c.set);
+        QStringList shown;
+        RunModal(box, [&](CUserMessageBox& b) {
+            QList<QAbstractButton*> buttons;
+            for (int id : {1, 2, 1008, 1009}) {
+                buttons.push_back(b.Button(id));
+                if (b.Button(id)->isVisible()) {
+                    EXPECT_EQ(b.Button(id)->font().family(), QApplication::font(b.Button(id)).family());
+                }
+            }
+            shown = captionsLeftToRight(buttons);
+            b.done(0);
+        });
+        EXPECT_EQ(shown, expected);
     }
 }
 
-TEST(MessageBoxLayout, SizeAndPosition)
+// Wholly on the screen and centred over the window it belongs to, whatever
+// the size of the text.
+TEST_F(MessageBoxTest, OpensCentredOverItsParentWhollyOnTheScreen)
 {
-    using Box = CUserMessageBox;
-    const Box::TextShape one{1, 0, 10};
-    // A narrow text keeps the template width; the height grows by (n+1) lines.
-    Box::Layout l = Box::ComputeLayout(100, 15, one, 1000, 700, 0.25f, 0.4f, kButtonsOk);
-    EXPECT_EQ(l.w, Box::kTemplateWidth);
-    EXPECT_EQ(l.h, Box::kTemplateHeight + 30);
-    EXPECT_EQ(l.x, 250);
-    EXPECT_EQ(l.y, 280);
-    EXPECT_EQ(l.buttonRow, l.h - Box::kButtonHeight - 35);
-    // Button set 0 is 20 pixels lower.
-    EXPECT_EQ(Box::ComputeLayout(100, 15, one, 1000, 700, 0.25f, 0.4f, kButtonsNone).h, l.h - 20);
-    // A wide text grows to tw + 10 + 2 (tw / L).
-    const Box::TextShape wide{2, 1, 40};
-    l = Box::ComputeLayout(700, 15, wide, 1000, 700, 0.35f, 0.4f, kButtonsOk);
-    EXPECT_EQ(l.w, 750 + 10 + 2 * (750 / 40));
-    // ... and at 0.35 it ends flush with the right edge.
-    EXPECT_EQ(l.x + l.w, 1000);
-    EXPECT_EQ(l.leftColumn, static_cast<int>(l.w / 2.0 - 1.7 * Box::kButtonWidth));
-    EXPECT_EQ(l.rightColumn, static_cast<int>(l.w / 2.0 + 0.7 * Box::kButtonWidth));
-    // The fractions are floats and the place is taken in single precision:
-    // 1280 x 0.35f is 448 there, where a double product falls just short.
-    EXPECT_EQ(Box::ComputeLayout(100, 15, one, 1280, 1000, 0.35f, 0.4f, kButtonsOk).x, 448);
-    // A box larger than the main window starts at its edges, never off them.
-    l = Box::ComputeLayout(2000, 40, Box::TextShape{30, 0, 0}, 800, 600, 0.25f, 0.4f, kButtonsOk);
-    EXPECT_EQ(l.x, 0);
-    EXPECT_EQ(l.y, 0);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QDialog dialog(m_main.get());
+    dialog.setGeometry(screen.right() - 250, screen.top() + 40, 240, 200);
+    dialog.show();
+    QString longPath = QStringLiteral("Hospital.dat could not be read: ");
+    for (int i = 0; i < 20; ++i)
+        longPath += QStringLiteral("/folder-of-the-tests-%1").arg(i);
+    struct Case {
+        QWidget* parent;
+        QString text;
+    } cases[] = {{m_main.get(), QStringLiteral("Proceed?")},
+                 {&dialog, QStringLiteral("Please enter hospital address.")},
+                 {m_main.get(), longPath}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        CUserMessageBox box(c.parent);
+        Standard(box, kButtonsOk, c.text);
+        QRect placed;
+        RunModal(box, [&](CUserMessageBox& b) {
+            placed = b.frameGeometry();
+            b.done(0);
+        });
+        EXPECT_TRUE(screen.contains(placed))
+            << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+        const QRect over = c.parent->frameGeometry();
+        // Centred where the screen leaves room.
+        if (over.left() + (over.width() - placed.width()) / 2 + placed.width() <= screen.right() + 1) {
+            EXPECT_NEAR(placed.center().x(), over.center().x(), 8);
+        }
+        EXPECT_NEAR(placed.center().y(), over.center().y(), 24);
+    }
 }
 
-TEST(MessageBoxLayout, FontHeightInStepsOfFour)
+TEST_F(MessageBoxTest, AMessageBelongsToTheDialogThatRaisedIt)
 {
-    EXPECT_EQ(CUserMessageBox::FontPixelHeight(700, 3), 12);
-    EXPECT_EQ(CUserMessageBox::FontPixelHeight(711, 3), 12);
-    EXPECT_EQ(CUserMessageBox::FontPixelHeight(712, 3), 16);
-    EXPECT_EQ(CUserMessageBox::FontPixelHeight(1024, 4), 28);
-    EXPECT_EQ(CUserMessageBox::TextLeft(0), 25);
-    EXPECT_EQ(CUserMessageBox::TextLeft(CUserMessageBox::kIconHand), 50);
+    QDialog sheet(m_main.get());
+    QWidget* owner = nullptr;
+    QWidget* ownerDuringWait = nullptr;
+    QTimer::singleShot(0, &sheet, [&] {
+        CUserMessageBox box;
+        owner = box.parentWidget();
+        CUserMessageBox wait;
+        wait.SetParameters(QStringLiteral("Please wait...."), QString(), QStringLiteral("Verdana"), 3, kBack,
+                           0.3f, 0.5f, kButtonsNone, Qt::black, 0);
+        wait.Create();
+        QApplication::setActiveWindow(&wait);
+        CUserMessageBox during;
+        ownerDuringWait = during.parentWidget();
+        sheet.done(0);
+    });
+    sheet.exec();
+    EXPECT_EQ(owner, &sheet);
+    EXPECT_EQ(ownerDuringWait, &sheet);
+    CUserMessageBox fromTheMainWindow;
+    EXPECT_EQ(fromTheMainWindow.parentWidget(), m_main.get());
 }
 
 TEST_F(MessageBoxTest, ReporterShowsTheStandardBox)
@@ -189,7 +304,7 @@ TEST_F(MessageBoxTest, ReporterShowsTheStandardBox)
         auto* box = qobject_cast<CUserMessageBox*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         title = box->windowTitle();
-        EXPECT_EQ(box->TextFont().pixelSize(), CUserMessageBox::FontPixelHeight(700, 3));
+        EXPECT_EQ(box->TextFont().pointSizeF(), QApplication::font().pointSizeF());
         QTest::mouseClick(box->Button(1008), Qt::LeftButton);
     });
     // Windows-1252 in, shown as Unicode.

@@ -114,7 +114,8 @@ inline COndrimaView::FileChooser RegistryTestChooser(const std::string& hol)
 }
 
 // A message box on show not seen before: its text noted, answered from
-// `answers` (OK when empty). False when there is none.
+// `answers` (OK when empty). False when there is none. Every box lies wholly
+// on the screen, over a window on show.
 inline bool AnswerMessageBox(QPointer<QWidget>& lastBox, std::vector<QString>& boxes,
                              std::vector<int>& answers)
 {
@@ -123,6 +124,10 @@ inline bool AnswerMessageBox(QPointer<QWidget>& lastBox, std::vector<QString>& b
         return false;
     lastBox = box;
     boxes.push_back(box->Text());
+    EXPECT_TRUE(box->screen()->availableGeometry().contains(box->frameGeometry()))
+        << box->Text().toStdString() << " leaves the screen";
+    EXPECT_TRUE(box->parentWidget() && box->parentWidget()->window()->isVisible())
+        << box->Text().toStdString() << " has no window under it";
     int answer = kResultOk;
     if (!answers.empty()) {
         answer = answers.front();

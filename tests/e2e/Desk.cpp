@@ -9,6 +9,9 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -149,6 +152,9 @@ void Desk::Look()
 
 void Desk::Answer(QWidget* w)
 {
+    auto* message = qobject_cast<CUserMessageBox*>(w);
+    CheckWindows("answering " + (message ? "\"" + message->Text().toStdString() + "\""
+                                         : std::string(w->metaObject()->className())));
     QPointer<QWidget> guard(w);
     for (const ModalHandler& handler : std::vector<ModalHandler>(m_handlers))
         if (!guard || handler(w))
@@ -181,11 +187,63 @@ void Desk::AnswerMenu(QMenu* menu)
     Key(QStringLiteral("Escape"));
 }
 
-QImage Desk::Shot(QWidget* window, const std::string& name)
+std::vector<WId> Desk::Stacking()
+{
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {"-root", "-notype", "_NET_CLIENT_LIST_STACKING"});
+    xprop.waitForFinished(5000);
+    // "_NET_CLIENT_LIST_STACKING: window id # 0x400007, 0x600003"
+    const QString out = QString::fromLatin1(xprop.readAllStandardOutput());
+    std::vector<WId> windows;
+    for (const QString& id : out.section(QLatin1Char('#'), 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        windows.push_back(static_cast<WId>(id.trimmed().toULongLong(nullptr, 16)));
+    return windows;
+}
+
+void Desk::CheckWindows(const std::string& step)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    std::vector<QWidget*> shown;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowHandle() && w->windowType() != Qt::ToolTip)
+            shown.push_back(w);
+    const std::vector<WId> stacking = Stacking();
+    const auto level = [&](const QWidget* w) {
+        const auto at = std::find(stacking.begin(), stacking.end(), w->winId());
+        return at == stacking.end() ? -1 : static_cast<int>(at - stacking.begin());
+    };
+    const auto name = [](const QWidget* w) {
+        return std::string(w->metaObject()->className()) + " \"" + w->windowTitle().toStdString() + "\"";
+    };
+    for (QWidget* w : shown) {
+        const QRect f = w->frameGeometry();
+        EXPECT_TRUE(screen.contains(f)) << step << ": " << name(w) << " at " << f.x() << "," << f.y() << " "
+                                        << f.width() << "x" << f.height() << " leaves the screen";
+        if (!qobject_cast<CUserMessageBox*>(w) && !qobject_cast<QMessageBox*>(w))
+            continue;
+        // The message's parent is right under it: no other window of the
+        // program stands between them.
+        QWidget* parent = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+        if (!parent || !parent->isVisible()) {
+            ADD_FAILURE() << step << ": the parent of " << name(w) << " is not on show";
+            continue;
+        }
+        const int box = level(w);
+        const int under = level(parent);
+        EXPECT_LT(under, box) << step << ": " << name(w) << " is under its parent " << name(parent);
+        for (QWidget* other : shown)
+            if (other != w && other != parent && !qobject_cast<QMenu*>(other) && level(other) > under &&
+                level(other) < box)
+                ADD_FAILURE() << step << ": " << name(other) << " covers " << name(parent)
+                              << ", the parent of " << name(w);
+    }
+}
+
+QImage Desk::Shot(const std::string& name)
 {
     Settle();
-    QWidget* top = window->window();
-    return Save(top->screen()->grabWindow(top->winId()).toImage(), name);
+    CheckWindows(name);
+    return Save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), name);
 }
 
 QImage Desk::Save(const QImage& picture, const std::string& name)

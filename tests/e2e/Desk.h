@@ -51,9 +51,14 @@ public:
     std::vector<QString> unexpected;
     std::vector<QString> menus;
 
-    // ---- Pictures ------------------------------------------------------------------
-    // The window's picture as the X server shows it, saved as NN-name.png.
-    QImage Shot(QWidget* window, const std::string& name);
+    // ---- The screen -----------------------------------------------------------------
+    // Every window of the program on the screen lies wholly inside it, and a
+    // message box's parent is on show right under the box; a failure names
+    // the step. Done for every picture and every modal window answered.
+    void CheckWindows(const std::string& step);
+    // The whole screen as the X server shows it (its root window), after the
+    // check of the windows on it, saved as NN-name.png.
+    QImage Shot(const std::string& name);
     // Any picture, numbered in the same row.
     QImage Save(const QImage& picture, const std::string& name);
     // The regions of the picture that hold more than one colour.
@@ -64,6 +69,8 @@ public:
 
 private:
     bool Run(const QStringList& arguments);
+    // The program's windows as the window manager stacks them, bottom first.
+    static std::vector<WId> Stacking();
     static QStringList MoveTo(QWidget* widget, QPoint local);
     void Look();
     void Answer(QWidget* modal);

@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -41,6 +42,7 @@
 #include "data/CPage.h"
 #include "data/CTemplate.h"
 #include "display/CDisplayManager.h"
+#include "host/CUserMessageBox.h"
 #include "host/Globals.h"
 #include "panels/CArrhythmiaViewer.h"
 #include "panels/CBeatSelectionPanel.h"
@@ -51,6 +53,8 @@
 #include "panels/CReviewControlPanel.h"
 #include "panels/CStripLabelEditor.h"
 #include "panels/CViewMediansPanel.h"
+#include "patients/CConfigurationPanel.h"
+#include "patients/CHospitalConfiguration.h"
 #include "patients/CInstallationDialog.h"
 #include "patients/COpenFileDialog.h"
 #include "patients/CPatientDetails.h"
@@ -102,12 +106,23 @@ protected:
         ::unsetenv(SerialRecorderPort::kDevicesVariable);
     }
 
+    // The day's pictures go to e2e/<screen size>/<day>.
     void Start(const std::string& day)
     {
-        m_desk = std::make_unique<Desk>(BuildDir() / "e2e" / day);
-        for (const auto& old : fs::directory_iterator(BuildDir() / "e2e" / day))
+        const QSize size = QGuiApplication::primaryScreen()->size();
+        const fs::path pictures =
+            BuildDir() / "e2e" / (std::to_string(size.width()) + "x" + std::to_string(size.height())) / day;
+        m_desk = std::make_unique<Desk>(pictures);
+        for (const auto& old : fs::directory_iterator(pictures))
             fs::remove(old.path());
     }
+    // Below 800 x 600 every start warns first.
+    static bool SmallScreen()
+    {
+        return COndrimaApp::IsScreenTooSmall(QGuiApplication::primaryScreen()->size());
+    }
+    static constexpr const char* kSmallScreenWarning =
+        " It is recommended to run this program in 800 X 600 and above resolutions.";
     void RunDay(bool demo);
 
     COndrimaView* View() const { return theApp.View(); }
@@ -119,11 +134,11 @@ protected:
     // inside their frames.
     void ExpectScreen(const std::string& name, int minimumDrawnPanes)
     {
-        const QImage shot = m_desk->Shot(Frame(), name);
+        const QImage shot = m_desk->Shot(name);
         EXPECT_GE(Desk::Colours(shot), 6) << name << ": the background alone";
         if (minimumDrawnPanes == 0 || !g_pDisplayManager)
             return;
-        const QPoint offset = View()->mapTo(Frame(), QPoint(0, 0));
+        const QPoint offset = View()->mapToGlobal(QPoint(0, 0));
         std::vector<QRect> panes;
         for (int i = 0; i < g_pDisplayManager->PaneCount(); ++i) {
             const CanvasRect r = g_pDisplayManager->GetPaneWindowRect(i);
@@ -137,6 +152,24 @@ protected:
     {
         const CanvasRect r = g_pDisplayManager->GetPaneWindowRect(pane);
         return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+    // The start's messages: the warning on a small screen, and no other.
+    void ExpectSmallScreenWarning()
+    {
+        EXPECT_EQ(m_desk->boxes,
+                  SmallScreen() ? std::vector<QString>{kSmallScreenWarning} : std::vector<QString>{});
+        m_desk->boxes.clear();
+    }
+    // A command of the menu bar itself, clicked.
+    void MenuCommand(const QString& title)
+    {
+        QMenuBar* bar = Frame()->menuBar();
+        for (QAction* action : bar->actions())
+            if (action->text() == title) {
+                m_desk->Click(bar, bar->actionGeometry(action).center());
+                return;
+            }
+        ADD_FAILURE() << "no command " << title.toStdString();
     }
     // A menu of the menu bar opened with the mouse and an item picked.
     void Menu(const QString& title, const QString& item)
@@ -158,6 +191,7 @@ protected:
     }
 
     void FirstStart();
+    void ConfigureTheHospital();
     void DownloadTest(bool demo);
     void PageTheDay();
     void Analyse();
@@ -188,16 +222,59 @@ void WorkingDay::FirstStart()
         QCheckBox* once = dialog->DoNotShowBox();
         m_desk->Click(once, QPoint(8, once->height() / 2));
         EXPECT_TRUE(once->isChecked());
-        m_desk->Shot(dialog, "FirstRunAdvice");
+        m_desk->Shot("FirstRunAdvice");
         m_desk->Click(dialog->OkButton());
         return true;
     });
     ASSERT_TRUE(theApp.InitInstance({}));
     m_desk->ClearHandlers();
+    ExpectSmallScreenWarning();
     EXPECT_TRUE(advice);
     EXPECT_TRUE(Frame()->isMaximized());
     ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::Idle); }));
     ExpectScreen("Idle", 0);
+}
+
+// The Configure sheet from the menu bar: OK with the hospital's name and no
+// address is refused by a message over the sheet; with the address it closes.
+void WorkingDay::ConfigureTheHospital()
+{
+    bool asked = false, configured = false;
+    m_desk->OnModal([&](QWidget* w) {
+        auto* box = qobject_cast<CUserMessageBox*>(w);
+        if (!box || box->Text() != "Please enter hospital address.")
+            return false;
+        asked = true;
+        m_desk->Shot("HospitalAddressAsked");
+        m_desk->Click(box->Button(CUserMessageBox::kIdOk));
+        return true;
+    });
+    m_desk->OnModal([&](QWidget* w) {
+        auto* sheet = qobject_cast<CConfigurationPanel*>(w);
+        if (!sheet)
+            return false;
+        CHospitalConfiguration& page = sheet->HospitalPage();
+        m_desk->Click(page.findChild<QLineEdit*>(QStringLiteral("1000")));
+        m_desk->Type(QStringLiteral("City Hospital"));
+        m_desk->Shot("Configure");
+        m_desk->Click(sheet->OkButton());
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(sheet->isVisible());
+        m_desk->Click(page.findChild<QPlainTextEdit*>(QStringLiteral("1007")));
+        m_desk->Type(QStringLiteral("1 Main Street"));
+        m_desk->Click(sheet->OkButton());
+        configured = !sheet->isVisible();
+        if (!configured)
+            sheet->reject();
+        return true;
+    });
+    MenuCommand(QStringLiteral("&Configure"));
+    ASSERT_TRUE(m_desk->WaitFor([&] { return !QApplication::activeModalWidget(); }, 20));
+    m_desk->ClearHandlers();
+    EXPECT_TRUE(configured);
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(m_desk->boxes.empty()) << m_desk->boxes.front().toStdString();
+    EXPECT_TRUE(fs::exists(m_work.path() / "Hospital.dat"));
 }
 
 void WorkingDay::DownloadTest(bool demo)
@@ -219,7 +296,7 @@ void WorkingDay::DownloadTest(bool demo)
             m_desk->Key(QStringLiteral("ctrl+a"));
             m_desk->Type(QStringLiteral("40"));
         }
-        m_desk->Shot(dialog, "PatientDetails");
+        m_desk->Shot("PatientDetails");
         m_desk->Click(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
         return true;
     });
@@ -324,16 +401,29 @@ void WorkingDay::Review()
         if (!viewer)
             return false;
         viewed = true;
-        m_desk->Shot(viewer, "ArrhythmiaViewer");
+        m_desk->Shot("ArrhythmiaViewer");
         m_desk->Click(viewer->MarkPageBox());
         EXPECT_TRUE(viewer->MarkPageBox()->isChecked());
-        m_desk->Shot(viewer, "ArrhythmiaMarked");
+        m_desk->Shot("ArrhythmiaMarked");
+        // A move of the marked event asks first, over the viewer: No keeps the mark.
+        m_desk->Click(viewer, QPoint(viewer->width() / 2, viewer->height() / 3), 3);
         m_desk->Click(viewer->BackButton());
+        return true;
+    });
+    bool askedToMove = false;
+    m_desk->OnModal([&](QWidget* w) {
+        auto* box = qobject_cast<CUserMessageBox*>(w);
+        if (!box || box->windowTitle() != "Change Arrhythmia type")
+            return false;
+        askedToMove = true;
+        m_desk->Shot("ChangeArrhythmiaTypeAsked");
+        m_desk->Click(box->Button(CUserMessageBox::kIdCancel));
         return true;
     });
     ClickButton(g_pReviewPanel, CReviewControlPanel::kIdViewArrhythmia);
     ASSERT_TRUE(m_desk->WaitFor([&] { return viewed && !QApplication::activeModalWidget(); }, 20));
     m_desk->ClearHandlers();
+    EXPECT_TRUE(askedToMove);
     int indexes[CPage::kMaxPages];
     EXPECT_EQ(theApp.Document()->GetMarkedPages()->GetIndexesOfKind(CPage::kArrhythmiaEvent, indexes), 1);
 
@@ -404,7 +494,7 @@ void WorkingDay::PrintAndPreview()
             QCheckBox* all = selector->SelectAllBox();
             if (!all->isChecked())
                 m_desk->Click(all, QPoint(8, all->height() / 2));
-            m_desk->Shot(selector, "ReportSelector");
+            m_desk->Shot("ReportSelector");
             m_desk->Click(selector->OkButton());
             return true;
         }
@@ -416,10 +506,10 @@ void WorkingDay::PrintAndPreview()
             print->done(QDialog::Accepted);
             return true;
         }
-        if (auto* preview = qobject_cast<QPrintPreviewDialog*>(w)) {
+        if (qobject_cast<QPrintPreviewDialog*>(w)) {
             previewed = true;
             m_desk->Settle(500);
-            EXPECT_GE(Desk::Colours(m_desk->Shot(preview, "PrintPreview")), 6);
+            EXPECT_GE(Desk::Colours(m_desk->Shot("PrintPreview")), 6);
             m_desk->Key(QStringLiteral("Escape"));
             return true;
         }
@@ -465,6 +555,7 @@ void WorkingDay::ExitAndReviewAgain()
         return;
 
     ASSERT_TRUE(theApp.InitInstance({}));
+    ExpectSmallScreenWarning();
     ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::Idle) && g_pIdleScreen; }));
     bool chosen = false;
     m_desk->OnModal([&](QWidget* w) {
@@ -477,7 +568,7 @@ void WorkingDay::ExitAndReviewAgain()
                 chosen = true;
                 m_desk->Click(list->viewport(), list->visualItemRect(list->topLevelItem(row)).center());
             }
-        m_desk->Shot(select, "SelectPatient");
+        m_desk->Shot("SelectPatient");
         m_desk->Click(select->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
         return true;
     });
@@ -547,19 +638,31 @@ void WorkingDay::OpenFromTheLauncher()
         search.waitForFinished(70000);
         return QString::fromLatin1(search.readAllStandardOutput()).section('\n', 0, 0).toULongLong();
     };
-    const WId advice = windowNamed(QStringLiteral("Welcome to Ondrima System"));
-    EXPECT_NE(advice, 0u);
-    if (advice != 0) {
-        QProcess::execute(QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::number(advice)});
+    // A window of the program named `title` taken with the Return key.
+    const auto answer = [&](const QString& title) {
+        const WId window = windowNamed(title);
+        EXPECT_NE(window, 0u) << title.toStdString();
+        if (window == 0)
+            return;
+        QProcess::execute(QStringLiteral("xdotool"), {"windowactivate", "--sync", QString::number(window)});
         QProcess::execute(QStringLiteral("xdotool"), {"key", "Return"});
-    }
+    };
+    if (SmallScreen())
+        answer(QStringLiteral("Attention Please..."));
+    answer(QStringLiteral("Welcome to Ondrima System"));
     const WId main = windowNamed(QString::fromStdString(m_patient + " 40Y"));
-    ASSERT_NE(main, 0u) << "the test is not on the screen";
     m_desk->Settle(1500);
     const QImage shot =
-        m_desk->Save(QGuiApplication::primaryScreen()->grabWindow(main).toImage(), "FromTheLauncher");
+        m_desk->Save(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), "FromTheLauncher");
+    ASSERT_NE(main, 0u) << "the test is not on the screen";
     EXPECT_GE(Desk::Colours(shot), 6);
-    EXPECT_GT(shot.width(), 600);
+    // The test's window fills the screen.
+    QProcess geometry;
+    geometry.start(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", QString::number(main)});
+    geometry.waitForFinished();
+    const QString shell = QString::fromLatin1(geometry.readAllStandardOutput());
+    EXPECT_GT(shell.section(QStringLiteral("WIDTH="), 1).section('\n', 0, 0).toInt(), 600)
+        << shell.toStdString();
     program.kill();
     program.waitForFinished();
     // The user's working folder was made on that first start.
@@ -569,6 +672,9 @@ void WorkingDay::OpenFromTheLauncher()
 void WorkingDay::RunDay(bool demo)
 {
     FirstStart();
+    if (HasFatalFailure())
+        return;
+    ConfigureTheHospital();
     if (HasFatalFailure())
         return;
     DownloadTest(demo);

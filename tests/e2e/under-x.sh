@@ -3,7 +3,7 @@
 # desktop session would, and prints how long it took. Exit 77 (skipped) when
 # the server or the window manager is not installed (scripts/setup.sh does it).
 set -u
-for tool in Xvfb openbox xdotool; do
+for tool in Xvfb openbox xdotool xprop; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "under-x: $tool is not installed; scripts/setup.sh installs it"
     exit 77

@@ -1,0 +1,101 @@
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "platform/qt/DialogPlacement.h"
+
+// Rectangles in the failure output.
+void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+
+namespace {
+
+TEST(DialogPlacement, CentredOverTheParentAndInsideTheAvailableArea)
+{
+    const QMargins frame(1, 20, 1, 5);
+    const QRect screen(0, 0, 800, 480);
+    struct Case {
+        const char* what;
+        QSize client;
+        QRect over;
+        QRect available;
+        QRect placed; // the client's geometry
+    } cases[] = {
+        {"centred", {200, 100}, screen, screen, {300, 197, 200, 100}},
+        {"parent at the right edge", {200, 100}, {700, 100, 100, 100}, screen, {599, 108, 200, 100}},
+        {"parent above the top", {200, 100}, {0, -50, 100, 40}, screen, {1, 20, 200, 100}},
+        {"larger than the screen", {900, 600}, screen, screen, {1, 20, 798, 455}},
+        {"on a second screen", {200, 100}, {1280, 0, 1024, 768}, {1280, 0, 1024, 768}, {1692, 341, 200, 100}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceOver(c.client, frame, c.over, c.available), c.placed) << c.what;
+}
+
+class PlacedDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PlaceDialogsOnScreen();
+        m_screen = QGuiApplication::primaryScreen()->availableGeometry();
+        m_main.setGeometry(m_screen.adjusted(0, 0, -m_screen.width() / 3, -m_screen.height() / 3));
+        m_main.setCentralWidget(new QLabel(QStringLiteral("main")));
+        m_main.show();
+    }
+
+    // The frame geometry of `dialog` while its modal loop runs.
+    static QRect PlacedWhileOpen(QDialog& dialog)
+    {
+        QRect placed;
+        QTimer::singleShot(0, &dialog, [&] {
+            placed = dialog.frameGeometry();
+            dialog.done(0);
+        });
+        dialog.exec();
+        return placed;
+    }
+
+    QRect m_screen;
+    QMainWindow m_main;
+};
+
+TEST_F(PlacedDialogs, EveryDialogOpensOverItsParentWhollyOnTheScreen)
+{
+    // Moved off the screen by its maker.
+    QDialog moved(&m_main);
+    (new QVBoxLayout(&moved))->addWidget(new QLabel(QStringLiteral("moved")));
+    moved.move(m_screen.right() - 10, m_screen.bottom() - 10);
+    // Sizes itself as it is shown.
+    QMessageBox box(QMessageBox::Information, QStringLiteral("t"),
+                    QStringLiteral("A message box that sizes itself in its own show handling. ").repeated(4),
+                    QMessageBox::Ok, &m_main);
+    for (QDialog* dialog : {static_cast<QDialog*>(&moved), static_cast<QDialog*>(&box)}) {
+        SCOPED_TRACE(dialog->metaObject()->className());
+        const QRect placed = PlacedWhileOpen(*dialog);
+        EXPECT_TRUE(m_screen.contains(placed));
+        EXPECT_NEAR(placed.center().x(), m_main.frameGeometry().center().x(), 2);
+        EXPECT_NEAR(placed.center().y(), m_main.frameGeometry().center().y(), 20);
+    }
+}
+
+TEST_F(PlacedDialogs, ADialogLargerThanTheScreenKeepsItsTitleOnIt)
+{
+    QDialog huge(&m_main);
+    auto* label = new QLabel(QStringLiteral("huge"));
+    label->setMinimumSize(m_screen.width() + 200, 100);
+    (new QVBoxLayout(&huge))->addWidget(label);
+    const QRect placed = PlacedWhileOpen(huge);
+    EXPECT_EQ(placed.left(), m_screen.left());
+    EXPECT_GE(placed.top(), m_screen.top());
+}
+
+} // namespace
