@@ -26,6 +26,9 @@ CPauseTime::CPauseTime(QWidget* parent)
 
 bool CPauseTime::OnInitDialog()
 {
+    // Afresh at every showing: the file may have changed since the page was made.
+    m_file.SetIndex(PauseTimeFile::kDefaultIndex);
+    m_file.Load();
     m_file.File().ReportIfDamaged();
     if (m_file.GetIndex() < 0)
         m_file.SetIndex(PauseTimeFile::kDefaultIndex);

@@ -9,7 +9,8 @@ class QComboBox;
 // The "Pause Time " page: the pause threshold of the arrhythmia analysis,
 // one of six values, kept in PauseTime.dat. The page reads the file when it
 // is made, so a temporary page carries the stored threshold without being
-// shown; the analysis itself reads the file through PauseTimeFile.
+// shown, and again whenever a run of the sheet shows it; the analysis itself
+// reads the file through PauseTimeFile.
 class CPauseTime : public PropertyPage {
     Q_OBJECT
 public:

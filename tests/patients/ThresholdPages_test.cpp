@@ -56,6 +56,36 @@ TEST_F(ThresholdPagesTest, PauseTimeShowsTheStoredThresholdAndWritesTheChosenOne
     EXPECT_EQ(CPauseTime().GetPauseSeconds(), 1.0f);
 }
 
+TEST_F(ThresholdPagesTest, PauseTimeReadsItsFileAtEveryShowingAndADamagedOneStays)
+{
+    // The sheet keeps its page for the whole run of the program; the file may
+    // change or be damaged in between.
+    PutFile("PauseTime.dat", Image().F(6.5f).I(3).b);
+    CPauseTime page;
+    page.show();
+    EXPECT_EQ(Child<QComboBox>(page, "1054")->currentText(), "3.0");
+    page.hide();
+
+    PutFile("PauseTime.dat", Image().F(6.5f).I(4).b);
+    page.BeginRun();
+    page.show();
+    EXPECT_EQ(Child<QComboBox>(page, "1054")->currentText(), "4.0");
+    EXPECT_TRUE(TakeMessages().empty());
+    page.hide();
+
+    const Bytes damaged = Image().F(6.5f).b;
+    PutFile("PauseTime.dat", damaged);
+    page.BeginRun();
+    page.show();
+    EXPECT_EQ(Child<QComboBox>(page, "1054")->currentText(), "2.0");
+    const std::vector<std::string> told = TakeMessages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_NE(told[0].find("PauseTime.dat"), std::string::npos);
+    page.OnOK();
+    EXPECT_EQ(FileBytes("PauseTime.dat"), damaged) << "an unchanged page keeps the damaged file";
+    EXPECT_FALSE(FileExists("PauseTime.dat.damaged"));
+}
+
 TEST_F(ThresholdPagesTest, PrematurityTakesWholeNumbersFromOneToNinetyNine)
 {
     CPrematurityOfSVE windowless;
