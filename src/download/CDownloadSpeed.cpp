@@ -7,6 +7,9 @@
 
 #include "download/DownloadSpeedFile.h"
 #include "platform/Archive.h"
+#include "platform/FileUtil.h"
+#include "platform/Numbers.h"
+#include "platform/UserReporter.h"
 
 namespace {
 
@@ -72,6 +75,7 @@ void CDownloadSpeed::DoDataExchange(bool save)
 
 bool CDownloadSpeed::OnInitDialog()
 {
+    m_replaced = {};
     m_setting = kHighSpeed;
     if (m_file.Load() == SettingsFile::State::kDamaged)
         m_setting = kHighSpeed;
@@ -95,8 +99,41 @@ void CDownloadSpeed::OnLowSpeed()
 void CDownloadSpeed::Store()
 {
     // Only a page that has been shown has a setting to write.
-    if (IsActiveInRun())
-        m_file.SaveFromPage(IsModified());
+    if (!IsActiveInRun())
+        return;
+    Replaced before = m_replaced;
+    if (!before.written) {
+        before.existed = FileExists(m_file.Path());
+        before.bytes.clear();
+        // A file that cannot be read could not be put back: it is never taken away either.
+        before.restorable = !before.existed || ReadWholeFile(m_file.Path(), before.bytes);
+    }
+    if (m_file.SaveFromPage(IsModified())) {
+        before.written = true;
+        m_replaced = std::move(before);
+    }
+}
+
+bool CDownloadSpeed::OnApply()
+{
+    const bool applied = PropertyPage::OnApply();
+    m_replaced = {};
+    return applied;
+}
+
+void CDownloadSpeed::OnCancel()
+{
+    const Replaced replaced = std::move(m_replaced);
+    m_replaced = {};
+    if (!replaced.written || !replaced.restorable)
+        return;
+    std::string reason;
+    const bool restored = replaced.existed ? WriteFileAtomic(m_file.Path(), replaced.bytes, &reason)
+                                           : DeleteFileAt(m_file.Path(), &reason);
+    if (!restored)
+        Reporter().ReportWithIcon(StrFormat("The settings file %s could not be put back as it was (%s).",
+                                            FileNameOf(m_file.Path()).c_str(), reason.c_str()),
+                                  "Attention Please...", kButtonsOk, 0.25f, 0.4f, kIconStop);
 }
 
 bool CDownloadSpeed::OnKillActive()

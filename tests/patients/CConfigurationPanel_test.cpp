@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -225,21 +226,44 @@ TEST_F(ConfigurationSheetTest, CancelWritesNothingAfterEveryTabWasChanged)
     EXPECT_TRUE(TakeMessages().empty());
 }
 
-TEST_F(ConfigurationSheetTest, LeavingTheDownloadSpeedPageWritesItsFile)
+TEST_F(ConfigurationSheetTest, LeavingTheDownloadSpeedPageWritesItsFileAndCancelPutsItBack)
 {
-    PutFile("Hospital.dat", kHospitalImage);
-    Run([&] {
-        ASSERT_TRUE(Choose(Tab::kDownloadSpeedTab));
-        EXPECT_TRUE(Child<QRadioButton>(sheet.DownloadSpeedPage(), "1061")->isChecked());
-        Child<QRadioButton>(sheet.DownloadSpeedPage(), "1062")->click();
-        EXPECT_FALSE(FileExists("DownloadSpeed.dat"));
-        ASSERT_TRUE(Choose(Tab::kPauseTimeTab));
-        EXPECT_EQ(FileBytes("DownloadSpeed.dat"), kDownloadImage);
-        // Cancel takes back nothing the page wrote when it was left.
-        sheet.CancelButton()->click();
-    });
-    EXPECT_EQ(FileBytes("DownloadSpeed.dat"), kDownloadImage);
-    EXPECT_EQ(Files(), (std::set<std::string>{"DownloadSpeed.dat", "Hospital.dat"}));
+    struct Case {
+        const char* name;
+        Bytes before; // empty: no file
+        const char* chosen;
+        Bytes written;
+        std::deque<int> answers; // to the damage told and the question whether to replace it
+    } cases[] = {
+        {"no file", {}, "1062", kDownloadImage, {}},
+        {"low speed, high chosen", kDownloadImage, "1061", {0, 0, 0, 0}, {}},
+        {"damaged, replaced", {1, 0}, "1062", kDownloadImage, {kResultOk, kResultYes}},
+    };
+    for (const Case& c : cases) {
+        DeleteFileAt("DownloadSpeed.dat");
+        PutFile("Hospital.dat", kHospitalImage);
+        if (!c.before.empty())
+            PutFile("DownloadSpeed.dat", c.before);
+        for (const bool cancel : {true, false}) {
+            reporter.answers = c.answers;
+            Run([&] {
+                ASSERT_TRUE(Choose(Tab::kDownloadSpeedTab));
+                Child<QRadioButton>(sheet.DownloadSpeedPage(), c.chosen)->click();
+                EXPECT_EQ(FileBytes("DownloadSpeed.dat"), c.before)
+                    << c.name << ": a click writes nothing yet";
+                ASSERT_TRUE(Choose(Tab::kPauseTimeTab));
+                EXPECT_EQ(FileBytes("DownloadSpeed.dat"), c.written) << c.name;
+                if (cancel)
+                    sheet.CancelButton()->click();
+                else
+                    sheet.OkButton()->click();
+            });
+            // Cancel leaves the file as the sheet found it; OK keeps what the page wrote.
+            EXPECT_EQ(FileBytes("DownloadSpeed.dat"), cancel ? c.before : c.written) << c.name;
+            EXPECT_EQ(FileExists("DownloadSpeed.dat"), !cancel || !c.before.empty()) << c.name;
+            TakeMessages();
+        }
+    }
 }
 
 TEST_F(ConfigurationSheetTest, OkAfterTheFirstTabOnlyWritesOnlyHospitalDat)
