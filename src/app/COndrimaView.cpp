@@ -215,7 +215,7 @@ void COndrimaView::SetMainMenu(QMenuBar* menu)
 
 void COndrimaView::RestoreMainMenu()
 {
-    SetMainMenu(BuildMainMenu([this](int id) { OnCommand(id); }, true, false));
+    SetMainMenu(BuildMainMenu([this](int id) { OnCommand(id); }, true));
 }
 
 CommandState COndrimaView::MenuState() const

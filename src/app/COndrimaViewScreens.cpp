@@ -299,7 +299,7 @@ void COndrimaView::ShowViewMedians()
 void COndrimaView::ShowReview()
 {
     m_bDemo = m_pDocument && m_pDocument->IsDemoRecording() != 0;
-    SetMainMenu(BuildMainMenu([this](int id) { OnCommand(id); }, true, true));
+    SetMainMenu(BuildMainMenu([this](int id) { OnCommand(id); }, true));
     m_interactionMode = InteractionMode::None;
     int startHour = 0;
     const int trendPage = g_pSettings ? g_pSettings->GetTrendPage() : 1;

@@ -24,7 +24,7 @@ QAction* AddCommand(QWidget* menu, const char* text, int id, const CommandHandle
 
 } // namespace
 
-QMenuBar* BuildMainMenu(const CommandHandler& handler, bool renameAbout, bool withPenDrive)
+QMenuBar* BuildMainMenu(const CommandHandler& handler, bool renameAbout)
 {
     auto* bar = new QMenuBar;
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
@@ -38,8 +38,7 @@ QMenuBar* BuildMainMenu(const CommandHandler& handler, bool renameAbout, bool wi
     AddCommand(file, "&Save Test For Backup", kIdSaveTestForBackup, handler);
     AddCommand(file, "R&eview saved test", kIdReviewSavedTest, handler);
     file->addSeparator();
-    if (withPenDrive)
-        AddCommand(file, "&Download Test From PenDrive", kIdDownloadFromPenDrive, handler);
+    AddCommand(file, "&Download Test From PenDrive", kIdDownloadFromPenDrive, handler);
     AddCommand(file, "E&xit", kIdAppExit, handler);
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));

@@ -31,8 +31,9 @@ using CommandHandler = std::function<void(int commandId)>;
 struct CommandState;
 
 // Menu 128, the full menu. `renameAbout` shows the About item as "&About
-// Ondrima"; without `withPenDrive` the pen-drive item is left out.
-QMenuBar* BuildMainMenu(const CommandHandler& handler, bool renameAbout, bool withPenDrive);
+// Ondrima". Its pen-drive item is the import's way in, enabled on the idle
+// screen only.
+QMenuBar* BuildMainMenu(const CommandHandler& handler, bool renameAbout);
 // Menu 133: one greyed "&Exit", shown while the classification runs.
 QMenuBar* BuildClassificationMenu();
 // The action of a command on a menu bar, or null.

@@ -137,7 +137,9 @@ TEST_F(StartUpTest, AdviceShownUntilTickedAndIdleScreenBuilt)
     EXPECT_TRUE(g_pIdleScreen->isVisible());
     EXPECT_EQ(theApp.View()->BuiltScreen(), ScreenMode::Idle);
     EXPECT_EQ(theApp.MainFrame()->menuBar(), g_pMainMenu);
-    EXPECT_EQ(FindCommand(g_pMainMenu, kIdDownloadFromPenDrive), nullptr);
+    // The pen-drive import's way in.
+    ASSERT_NE(FindCommand(g_pMainMenu, kIdDownloadFromPenDrive), nullptr);
+    EXPECT_TRUE(FindCommand(g_pMainMenu, kIdDownloadFromPenDrive)->isEnabled());
     ASSERT_NE(FindCommand(g_pMainMenu, kIdAppAbout), nullptr);
     EXPECT_EQ(FindCommand(g_pMainMenu, kIdAppAbout)->text(), "&About Ondrima");
     EXPECT_TRUE(theApp.MainFrame()->isMaximized());
@@ -333,8 +335,8 @@ TEST_F(StartUpTest, FocusFollowsThePointerOverTheIdleButtons)
 TEST(Menus, MainAndClassificationMenus)
 {
     std::vector<int> run;
-    std::unique_ptr<QMenuBar> review(BuildMainMenu([&](int id) { run.push_back(id); }, true, true));
-    std::unique_ptr<QMenuBar> plain(BuildMainMenu({}, false, true));
+    std::unique_ptr<QMenuBar> review(BuildMainMenu([&](int id) { run.push_back(id); }, true));
+    std::unique_ptr<QMenuBar> plain(BuildMainMenu({}, false));
     ASSERT_NE(FindCommand(review.get(), kIdDownloadFromPenDrive), nullptr);
     EXPECT_EQ(FindCommand(plain.get(), kIdAppAbout)->text(), "&About Ondrima...");
     FindCommand(review.get(), kIdAppExit)->trigger();

@@ -71,23 +71,14 @@ TEST_F(CommandRulesTest, EveryItemOnEveryScreenAsTheMenuShowsIt)
     COndrimaView* view = theApp.View();
     for (int screen = 0; screen < kScreenModeCount; ++screen) {
         theApp.SetScreenMode(static_cast<ScreenMode>(screen));
-        // The idle screen's menu has no pen-drive item; the review screen's has it.
         if (screen == 0)
             view->RestoreMainMenu();
         else
             view->UpdateMenu();
-        std::unique_ptr<QMenuBar> withPenDrive(BuildMainMenu({}, true, true));
-        ApplyCommandRules(withPenDrive.get(), view->MenuState());
         for (const Row& row : kRows) {
             SCOPED_TRACE(std::string(row.name) + " on screen " + std::to_string(screen));
             const bool expected = row.enabledOn[screen] == 'E';
             QAction* shown = FindCommand(theApp.MainFrame()->menuBar(), row.id);
-            if (row.id == kIdDownloadFromPenDrive && screen == 0) {
-                EXPECT_EQ(shown, nullptr);
-                shown = FindCommand(withPenDrive.get(), row.id);
-            } else if (row.id == kIdDownloadFromPenDrive) {
-                shown = FindCommand(withPenDrive.get(), row.id);
-            }
             ASSERT_NE(shown, nullptr);
             EXPECT_EQ(shown->isEnabled(), expected);
         }

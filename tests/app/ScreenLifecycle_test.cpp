@@ -206,11 +206,14 @@ protected:
                                                        "-" + name + "-" + ScreenSizeName() + ".png"))
                                        .string()));
     }
-    void ExpectFullMenu(bool withPenDrive)
+    // The pen-drive import is on it, enabled on the idle screen only.
+    void ExpectFullMenu()
     {
         ASSERT_NE(FindCommand(g_pMainMenu, kIdAppAbout), nullptr);
         EXPECT_EQ(FindCommand(g_pMainMenu, kIdAppAbout)->text(), "&About Ondrima");
-        EXPECT_EQ(FindCommand(g_pMainMenu, kIdDownloadFromPenDrive) != nullptr, withPenDrive);
+        QAction* penDrive = FindCommand(g_pMainMenu, kIdDownloadFromPenDrive);
+        ASSERT_NE(penDrive, nullptr);
+        EXPECT_EQ(penDrive->isEnabled(), theApp.GetScreenMode() == ScreenMode::Idle);
     }
     void ExpectClassificationMenu()
     {
@@ -243,15 +246,15 @@ TEST_F(ScreenLifecycle, EveryRoadBetweenTheScreens)
     const std::vector<int> headlessEvents = EventCounts(m_test.Path("hol"));
     ASSERT_FALSE(headlessEvents.empty());
 
-    // Idle: menu 128 without the pen-drive item, no recording open.
+    // Idle: menu 128, no recording open.
     ExpectScreen(ScreenMode::Idle, 1, false, "Idle");
-    ExpectFullMenu(false);
+    ExpectFullMenu();
     EXPECT_EQ(g_pDataManager, nullptr);
 
-    // Idle -> review (Review Test): the test's stores loaded, menu 128 with the pen-drive item.
+    // Idle -> review (Review Test): the test's stores loaded, menu 128.
     m_view->OnCommand(kIdReviewTest);
     ExpectScreen(ScreenMode::Review, 7, true, "Review");
-    ExpectFullMenu(true);
+    ExpectFullMenu();
     ASSERT_NE(g_pDataManager, nullptr);
     EXPECT_GT(g_pDataManager->GetRecordCount(), 0);
     ASSERT_NE(g_pBeatList, nullptr);
@@ -278,7 +281,7 @@ TEST_F(ScreenLifecycle, EveryRoadBetweenTheScreens)
     ExpectScreen(ScreenMode::TemplateClassification, 17, false, "TemplateEdit");
     EXPECT_TRUE(theApp.IsClassificationFinished());
     EXPECT_TRUE(theApp.IsReviewEdit());
-    ExpectFullMenu(true);
+    ExpectFullMenu();
     EXPECT_EQ(g_pBeatList->GetCount(), c.beats);
     // View Trends: the same labels committed again give the same events.
     m_view->CommitEditsAndReanalyse();
@@ -332,7 +335,7 @@ TEST_F(ScreenLifecycle, EveryRoadBetweenTheScreens)
     ExpectClassificationMenu();
     EXPECT_TRUE(m_test.Has("trd"));
     ClassifyToTheEnd();
-    ExpectFullMenu(false);
+    ExpectFullMenu();
     EXPECT_EQ(g_pDisplayManager->LivePointCount(), theApp.GetClassifiedRecordCount() / 10);
     EXPECT_EQ(g_pBeatList->GetCount(), c.beats);
     ExpectScreen(ScreenMode::TemplateClassification, 17, false, "ClassificationFinished");
@@ -345,7 +348,7 @@ TEST_F(ScreenLifecycle, EveryRoadBetweenTheScreens)
     m_view->ShowTemplateClassification(8);
     ExpectScreen(ScreenMode::TemplateClassification, 17, false, "TemplateClassificationAgain");
     EXPECT_TRUE(m_view->IsClassificationReentry());
-    ExpectFullMenu(false);
+    ExpectFullMenu();
 
     // View Trends: the files on disk reopen to the same beats, templates and events.
     const int beats = g_pBeatList->GetCount();
