@@ -236,6 +236,11 @@ private:
     void StartDownloadProgress();
     void FillDownloadProgress();
     Fetched FetchRecording(int speed, const std::string& evgPath);
+    // The unit found and its recording transferred on a thread of their own,
+    // the transfer from the moment the unit answers: the window paints and
+    // the progress box moves meanwhile, and the found message may stay open
+    // as long as the user likes.
+    Fetched FetchFromUnit(int speed, const std::string& evgPath);
     // The recording becomes the test's sample file; false (told) when it does not.
     bool ConvertRecording();
     // The new test opens on the full-disclosure screen.

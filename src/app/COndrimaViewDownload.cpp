@@ -163,7 +163,9 @@ void COndrimaView::StartDownloadProgress()
 {
     m_objects.downloadProgress.Reset();
     m_nDownloadProgress = 0;
-    CDownLoadInProgress* box = m_objects.downloadProgress.Reset(std::make_unique<CDownLoadInProgress>());
+    // Over the main window, which the found message would otherwise raise above it.
+    CDownLoadInProgress* box =
+        m_objects.downloadProgress.Reset(std::make_unique<CDownLoadInProgress>(g_pMainWnd));
     box->CreateModeless();
     box->SetProgressRange(kProgressRange);
     box->SetProgressPos(m_nDownloadProgress);
@@ -185,18 +187,7 @@ COndrimaView::Fetched COndrimaView::FetchRecording(int speed, const std::string&
         m_pDocument->SetDemoRecording(1);
         return CopyFileTo(kDemoRecording, evgPath, true) ? Fetched::Stored : Fetched::DemoCopyFailed;
     }
-    if (!ConnectUnit())
-        return Fetched::NoUnit;
-    bool stored = false;
-    if (speed == kHighSpeed) {
-        stored = DownloadPackets(evgPath);
-    } else if (speed == kLowSpeed) {
-        stored = DownloadPacketsWithAck(evgPath);
-    } else {
-        // A setting the program does not know: the unit answered, but nothing is transferred.
-        CloseUnit();
-    }
-    return stored ? Fetched::Stored : Fetched::TransferFailed;
+    return FetchFromUnit(speed, evgPath);
 }
 
 bool COndrimaView::ConvertRecording()

@@ -1,10 +1,15 @@
 #include "app/COndrimaView.h"
 
+#include <QEventLoop>
 #include <QProgressBar>
+#include <QTimer>
+
+#include <functional>
 
 #include "app/RecorderLinkParts.h"
 #include "data/COndrimaDoc.h"
 #include "download/CDownLoadInProgress.h"
+#include "download/RecorderDownload.h"
 
 RecorderLinkParts& COndrimaView::Recorder()
 {
@@ -30,7 +35,7 @@ RecorderHandle COndrimaView::FindAndOpenUnit()
 
 namespace {
 
-// The transfer holds the UI thread; the bar repaints itself at each step.
+// A transfer on the window's own thread holds it: the bar repaints itself at each step.
 void StepDownloadProgress(int position)
 {
     if (!g_pDownloadProgress)
@@ -55,4 +60,58 @@ void COndrimaView::CloseUnit()
 {
     if (m_pRecorder)
         m_pRecorder->link.CloseUnit();
+}
+
+namespace {
+
+// How often the window looks at the download's thread.
+constexpr int kLookEveryMs = 25;
+
+// Takes in the window's events (paints, the progress box's steps) until
+// `over` holds. The modal progress box keeps the user's input from the rest
+// of the program meanwhile.
+void AwaitWhilePainting(const std::function<bool()>& over)
+{
+    if (over())
+        return;
+    QEventLoop loop;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (over())
+            loop.quit();
+    });
+    look.start(kLookEveryMs);
+    loop.exec();
+}
+
+} // namespace
+
+COndrimaView::Fetched COndrimaView::FetchFromUnit(int speed, const std::string& evgPath)
+{
+    RecorderLinkParts& r = Recorder();
+    RecorderDownload download(r.link, speed, evgPath, m_nDownloadProgress);
+    // The bar follows the transfer in every event loop, the found message's included.
+    QTimer follow;
+    connect(&follow, &QTimer::timeout, this, [this, &download] {
+        if (download.ProgressCount() != m_nDownloadProgress) {
+            m_nDownloadProgress = download.ProgressCount();
+            StepDownloadProgress(m_nDownloadProgress);
+        }
+    });
+    follow.start(kLookEveryMs);
+    AwaitWhilePainting([&] { return download.Searched(); });
+    if (!download.Found()) {
+        r.plainBox.Report(RecorderLink::kNotFoundText, "", kButtonsOk);
+        return Fetched::NoUnit;
+    }
+    if (m_pDocument)
+        m_pDocument->SetUnitVersion(download.UnitVersion());
+    // The transfer is under way already: the message may stay as long as the user likes.
+    r.plainBox.Report(RecorderLink::kFoundText, "", kButtonsOk);
+    AwaitWhilePainting([&] { return download.Finished(); });
+    follow.stop();
+    m_nDownloadProgress = download.ProgressCount();
+    StepDownloadProgress(m_nDownloadProgress);
+    r.link.ReportOutcome(download.Outcome());
+    return download.Outcome().stored ? Fetched::Stored : Fetched::TransferFailed;
 }

@@ -19,7 +19,9 @@ int RecorderLinkParts::DownloadMessages::Report(const std::string& text, const s
 
 int RecorderLinkParts::PlainBox::Report(const std::string& text, const std::string&, int)
 {
-    QMessageBox::information(m_parent, QApplication::applicationDisplayName(),
+    // Over the download's progress box while it is on show, as the program's own messages are.
+    QWidget* modal = QApplication::activeModalWidget();
+    QMessageBox::information(modal ? modal : m_parent, QApplication::applicationDisplayName(),
                              QString::fromStdString(Utf8FromCp1252(text)));
     return kResultOk;
 }

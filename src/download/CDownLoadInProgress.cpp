@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -27,7 +28,7 @@ QWidget* MainWindow()
 CDownLoadInProgress::CDownLoadInProgress(QWidget* parent) : QDialog(parent), m_bar(new QProgressBar(this))
 {
     setWindowTitle(QStringLiteral("Please wait  . . ."));
-    setModal(false);
+    setWindowModality(Qt::ApplicationModal);
     m_bar->setObjectName(QStringLiteral("1039"));
     m_bar->setFixedHeight(kBarHeight);
     m_bar->setTextVisible(false);
@@ -50,6 +51,13 @@ bool CDownLoadInProgress::OnInitDialog()
     }
     show();
     return true;
+}
+
+void CDownLoadInProgress::closeEvent(QCloseEvent* event)
+{
+    // The window manager's close button; the program only ever hides the box.
+    if (event->spontaneous())
+        event->ignore();
 }
 
 void CDownLoadInProgress::SetProgressRange(std::uint16_t maximum)

@@ -6,8 +6,11 @@
 
 class QProgressBar;
 
-// The modeless "Please wait" box with one progress bar, shown while the
-// recorder's data comes in.
+// The "Please wait" box with one progress bar, shown while the recorder's
+// data comes in. The program goes on while it shows (it is never run in a
+// loop of its own), yet it keeps the user's input from the other windows, as
+// the program cannot take any until the download is over; and the user
+// cannot close it: the download has no cancel.
 class CDownLoadInProgress : public QDialog {
     Q_OBJECT
 public:
@@ -21,6 +24,12 @@ public:
     void SetProgressPos(int position);
 
     QProgressBar* ProgressBar() const { return m_progress; }
+
+    // Escape and the window's close button leave the box up.
+    void reject() override {}
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QProgressBar* m_bar;                // the control, made with the box

@@ -65,9 +65,15 @@ void RecorderLink::CloseUnit()
 
 bool RecorderLink::ConnectUnit(UserReporter& plainBox, const VersionSink& storeVersion)
 {
+    const bool found = OpenUnit(storeVersion);
+    plainBox.Report(found ? kFoundText : kNotFoundText, "", kButtonsOk);
+    return found;
+}
+
+bool RecorderLink::OpenUnit(const VersionSink& storeVersion)
+{
     CloseUnit();
     m_handle = FindAndOpenUnit(storeVersion);
-    plainBox.Report(m_handle != 0 ? kFoundText : kNotFoundText, "", kButtonsOk);
     return m_handle != 0;
 }
 
@@ -165,17 +171,27 @@ float RecorderLink::DecodeUnitVersion(std::uint8_t major, std::uint8_t minor)
 bool RecorderLink::DownloadPackets(const std::string& evgPath, int& progressCount,
                                    const ProgressSink& progress)
 {
-    return Transfer(evgPath, false, progressCount, progress);
+    const TransferOutcome outcome = Receive(evgPath, false, progressCount, progress);
+    ReportOutcome(outcome);
+    return outcome.stored;
 }
 
 bool RecorderLink::DownloadPacketsWithAck(const std::string& evgPath, int& progressCount,
                                           const ProgressSink& progress)
 {
-    return Transfer(evgPath, true, progressCount, progress);
+    const TransferOutcome outcome = Receive(evgPath, true, progressCount, progress);
+    ReportOutcome(outcome);
+    return outcome.stored;
 }
 
-bool RecorderLink::Transfer(const std::string& evgPath, bool acknowledge, int& progressCount,
-                            const ProgressSink& progress)
+void RecorderLink::ReportOutcome(const TransferOutcome& outcome)
+{
+    if (!outcome.stored && outcome.readFailed)
+        m_reporter.Report(kLinkFailureText, kMessageTitle, kButtonsOk);
+}
+
+RecorderLink::TransferOutcome RecorderLink::Receive(const std::string& evgPath, bool acknowledge,
+                                                    int& progressCount, const ProgressSink& progress)
 {
     // The transfer needs no log to work: without one it goes on unlogged.
     LogFile log(std::fopen(m_logFile.c_str(), "w+"));
@@ -187,7 +203,7 @@ bool RecorderLink::Transfer(const std::string& evgPath, bool acknowledge, int& p
     const int evg = ::open(evgPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (evg < 0) {
         CloseUnit();
-        return false;
+        return {};
     }
 
     bool synced = false;
@@ -271,9 +287,7 @@ bool RecorderLink::Transfer(const std::string& evgPath, bool acknowledge, int& p
     if (::close(evg) != 0 || writeFailed)
         success = false;
     logLine("No of packets = %d, Bytes read = %d", static_cast<int>(packets), static_cast<int>(lastRead));
-    if (!success && errors > 0)
-        m_reporter.Report(kLinkFailureText, kMessageTitle, kButtonsOk);
     log.reset();
     CloseUnit();
-    return success;
+    return {success, errors > 0};
 }

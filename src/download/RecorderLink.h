@@ -27,6 +27,12 @@ public:
     };
     using VersionSink = std::function<void(float unitVersion)>;
     using ProgressSink = std::function<void(int position)>;
+    // How a transfer ended: the whole recording stored, or not; and whether a
+    // read of the port failed on the way (the link failure message).
+    struct TransferOutcome {
+        bool stored = false;
+        bool readFailed = false;
+    };
 
     static constexpr const char* kFoundText = "Ondrima3 unit found!!";
     static constexpr const char* kNotFoundText =
@@ -49,6 +55,8 @@ public:
     // Finds and opens the unit, keeps its handle and says in `plainBox` whether
     // it was found. The unit's version goes to `storeVersion`.
     bool ConnectUnit(UserReporter& plainBox, const VersionSink& storeVersion);
+    // The same without the message: true when a unit answered and is kept open.
+    bool OpenUnit(const VersionSink& storeVersion);
     // The version goes into the test document.
     bool ConnectUnit(UserReporter& plainBox, COndrimaDoc& document);
     // The first listed device that completes the handshake, open and set up, or 0.
@@ -64,6 +72,11 @@ public:
     bool DownloadPackets(const std::string& evgPath, int& progressCount, const ProgressSink& progress = {});
     bool DownloadPacketsWithAck(const std::string& evgPath, int& progressCount,
                                 const ProgressSink& progress = {});
+    // The transfer of either speed without its message, for a thread of its
+    // own; ReportOutcome then tells the user what needs telling.
+    TransferOutcome Receive(const std::string& evgPath, bool acknowledge, int& progressCount,
+                            const ProgressSink& progress = {});
+    void ReportOutcome(const TransferOutcome& outcome);
 
     static float DecodeUnitVersion(std::uint8_t major, std::uint8_t minor);
 
@@ -71,8 +84,6 @@ private:
     bool SetUpPort(RecorderHandle handle);
     bool Handshake(RecorderHandle handle, std::uint8_t command, float* version);
     float ReadVersion(RecorderHandle handle);
-    bool Transfer(const std::string& evgPath, bool acknowledge, int& progressCount,
-                  const ProgressSink& progress);
 
     RecorderPort& m_port;
     RecorderClock& m_clock;

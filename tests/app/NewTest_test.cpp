@@ -4,6 +4,7 @@
 // and the full-disclosure screen; a stalled or cancelled download leaving
 // nothing behind; the import of a pair from a removable drive; Select Patient
 // from the idle screen's buttons.
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -20,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -47,8 +47,8 @@
 #include "platform/RemovableMedia.h"
 #include "platform/SerialRecorderPort.h"
 #include "platform/qt/CBitmapButton.h"
-#include "support/ArchiveImage.h"
 #include "support/RecorderUnitFixture.h"
+#include "support/RemovableDrivePair.h"
 #include "support/ScratchDir.h"
 
 namespace fs = std::filesystem;
@@ -62,47 +62,9 @@ void PrintTo(const QString& text, std::ostream* os)
 namespace {
 
 constexpr std::int64_t kWholeDayEcgBytes = 8640000LL * 3;
-constexpr int kShortRecordingBlocks = 7500; // ten minutes
-
-// A short raw recording: eight frames and an event byte per block, a beat a
-// second on every channel and one press of the event button.
-std::vector<std::uint8_t> ShortRecording()
-{
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(kShortRecordingBlocks * 25);
-    for (int block = 0; block < kShortRecordingBlocks; ++block) {
-        for (int f = 0; f < 8; ++f) {
-            const int frame = block * 8 + f;
-            const int phase = frame % 100;
-            const int v = phase < 3   ? 210
-                          : phase < 6 ? 70
-                                      : 128 + static_cast<int>(8 * std::sin(frame * 0.05));
-            for (int c = 0; c < 3; ++c)
-                bytes.push_back(static_cast<std::uint8_t>(c == 2 ? 256 - v : v));
-        }
-        bytes.push_back(block == 100 ? 1 : 0);
-    }
-    return bytes;
-}
-
-// A patient transfer file: the test document's fields without the hospital,
-// analysis and results blocks.
-std::vector<std::uint8_t> PatientFile(const std::string& name, int age, const std::string& sex)
-{
-    testsupport::ArchiveImage a;
-    a.F(6.5f).S("Ondrima").I(4).I(0);
-    a.S("ID-77").I(0).S(name).S(sex).S("2 Hill Street").I(age).S("555 0101").S("Dr. Far").S("MD");
-    a.S("Not Applicable").S("Tech").S("None").S("").S("Palpitations").F(61.5f).I(165).S("").I(0).I(0);
-    for (std::uint8_t b : {10, 30, 0})
-        a.b.push_back(b);
-    a.b.push_back(0); // milliseconds, 16 bits
-    a.b.push_back(0);
-    a.b.push_back(2); // day, month
-    a.b.push_back(6);
-    a.I(2024);
-    a.S("").F(6.05f).F(1.0f);
-    return a.b;
-}
+using testsupport::kShortRecordingBlocks;
+using testsupport::PatientTransferFile;
+using testsupport::ShortRecording;
 
 // Answers the dialogs of a run as a user would: each kind by its own action.
 class User {
@@ -122,6 +84,10 @@ public:
     std::vector<QString> boxes;     // every message's text, in order
     std::vector<int> progressAtBox; // the download progress bar's value when a box came, -1 without one
     std::vector<QString> dialogs;
+    // How long the user takes over the toolkit's plain box ("unit found"), and
+    // the progress bar's values seen while it was open.
+    int plainBoxMs = 0;
+    std::vector<int> progressUnderPlainBox;
 
     static void Fill(CPatientDetails& d, const QString& name, const QString& age)
     {
@@ -142,6 +108,8 @@ private:
     void Look()
     {
         QWidget* w = QApplication::activeModalWidget();
+        if (qobject_cast<QMessageBox*>(w) && g_pDownloadProgress && g_pDownloadProgress->ProgressBar())
+            progressUnderPlainBox.push_back(g_pDownloadProgress->ProgressBar()->value());
         if (!w || Seen(w))
             return;
         if (auto* box = qobject_cast<CUserMessageBox*>(w)) {
@@ -152,7 +120,7 @@ private:
             box->done(CUserMessageBox::kIdOk);
         } else if (auto* plain = qobject_cast<QMessageBox*>(w)) {
             boxes.push_back(plain->text());
-            plain->accept();
+            QTimer::singleShot(plainBoxMs, plain, &QMessageBox::accept);
         } else if (auto* details = qobject_cast<CPatientDetails*>(w)) {
             dialogs.push_back(QStringLiteral("Patient Details"));
             patientDetails(*details);
@@ -301,6 +269,49 @@ TEST_F(NewTest, DownloadFromTheUnitEndsOnFullDisclosure)
     registry.push_back("2 Mr.Jane Roe");
     EXPECT_EQ(Records(), registry);
     EXPECT_TRUE(FileExists((m_work.path() / "Debug.dat").string()));
+}
+
+// Counts the paints of the download progress bar.
+class BarPaints : public QObject {
+public:
+    BarPaints() { qApp->installEventFilter(this); }
+    ~BarPaints() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && g_pDownloadProgress &&
+            watched == g_pDownloadProgress->ProgressBar())
+            ++count;
+        return false;
+    }
+};
+
+TEST_F(NewTest, TheTransferRunsWhileUnitFoundIsOpenAndTheBarMoves)
+{
+    // The unit sends as soon as it has answered, and gives up on a program
+    // that does not read for five seconds: the user takes six over the message.
+    testsupport::RecorderUnitFixture unit;
+    ASSERT_TRUE(unit.ok()) << unit.error();
+    ::setenv(SerialRecorderPort::kDevicesVariable, unit.DevicePath().c_str(), 1);
+    m_user.plainBoxMs = 6000;
+    BarPaints paints;
+
+    ClickIdle(CIdleScreen::kIdDownLoadTest);
+
+    EXPECT_EQ(m_user.boxes,
+              (std::vector<QString>{"Ondrima3 unit found!!", "Data has been downloaded successfully. "}));
+    ExpectFullDisclosure("SlowAnswer");
+    const std::string base = NewBase();
+    EXPECT_EQ(FileSize((m_work.path() / (base + ".ecg")).string()), kWholeDayEcgBytes);
+    std::vector<std::uint8_t> log;
+    ASSERT_TRUE(ReadWholeFile((m_work.path() / "Debug.dat").string(), log));
+    EXPECT_TRUE(std::string(log.begin(), log.end()).ends_with("No of packets = 3403, Bytes read = 1728"));
+    // The bar was part-filled, and painted, while the message was open.
+    const std::vector<int>& seen = m_user.progressUnderPlainBox;
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int v) { return v > 0 && v < 68; }));
+    EXPECT_GE(paints.count, 10);
 }
 
 TEST_F(NewTest, AStalledOrCancelledDownloadLeavesNothing)
@@ -463,10 +474,13 @@ protected:
 TEST_F(RemovableDrive, ThePairBecomesATestOnFullDisclosure)
 {
     ASSERT_TRUE(WriteFileAtomic((m_drive.path() / "Holter1.evg").string(), ShortRecording()));
-    ASSERT_TRUE(
-        WriteFileAtomic((m_drive.path() / "Holter1.pat").string(), PatientFile("Ms.Jane Roe", 51, "F")));
-    // The (hidden) pen-drive button runs the main window's command.
-    ClickIdle(CIdleScreen::kIdDownLoadFromPenDrive);
+    ASSERT_TRUE(WriteFileAtomic((m_drive.path() / "Holter1.pat").string(),
+                                PatientTransferFile("Ms.Jane Roe", 51, "F")));
+    // The idle screen's File menu is the way in.
+    QAction* command = FindCommand(g_pMainMenu, kIdDownloadFromPenDrive);
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(command->isEnabled());
+    command->trigger();
 
     EXPECT_EQ(m_user.dialogs, (std::vector<QString>{"Open", "Patient Details"}));
     EXPECT_EQ(m_user.boxes, std::vector<QString>{"Data has been downloaded successfully from pendrive. "});
@@ -482,8 +496,8 @@ TEST_F(RemovableDrive, ThePairBecomesATestOnFullDisclosure)
 TEST_F(RemovableDrive, CancelledInThePatientDetailsLeavesThePairAndNoCopy)
 {
     ASSERT_TRUE(WriteFileAtomic((m_drive.path() / "Holter1.evg").string(), ShortRecording()));
-    ASSERT_TRUE(
-        WriteFileAtomic((m_drive.path() / "Holter1.pat").string(), PatientFile("Ms.Jane Roe", 51, "F")));
+    ASSERT_TRUE(WriteFileAtomic((m_drive.path() / "Holter1.pat").string(),
+                                PatientTransferFile("Ms.Jane Roe", 51, "F")));
     // Picking the .evg picks the pair.
     m_user.fileDialog = [this](QFileDialog& d) {
         d.setDirectory(QString::fromStdString(m_drive.path().string()));
@@ -507,7 +521,7 @@ TEST_F(RemovableDrive, CancelledInThePatientDetailsLeavesThePairAndNoCopy)
 TEST_F(RemovableDrive, ADamagedPatientFileImportsNothing)
 {
     ASSERT_TRUE(WriteFileAtomic((m_drive.path() / "Holter1.evg").string(), ShortRecording()));
-    std::vector<std::uint8_t> pat = PatientFile("Ms.Jane Roe", 51, "F");
+    std::vector<std::uint8_t> pat = PatientTransferFile("Ms.Jane Roe", 51, "F");
     pat.resize(pat.size() - 30);
     ASSERT_TRUE(WriteFileAtomic((m_drive.path() / "Holter1.pat").string(), pat));
     ClickIdle(CIdleScreen::kIdDownLoadFromPenDrive);

@@ -138,6 +138,10 @@ TEST(DownLoadInProgress, PositionsBeyondTheRangeStayAtItsEnd)
         box.SetProgressPos(pos);
         EXPECT_EQ(box.ProgressBar()->value(), shown) << pos;
     }
+    // No cancel: Escape leaves the box up, and it keeps the input from the other windows.
+    QTest::keyClick(&box, Qt::Key_Escape);
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(box.windowModality(), Qt::ApplicationModal);
 }
 
 } // namespace

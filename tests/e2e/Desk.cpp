@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <set>
 
+#include "download/CDownLoadInProgress.h"
 #include "host/CUserMessageBox.h"
 
 namespace {
@@ -135,7 +136,8 @@ void Desk::Look()
     }
     m_menu = nullptr; // the same menu opened again is a new showing
     QWidget* w = QApplication::activeModalWidget();
-    if (!w || !OnScreen(w))
+    // The download's please-wait box is watched, not answered: it has no buttons.
+    if (!w || !OnScreen(w) || qobject_cast<CDownLoadInProgress*>(w))
         return;
     const auto now = std::chrono::steady_clock::now();
     for (Seen& s : m_seen) {

@@ -150,6 +150,28 @@ bool SimulatedRecorderUnit::Send(const std::uint8_t* data, std::size_t n)
     return true;
 }
 
+bool SimulatedRecorderUnit::SendPaced(const std::uint8_t* data, std::size_t n)
+{
+    if (m_script.bytesPerSecond <= 0)
+        return Send(data, n);
+    constexpr std::size_t kChunk = 1024;
+    for (std::size_t done = 0; done < n;) {
+        const std::size_t chunk = std::min(kChunk, n - done);
+        const auto due =
+            m_streamStart + std::chrono::microseconds(m_streamed * 1000000 /
+                                                      static_cast<std::uint64_t>(m_script.bytesPerSecond));
+        const auto wait =
+            std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now());
+        if (wait.count() > 0 && !Pause(static_cast<int>(wait.count())))
+            return false;
+        if (!Send(data + done, chunk))
+            return false;
+        done += chunk;
+        m_streamed += chunk;
+    }
+    return true;
+}
+
 void SimulatedRecorderUnit::Serve()
 {
     std::uint8_t byte = 0;
@@ -212,6 +234,8 @@ void SimulatedRecorderUnit::Answer(std::uint8_t command)
 
 void SimulatedRecorderUnit::Stream(bool acknowledged)
 {
+    m_streamStart = std::chrono::steady_clock::now();
+    m_streamed = 0;
     const std::vector<std::uint8_t> fill(static_cast<std::size_t>(m_script.fillBytes), 0x00);
     if (!Send(fill.data(), fill.size()) || !Send(&rl::kSync, 1))
         return;
@@ -236,15 +260,15 @@ void SimulatedRecorderUnit::Stream(bool acknowledged)
 bool SimulatedRecorderUnit::SendPacket(int packet, const std::uint8_t* data, std::size_t n)
 {
     if (packet != m_script.faultPacket)
-        return Send(data, n);
+        return SendPaced(data, n);
     if (m_script.fault == Fault::kShortPacket)
-        return Send(data, std::min<std::size_t>(n, static_cast<std::size_t>(m_script.shortPacketBytes)));
+        return SendPaced(data, std::min<std::size_t>(n, static_cast<std::size_t>(m_script.shortPacketBytes)));
     if (m_script.fault == Fault::kStall) {
         const std::size_t first =
             std::min<std::size_t>(n, static_cast<std::size_t>(m_script.stallAfterBytes));
-        return Send(data, first) && Pause(m_script.stallMs) && Send(data + first, n - first);
+        return SendPaced(data, first) && Pause(m_script.stallMs) && SendPaced(data + first, n - first);
     }
-    return Send(data, n);
+    return SendPaced(data, n);
 }
 
 bool SimulatedRecorderUnit::AwaitAck()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,9 @@ struct RecorderUnitScript {
     std::uint8_t versionMajor = 6;
     std::uint8_t versionMinor = 5;
     int fillBytes = 0; // bytes before the sync byte
+    // The stream's pace, as a unit's serial line sets it; 0: as fast as the
+    // pseudo-terminal takes the bytes.
+    int bytesPerSecond = 0;
     // A session is abandoned when the program neither reads nor acknowledges this long.
     int giveUpMs = 5000;
 };
@@ -69,6 +73,8 @@ private:
     enum class Wait { kByte, kTimeOut, kGone };
     Wait WaitByte(int timeoutMs, std::uint8_t* byte);
     bool Send(const std::uint8_t* data, std::size_t n);
+    // Send at the script's pace, counted from the start of the stream.
+    bool SendPaced(const std::uint8_t* data, std::size_t n);
     bool Pause(int ms);
     void Answer(std::uint8_t command);
     void Stream(bool acknowledged);
@@ -84,6 +90,8 @@ private:
     std::string m_devicePath;
     std::thread m_thread;
     std::atomic<bool> m_stopped{false};
+    std::chrono::steady_clock::time_point m_streamStart;
+    std::uint64_t m_streamed = 0;
     int m_ignoredLeft = 0;
     int m_pendingCommand = -1;
     std::atomic<int> m_commands{0};

@@ -18,7 +18,9 @@ void Usage()
                  "usage: recorder_sim [--evg FILE] [--version MAJOR MINOR] [--fill N] [--ignore N]\n"
                  "                    [--fault silent|wrong|stop|stall|short|hangup] [--at PACKET]\n"
                  "                    [--stall-ms MS] [--stall-after BYTES] [--short-bytes N]\n"
-                 "Streams FILE (default %s) as a 24-hour recording.\n",
+                 "                    [--rate BYTES_PER_SECOND]\n"
+                 "Streams FILE (default %s) as a 24-hour recording, at the rate given (a unit at\n"
+                 "1,500,000 baud sends about 150000 bytes a second) or as fast as it is read.\n",
                  HOLTER_DEMO_RECORDING);
 }
 
@@ -70,6 +72,8 @@ int main(int argc, char** argv)
             ok = next(script.stallAfterBytes);
         else if (a == "--short-bytes")
             ok = next(script.shortPacketBytes);
+        else if (a == "--rate")
+            ok = next(script.bytesPerSecond) && script.bytesPerSecond >= 0;
         else
             ok = false;
         if (!ok) {
