@@ -143,9 +143,13 @@ int CDataManager::ReadSamples(int startSample, int count, int channel, std::uint
     const bool invert = Inverted(channel);
     const std::uint8_t* in = held != nullptr ? held + channel : nullptr;
     std::uint8_t* dest = out + part.first;
-    for (int i = 0; i < given; ++i, in += kFrameBytes) {
-        const std::uint8_t v = *in;
-        dest[i] = invert ? static_cast<std::uint8_t>(256 - v) : v;
+    // One loop per polarity: this runs for every sample the analysis reads.
+    if (invert) {
+        for (int i = 0; i < given; ++i)
+            dest[i] = static_cast<std::uint8_t>(256 - in[static_cast<std::size_t>(i) * kFrameBytes]);
+    } else {
+        for (int i = 0; i < given; ++i)
+            dest[i] = in[static_cast<std::size_t>(i) * kFrameBytes];
     }
     // The rest reads as the baseline, which both polarities leave as it is.
     std::fill(out, dest, kBaseline);

@@ -1,7 +1,9 @@
 #include "classify/HeadlessClassification.h"
 
+#include <charconv>
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <memory>
 
@@ -17,7 +19,6 @@
 #include "data/CTemplate.h"
 #include "data/Globals.h"
 #include "platform/FileUtil.h"
-#include "platform/Numbers.h"
 
 namespace classify {
 
@@ -54,6 +55,19 @@ void PrepareDocument(COndrimaDoc& doc, const Options& options)
     doc.SetAnalysisChannel(options.channel);
     doc.SetGainCode(options.gainCode);
     doc.SetAnalysisRange(options.analysisStart, options.analysisStart);
+}
+
+// One CSV row of whole numbers, as "%d,%d,...\n" writes it.
+void AppendRow(std::string& text, std::initializer_list<int> values)
+{
+    char digits[12];
+    const char* separator = "";
+    for (const int v : values) {
+        text += separator;
+        separator = ",";
+        text.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+    }
+    text += '\n';
 }
 
 } // namespace
@@ -162,7 +176,7 @@ bool WriteBeatsCsv(const std::string& baseName, const std::vector<int>& rPeaks, 
         BeatNode b;
         beats.GetBeat(i, b);
         const int peak = i < static_cast<int>(rPeaks.size()) ? rPeaks[static_cast<std::size_t>(i)] : -1;
-        text += StrFormat("%d,%d,%d,%d,%d,%d\n", i, peak, b.position, b.rr, b.beatClass, b.templateIndex);
+        AppendRow(text, {i, peak, b.position, b.rr, b.beatClass, b.templateIndex});
     }
     return WriteFileAtomic(path, std::vector<std::uint8_t>(text.begin(), text.end()), error);
 }
@@ -183,8 +197,8 @@ bool WriteEventsCsv(const std::string& baseName, const std::string& path, std::s
         table.CopyStarts(type, starts.data());
         table.CopyDurations(type, durations.data());
         for (int i = 0; i < n; ++i)
-            text += StrFormat("%d,%d,%d\n", type, starts[static_cast<std::size_t>(i)],
-                              durations[static_cast<std::size_t>(i)]);
+            AppendRow(text,
+                      {type, starts[static_cast<std::size_t>(i)], durations[static_cast<std::size_t>(i)]});
     }
     return WriteFileAtomic(path, std::vector<std::uint8_t>(text.begin(), text.end()), error);
 }
