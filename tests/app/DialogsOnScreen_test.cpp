@@ -70,9 +70,9 @@ protected:
         dialog.exec();
         SCOPED_TRACE(name);
         ASSERT_FALSE(placed.isNull());
-        EXPECT_TRUE(m_screen.contains(placed)) << placed.x() << "," << placed.y() << " " << placed.width() << "x"
-                                               << placed.height() << " on " << m_screen.width() << "x"
-                                               << m_screen.height();
+        EXPECT_TRUE(m_screen.contains(placed))
+            << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height() << " on "
+            << m_screen.width() << "x" << m_screen.height();
         const QRect over = m_main.frameGeometry();
         if (placed.width() < m_screen.width()) {
             EXPECT_NEAR(placed.center().x(), over.center().x(), 2);

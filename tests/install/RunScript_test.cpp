@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -99,9 +100,12 @@ TEST(RunScript, BuildsOnlyTheProgramAndItsWorkingFolderFiles)
     const CommandResult inputs =
         RunCommand("ninja -C " + Quote(tree.string()) + " -t inputs holter_run", s.scratch.path());
     ASSERT_EQ(inputs.exitCode, 0) << inputs.err;
-    for (const char* needed :
-         {"src/app/main/main.cpp", "tools/bitmaps/main.cpp", "tools/generator/Generator.cpp"})
-        EXPECT_NE(inputs.out.find(needed), std::string::npos) << needed;
+    std::vector<std::string> needed = {"src/app/main/main.cpp", "tools/bitmaps/main.cpp"};
+#ifdef HOLTER_MAKES_DEMO_RECORDING
+    needed.push_back("tools/generator/Generator.cpp");
+#endif
+    for (const std::string& file : needed)
+        EXPECT_NE(inputs.out.find(file), std::string::npos) << file;
     const std::string source = std::getenv("HOLTER_SOURCE_DIR");
     for (const std::string& unneeded :
          {source + "/tests/", source + "/bench/", std::string("libgtest"), std::string("libbenchmark")})

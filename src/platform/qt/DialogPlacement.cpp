@@ -85,7 +85,8 @@ QRect PlaceOver(QSize clientSize, const QMargins& frame, const QRect& over, cons
     const QSize client(std::clamp(clientSize.width(), 1, std::max(1, available.width() - sidesX)),
                        std::clamp(clientSize.height(), 1, std::max(1, available.height() - sidesY)));
     const int x = Centre(over.x(), over.width(), client.width() + sidesX, available.x(), available.width());
-    const int y = Centre(over.y(), over.height(), client.height() + sidesY, available.y(), available.height());
+    const int y =
+        Centre(over.y(), over.height(), client.height() + sidesY, available.y(), available.height());
     return QRect(QPoint(x + frame.left(), y + frame.top()), client);
 }
 
