@@ -208,6 +208,10 @@ public:
 
     // The caption font of a size: character height ceil(7 x H x size / 1068).
     CanvasFont CaptionFont(const std::string& face, int fontSize) const;
+    // The box a caption drawn on a given canvas clears behind itself: twice
+    // the sizing text wide in the canvas's font, its height and a margin that
+    // grows with the font size.
+    CanvasSize CaptionBox(Canvas& dc, const std::string& sizingText, int fontSize) const;
 
     // Read access for the drawings and the tests.
     int MainWidth() const { return m_nMainWidth; }

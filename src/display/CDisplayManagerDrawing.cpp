@@ -34,6 +34,12 @@ template <class Draw> void ForEachGridLine(int from, int to, float step, Draw dr
     }
 }
 
+// The margin below a caption's box: grows with the main window's height.
+int BoxMargin(int mainHeight, int fontSize)
+{
+    return static_cast<int>(std::ceil(static_cast<double>(mainHeight) * fontSize / 1068.0));
+}
+
 } // namespace
 
 CanvasFont CDisplayManager::CaptionFont(const std::string& face, int fontSize) const
@@ -49,18 +55,22 @@ void CDisplayManager::FillBox(Canvas& dc, int x, int y, const std::string& sizin
 {
     if (sizingText.empty())
         return;
-    const int k = static_cast<int>(std::ceil(static_cast<double>(m_nMainHeight) * fontSize / 1068.0));
-    CanvasSize extent;
     if (inPane) {
         const CanvasFont caption = dc.SelectFont(Canvas::DefaultFont());
-        extent = dc.TextExtent(sizingText);
+        const CanvasSize extent = dc.TextExtent(sizingText);
         dc.SelectFont(caption);
-        const int bottom = static_cast<int>(y + extent.cy + 2.5 * k);
+        const int bottom = static_cast<int>(y + extent.cy + 2.5 * BoxMargin(m_nMainHeight, fontSize));
         dc.FillRect({x, y, x + 2 * extent.cx, bottom}, PaneBackgroundColour);
     } else {
-        extent = dc.TextExtent(sizingText);
-        dc.FillRect({x, y, x + 2 * extent.cx, y + extent.cy + k + 2}, backColour);
+        const CanvasSize box = CaptionBox(dc, sizingText, fontSize);
+        dc.FillRect({x, y, x + box.cx, y + box.cy}, backColour);
     }
+}
+
+CanvasSize CDisplayManager::CaptionBox(Canvas& dc, const std::string& sizingText, int fontSize) const
+{
+    const CanvasSize extent = dc.TextExtent(sizingText);
+    return {2 * extent.cx, extent.cy + BoxMargin(m_nMainHeight, fontSize) + 2};
 }
 
 void CDisplayManager::DrawTextInPane(int pane, float relX, float relY, const std::string& text,

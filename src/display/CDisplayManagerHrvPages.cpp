@@ -10,6 +10,7 @@
 #include "data/CDateTime.h"
 #include "data/CSettings.h"
 #include "display/CDisplayManager.h"
+#include "display/RrScatterAxis.h"
 #include "platform/Numbers.h"
 
 namespace {
@@ -60,11 +61,17 @@ public:
 
     void Title(const char* title, double x) { Text(Frac(x, m_w), Frac(0.08, m_h), title, kCyan, 4); }
 
-    // A text with its cell's top-left corner at (x, y). The fractions handed
-    // on aim at the pixel's centre so that their truncation gives x and y back.
+    // A text with its cell's top-left corner at (x, y), moved in where it
+    // would leave the page. The fractions handed on aim at the pixel's centre
+    // so that their truncation gives x and y back.
     void Text(int x, int y, const std::string& text, Colour colour, int size = 3,
               const char* sizing = nullptr)
     {
+        const CanvasFont font = m_dc.SelectFont(m_dm.CaptionFont("Verdana", size));
+        const CanvasSize extent = m_dc.TextExtent(text);
+        m_dc.SelectFont(font);
+        x = std::max(0, std::min(x, m_w - extent.cx - 1));
+        y = std::max(0, std::min(y, m_h - extent.cy - 1));
         const float relX = (static_cast<float>(x) + 0.5f) / static_cast<float>(std::max(1, m_w));
         const float relY = (static_cast<float>(y) + 0.5f) / static_cast<float>(std::max(1, m_h));
         m_dm.DrawTextInRect(m_dc, relX, relY, text, colour, "Verdana", size, m_dc.ClientRect(),
@@ -178,56 +185,65 @@ void Histogram(HrvPage& page, const HistogramPlaces& p, const int* histogram, Ca
 // ---------------------------------------------------------------------------
 // Page 4: the Poincare graph.
 
+// The graph is a square of ten steps s on both axes from its origin (xl, yb),
+// inside the room from xl to xr and from yt to yb: the ticks, the diagonal
+// and the dots all stand on the one scale of s per 200 ms.
 struct PoincarePlaces {
-    int xl, xr, yt, yb, s;
+    int xl, yb, s;
+    int Right() const { return xl + 10 * s; }
+    int Top() const { return yb - 10 * s; }
+    RrScatterAxis Across() const { return {static_cast<float>(xl), static_cast<float>(s), 1.0f}; }
+    RrScatterAxis Up() const { return {static_cast<float>(yb), static_cast<float>(s), -1.0f}; }
 };
+
+PoincarePlaces PoincareAt(const HrvPage& page)
+{
+    const int xl = Frac(0.065, page.W());
+    const int xr = Frac(0.45, page.W());
+    const int yt = Frac(0.12, page.H());
+    const int yb = Frac(0.65, page.H());
+    return {xl, yb, std::max(1, std::min(xr - xl, yb - yt) / 10)};
+}
 
 void PoincareAxes(HrvPage& page, const PoincarePlaces& p)
 {
+    const RrScatterAxis across = p.Across();
+    const RrScatterAxis up = p.Up();
     page.Dc().SelectPen(kWhitePen);
-    page.Line(p.xl, p.yt, p.xl, p.yb);
-    page.Line(p.xl, p.yb, p.xr, p.yb);
-    page.Line(p.xl, p.yb, p.xr, p.yt);
+    page.Line(p.xl, p.Top(), p.xl, p.yb);
+    page.Line(p.xl, p.yb, p.Right(), p.yb);
+    page.Line(p.xl, p.yb, p.Right(), p.Top());
     page.Dc().SelectPen(kYellowPen);
     for (int k = 1; k <= 9; ++k) {
-        const int x = p.xl + k * p.s;
+        const int x = static_cast<int>(across.At(200 * k));
         page.Line(x, p.yb, x, p.yb + 3);
         if (k % 2 == 1)
             page.Text(x - 15, p.yb + 10, StrFormat("%d", 200 * k), kYellow);
     }
-    page.Text(p.xl + 10 * p.s, p.yb + 10, "RRn", kYellow);
+    page.Text(p.Right(), p.yb + 10, "RRn", kYellow);
     for (int j = 1; j <= 9; ++j) {
-        const int y = p.yt + j * p.s;
+        const int ms = 2000 - 200 * j;
+        const int y = static_cast<int>(up.At(ms));
         page.Line(p.xl, y, p.xl - 3, y);
-        page.Text(static_cast<int>(0.05 * p.xl), y - 8, StrFormat("%4d", 2000 - 200 * j), kYellow, 3, "XXX");
+        page.Text(static_cast<int>(0.05 * p.xl), y - 8, StrFormat("%4d", ms), kYellow, 3, "XXX");
     }
-    page.Text(p.xl - 45, p.yt, "RRn+1", kYellow);
-}
-
-// Pixels of one axis for an interval: 200 ms per 800 (across) or 600 (up)
-// pixels divided by the screen's whole centimetres. A device that reports
-// less than a centimetre takes the graph's own tick step instead.
-int DotOffset(int intervalMs, float pixelsPer200Ms, int centimetres, int tickStep)
-{
-    const float ms = static_cast<float>(intervalMs);
-    float offset = centimetres > 0 ? ms / 200.0f * pixelsPer200Ms / static_cast<float>(centimetres)
-                                   : ms * static_cast<float>(tickStep) / 200.0f;
-    // Far off the page is as good as anywhere off it, and stays an int.
-    offset = std::clamp(offset, -1.0e6f, 1.0e6f);
-    return static_cast<int>(offset);
+    page.Text(p.xl - 45, p.Top(), "RRn+1", kYellow);
+    // The labels' boxes reach over the axis: it is drawn again whole.
+    page.Dc().SelectPen(kWhitePen);
+    page.Line(p.xl, p.Top(), p.xl, p.yb);
 }
 
 void PoincareDots(HrvPage& page, const PoincarePlaces& p, int pairCount, const int* rrN, const int* rrN1)
 {
     if (!rrN || !rrN1)
         return;
+    const RrScatterAxis across = p.Across();
+    const RrScatterAxis up = p.Up();
     Canvas& dc = page.Dc();
-    const int hc = dc.WidthMm() / 10;
-    const int vc = dc.HeightMm() / 10;
     dc.SelectPen(kCyanPen);
     for (int i = 0; i < pairCount; ++i) {
-        const int x = p.xl + DotOffset(rrN[i], 800.0f, hc, p.s);
-        const int y = p.yb - DotOffset(rrN1[i], 600.0f, vc, p.s);
+        const int x = static_cast<int>(across.At(rrN[i]));
+        const int y = static_cast<int>(up.At(rrN1[i]));
         dc.RoundRect(x, y, x + 3, y + 3, 3, 3);
     }
 }
@@ -237,6 +253,8 @@ void PoincareDots(HrvPage& page, const PoincarePlaces& p, int pairCount, const i
 
 struct Column {
     double x;
+    const char* heading;
+    const char* headingLine2;
     const int* hourly; // null: nothing in the hour rows
 };
 
@@ -314,63 +332,65 @@ void CDisplayManager::DrawHrvIndicesTable(Canvas& dc, const int* meanRr, const i
     HrvPage page(*this, dc, "Heart Rate Variability Indices", 0.35);
     const int w = page.W();
     const int h = page.H();
+    const Column columns[8] = {
+        {0.175, "NORMAL RR", "", OrZeros(nnCount)}, {0.275, "MEAN RR", "", OrZeros(meanRr)},
+        {0.4, "SDNN", "Index", OrZeros(sdnn)},      {0.5, "Triangle", "Index", OrZeros(triangularIndex)},
+        {0.615, "rMSSD", "Index", OrZeros(rmssd)},  {0.69, "NN50", "Count", OrZeros(nn50)},
+        {0.8, "SDNN5", "Index", nullptr},           {0.9, "SDANN5", "Index", nullptr}};
+    // Each heading over its own column, so that the values stand under
+    // theirs whatever the width of the text.
     const int headerY = Frac(0.14, h);
-    page.Text(
-        Frac(0.05, w), headerY,
-        "TIME           NORMAL RR        MEAN RR           SDNN         Triangle             rMSSD       "
-        "NN50          SDNN5        SDANN5 ",
-        kCyan);
-    page.Text(
-        Frac(0.05, w), headerY + 20,
-        "ENDING                                                         Index           Index               "
-        "Index        Count          Index          Index",
-        kCyan);
+    page.Text(Frac(0.05, w), headerY, "TIME", kCyan);
+    page.Text(Frac(0.05, w), headerY + 20, "ENDING", kCyan);
+    for (const Column& column : columns) {
+        page.Text(Frac(column.x, w), headerY, column.heading, kCyan);
+        if (*column.headingLine2)
+            page.Text(Frac(column.x, w), headerY + 20, column.headingLine2, kCyan);
+    }
+
+    const float rowStep = 0.028f * static_cast<float>(h);
+    const float firstRowY = 0.14f * static_cast<float>(h) + 40.0f;
+    const auto rowY = [&](int row) {
+        float y = firstRowY;
+        for (int i = 0; i < row; ++i)
+            y += rowStep;
+        return static_cast<int>(y);
+    };
+    // A row's height, its text's box included; the frame holds the 24-hour
+    // row and the separator stands in the gap above it.
+    const CanvasFont font = dc.SelectFont(CaptionFont("Verdana", 3));
+    const int textHeight = dc.TextExtent("24Hours").cy;
+    const int boxHeight = CaptionBox(dc, "24Hours", 3).cy;
+    dc.SelectFont(font);
     const int tx0 = Frac(0.04, w);
     const int tx1 = Frac(0.95, w);
     const int ty0 = Frac(0.12, h);
-    const int ty1 = Frac(0.92, h);
+    const int ty1 = std::min(h - 1, std::max(Frac(0.92, h), rowY(kHours) + boxHeight));
     dc.SelectPen(kWhitePen);
     page.Frame(tx0, ty0, tx1, ty1);
 
-    const Column columns[8] = {{0.175, OrZeros(nnCount)},
-                               {0.275, OrZeros(meanRr)},
-                               {0.4, OrZeros(sdnn)},
-                               {0.5, OrZeros(triangularIndex)},
-                               {0.615, OrZeros(rmssd)},
-                               {0.69, OrZeros(nn50)},
-                               {0.8, nullptr},
-                               {0.9, nullptr}};
-    const float rowStep = 0.028f * static_cast<float>(h);
-    float y = 0.14f * static_cast<float>(h) + 40.0f;
-    for (int hour = 0; hour < kHours; ++hour, y += rowStep) {
+    for (int hour = 0; hour < kHours; ++hour) {
         const Colour colour = hour % 2 == 0 ? kYellow : kCyan;
-        const int rowY = static_cast<int>(y);
-        page.Text(Frac(0.05, w), rowY, HourRowTime(recordingStart, hour), colour);
+        page.Text(Frac(0.05, w), rowY(hour), HourRowTime(recordingStart, hour), colour);
         for (const Column& column : columns)
             if (column.hourly)
-                page.Text(Frac(column.x, w), rowY, StrFormat("%4d", column.hourly[hour]), colour);
+                page.Text(Frac(column.x, w), rowY(hour), StrFormat("%4d", column.hourly[hour]), colour);
     }
     dc.SelectPen(kWhitePen);
-    const int ys = static_cast<int>(0.953 * ty1);
+    const int ys = (rowY(kHours - 1) + textHeight + rowY(kHours)) / 2;
     page.Line(tx0, ys, tx1, ys);
 
     const int* day = OrZeros(dayValues);
-    const int rowY = static_cast<int>(y);
-    page.Text(Frac(0.05, w), rowY, "24Hours", kYellow);
+    page.Text(Frac(0.05, w), rowY(kHours), "24Hours", kYellow);
     for (int k = 0; k < 8; ++k)
-        page.Text(Frac(columns[k].x, w), rowY, StrFormat("%4d", day[k]), kYellow);
+        page.Text(Frac(columns[k].x, w), rowY(kHours), StrFormat("%4d", day[k]), kYellow);
 }
 
 void CDisplayManager::DrawPoincareGraph(Canvas& dc, int pairCount, const int* rrN, const int* rrN1,
                                         const int* normalRrHistogram)
 {
     HrvPage page(*this, dc, "PoinCare Graph", 0.05);
-    PoincarePlaces p;
-    p.xl = Frac(0.065, page.W());
-    p.xr = Frac(0.45, page.W());
-    p.yt = Frac(0.12, page.H());
-    p.yb = Frac(0.65, page.H());
-    p.s = (p.xr - p.xl) / 10;
+    const PoincarePlaces p = PoincareAt(page);
     PoincareAxes(page, p);
     PoincareDots(page, p, pairCount, rrN, rrN1);
 

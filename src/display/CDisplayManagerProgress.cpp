@@ -83,7 +83,9 @@ void CDisplayManager::DrawLiveHeartRateAxes()
                        PaneBackgroundColour);
     }
     dc.reset();
-    for (int k = 0; k <= 5; ++k)
+    // From the top label down: the box each clears reaches below its text,
+    // and the next label is drawn over it.
+    for (int k = 5; k >= 0; --k)
         DrawTextInPane(kLivePane, 0.005f, 0.81f - 0.16f * static_cast<float>(k), StrFormat("%2d", 50 * k),
                        kTrendColour, "Verdana", 3, "x", PaneBackgroundColour);
 }

@@ -2,7 +2,10 @@
 // caption, the event's measure and the clock time at which it occurs, or
 // " Nil" when the test has no such event.
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "display/CDisplayManager.h"
 #include "platform/Numbers.h"
@@ -44,37 +47,104 @@ const char* LeadName(int channel)
     return channel >= 1 && channel <= 12 ? kLeads[channel - 1] : nullptr;
 }
 
+// The texts of one box, placed at their fractions of pane 1 and then drawn.
+// Where the fractions cannot hold the texts (a caption wider than the room
+// before its value, a value that would run off the pane), an item moves
+// right of the one before it on its line, and the whole box moves left as
+// far as it must to end inside the pane. The box is drawn when the writer goes.
 class BoxWriter {
 public:
     BoxWriter(CDisplayManager& dm, const BoxPlaces& at) : m_dm(dm), m_at(at) {}
+    BoxWriter(const BoxWriter&) = delete;
+    BoxWriter& operator=(const BoxWriter&) = delete;
+    ~BoxWriter() { Draw(); }
 
-    void Caption(const std::string& text) { Put(m_at.captionX, m_at.captionY, text, kWhite, "xxx"); }
-    void Value(const std::string& text, const char* sizing)
+    void Caption(const std::string& text, const char* widest = nullptr)
     {
-        Put(m_at.valueX, m_at.captionY, text, kCyan, sizing);
+        Add(m_at.captionX, m_at.captionY, text, kWhite, "xxx", widest);
     }
-    void Unit(const std::string& text) { Put(m_at.unitX, m_at.captionY, text, kYellow, "xxx"); }
+    // `widest`: the widest text the item can be, so that the boxes of a group
+    // stand alike whatever their texts; none: the text itself.
+    void Value(const std::string& text, const char* sizing, const char* widest = nullptr)
+    {
+        Add(m_at.valueX, m_at.captionY, text, kCyan, sizing, widest);
+    }
+    void Unit(const std::string& text) { Add(m_at.unitX, m_at.captionY, text, kYellow, "xxx"); }
     void Time(int hour, int minute)
     {
-        Put(m_at.atX, m_at.timeY, "at", kWhite, "xxx");
-        Put(m_at.timeX, m_at.timeY, StrFormat("%02d : %02d", hour, minute), kCyan, "xxxxx");
+        Add(m_at.atX, m_at.timeY, "at", kWhite, "xxx");
+        Add(m_at.timeX, m_at.timeY, StrFormat("%02d : %02d", hour, minute), kCyan, "xxxxx");
     }
     void Channel(int channel)
     {
         // Only a channel the lead table holds is named; any other is left out.
         if (const char* lead = LeadName(channel))
-            Put(m_at.channelX, m_at.timeY, std::string("in ch ") + lead, kYellow, "xxxxx");
+            Add(m_at.channelX, m_at.timeY, std::string("in ch ") + lead, kYellow, "xxxxx", "in ch aVR");
     }
 
 private:
-    void Put(float relX, float relY, const std::string& text, Colour colour, const char* sizing)
+    struct Item {
+        float relX, relY;
+        std::string text;
+        Colour colour;
+        const char* sizing;
+        const char* widest;
+    };
+
+    void Add(float relX, float relY, const std::string& text, Colour colour, const char* sizing,
+             const char* widest = nullptr)
     {
-        m_dm.DrawTextInPane(kSummaryPane, relX, relY, text, colour, "Verdana", 3, sizing,
-                            PaneBackgroundColour);
+        m_items.push_back({relX, relY, text, colour, sizing, widest});
+    }
+
+    // Pixel x of each item in pane 1.
+    std::vector<int> Places() const
+    {
+        std::vector<int> x;
+        auto dc = m_dm.OpenPaneCanvas(kSummaryPane);
+        if (!dc)
+            return x;
+        const int width = m_dm.GetPaneRect(kSummaryPane).Width();
+        dc->SelectFont(m_dm.CaptionFont("Verdana", 3));
+        const int gap = dc->TextExtent(" ").cx;
+        std::map<float, int> lineEnd; // by relY
+        int boxEnd = 0;
+        for (const Item& item : m_items) {
+            int at = static_cast<int>(static_cast<float>(width) * item.relX);
+            if (const auto before = lineEnd.find(item.relY); before != lineEnd.end())
+                at = std::max(at, before->second + gap);
+            x.push_back(at);
+            int textWidth = dc->TextExtent(item.text).cx;
+            if (item.widest)
+                textWidth = std::max(textWidth, dc->TextExtent(item.widest).cx);
+            lineEnd[item.relY] = at + textWidth;
+            boxEnd = std::max(boxEnd, lineEnd[item.relY]);
+        }
+        const int over = boxEnd - (width - gap);
+        if (over > 0)
+            for (int& at : x)
+                at = std::max(0, at - over);
+        return x;
+    }
+
+    void Draw()
+    {
+        const int width = m_dm.GetPaneRect(kSummaryPane).Width();
+        const std::vector<int> x = Places();
+        for (std::size_t i = 0; i < x.size(); ++i) {
+            const Item& item = m_items[i];
+            const int fractionX = static_cast<int>(static_cast<float>(width) * item.relX);
+            // The fraction itself where the item stays, so that it lands exactly there.
+            const float relX =
+                x[i] == fractionX ? item.relX : (static_cast<float>(x[i]) + 0.5f) / static_cast<float>(width);
+            m_dm.DrawTextInPane(kSummaryPane, relX, item.relY, item.text, item.colour, "Verdana", 3,
+                                item.sizing, PaneBackgroundColour);
+        }
     }
 
     CDisplayManager& m_dm;
     BoxPlaces m_at;
+    std::vector<Item> m_items;
 };
 
 void HeartRateBox(CDisplayManager& dm, float y, const char* caption, int heartRate, int hour, int minute)
@@ -106,12 +176,13 @@ void StBox(CDisplayManager& dm, float firstY, float secondY, const char* caption
            int hour, int minute, int channel)
 {
     BoxWriter box(dm, RightGroup(firstY, secondY));
-    box.Caption(caption);
+    // Both ST boxes keep the room of the wider caption.
+    box.Caption(caption, "Max +ve Delta ST :");
     if (!present) {
-        box.Value(" Nil", "xxxx");
+        box.Value(" Nil", "xxxx", " -00.00 mm");
         return;
     }
-    box.Value(StrFormat(" %2.2f mm", stLevel), "xxxx");
+    box.Value(StrFormat(" %2.2f mm", stLevel), "xxxx", " -00.00 mm");
     box.Time(hour, minute);
     box.Channel(channel);
 }

@@ -102,8 +102,23 @@ void TrendPageFrame::ValueTick(int pane, int y, int gridEndX)
 void TrendPageFrame::Text(int pane, float relX, float relY, const std::string& text, Colour colour,
                           const CanvasRect& reference)
 {
-    m_dm.DrawTextInRect(Dc(pane), relX, relY, text, colour, "Verdana", 3, reference, "x",
-                        PaneBackgroundColour);
+    // Where the fractions would put the text partly outside its pane, it is
+    // moved in just far enough to be read whole.
+    Canvas& dc = Dc(pane);
+    const CanvasFont font = dc.SelectFont(m_dm.CaptionFont("Verdana", 3));
+    const CanvasSize extent = dc.TextExtent(text);
+    dc.SelectFont(font);
+    const CanvasRect inside = Rect(pane);
+    const auto fit = [](float rel, int size, int from, int to) {
+        const int at = static_cast<int>(static_cast<float>(size) * rel);
+        const int fitted = std::max(from, std::min(at, to));
+        // The pixel's centre, so that the truncation gives the fitted place back.
+        return fitted == at || size <= 0 ? rel
+                                         : (static_cast<float>(fitted) + 0.5f) / static_cast<float>(size);
+    };
+    relX = fit(relX, reference.Width(), 0, inside.Width() - extent.cx - 1);
+    relY = fit(relY, reference.Height(), 0, inside.Height() - extent.cy - 1);
+    m_dm.DrawTextInRect(dc, relX, relY, text, colour, "Verdana", 3, reference, "x", PaneBackgroundColour);
 }
 
 void TrendPageFrame::TimeAxis(const Window& window, const CDateTime& recordingStart,
@@ -113,11 +128,13 @@ void TrendPageFrame::TimeAxis(const Window& window, const CDateTime& recordingSt
 {
     m_dm.BuildTrendXTable(window.is24Hours);
     const auto& x = m_dm.TrendMinuteX();
-    const float w = static_cast<float>(m_dm.MainWidth());
     const int hours = window.is24Hours ? 24 : 12;
     const int last = window.Minutes() - 1;
     CDateTime clock(recordingStart.ToCTime());
     clock.AddHours(window.FirstMinute() / 60);
+    // The labels start right of the value axis, clear of the value labels
+    // left of it, and each right of the one before.
+    int labelsEnd = m_x0 + 2 - LabelGap();
     for (int k = 0; k <= hours; ++k) {
         const int tickX = x[static_cast<std::size_t>(k < hours ? 60 * k : last)];
         for (int i = 0; i < kPanes; ++i) {
@@ -126,11 +143,39 @@ void TrendPageFrame::TimeAxis(const Window& window, const CDateTime& recordingSt
             dc.MoveTo(tickX, tickTop[static_cast<std::size_t>(i)]);
             dc.LineTo(tickX, tickBottom[static_cast<std::size_t>(i)]);
         }
-        if (window.is24Hours && k % 2 == 0)
-            Text(5, static_cast<float>(tickX - 32) / w, 0.84f, HourMinuteLabel(clock), kYellow, reference24);
-        else if (!window.is24Hours)
-            Text(5, static_cast<float>(tickX - (k < 10 ? 11 : 15)) / w, 0.84f, HourMinuteLabel(clock),
-                 kYellow, reference12);
+        if (window.is24Hours ? k % 2 == 0 : true) {
+            const int left = tickX - (window.is24Hours ? 32 : k < 10 ? 11 : 15);
+            const std::string label = HourMinuteLabel(clock);
+            const CanvasRect& reference = window.is24Hours ? reference24 : reference12;
+            Text(5, HourLabelX(left, label, reference, labelsEnd), 0.84f, label, kYellow, reference);
+        }
         clock.AddHours(1);
     }
+}
+
+int TrendPageFrame::TextWidth(const std::string& text)
+{
+    Canvas& dc = Dc(5);
+    const CanvasFont font = dc.SelectFont(m_dm.CaptionFont("Verdana", 3));
+    const int width = dc.TextExtent(text).cx;
+    dc.SelectFont(font);
+    return width;
+}
+
+int TrendPageFrame::LabelGap()
+{
+    return TextWidth(" ");
+}
+
+float TrendPageFrame::HourLabelX(int left, const std::string& label, const CanvasRect& reference,
+                                 int& labelsEnd)
+{
+    // relX is a fraction of the main width, applied to the reference rectangle.
+    const float relX = static_cast<float>(left) / static_cast<float>(std::max(1, m_dm.MainWidth()));
+    const int width = reference.Width();
+    const int at = static_cast<int>(static_cast<float>(width) * relX);
+    const int placed = std::max(at, labelsEnd + LabelGap());
+    labelsEnd = placed + TextWidth(label);
+    return placed == at || width <= 0 ? relX
+                                      : (static_cast<float>(placed) + 0.5f) / static_cast<float>(width);
 }

@@ -63,12 +63,14 @@ public:
     void VerticalAxes(float f);
     // A value tick left of the axis at y, then the dotted grid line to gridEndX.
     void ValueTick(int pane, int y, int gridEndX);
-    // A page text: "Verdana" size 3, sizing "x", placed on the reference rectangle.
+    // A page text: "Verdana" size 3, sizing "x", placed on the reference
+    // rectangle, moved into its pane where it would be cut.
     void Text(int pane, float relX, float relY, const std::string& text, Colour colour,
               const CanvasRect& reference);
     // Hour ticks from tickTop to tickBottom of each pane (index pane - 2) and
     // the clock labels in pane 5; relX of the 24-hour labels and of the
-    // 12-hour labels are taken on their reference rectangles.
+    // 12-hour labels are taken on their reference rectangles; no label starts
+    // left of the value axis or over the label before it.
     void TimeAxis(const Window& window, const CDateTime& recordingStart,
                   const std::array<int, kPanes>& tickTop, const std::array<int, kPanes>& tickBottom,
                   const CanvasRect& reference24, const CanvasRect& reference12);
@@ -95,6 +97,12 @@ public:
 
 private:
     const int* MinuteX() const;
+    // Widths of texts in pane 5's caption font.
+    int TextWidth(const std::string& text);
+    int LabelGap();
+    // relX of an hour label meant to start at `left` (main window pixels),
+    // right of the labels before it, which end at labelsEnd (pane pixels).
+    float HourLabelX(int left, const std::string& label, const CanvasRect& reference, int& labelsEnd);
 
     CDisplayManager& m_dm;
     std::array<std::unique_ptr<Canvas>, kPanes> m_dc;

@@ -9,6 +9,7 @@
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/CDateTime.h"
+#include "display/RrScatterAxis.h"
 #include "platform/Numbers.h"
 #include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
@@ -265,18 +266,20 @@ void CHeartRateVariabilityReport::PrintHrvIndicesPage(CPrintManager& pm, const P
 void CHeartRateVariabilityReport::DrawPoincareGraph(CPrintManager& pm, const PrintSources& sources)
 {
     // Origin (1.4, 12.5) is 0 ms on both axes; 1 cm stands for 200 ms.
+    const RrScatterAxis across{1.4f, 1.0f, 1.0f};
+    const RrScatterAxis up{12.5f, 1.0f, -1.0f};
     PlainLine(pm, 1.4f, 3.5f, 1.4f, 12.5f);
     PlainLine(pm, 1.4f, 12.5f, 10.4f, 12.5f);
     PlainLine(pm, 1.4f, 12.5f, 10.4f, 3.5f);
     for (int i = 1; i <= 9; ++i) {
-        const float x = 1.4f + static_cast<float>(i);
+        const float x = across.At(200 * i);
         PlainLine(pm, x, 12.5f, x, 12.6f);
         TextAtCm(pm, x - 0.2f, 12.7f, StrFormat("%d", 200 * i));
     }
     TextAtCm(pm, 11.4f, 12.6f, "RRn");
     TextAtCm(pm, 0.9f, 3.0f, "RRn+1");
     for (int j = 1; j <= 9; ++j) {
-        const float y = 2.5f + static_cast<float>(j);
+        const float y = up.At(2000 - 200 * j);
         PlainLine(pm, 1.3f, y, 1.4f, y);
         TextAtCm(pm, 0.4f, y - 0.1f, StrFormat("%4d", 2000 - 200 * j));
     }
@@ -291,8 +294,8 @@ void CHeartRateVariabilityReport::DrawPoincareGraph(CPrintManager& pm, const Pri
     const int dotH = pm.CmToPixelsY(0.08f);
     Canvas& dc = pm.DC();
     for (int i : LastOfEachPair(first, second, pairs)) {
-        const float x = 1.4f + static_cast<float>(first[static_cast<std::size_t>(i)]) / 200.0f;
-        const float y = 12.5f - static_cast<float>(second[static_cast<std::size_t>(i)]) / 200.0f;
+        const float x = across.At(first[static_cast<std::size_t>(i)]);
+        const float y = up.At(second[static_cast<std::size_t>(i)]);
         dc.RoundRect(pm.CmToPixelsX(x), pm.CmToPixelsY(y), pm.CmToPixelsX(x + 0.08f),
                      pm.CmToPixelsY(y + 0.08f), dotW, dotH);
     }

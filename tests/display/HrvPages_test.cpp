@@ -245,42 +245,101 @@ TEST(HrvPages, IndicesTableFromTheStatistics)
                                 }))
             << k << " " << text;
     }
-    // The separator above the 24-hour row; that row's text boxes, drawn after
-    // it, cover it where they stand.
-    const int ty1 = static_cast<int>(0.92 * 1024);
-    EXPECT_EQ(page.Pixel(static_cast<int>(0.04 * 1280) + 2, static_cast<int>(0.953 * ty1)), kWhite);
     testsupport::SavePicture(page.image, "HrvPage3-1280x1024");
 }
 
-TEST(HrvPages, PoincareDotsOnTheScreensCentimetres)
+// Each heading stands over its column's values, and the 24-hour row lies in
+// the frame below a separator that crosses no text, at every screen size.
+TEST(HrvPages, IndicesTableHeadingsOverTheirValuesAtEverySize)
 {
-    const int w = 1280, h = 1024;
-    const int xl = static_cast<int>(0.065 * w), xr = static_cast<int>(0.45 * w);
-    const int yb = static_cast<int>(0.65 * h);
-    const int s = (xr - xl) / 10;
-    struct Case {
-        int widthMm, heightMm;
-        int dx, dy; // where (1000 ms, 1000 ms) lands from (xl, yb)
-    };
-    // 36 x 27 whole centimetres: 200 ms per 800 / 36 px across, 600 / 27 px up;
-    // 33 cm across: 4000 / 33. Less than a centimetre reported: the graph's tick step.
-    const Case cases[] = {
-        {360, 270, 111, 111}, {339, 279, 121, 111}, {5, 270, 5 * s, 111}, {360, 9, 111, 5 * s}};
-    for (const Case& c : cases) {
+    CBeatList beats;
+    TwoHoursOfBeats(beats);
+    const HrvData d(beats, 2 * 360000);
+    for (const auto& [w, h] : {std::pair{1280, 1024}, {1024, 718}, {800, 430}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
         Page page(w, h);
-        const int rrN[] = {1000};
-        const int rrN1[] = {1000};
+        CanvasTextLog log;
         {
             ImageCanvas dc(page.image);
-            dc.SetSizeMm(c.widthMm, c.heightMm);
+            page.dm().DrawHrvIndicesTable(dc, d.meanRr.data(), d.sdnn.data(), d.ratio.data(), d.rmssd.data(),
+                                          d.nn50.data(), d.counts.data(), d.day.data(),
+                                          CDateTime(23, 30, 0, 14, 3, 2024, 0));
+        }
+        const int firstRow = static_cast<int>(0.14f * h + 40.0f);
+        const auto at = [&](const std::string& text, int y) {
+            for (const auto& r : log.records)
+                if (r.text == text && r.y == y)
+                    return r.x;
+            return -1;
+        };
+        const std::pair<const char*, int> columns[] = {{"NORMAL RR", d.counts[0]}, {"MEAN RR", d.meanRr[0]},
+                                                       {"SDNN", d.sdnn[0]},        {"Triangle", d.ratio[0]},
+                                                       {"rMSSD", d.rmssd[0]},      {"NN50", d.nn50[0]}};
+        for (const auto& [heading, value] : columns) {
+            const int x = at(heading, static_cast<int>(0.14 * h));
+            EXPECT_GE(x, 0) << heading;
+            EXPECT_EQ(at(StrFormat("%4d", value), firstRow), x) << heading;
+        }
+        const auto day = Texts(log, "24Hours");
+        const auto last = Texts(log, "22:30 hrs");
+        ASSERT_EQ(day.size(), 1u);
+        ASSERT_EQ(last.size(), 1u);
+        // The separator: white across a value column, in the gap between the
+        // last hour's row and the 24-hour row, not under their texts' boxes.
+        const int x = static_cast<int>(0.3 * w);
+        int separator = -1;
+        for (int y = last[0].y + 1; y < day[0].y; ++y)
+            if (page.Pixel(x, y) == kWhite)
+                separator = y;
+        EXPECT_GT(separator, last[0].y) << "no separator above the 24-hour row";
+        // The frame's bottom line below the 24-hour row.
+        const int tx0 = static_cast<int>(0.04 * w);
+        int bottom = -1;
+        for (int y = day[0].y + 1; y < h; ++y)
+            if (page.Pixel(tx0 + 2, y) == kWhite)
+                bottom = y;
+        EXPECT_GT(bottom, day[0].y + 8) << "the 24-hour row is not inside the frame";
+        testsupport::SavePicture(page.image, "HrvPage3-" + std::to_string(w) + "x" + std::to_string(h));
+    }
+}
+
+// Every pair lands where the axes' own ticks say, on a square graph whose
+// diagonal is the line of equal intervals, whatever the screen's shape and
+// whatever size the display reports.
+TEST(HrvPages, PoincareDotsOnTheAxesScale)
+{
+    struct Case {
+        int w, h;
+        int rrN, rrN1;
+        int stepsAcross, stepsUp; // ticks of 200 ms from the origin
+    };
+    const Case cases[] = {{1280, 1024, 1000, 1000, 5, 5},
+                          {1280, 1024, 600, 1400, 3, 7},
+                          {800, 430, 1000, 1000, 5, 5},
+                          {800, 430, 800, 600, 4, 3},
+                          {1024, 718, 1800, 200, 9, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " (" << c.rrN << ", " << c.rrN1 << ")");
+        const int xl = static_cast<int>(0.065 * c.w), xr = static_cast<int>(0.45 * c.w);
+        const int yt = static_cast<int>(0.12 * c.h), yb = static_cast<int>(0.65 * c.h);
+        const int s = std::min(xr - xl, yb - yt) / 10;
+        Page page(c.w, c.h);
+        const int rrN[] = {c.rrN};
+        const int rrN1[] = {c.rrN1};
+        {
+            ImageCanvas dc(page.image);
+            dc.SetSizeMm(5, 270);
             page.dm().DrawPoincareGraph(dc, 1, rrN, rrN1, nullptr);
         }
         // The dot: a plus of the cyan pen around one pixel of the canvas's white brush.
-        const int x = xl + c.dx, y = yb - c.dy;
-        EXPECT_EQ(page.Pixel(x + 1, y + 1), kWhite) << c.widthMm;
+        const int x = xl + c.stepsAcross * s, y = yb - c.stepsUp * s;
+        EXPECT_EQ(page.Pixel(x + 1, y + 1), kWhite);
         for (const auto& [px, py] : {std::pair{x + 1, y}, {x, y + 1}, {x + 2, y + 1}, {x + 1, y + 2}})
-            EXPECT_EQ(page.Pixel(px, py), kCyan) << c.widthMm << " " << px << "," << py;
-        EXPECT_EQ(page.Pixel(x + 1, y + 3), kBack);
+            EXPECT_EQ(page.Pixel(px, py), kCyan) << px << "," << py;
+        // The tick of the first interval on its axis.
+        EXPECT_EQ(page.Pixel(x, yb + 2), kYellow);
+        // The diagonal ends at the top of the square graph, ten steps up and across.
+        EXPECT_EQ(page.Pixel(xl + 10 * s - 1, yb - 10 * s + 1), kWhite);
     }
 }
 
@@ -297,12 +356,14 @@ TEST(HrvPages, PoincareAxesLabelsAndTheNormalHistogram)
     }
     const int xl = static_cast<int>(0.065 * w), xr = static_cast<int>(0.45 * w);
     const int yt = static_cast<int>(0.12 * h), yb = static_cast<int>(0.65 * h);
-    const int s = (xr - xl) / 10;
-    EXPECT_EQ(page.Pixel(xl, (yt + yb) / 2), kWhite);
+    // A square of ten steps on both axes, as the room allows.
+    const int s = std::min(xr - xl, yb - yt) / 10;
+    const int top = yb - 10 * s;
+    EXPECT_EQ(page.Pixel(xl, (top + yb) / 2), kWhite);
     EXPECT_EQ(page.Pixel((xl + xr) / 2, yb), kWhite);
     EXPECT_EQ(page.Pixel(xl + 5 * s, yb + 2), kYellow); // RRn tick
     // An RRn+1 tick lies under the box of its label, drawn after it.
-    EXPECT_EQ(page.Pixel(xl - 2, yt + 3 * s), kBack);
+    EXPECT_EQ(page.Pixel(xl - 2, top + 3 * s), kBack);
     std::vector<std::pair<std::string, int>> rrnLabels;
     for (const auto& r : log.records)
         if (r.y == yb + 10)
@@ -318,7 +379,7 @@ TEST(HrvPages, PoincareAxesLabelsAndTheNormalHistogram)
     ASSERT_EQ(rrn1Labels.size(), 9u);
     for (int j = 1; j <= 9; ++j)
         EXPECT_EQ(rrn1Labels[static_cast<std::size_t>(j - 1)],
-                  std::make_pair(StrFormat("%4d", 2000 - 200 * j), yt + j * s - 8));
+                  std::make_pair(StrFormat("%4d", 2000 - 200 * j), top + j * s - 8));
     for (const char* text :
          {"PoinCare Graph", "Normal RR histogram", "RRn", "RRn+1", "RR Interval", "(secs)"})
         EXPECT_EQ(Texts(log, text).size(), 1u) << text;

@@ -10,6 +10,7 @@
 #include "display/CDisplayManager.h"
 #include "display/ScreenLayout.h"
 #include "platform/FileUtil.h"
+#include "platform/Numbers.h"
 #include "platform/qt/PaneHost.h"
 #include "support/BuiltInScreenLayout.h"
 #include "support/FakeReporter.h"
@@ -65,6 +66,32 @@ TEST(LiveHeartRate, ScalesOfADayAndOfAnHour)
     EXPECT_EQ(shortOne.dm->LiveMinuteX()[0], x0);
     shortOne.dm->AppendLiveHeartRate(80);
     EXPECT_EQ(shortOne.dm->LivePointCount(), 1);
+}
+
+// Every heart-rate label reads whole, as it does drawn alone: no label's box
+// covers another, at every screen size.
+TEST(LiveHeartRate, HeartRateLabelsWholeAtEverySize)
+{
+    for (const QSize size : {QSize(800, 430), QSize(1024, 718), QSize(1280, 984)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        Classification screen(8640000, size);
+        screen.dm->DrawLiveHeartRateAxes();
+        const CanvasRect pane = screen.dm->GetPaneRect(1);
+        QImage scratch(10, 10, QImage::Format_RGB32);
+        ImageCanvas measure(scratch);
+        measure.SelectFont(screen.dm->CaptionFont("Verdana", 3));
+        for (int k = 0; k <= 5; ++k) {
+            const std::string label = StrFormat("%2d", 50 * k);
+            const float relY = 0.81f - 0.16f * static_cast<float>(k);
+            Classification alone(8640000, size);
+            alone.dm->DrawTextInPane(1, 0.005f, relY, label, kTrend, "Verdana", 3, "x", PaneBackgroundColour);
+            const CanvasSize extent = measure.TextExtent(label);
+            const QRect glyphs(static_cast<int>(static_cast<float>(pane.Width()) * 0.005f),
+                               static_cast<int>(static_cast<float>(pane.Height()) * relY), extent.cx,
+                               extent.cy);
+            EXPECT_EQ(screen.Pane().copy(glyphs), alone.Pane().copy(glyphs)) << label;
+        }
+    }
 }
 
 TEST(LiveHeartRate, PointsGrowOnePerMinuteAndAWholeReplotCountsThemAgain)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -238,13 +240,22 @@ TEST(ReviewTrendPages, HourLabelsCountFromTheRecordingStart)
             EXPECT_EQ(labels[k].text, c.first[k]);
         EXPECT_EQ(labels[0].y, static_cast<int>(0.84 * g.h5));
         EXPECT_EQ(labels[0].colour, kYellow);
-        // Label k stands 32 (24 h) or 11 / 15 (12 h) pixels left of its tick.
+        // Label k stands 32 (24 h) or 11 / 15 (12 h) pixels left of its tick,
+        // but right of the value axis (clear of the value labels left of it)
+        // and a space right of the label before it.
+        QImage scratch(10, 10, QImage::Format_RGB32);
+        ImageCanvas measure(scratch);
+        measure.SelectFont(labels[0].font);
+        const int gap = measure.TextExtent(" ").cx;
+        int end = g.x0 + 2 - gap;
         for (int k = 0; k < c.labels; ++k) {
+            const CanvasTextRecord& label = labels[static_cast<std::size_t>(k)];
             const int hour = c.is24Hours ? 2 * k : k;
             const int minutes = c.is24Hours ? 1440 : 720;
             const int minute = 60 * hour < minutes ? 60 * hour : minutes - 1;
             const int shift = c.is24Hours ? 32 : (k < 10 ? 11 : 15);
-            EXPECT_NEAR(labels[static_cast<std::size_t>(k)].x, g.X(minute, c.is24Hours) - shift, 1) << k;
+            EXPECT_NEAR(label.x, std::max(end + gap, g.X(minute, c.is24Hours) - shift), 1) << k;
+            end = label.x + measure.TextExtent(label.text).cx;
         }
     }
 }
@@ -296,7 +307,10 @@ TEST(ReviewTrendPages, ValueLabelsAndTitles)
         // Count labels without a leading blank, ST labels with.
         for (const char* label : {"0", "10", "50"})
             EXPECT_EQ(find(log, label).first, 1) << label;
-        EXPECT_EQ(find(log, "50").second->y, static_cast<int>(g.h5 * -0.035f));
+        // The top count label, whose fraction starts above the pane, and the
+        // top ST label stand whole at the pane's top edge.
+        EXPECT_EQ(find(log, "50").second->y, 0);
+        EXPECT_EQ(find(log, " 4").second->y, 0);
         for (const char* label : {" 4", " 2", " 0", "-2", "-4"})
             EXPECT_EQ(find(log, label).first, 3) << label;
         for (const char* title : {"SVE", "Tach", "Ch1", "Ch2", "Ch3"})

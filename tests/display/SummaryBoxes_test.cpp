@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,22 +35,55 @@ std::vector<CanvasTextRecord> Drawn(const std::function<void()>& draw)
     return log.records;
 }
 
+// The width of a drawn text in its own font.
+int WidthOf(const CanvasTextRecord& r)
+{
+    QImage scratch(10, 10, QImage::Format_RGB32);
+    ImageCanvas measure(scratch);
+    measure.SelectFont(r.font);
+    return measure.TextExtent(r.text).cx;
+}
+
+// Each item at its fraction of the pane, or a space right of the text before
+// it on its line where that text reaches further; the whole box moved left
+// where it would not end inside the pane.
 void ExpectItems(ReviewScreen& s, const std::vector<CanvasTextRecord>& drawn,
                  const std::vector<Item>& expected, const std::string& what)
 {
     const CanvasRect pane = s->GetPaneRect(1);
     ASSERT_EQ(drawn.size(), expected.size()) << what;
+    ASSERT_FALSE(drawn.empty());
+    const auto fractionX = [&](const Item& e) {
+        return static_cast<int>(static_cast<float>(pane.Width()) * e.relX);
+    };
+    CanvasTextRecord space = drawn[0];
+    space.text = " ";
+    const int gap = WidthOf(space);
+    const int shift = fractionX(expected[0]) - drawn[0].x;
+    EXPECT_GE(shift, 0) << what;
+    int boxEnd = 0;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const Item& e = expected[i];
         EXPECT_EQ(drawn[i].text, e.text) << what << " item " << i;
-        EXPECT_EQ(drawn[i].x, static_cast<int>(static_cast<float>(pane.Width()) * e.relX))
-            << what << " " << e.text;
+        int place = fractionX(e);
+        for (std::size_t j = i; j-- > 0;)
+            if (drawn[j].y == drawn[i].y) {
+                // The ST boxes keep the room of the wider of their captions.
+                CanvasTextRecord before = drawn[j];
+                if (before.text == "Max -ve Delta ST :")
+                    before.text = "Max +ve Delta ST :";
+                place = std::max(place, drawn[j].x + shift + WidthOf(before) + gap);
+                break;
+            }
+        EXPECT_EQ(drawn[i].x, std::max(0, place - shift)) << what << " " << e.text;
+        boxEnd = std::max(boxEnd, drawn[i].x + WidthOf(drawn[i]));
         EXPECT_EQ(drawn[i].y, static_cast<int>(static_cast<float>(pane.Height()) * e.relY))
             << what << " " << e.text;
         EXPECT_EQ(drawn[i].colour, e.colour) << what << " " << e.text;
         EXPECT_EQ(drawn[i].font, s->CaptionFont("Verdana", 3)) << what;
         EXPECT_EQ(drawn[i].backgroundColour, PaneBackgroundColour) << what;
     }
+    EXPECT_LE(boxEnd, pane.Width() - gap) << what;
 }
 
 } // namespace
@@ -149,6 +183,49 @@ TEST(SummaryBoxes, TextsOfEachBox)
     };
     for (const Case& c : cases)
         ExpectItems(s, Drawn([&] { c.draw(*s.dm); }), c.items, c.what);
+}
+
+// All eight boxes with their widest values: every text whole inside the
+// pane, none covering another on its line, at every screen size.
+TEST(SummaryBoxes, NoTextCutOrCoveredAtEverySize)
+{
+    for (const auto& [w, h] : {std::pair{800, 480}, {1024, 768}, {1280, 1024}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        ReviewScreen s(w, h);
+        const auto drawn = Drawn([&] {
+            s->DrawMaxHeartRateBox(193, 20, 42);
+            s->DrawMinHeartRateBox(44, 7, 14);
+            s->DrawLongestPauseBox(12.34f, 1, 2);
+            s->DrawLongestVTachBox(305.29f, 6, 42);
+            s->DrawLongestSvTachBox(280.69f, 20, 38);
+            s->DrawLongestStEpisodeBox(170, 15, 29);
+            s->DrawMaxPositiveStBox(10.31f, 18, 43, 3);
+            s->DrawMaxNegativeStBox(-18.59f, 4, 13, 2);
+        });
+        ASSERT_EQ(drawn.size(), 8u * 5u);
+        // The two ST boxes stand one under the other, whatever their values.
+        const auto captionX = [&](const char* caption) {
+            for (const auto& r : drawn)
+                if (r.text == caption)
+                    return r.x;
+            return -1;
+        };
+        EXPECT_EQ(captionX("Max +ve Delta ST :"), captionX("Max -ve Delta ST :"));
+        const int width = s->GetPaneRect(1).Width();
+        std::vector<CanvasTextRecord> byPlace = drawn;
+        std::sort(byPlace.begin(), byPlace.end(), [](const CanvasTextRecord& a, const CanvasTextRecord& b) {
+            return a.y != b.y ? a.y < b.y : a.x < b.x;
+        });
+        for (std::size_t i = 0; i < byPlace.size(); ++i) {
+            const CanvasTextRecord& r = byPlace[i];
+            EXPECT_GE(r.x, 0) << r.text;
+            EXPECT_LE(r.x + WidthOf(r), width) << r.text << " is cut at the right edge";
+            if (i > 0 && byPlace[i - 1].y == r.y) {
+                EXPECT_GT(r.x, byPlace[i - 1].x + WidthOf(byPlace[i - 1]))
+                    << r.text << " covers " << byPlace[i - 1].text;
+            }
+        }
+    }
 }
 
 TEST(SummaryBoxes, FromAKnownEventTable)
