@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Runs a command in an X server of its own (Xvfb) with a window manager, as a
 # desktop session would, and prints how long it took. Exit 77 (skipped) when
-# the server or the window manager is not installed (scripts/setup.sh does it).
+# the server or the window manager is not installed (scripts/setup.sh does it),
+# but under CI (CI=true) that fails.
 set -u
 for tool in Xvfb openbox xdotool xprop; do
   if ! command -v "$tool" >/dev/null 2>&1; then
     echo "under-x: $tool is not installed; scripts/setup.sh installs it"
+    case "${CI:-}" in [Tt][Rr][Uu][Ee] | 1) exit 1 ;; esac
     exit 77
   fi
 done
