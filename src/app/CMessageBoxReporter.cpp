@@ -21,14 +21,20 @@ int CMessageBoxReporter::ReportAt(const std::string& text, const std::string& ti
 int CMessageBoxReporter::ReportWithIcon(const std::string& text, const std::string& title, int buttonSet,
                                         float xFraction, float yFraction, int iconId)
 {
+    return ReportUtf8(Utf8FromCp1252(text), title, buttonSet, xFraction, yFraction, iconId);
+}
+
+int CMessageBoxReporter::ReportUtf8(const std::string& utf8Text, const std::string& title, int buttonSet,
+                                    float xFraction, float yFraction, int iconId)
+{
     // A modal box without buttons could never be closed; a please-wait box is
     // the caller's own modeless CUserMessageBox.
     if (buttonSet == kButtonsNone)
         buttonSet = kButtonsOk;
     CUserMessageBox box;
-    box.SetParameters(QString::fromStdString(Utf8FromCp1252(text)),
-                      QString::fromStdString(Utf8FromCp1252(title)), QStringLiteral("Verdana"), 3,
-                      QColor(212, 208, 200), xFraction, yFraction, buttonSet, QColor(0, 0, 0), iconId);
+    box.SetParameters(QString::fromStdString(utf8Text), QString::fromStdString(Utf8FromCp1252(title)),
+                      QStringLiteral("Verdana"), 3, QColor(212, 208, 200), xFraction, yFraction, buttonSet,
+                      QColor(0, 0, 0), iconId);
     return box.DoModal();
 }
 

@@ -12,5 +12,7 @@ public:
                  float yFraction) override;
     int ReportWithIcon(const std::string& text, const std::string& title, int buttonSet, float xFraction,
                        float yFraction, int iconId) override;
+    int ReportUtf8(const std::string& utf8Text, const std::string& title, int buttonSet, float xFraction,
+                   float yFraction, int iconId) override;
     void ReportPlain(const std::string& text) override;
 };

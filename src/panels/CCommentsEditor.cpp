@@ -1,5 +1,7 @@
 #include "panels/CCommentsEditor.h"
 
+#include <QLineEdit>
+
 #include "platform/qt/QtText.h"
 
 CCommentsEditor::CCommentsEditor(QWidget* parent)
@@ -18,6 +20,9 @@ void CCommentsEditor::accept()
     QString text;
     if (!ReadText(text))
         return;
-    m_comment = Cp1252FromQString(text);
+    const std::optional<std::string> comment = KeptCp1252(Edit(), text);
+    if (!comment)
+        return;
+    m_comment = *comment;
     OneLineTextDialog::accept();
 }

@@ -2,6 +2,8 @@
 
 #include <QPushButton>
 
+#include <QLineEdit>
+
 #include "platform/qt/QtText.h"
 
 CStripLabelEditor::CStripLabelEditor(QWidget* parent)
@@ -14,7 +16,11 @@ CStripLabelEditor::CStripLabelEditor(QWidget* parent)
 void CStripLabelEditor::accept()
 {
     QString text;
-    if (ReadText(text))
-        m_label = Cp1252FromQString(text);
+    if (ReadText(text)) {
+        const std::optional<std::string> label = KeptCp1252(Edit(), text);
+        if (!label)
+            return;
+        m_label = *label;
+    }
     OneLineTextDialog::accept();
 }

@@ -180,20 +180,35 @@ bool CHospitalConfiguration::DoDataExchange(bool save)
         m_pDesignation->setText(Cp(m_strDesignation));
         return true;
     }
-    m_strDoctorName = Cp1252FromQString(m_pDoctorName->text());
-    m_strDesignation = Cp1252FromQString(m_pDesignation->text());
+    // The entry edits serve Add and Modify, which refuse what the files cannot keep.
+    if (FilesCanKeep(m_pDoctorName->text()) && FilesCanKeep(m_pDesignation->text())) {
+        m_strDoctorName = Cp1252FromQString(m_pDoctorName->text());
+        m_strDesignation = Cp1252FromQString(m_pDesignation->text());
+    }
     if (IsReferrerMode())
         return true;
-    const std::string address = Cp1252LinesFromQString(m_pHospitalAddress->toPlainText());
-    if (address.size() > static_cast<std::size_t>(HospitalFile::kMaxAddressLength)) {
+    const std::optional<std::string> name = KeptCp1252(m_pHospitalName, m_pHospitalName->text());
+    if (!name)
+        return false;
+    const std::optional<std::string> address =
+        KeptCp1252Lines(m_pHospitalAddress, m_pHospitalAddress->toPlainText());
+    if (!address)
+        return false;
+    if (address->size() > static_cast<std::size_t>(HospitalFile::kMaxAddressLength)) {
         Reporter().ReportPlain(
             StrFormat("Enter no more than %d characters.", HospitalFile::kMaxAddressLength));
         m_pHospitalAddress->setFocus();
         return false;
     }
-    m_file->SetHospitalName(Cp1252FromQString(m_pHospitalName->text()));
-    m_file->SetHospitalAddress(address);
+    m_file->SetHospitalName(*name);
+    m_file->SetHospitalAddress(*address);
     return true;
+}
+
+bool CHospitalConfiguration::CanKeepEntryEdits()
+{
+    return CanKeepText(m_pDoctorName, m_pDoctorName->text()) &&
+           CanKeepText(m_pDesignation, m_pDesignation->text());
 }
 
 void CHospitalConfiguration::FillDoctorList()
@@ -243,7 +258,7 @@ bool CHospitalConfiguration::CheckEntryEdits(const char* nameMessage, const char
 void CHospitalConfiguration::OnAddDoctor()
 {
     m_bRowChosen = false;
-    if (!DoDataExchange(true)) {
+    if (!CanKeepEntryEdits() || !DoDataExchange(true)) {
         SetModified();
         return;
     }
@@ -267,7 +282,7 @@ void CHospitalConfiguration::OnAddDoctor()
 
 void CHospitalConfiguration::OnModifyDoctor()
 {
-    if (!DoDataExchange(true))
+    if (!CanKeepEntryEdits() || !DoDataExchange(true))
         return;
     const std::vector<int> selected = SelectedRows();
     if (m_file->Doctors().empty() || !m_bRowChosen || selected.empty()) {

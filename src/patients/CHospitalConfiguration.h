@@ -67,6 +67,8 @@ private:
     // save true: controls to members, false when a text is too long;
     // save false: members to controls.
     bool DoDataExchange(bool save);
+    // The doctor's name and designation as typed can go into the list.
+    bool CanKeepEntryEdits();
     void FillDoctorList();
     std::vector<int> SelectedRows() const;
     void EmptyEntryEdits();

@@ -74,12 +74,16 @@ bool CLabelsEditor::OnInitDialog()
     return true;
 }
 
-void CLabelsEditor::DoDataExchange(bool save)
+bool CLabelsEditor::DoDataExchange(bool save)
 {
-    if (save)
-        m_strLabel = Cp1252FromQString(m_pLabel->text());
-    else
+    if (!save) {
         m_pLabel->setText(QStringFromCp1252(m_strLabel));
+        return true;
+    }
+    const std::optional<std::string> label = KeptCp1252(m_pLabel, m_pLabel->text());
+    if (label)
+        m_strLabel = *label;
+    return label.has_value();
 }
 
 void CLabelsEditor::FillLabelList()
@@ -107,7 +111,8 @@ void CLabelsEditor::OnCloseupLabelList()
 
 void CLabelsEditor::OnAddLabel()
 {
-    DoDataExchange(true);
+    if (!DoDataExchange(true))
+        return;
     bool changed = true;
     if (TrimBlanks(m_strLabel).empty()) {
         Tell("Please Enter Label", "Error");
@@ -134,7 +139,8 @@ void CLabelsEditor::OnAddLabel()
 
 void CLabelsEditor::OnModifyLabel()
 {
-    DoDataExchange(true);
+    if (!DoDataExchange(true))
+        return;
     const int selected = m_pLabelList->currentIndex();
     if (selected < 0 || LabelsFile::IsFixed(selected)) {
         Tell("Can not Modify Constant Labels", "Modify");

@@ -42,7 +42,8 @@ protected:
 
 private:
     // save true: the edit to the member; false: the member to the edit.
-    void DoDataExchange(bool save);
+    // False when the edit holds what the file cannot keep (told).
+    bool DoDataExchange(bool save);
     void FillLabelList();
     void EmptyEdit();
 

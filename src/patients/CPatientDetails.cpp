@@ -263,6 +263,29 @@ std::string CPatientDetails::FieldText(int id) const
     return {};
 }
 
+bool CPatientDetails::CanKeepFields()
+{
+    const auto keep = [this](QWidget* field, const QString& text, bool severalLines = false) {
+        if (CanKeepText(field, text, severalLines))
+            return true;
+        // A field the transfer file filled cannot be mended while it is disabled.
+        field->setEnabled(true);
+        field->setFocus();
+        return false;
+    };
+    if (!keep(m_pTitleList, m_pTitleList->currentText()))
+        return false;
+    for (const R::Field& f : R::Fields()) {
+        if (f.id == R::kHospitalAddress) {
+            if (!keep(m_pHospitalAddress, m_pHospitalAddress->toPlainText(), true))
+                return false;
+        } else if (auto* e = qobject_cast<QLineEdit*>(Control(f.id)); e && !keep(e, e->text())) {
+            return false;
+        }
+    }
+    return keep(m_pReferrerList, m_pReferrerList->currentText());
+}
+
 void CPatientDetails::SetFieldText(int id, const std::string& cp1252)
 {
     if (id == R::kHospitalAddress) {
@@ -293,6 +316,8 @@ bool CPatientDetails::DoDataExchange(bool save)
         WriteNumbers();
         return true;
     }
+    if (!CanKeepFields())
+        return false;
     for (const R::Field& f : R::Fields()) {
         const std::string problem = R::CheckField(f, FieldText(f.id));
         if (problem.empty())

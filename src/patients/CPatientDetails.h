@@ -74,6 +74,9 @@ private:
     // Shows the dialog's own message and puts the focus on `focus`.
     void Tell(const char* text, QWidget* focus);
     std::string FieldText(int id) const;
+    // Every text the user may have typed (the title and referrer boxes
+    // included) holds only what the files can keep; else told, the field focused.
+    bool CanKeepFields();
     void SetFieldText(int id, const std::string& cp1252);
     bool ReadNumbers();
     void WriteNumbers();

@@ -93,15 +93,21 @@ bool CStandardCommentList::OnInitDialog()
     return true;
 }
 
-void CStandardCommentList::DoDataExchange(bool save)
+bool CStandardCommentList::DoDataExchange(bool save)
 {
     if (save) {
-        m_strTitle = Cp1252FromQString(m_pTitle->text());
-        m_strComment = Cp1252LinesFromQString(m_pComment->toPlainText());
-        return;
+        const std::optional<std::string> title = KeptCp1252(m_pTitle, m_pTitle->text());
+        const std::optional<std::string> comment =
+            title ? KeptCp1252Lines(m_pComment, m_pComment->toPlainText()) : std::nullopt;
+        if (!comment)
+            return false;
+        m_strTitle = *title;
+        m_strComment = *comment;
+        return true;
     }
     m_pTitle->setText(QStringFromCp1252(m_strTitle));
     m_pComment->setPlainText(QStringFromCp1252Lines(m_strComment));
+    return true;
 }
 
 void CStandardCommentList::FillTitleList()
@@ -154,7 +160,8 @@ void CStandardCommentList::OnCloseupTitleList()
 
 void CStandardCommentList::OnAddComment()
 {
-    DoDataExchange(true);
+    if (!DoDataExchange(true))
+        return;
     const std::string title = TrimBlanks(m_strTitle);
     const std::string text = TrimBlanks(m_strComment);
     if (title.empty()) {
@@ -194,7 +201,8 @@ void CStandardCommentList::OnModifyComment()
     if (!m_bSelected) {
         Tell("Please select the Comment Title first", kTitlesCaption);
     } else {
-        DoDataExchange(true);
+        if (!DoDataExchange(true))
+            return;
         show = m_pTitleList->currentIndex();
         const std::string title = TrimBlanks(m_strTitle);
         const std::string text = TrimBlanks(m_strComment);

@@ -44,7 +44,8 @@ protected:
 
 private:
     // save true: the edits to the members; false: the members to the edits.
-    void DoDataExchange(bool save);
+    // False when the edits hold what the file cannot keep (told).
+    bool DoDataExchange(bool save);
     void FillTitleList();
     // Selects entry `index` (none when it is outside the list) and shows it in the edits.
     void ShowEntry(int index);

@@ -532,7 +532,9 @@ void CSummaryDetailsForEvents::OnCloseupStandardComment()
 
 void CSummaryDetailsForEvents::OnChangeDoctor()
 {
-    m_pDocument->m_doctor = Cp1252FromQString(m_pDoctor->text());
+    // A name the file cannot keep waits for OK, which refuses it.
+    if (FilesCanKeep(m_pDoctor->text()))
+        m_pDocument->m_doctor = Cp1252FromQString(m_pDoctor->text());
 }
 
 // ---- "<-----" and "OK" -----------------------------------------------------------------
@@ -567,7 +569,7 @@ bool CSummaryDetailsForEvents::Refuse(const char* text, int focusId)
 
 bool CSummaryDetailsForEvents::OnOK()
 {
-    if (!m_pDocument)
+    if (!m_pDocument || !m_exchange.CanKeepTexts())
         return false;
     DoDataExchange(true);
     COndrimaDoc& d = *m_pDocument;

@@ -367,7 +367,7 @@ bool CSummaryDetailsForPatient::OnNext()
 {
     if (!m_pDocument)
         return false;
-    if (!DoDataExchange(true))
+    if (!m_exchange.CanKeepTexts() || !DoDataExchange(true))
         return false;
     // Everything is checked before anything is written, so a refusal leaves
     // the document naming the files it has.

@@ -49,7 +49,8 @@ void DialogExchange::Text(QLineEdit* edit, std::string* member)
                               *member = EditText(edit);
                               return std::string();
                           },
-                          [=] { Show(edit, QStringFromCp1252(*member)); }, edit});
+                          [=] { Show(edit, QStringFromCp1252(*member)); }, edit,
+                          [=] { return edit->text(); }});
 }
 
 void DialogExchange::Lines(QPlainTextEdit* edit, std::string* member)
@@ -65,7 +66,7 @@ void DialogExchange::Lines(QPlainTextEdit* edit, std::string* member)
                               const QSignalBlocker block(edit);
                               edit->setPlainText(text);
                           },
-                          edit});
+                          edit, [=] { return edit->toPlainText(); }, true});
 }
 
 void DialogExchange::Int(QLineEdit* edit, int* member)
@@ -152,6 +153,9 @@ void DialogExchange::ListIndex(QComboBox* list, int* member)
 bool DialogExchange::Save()
 {
     for (const Binding& b : m_bindings) {
+        // Left unread: CanKeepTexts refuses it when the user confirms.
+        if (b.typed && !FilesCanKeep(b.typed(), b.severalLines))
+            continue;
         const std::string refused = b.read();
         if (refused.empty())
             continue;
@@ -163,6 +167,14 @@ bool DialogExchange::Save()
         }
         return false;
     }
+    return true;
+}
+
+bool DialogExchange::CanKeepTexts() const
+{
+    for (const Binding& b : m_bindings)
+        if (b.typed && !CanKeepText(b.control, b.typed(), b.severalLines))
+            return false;
     return true;
 }
 

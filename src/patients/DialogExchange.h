@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 class QButtonGroup;
 class QCheckBox;
 class QComboBox;
@@ -32,8 +34,14 @@ public:
 
     // Controls to members. The first control the checks refuse gets the
     // framework's message and the focus, and the read stops there: that
-    // member and those after it keep their values. False then.
+    // member and those after it keep their values. False then. A text
+    // holding characters the files cannot keep is not read (its member keeps
+    // its value) and the read goes on: the editors read their controls at
+    // every change, and CanKeepTexts refuses it when the user confirms.
     bool Save();
+    // Every bound text can be kept; else the first that cannot is refused
+    // with the message naming its characters, and has the focus.
+    bool CanKeepTexts() const;
     // Members to controls, with the controls' change notifications held
     // back; a control that already shows its member's value is left alone,
     // so typing into it keeps its place.
@@ -47,6 +55,9 @@ private:
         std::function<std::string()> read; // checks and stores; the message when refused
         std::function<void()> write;
         QWidget* control;
+        // A text control's text as typed, checked before it is read.
+        std::function<QString()> typed = {};
+        bool severalLines = false;
     };
     std::vector<Binding> m_bindings;
 };

@@ -1,6 +1,7 @@
 #include "platform/Text.h"
 
 #include <cstdint>
+#include <cstdio>
 
 namespace {
 
@@ -17,14 +18,40 @@ char32_t CodePointOf(unsigned char b)
     return b;
 }
 
-char ByteOf(char32_t cp)
+// The byte of a code point, or -1 when Windows-1252 has none.
+int ByteOrNone(char32_t cp)
 {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF))
-        return static_cast<char>(cp);
+        return static_cast<int>(cp);
     for (int i = 0; i < 32; ++i)
         if (kHigh[i] == cp || (kHigh[i] == 0 && cp == static_cast<char32_t>(0x80 + i)))
-            return static_cast<char>(0x80 + i);
-    return '?';
+            return 0x80 + i;
+    return -1;
+}
+
+char ByteOf(char32_t cp)
+{
+    const int b = ByteOrNone(cp);
+    return b < 0 ? '?' : static_cast<char>(b);
+}
+
+bool IsControl(char32_t cp)
+{
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+}
+
+// Code points of UTF-16 text; a lone surrogate stands for itself.
+template <class Visit> void ForEachCodePoint(std::u16string_view utf16, Visit visit)
+{
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        char32_t cp = utf16[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+            utf16[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
+            ++i;
+        }
+        visit(cp);
+    }
 }
 
 void AppendUtf8(std::string& out, char32_t cp)
@@ -105,16 +132,43 @@ std::string Cp1252FromUtf16(std::u16string_view utf16)
 {
     std::string out;
     out.reserve(utf16.size());
-    for (std::size_t i = 0; i < utf16.size(); ++i) {
-        char32_t cp = utf16[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
-            utf16[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
-            ++i;
-        }
-        out += ByteOf(cp);
-    }
+    ForEachCodePoint(utf16, [&out](char32_t cp) { out += ByteOf(cp); });
     return out;
+}
+
+std::u32string CharactersNotKept(std::u16string_view utf16, bool severalLines)
+{
+    std::u32string refused;
+    ForEachCodePoint(utf16, [&](char32_t cp) {
+        const bool lineBreak = cp == U'\n' || cp == U'\r';
+        const bool kept = ByteOrNone(cp) >= 0 && (!IsControl(cp) || (severalLines && lineBreak));
+        if (!kept && refused.find(cp) == std::u32string::npos)
+            refused += cp;
+    });
+    return refused;
+}
+
+std::string CharactersNotKeptMessage(std::u32string_view characters)
+{
+    std::string names;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const char32_t cp = characters[i];
+        if (i > 0)
+            names += i + 1 == characters.size() ? " and " : ", ";
+        // A control character (or half a surrogate pair) has no face to show; its number names it.
+        const bool face = !IsControl(cp) && !(cp >= 0xD800 && cp <= 0xDFFF);
+        if (face) {
+            AppendUtf8(names, cp);
+            names += ' ';
+        }
+        char number[24];
+        std::snprintf(number, sizeof number, face ? "(U+%04X)" : "U+%04X", static_cast<unsigned>(cp));
+        names += number;
+    }
+    return "This text holds " + names + ", which the program's files cannot keep.\n\n" +
+           "They keep text in Windows-1252: the letters of Western European languages, the digits "
+           "and the usual signs, without control characters. Please write the text without " +
+           (characters.size() == 1 ? "it." : "them.");
 }
 
 std::string TrimBlanks(std::string_view text)

@@ -5,10 +5,19 @@
 
 // Every file keeps its text as 8-bit Windows-1252; the user interface works in
 // Unicode. These convert at that boundary. Characters Windows-1252 cannot hold
-// become '?'.
+// become '?': text the user typed is checked with CharactersNotKept first, so
+// that nothing of it is stored as a substitute.
 std::string Utf8FromCp1252(std::string_view cp1252);
 std::string Cp1252FromUtf8(std::string_view utf8);
 std::string Cp1252FromUtf16(std::u16string_view utf16);
+
+// The characters of a text that the files cannot keep: those Windows-1252 has
+// no byte for, and control characters (a line break passes in a text of
+// several lines). Each once, in the order they first come; empty when the
+// whole text can be kept.
+std::u32string CharactersNotKept(std::u16string_view utf16, bool severalLines);
+// The message that refuses them (UTF-8): each named, and what the files can hold.
+std::string CharactersNotKeptMessage(std::u32string_view characters);
 
 // Without the blanks (space, tab, line breaks) at either end.
 std::string TrimBlanks(std::string_view text);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/Text.h"
+
 // How code without a user interface shows a message: the application installs
 // a reporter that puts up its own message box; tests install a fake.
 //
@@ -52,6 +54,13 @@ public:
     {
         (void)iconId;
         return ReportAt(text, title, buttonSet, xFraction, yFraction);
+    }
+    // The same for a text in UTF-8 rather than Windows-1252: the message that
+    // names characters the files cannot hold. The default shows it converted.
+    virtual int ReportUtf8(const std::string& utf8Text, const std::string& title, int buttonSet,
+                           float xFraction, float yFraction, int iconId)
+    {
+        return ReportWithIcon(Cp1252FromUtf8(utf8Text), title, buttonSet, xFraction, yFraction, iconId);
     }
     // The toolkit's plain box with OK under the program's name, not the
     // program's own message box. The default shows it as an OK message.

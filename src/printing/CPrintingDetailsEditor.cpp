@@ -165,7 +165,7 @@ void CPrintingDetailsEditor::DoDataExchange(bool toControls)
         QLineEdit* edit = m_titles[static_cast<std::size_t>(i)];
         if (toControls)
             edit->setText(QStringFromCp1252(m_settings.GetReportTitle(i)));
-        else
+        else if (FilesCanKeep(edit->text())) // refused when the page is left
             m_settings.SetReportTitle(i, Cp1252FromQString(edit->text()));
     }
     struct Radio {
@@ -222,6 +222,14 @@ void CPrintingDetailsEditor::OnFont()
             m_settings.SetFont(target, font);
     }
     SetModified(true);
+}
+
+bool CPrintingDetailsEditor::OnKillActive()
+{
+    for (QLineEdit* edit : m_titles)
+        if (!CanKeepText(edit, edit->text()))
+            return false;
+    return PropertyPage::OnKillActive();
 }
 
 void CPrintingDetailsEditor::OnOK()

@@ -36,6 +36,8 @@ public:
     // program's "Select Font" dialog by default.
     void SetFontChooser(std::function<bool(ReportFontChoice&)> chooser) { m_chooseFont = std::move(chooser); }
 
+    // A report title holding what the file cannot keep keeps the page on show.
+    bool OnKillActive() override;
     void OnOK() override;
     void OnFont();
 

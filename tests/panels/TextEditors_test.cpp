@@ -8,6 +8,7 @@
 
 #include "panels/CCommentsEditor.h"
 #include "panels/CStripLabelEditor.h"
+#include "support/FakeReporter.h"
 
 namespace {
 
@@ -72,6 +73,53 @@ TEST(StripLabelEditor, TakesThirtyFiveCharactersAndHasNoCancel)
         QTest::keyClick(e.Edit(), Qt::Key_Escape);
     });
     EXPECT_EQ(escaped.GetLabel(), "");
+}
+
+// The page comment and the strip's label go into the .hol as Windows-1252:
+// what it cannot hold is refused with the characters named, the editor
+// staying open on what was typed.
+TEST(OneLineTextEditors, KeepWhatTheFilesHoldAndRefuseTheRest)
+{
+    struct Case {
+        QString typed;
+        std::string kept; // Windows-1252; empty: refused
+        std::string named;
+    } cases[] = {
+        {QStringLiteral("Sinus é"), "Sinus \xE9", ""},
+        {QStringLiteral("Sinus 中文"), "", "中 (U+4E2D) and 文 (U+6587)"},
+        {QStringLiteral("Sinus\x1B"), "", "U+001B"},
+    };
+    for (const Case& c : cases) {
+        testsupport::FakeReporter reporter;
+        CCommentsEditor comments;
+        CStripLabelEditor label;
+        const auto enter = [&c](OneLineTextDialog& e) {
+            e.Edit()->setText(c.typed);
+            e.OkButton()->click();
+            const bool open = e.isVisible();
+            if (open) {
+                EXPECT_EQ(e.Edit()->text(), c.typed) << "nothing typed is lost";
+                e.Edit()->clear();
+                e.OkButton()->click(); // the user takes the characters out
+            }
+            return open;
+        };
+        bool stayedOpen[2] = {};
+        RunModal<CCommentsEditor>(comments, [&](CCommentsEditor& e) { stayedOpen[0] = enter(e); });
+        RunModal<CStripLabelEditor>(label, [&](CStripLabelEditor& e) { stayedOpen[1] = enter(e); });
+        if (!c.kept.empty()) {
+            EXPECT_FALSE(stayedOpen[0] || stayedOpen[1]);
+            EXPECT_EQ(comments.GetComments(), c.kept);
+            EXPECT_EQ(label.GetLabel(), c.kept);
+            EXPECT_TRUE(reporter.messages.empty());
+            continue;
+        }
+        EXPECT_TRUE(stayedOpen[0] && stayedOpen[1]) << c.named;
+        EXPECT_EQ(comments.GetComments(), "");
+        ASSERT_EQ(reporter.messages.size(), 2u);
+        for (const auto& m : reporter.messages)
+            EXPECT_NE(m.text.find(c.named), std::string::npos) << m.text;
+    }
 }
 
 } // namespace

@@ -49,4 +49,29 @@ TEST(Numbers, FormatAndParseIgnoreTheProcessLocale)
     EXPECT_EQ(StrFormat("%s", std::string(300, 'a').c_str()).size(), 300u);
 }
 
+TEST(Text, CharactersTheFilesCannotKeepAreNamedOnce)
+{
+    struct Case {
+        const char* name;
+        std::u16string text;
+        bool severalLines;
+        std::u32string refused;
+    } cases[] = {
+        {"accented letters and the euro sign", u"Zoë à 5 €", false, U""},
+        {"CJK, each once", u"Ville 中文 中", false, U"中文"},
+        {"a control character", u"a\u0001b\tc", false, U"\u0001\t"},
+        {"C1 controls, also where Windows-1252 leaves a byte undefined", u"a\u0085\u0081", false,
+         U"\u0085\u0081"},
+        {"a character beyond the 16-bit plane", u"x \U0001F600", false, U"\U0001F600"},
+        {"a line break in a text of one line", u"a\nb", false, U"\n"},
+        {"line breaks in a text of several lines", u"a\r\nb\nc", true, U""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CharactersNotKept(c.text, c.severalLines), c.refused) << c.name;
+
+    const std::string message = CharactersNotKeptMessage(U"中\u0001");
+    EXPECT_NE(message.find("中 (U+4E2D) and U+0001"), std::string::npos) << message;
+    EXPECT_NE(message.find("Windows-1252"), std::string::npos) << message;
+}
+
 } // namespace

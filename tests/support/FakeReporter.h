@@ -23,6 +23,8 @@ public:
         bool plain = false;
         // The system icon asked for (0 when the caller named none).
         int icon = 0;
+        // The text is UTF-8, not Windows-1252.
+        bool utf8 = false;
     };
 
     FakeReporter() : m_previous(SetReporter(this)) {}
@@ -41,6 +43,11 @@ public:
                        float yFraction, int iconId) override
     {
         return Record({text, title, buttonSet, xFraction, yFraction, false, iconId});
+    }
+    int ReportUtf8(const std::string& utf8Text, const std::string& title, int buttonSet, float xFraction,
+                   float yFraction, int iconId) override
+    {
+        return Record({utf8Text, title, buttonSet, xFraction, yFraction, false, iconId, true});
     }
     void ReportPlain(const std::string& text) override { Record({text, "", kButtonsOk, 0.25f, 0.4f, true}); }
 

@@ -1,10 +1,12 @@
-// A new test brought in through the real program in a real X window, as the
-// user at the desk sees it: the download from the simulated recorder unit
-// streaming at a serial line's pace, with the user slow to close "unit found"
-// and the progress box moving under and after it; then the import of a pair
-// from a removable drive through the idle screen's File menu. Pictures of the
-// whole screen go to e2e/download-<size>/<test>/ in the build folder.
+// The real program in a real X window, as the user at the desk meets it: the
+// download from the simulated recorder unit streaming at a serial line's pace,
+// with the user slow to close "unit found" and the progress box moving under
+// and after it; the import of a pair from a removable drive through the idle
+// screen's File menu; a hospital name typed with characters the files cannot
+// hold. Pictures of the whole screen go to e2e/desk-<size>/<test>/ in the
+// build folder.
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -16,6 +18,7 @@
 #include <QScreen>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -31,8 +34,10 @@
 #include "data/COndrimaDoc.h"
 #include "data/HospitalFile.h"
 #include "download/CDownLoadInProgress.h"
+#include "host/CUserMessageBox.h"
 #include "host/Globals.h"
 #include "panels/CIdleScreen.h"
+#include "patients/CConfigurationPanel.h"
 #include "patients/CPatientDetails.h"
 #include "platform/FileUtil.h"
 #include "platform/RemovableMedia.h"
@@ -58,6 +63,15 @@ constexpr int kProgressRange = 70;
 constexpr int kUnitBytesPerSecond = 2250000;
 // Longer than the unit waits for a program that does not read.
 constexpr int kSlowAnswerMs = 6000;
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes FileBytes(const std::string& path)
+{
+    Bytes bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
+}
 
 fs::path BuildDir()
 {
@@ -100,7 +114,7 @@ double FilledPart(const ProgressPicture& p)
     return static_cast<double>(filled) / bar.width();
 }
 
-class DownloadAtTheDesk : public ::testing::Test {
+class AtTheDesk : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -114,7 +128,7 @@ protected:
         ASSERT_TRUE(hospital.Save());
         CBitmapButton::SetImageFolder(QString::fromStdString((m_work.path() / "bitmaps").string()));
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        const fs::path pictures = BuildDir() / "e2e" / ("download-" + ScreenName()) / test;
+        const fs::path pictures = BuildDir() / "e2e" / ("desk-" + ScreenName()) / test;
         fs::create_directories(pictures);
         for (const auto& old : fs::directory_iterator(pictures))
             fs::remove(old.path());
@@ -164,7 +178,7 @@ protected:
     std::unique_ptr<Desk> m_desk;
 };
 
-TEST_F(DownloadAtTheDesk, TheProgressBoxMovesWhileUnitFoundWaitsAndAfter)
+TEST_F(AtTheDesk, TheProgressBoxMovesWhileUnitFoundWaitsAndAfter)
 {
     RecorderUnitScript script;
     script.bytesPerSecond = kUnitBytesPerSecond;
@@ -228,7 +242,7 @@ TEST_F(DownloadAtTheDesk, TheProgressBoxMovesWhileUnitFoundWaitsAndAfter)
     EXPECT_LT(pictures.front().value, pictures.back().value);
 }
 
-TEST_F(DownloadAtTheDesk, ThePenDriveImportFromTheIdleScreensFileMenu)
+TEST_F(AtTheDesk, ThePenDriveImportFromTheIdleScreensFileMenu)
 {
     testsupport::ScratchDir drive;
     const fs::path pat = drive.path() / "Holter1.pat";
@@ -270,6 +284,59 @@ TEST_F(DownloadAtTheDesk, ThePenDriveImportFromTheIdleScreensFileMenu)
     EXPECT_EQ(m_desk->boxes, std::vector<QString>{"Data has been downloaded successfully from pendrive. "});
     EXPECT_EQ(theApp.Document()->GetPatientName(), "Ms.Jane Roe");
     EXPECT_TRUE(fs::is_empty(drive.path())) << "the pair moved off the drive";
+}
+
+TEST_F(AtTheDesk, AHospitalNameTheFilesCannotHoldIsRefusedAtItsField)
+{
+    const Bytes before = FileBytes("Hospital.dat");
+    QString refusal;
+    m_desk->OnModal([&](QWidget* w) {
+        auto* box = qobject_cast<CUserMessageBox*>(w);
+        if (!box || !box->Text().contains(QStringLiteral("U+4E2D")))
+            return false;
+        refusal = box->Text();
+        Shoot("CharactersRefused");
+        m_desk->Click(box->Button(CUserMessageBox::kIdOk));
+        return true;
+    });
+    bool stayed = false, closed = false;
+    m_desk->OnModal([&](QWidget* w) {
+        auto* sheet = qobject_cast<CConfigurationPanel*>(w);
+        if (!sheet)
+            return false;
+        auto* name = sheet->HospitalPage().findChild<QLineEdit*>(QStringLiteral("1000"));
+        m_desk->Click(name);
+        m_desk->Key(QStringLiteral("ctrl+a"));
+        // Pasted: the server's keyboard has no keys for these letters.
+        QGuiApplication::clipboard()->setText(QStringLiteral("Ville 中文"));
+        m_desk->Key(QStringLiteral("ctrl+v"));
+        m_desk->Click(sheet->OkButton());
+        stayed = sheet->isVisible() && name->text() == QStringLiteral("Ville 中文");
+        m_desk->Key(QStringLiteral("ctrl+a"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("Ville é"));
+        m_desk->Key(QStringLiteral("ctrl+v"));
+        Shoot("CharactersMended");
+        m_desk->Click(sheet->OkButton());
+        closed = !sheet->isVisible();
+        if (!closed)
+            sheet->reject();
+        return true;
+    });
+    QMenuBar* bar = theApp.MainFrame()->menuBar();
+    for (QAction* command : bar->actions())
+        if (command->text() == QStringLiteral("&Configure"))
+            m_desk->Click(bar, bar->actionGeometry(command).center());
+    ASSERT_TRUE(m_desk->WaitFor([] { return !QApplication::activeModalWidget(); }, 30));
+    m_desk->ClearHandlers();
+
+    EXPECT_TRUE(stayed) << "the sheet stays open on what was typed";
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(refusal.contains(QStringLiteral("中 (U+4E2D) and 文 (U+6587)"))) << refusal.toStdString();
+    EXPECT_TRUE(m_desk->boxes.empty());
+    const Bytes after = FileBytes("Hospital.dat");
+    EXPECT_NE(after, before);
+    const Bytes kept = {7, 'V', 'i', 'l', 'l', 'e', ' ', 0xE9}; // its length, then the name in Windows-1252
+    EXPECT_NE(std::search(after.begin(), after.end(), kept.begin(), kept.end()), after.end());
 }
 
 } // namespace
