@@ -1,7 +1,5 @@
 #include "download/RecorderDownload.h"
 
-#include <exception>
-
 #include "download/DownloadSpeedFile.h"
 
 RecorderDownload::RecorderDownload(RecorderLink& link, int speed, std::string evgPath, int progressCount)
@@ -33,7 +31,7 @@ void RecorderDownload::Run()
                 m_link.CloseUnit();
             }
         }
-    } catch (const std::exception&) {
+    } catch (...) {
         m_link.CloseUnit();
         m_outcome = {};
     }

@@ -136,8 +136,8 @@ TEST_F(TextFieldsTest, KeptByteForByteOrRefusedAtTheFieldWithTheCharactersNamed)
     struct Case {
         const char* name;
         QString typed;
-        std::string kept;     // Windows-1252; empty: refused
-        std::string named;    // in the message (UTF-8)
+        std::string kept;  // Windows-1252; empty: refused
+        std::string named; // in the message (UTF-8)
     } cases[] = {
         {"an accented letter", QStringLiteral("Ville é"), "Ville \xE9", ""},
         {"CJK", QStringLiteral("Ville 中文"), "", "中 (U+4E2D) and 文 (U+6587)"},
@@ -169,7 +169,8 @@ TEST_F(TextFieldsTest, KeptByteForByteOrRefusedAtTheFieldWithTheCharactersNamed)
             ASSERT_EQ(reporter.messages.size(), 1u);
             EXPECT_TRUE(reporter.messages[0].utf8);
             EXPECT_EQ(reporter.messages[0].icon, kIconStop);
-            EXPECT_NE(reporter.messages[0].text.find(c.named), std::string::npos) << reporter.messages[0].text;
+            EXPECT_NE(reporter.messages[0].text.find(c.named), std::string::npos)
+                << reporter.messages[0].text;
             reporter.messages.clear();
         }
     }
