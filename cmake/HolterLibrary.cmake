@@ -21,3 +21,17 @@ function(holter_library name)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
+
+# holter_hot_loops(<target> [<source>...])
+# An optimized build of the target, or of the listed sources of it, at -O3.
+# Its loop vectorization computes every floating-point value as the scalar
+# code does, in the same order: the compilers reorder no floating-point sum
+# without -ffast-math.
+function(holter_hot_loops target)
+  set(flag $<$<CONFIG:Release,RelWithDebInfo>:-O3>)
+  if(ARGN)
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS ${flag})
+  else()
+    target_compile_options(${target} PRIVATE ${flag})
+  endif()
+endfunction()

@@ -46,8 +46,7 @@ void CClassificationDriver::StartClassification(int /*from*/, const Test& test)
     m_finished = false;
     m_currentHeartRate = 0;
     m_recordsDone = 0;
-    for (auto& row : m_slice)
-        row.fill(0);
+    m_slice.fill(0);
 
     m_analysisChannel = test.settings->GetAnalysisChannel();
 
@@ -92,8 +91,7 @@ bool CClassificationDriver::RunSlice()
     if (m_finished || m_test.data == nullptr)
         return false;
 
-    for (int c = 0; c < 3; ++c)
-        m_test.data->ReadChannel(m_position, 6.0f, c, m_slice[c].data());
+    m_test.data->ReadChannel(m_position, 6.0f, m_analysisChannel, m_slice.data());
 
     const bool noisy = m_noisyIndex < m_noisyCount && m_noisyStarts[m_noisyIndex] <= m_position &&
                        m_position < m_noisyEnds[m_noisyIndex];
@@ -127,37 +125,47 @@ bool CClassificationDriver::FeedSlice()
     int rangeStart = 0, rangeEnd = 0;
     m_test.document->GetAnalysisRange(rangeStart, rangeEnd);
     m_test.data->ReadFrames(m_position, kSliceSamples, m_storedFrames.data());
+    // The pipeline takes the slice in one piece, or up to and including a
+    // sample after which the user is asked about missing data.
+    int fed = 0;
     for (int i = 0; i < kSliceSamples; ++i) {
-        unsigned char frame[3] = {m_slice[0][i], m_slice[1][i], m_slice[2][i]};
         const int p = m_position + i;
-        m_test.pipeline->ProcessSample(m_analysisChannel, p, frame);
         // At or after: a range start inside a slice skipped as noisy still starts the analysis.
         if (p >= rangeStart)
             m_started = true;
-        if (!m_started)
+        if (!m_started || !NoDataLimitReached(p, &m_storedFrames[static_cast<std::size_t>(i) * 3]))
             continue;
-        if (!CheckMissingData(p, &m_storedFrames[static_cast<std::size_t>(i) * 3]))
+        m_test.pipeline->ProcessSamples(m_analysisChannel, m_position + fed, m_slice.data() + fed,
+                                        i + 1 - fed);
+        fed = i + 1;
+        if (!ContinueAfterMissingData())
             return false;
     }
+    m_test.pipeline->ProcessSamples(m_analysisChannel, m_position + fed, m_slice.data() + fed,
+                                    kSliceSamples - fed);
     return true;
 }
 
-// False when the user chose to stop: the recording has been cut and the rest
-// of the slice is not fed.
-bool CClassificationDriver::CheckMissingData(int p, const std::uint8_t* storedFrame)
+// True when sample p ends a stretch without data as long as the limit.
+bool CClassificationDriver::NoDataLimitReached(int p, const std::uint8_t* storedFrame)
 {
     if (!CDataManager::IsNoDataFrame(storedFrame)) {
         m_noDataActive = false;
         m_noDataStart = 0;
-        return true;
+        return false;
     }
     if (!m_noDataActive) {
         m_noDataActive = true;
         m_noDataStart = p;
-        return true;
+        return false;
     }
-    if (p - m_noDataStart < m_noDataLimitMinutes * kSamplesPerMinute)
-        return true;
+    return p - m_noDataStart >= m_noDataLimitMinutes * kSamplesPerMinute;
+}
+
+// False when the user chose to stop: the recording has been cut and the rest
+// of the slice is not fed.
+bool CClassificationDriver::ContinueAfterMissingData()
+{
     if (!m_view->AskStopForMissingData()) {
         m_noDataActive = false;
         m_noDataStart = 0;

@@ -70,7 +70,8 @@ public:
 
 private:
     bool FeedSlice(); // false when the recording was cut
-    bool CheckMissingData(int p, const std::uint8_t* storedFrame);
+    bool NoDataLimitReached(int p, const std::uint8_t* storedFrame);
+    bool ContinueAfterMissingData();
     void CutRecording();
     void WriteRecord(bool fed);
     void RefreshTemplatePage();
@@ -88,8 +89,8 @@ private:
     bool m_finished = false;
     std::uint8_t m_currentHeartRate = 0;
     int m_recordsDone = 0;
-    std::array<std::array<std::uint8_t, kSliceSamples>, 3> m_slice{};
-    std::vector<std::uint8_t> m_storedFrames; // the slice as stored, for the no-data test
+    std::array<std::uint8_t, kSliceSamples> m_slice{}; // the analysis channel
+    std::vector<std::uint8_t> m_storedFrames;          // the slice as stored, for the no-data test
     int m_analysisChannel = 0;
     std::array<std::array<std::uint8_t, 300>, 3> m_ownMedians{};
     std::uint8_t* m_medians[3] = {m_ownMedians[0].data(), m_ownMedians[1].data(), m_ownMedians[2].data()};

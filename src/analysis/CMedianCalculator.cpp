@@ -17,8 +17,9 @@ namespace {
 constexpr int kBaseline = 128;
 constexpr int kStartMedianLength = 83;
 constexpr float kMeanStep = 0.0625f;
-constexpr float kMedianStep = 0.0625f;
-constexpr int kMedianMaxStep = 2;
+// The difference whose truncated sixteenth reaches the largest step of a
+// median sample, 2.
+constexpr int kTwoStepDifference = 32;
 constexpr int kQrsEndSlope = 50;
 constexpr int kEFlatness = 10;
 
@@ -100,8 +101,10 @@ bool CMedianCalculator::Initialize(int channels, int fs, int levels)
     m_lastJ = 0;
     m_jKnown = false;
     m_gain.fill(1.0f);
-    for (auto* a : {&m_d1, &m_d1p, &m_d1pp, &m_a1, &m_a1p, &m_a1pp, &m_a2, &m_a2p, &m_a2pp, &m_g, &m_gp,
-                    &m_gpp, &m_previousSample, &m_intervalCounter, &m_startCount, &m_startSum})
+    for (int c = 0; c < kMaxChannels; ++c)
+        MakeScaleTable(c);
+    m_filter.fill({});
+    for (auto* a : {&m_intervalCounter, &m_startCount, &m_startSum})
         a->fill(0);
     m_inBeat.fill(false);
     m_detectedSinceCheck.fill(false);
@@ -140,38 +143,55 @@ bool CMedianCalculator::Initialize(int channels, int fs, int levels)
 
 void CMedianCalculator::SetGain(float value, int channel)
 {
-    if (channel >= 0 && channel < kMaxChannels)
+    if (channel >= 0 && channel < kMaxChannels) {
         m_gain[channel] = value * 1.3f;
+        MakeScaleTable(channel);
+    }
 }
 
 // Saturates: a gained sample outside 0..255 would otherwise wrap and turn a
 // peak into a trough.
-unsigned char CMedianCalculator::Scale(int c, unsigned char v) const
+void CMedianCalculator::MakeScaleTable(int c)
 {
-    const float scaled = static_cast<float>(v - kBaseline) * m_gain[c] + 128.0f;
-    return static_cast<unsigned char>(std::clamp(scaled, 0.0f, 255.0f));
+    for (int v = 0; v < 256; ++v) {
+        const float scaled = static_cast<float>(v - kBaseline) * m_gain[c] + 128.0f;
+        m_scaled[c][v] = static_cast<unsigned char>(std::clamp(scaled, 0.0f, 255.0f));
+    }
 }
 
-void CMedianCalculator::ProcessSample(int channel, int position, unsigned char frame[3])
+void CMedianCalculator::ProcessSamples(int channel, int position, unsigned char* samples, int count)
 {
-    if (!m_initialized || channel < 0 || channel >= m_channels)
+    if (!m_initialized || channel < 0 || channel >= m_channels || count <= 0)
         return;
-    frame[channel] = Scale(channel, frame[channel]);
-    NoteFeedPosition(position);
-    if (m_detector) {
-        m_blockBuffer[m_samplesInBlock] = frame[channel];
-        ++m_samplesInBlock;
-        if (m_samplesInBlock >= kBlockSize) {
-            ++m_blockIndex;
-            m_samplesInBlock = 0;
-            TakePending(m_beforeBlock);
-            if (m_detector->ProcessBlock(m_blockBuffer.data(), kBlockSize, m_blockIndex) == 1)
-                HandOverBeats(channel);
-            else if (!m_beforeBlock.labels.empty())
-                std::swap(m_dropped, m_beforeBlock);
+    NoteFeedPositions(position, count);
+    const auto& scale = m_scaled[channel];
+    // Nothing the loop calls touches the filter state.
+    FilterState filter = m_filter[channel];
+    for (int i = 0; i < count; ++i) {
+        const unsigned char scaled = scale[samples[i]];
+        if (m_detector) {
+            m_blockBuffer[m_samplesInBlock] = scaled;
+            if (++m_samplesInBlock >= kBlockSize)
+                EndBlock(channel);
         }
+        // The detector works on the sample scaled twice, and its thresholds
+        // are set for that.
+        const unsigned char twice = scale[scaled];
+        DetectAndMeasure(channel, position + i, Filter(filter, twice));
+        samples[i] = twice;
     }
-    DetectAndMeasure(channel, position, frame);
+    m_filter[channel] = filter;
+}
+
+void CMedianCalculator::EndBlock(int channel)
+{
+    ++m_blockIndex;
+    m_samplesInBlock = 0;
+    TakePending(m_beforeBlock);
+    if (m_detector->ProcessBlock(m_blockBuffer.data(), kBlockSize, m_blockIndex) == 1)
+        HandOverBeats(channel);
+    else if (!m_beforeBlock.labels.empty())
+        std::swap(m_dropped, m_beforeBlock);
 }
 
 void CMedianCalculator::HandOverBeats(int channel)
@@ -233,12 +253,13 @@ void CMedianCalculator::HandOver(int channel, const HeldBeats& beats, int endPos
     }
 }
 
-void CMedianCalculator::NoteFeedPosition(int position)
+// The samples of one call follow on from each other.
+void CMedianCalculator::NoteFeedPositions(int position, int count)
 {
     if (m_fedSamples == 0 || position != m_lastFedPosition + 1)
         m_feedJumps.push_back({m_fedSamples, position});
-    m_lastFedPosition = position;
-    ++m_fedSamples;
+    m_lastFedPosition = position + count - 1;
+    m_fedSamples += count;
 }
 
 int CMedianCalculator::RecordingPosition(int feedIndex) const
@@ -321,7 +342,7 @@ int CMedianCalculator::TakeDetectionCount()
     return count;
 }
 
-void CMedianCalculator::CheckForSilence(int c)
+inline void CMedianCalculator::CheckForSilence(int c)
 {
     ++m_sampleCounter;
     if (m_sampleCounter <= m_checkPeriod)
@@ -340,37 +361,28 @@ void CMedianCalculator::CheckForSilence(int c)
 
 // Slope and curvature magnitudes, each smoothed over three samples and
 // gained, then summed and smoothed again: the detection feature.
-int CMedianCalculator::Filter(int c, int x)
+inline int CMedianCalculator::Filter(FilterState& f, int x) const
 {
-    m_d1pp[c] = m_d1p[c];
-    m_d1p[c] = m_d1[c];
-    m_d1[c] = x - m_previousSample[c];
-    m_previousSample[c] = x;
-    m_a1pp[c] = m_a1p[c];
-    m_a1p[c] = m_a1[c];
-    m_a1[c] = std::abs(m_d1[c]);
-    const int f1 = std::min((m_a1[c] + 2 * m_a1p[c] + m_a1pp[c]) / 4 * m_firstDiffGain, m_topLevel);
-    const int d2 = m_d1[c] - m_d1pp[c];
-    m_a2pp[c] = m_a2p[c];
-    m_a2p[c] = m_a2[c];
-    m_a2[c] = std::abs(d2);
-    const int f2 = std::min((m_a2[c] + 2 * m_a2p[c] + m_a2pp[c]) / 4 * m_secondDiffGain, m_topLevel);
-    m_gpp[c] = m_gp[c];
-    m_gp[c] = m_g[c];
-    m_g[c] = f1 + f2;
-    return std::min((m_g[c] + 2 * m_gp[c] + m_gpp[c]) / 4, m_topLevel);
+    const int d1 = x - f.previousSample;
+    const int f1 =
+        std::min((std::abs(d1) + 2 * std::abs(f.d1p) + std::abs(f.d1pp)) / 4 * m_firstDiffGain, m_topLevel);
+    const int a2 = std::abs(d1 - f.d1pp);
+    const int f2 = std::min((a2 + 2 * f.a2p + f.a2pp) / 4 * m_secondDiffGain, m_topLevel);
+    const int g = f1 + f2;
+    const int feature = std::min((g + 2 * f.gp + f.gpp) / 4, m_topLevel);
+    f.previousSample = x;
+    f.d1pp = f.d1p;
+    f.d1p = d1;
+    f.a2pp = f.a2p;
+    f.a2p = a2;
+    f.gpp = f.gp;
+    f.gp = g;
+    return feature;
 }
 
-void CMedianCalculator::DetectAndMeasure(int channel, int position, unsigned char frame[3])
+inline void CMedianCalculator::DetectAndMeasure(int c, int position, int feature)
 {
-    if (!m_initialized || channel < 0 || channel >= m_channels)
-        return;
-    const int c = channel;
     CheckForSilence(c);
-    // The frame arrives scaled already: the detector works on the sample
-    // scaled twice, and its thresholds are set for that.
-    frame[c] = Scale(c, frame[c]);
-    const int feature = Filter(c, frame[c]);
 
     ++m_intervalCounter[c];
     if (m_meanInterval[c] != 0.0f)
@@ -503,23 +515,21 @@ void CMedianCalculator::UpdateMedian(int channel, const unsigned char* beat)
     if (channel < 0 || channel >= kMaxChannels)
         return;
     unsigned char* m = m_medians[channel].data();
-    const bool step = m_learned && !m_relearn;
-    for (int i = 0; i < m_medianLength; ++i) {
-        if (!step) {
-            m[i] = beat[i];
-            continue;
-        }
-        // Moves by a truncated sixteenth of the difference, at most 2; a
-        // difference under 16 still moves it by 1, so that the median follows
-        // small shifts of the signal instead of standing still.
-        const int q = static_cast<int>(static_cast<float>(m[i] - beat[i]) * kMedianStep);
-        if (q >= kMedianMaxStep)
-            m[i] = static_cast<unsigned char>(m[i] - kMedianMaxStep);
-        else if (q <= -kMedianMaxStep)
-            m[i] = static_cast<unsigned char>(m[i] + kMedianMaxStep);
-        else if (q != 0)
-            m[i] = static_cast<unsigned char>(m[i] - q);
-        else if (m[i] != beat[i])
-            m[i] = static_cast<unsigned char>(m[i] < beat[i] ? m[i] + 1 : m[i] - 1);
+    const int n = m_medianLength;
+    if (!m_learned || m_relearn) {
+        std::copy(beat, beat + n, m);
+        return;
+    }
+    // Moves by a truncated sixteenth of the difference, at most 2; a
+    // difference under 16 still moves it by 1, so that the median follows
+    // small shifts of the signal instead of standing still: a step of 2 from
+    // a difference of 32 on, else of 1. In byte arithmetic, so that the loop
+    // runs on vectors of bytes.
+    for (int i = 0; i < n; ++i) {
+        const unsigned char median = m[i], sample = beat[i];
+        const unsigned char above = sample > median ? sample - median : 0;
+        const unsigned char below = median > sample ? median - sample : 0;
+        m[i] = static_cast<unsigned char>(median + (above > 0) + (above >= kTwoStepDifference) - (below > 0) -
+                                          (below >= kTwoStepDifference));
     }
 }

@@ -42,7 +42,13 @@ public:
 
     // frame holds channels 1, 2, 3; its analysis-channel byte is rewritten
     // with the scaled sample.
-    void ProcessSample(int channel, int position, unsigned char frame[3]);
+    void ProcessSample(int channel, int position, unsigned char frame[3])
+    {
+        ProcessSamples(channel, position, &frame[channel], 1);
+    }
+    // `count` samples of the channel, at positions `position` on, as many
+    // calls of ProcessSample would take them; each is rewritten in place.
+    void ProcessSamples(int channel, int position, unsigned char* samples, int count);
 
     bool GetHeartRate(std::uint8_t& hr, int channel);
     int GetEPoint() const { return m_e; }
@@ -54,8 +60,7 @@ public:
     bool HasFirstNormalBeat() const { return m_firstNormalSeen; }
     int GetFirstNormalBeatIndex() const { return m_firstNormalBeatIndex; }
 
-    // The per-sample detector and the median rule (called by ProcessSample).
-    void DetectAndMeasure(int channel, int position, unsigned char frame[3]);
+    // The median rule.
     void UpdateMedian(int channel, const unsigned char* beat);
     // Gives the beat in the beat window its template (or none before the first
     // Normal beat).
@@ -93,16 +98,19 @@ public:
 
 private:
     void MakeBlockDetector();
-    void NoteFeedPosition(int position);
+    void NoteFeedPositions(int position, int count);
+    void EndBlock(int channel);
+    // The per-sample detector on the detection feature of the sample at `position`.
+    void DetectAndMeasure(int c, int position, int feature);
     // Recording position of the sample fed as number `feedIndex`.
     int RecordingPosition(int feedIndex) const;
     void HandOverBeats(int channel);
     void CheckForSilence(int c);
-    int Filter(int c, int x);
     void Detect(int c, int position);
     void FindEPoint(const unsigned char* m);
     void WalkMedian(const unsigned char* m);
-    unsigned char Scale(int c, unsigned char v) const;
+    // The gained sample of every byte value of channel c, from its gain.
+    void MakeScaleTable(int c);
 
     std::unique_ptr<SampleReader> m_ownReader;
     SampleReader* m_samples = nullptr;
@@ -127,14 +135,19 @@ private:
     std::array<unsigned char, kMedianCapacity> m_beatWindow{};
     bool m_firstNormalSeen = false;
     std::array<float, kMaxChannels> m_gain{};
+    std::array<std::array<unsigned char, 256>, kMaxChannels> m_scaled{};
 
-    // Per-channel filter state: differences, their magnitudes (now, one and
-    // two samples before) and the feature sums.
-    std::array<int, kMaxChannels> m_d1{}, m_d1p{}, m_d1pp{};
-    std::array<int, kMaxChannels> m_a1{}, m_a1p{}, m_a1pp{};
-    std::array<int, kMaxChannels> m_a2{}, m_a2p{}, m_a2pp{};
-    std::array<int, kMaxChannels> m_g{}, m_gp{}, m_gpp{};
-    std::array<int, kMaxChannels> m_previousSample{};
+    // Per-channel filter state: the last sample, and one and two samples
+    // before now the first difference, the magnitude of the second difference
+    // and the feature sum.
+    struct FilterState {
+        int previousSample = 0;
+        int d1p = 0, d1pp = 0;
+        int a2p = 0, a2pp = 0;
+        int gp = 0, gpp = 0;
+    };
+    int Filter(FilterState& f, int x) const;
+    std::array<FilterState, kMaxChannels> m_filter{};
     std::array<bool, kMaxChannels> m_inBeat{};
     std::array<int, kMaxChannels> m_intervalCounter{};
     std::array<int, kMaxChannels> m_startCount{}, m_startSum{};

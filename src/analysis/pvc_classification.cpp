@@ -32,8 +32,10 @@ int Trunc(double v)
 } // namespace
 
 pvc_classification::pvc_classification()
-    : m_joined(2 * kN, 0.0), m_a(kN, 0.0), m_b(kN, 0.0), m_c(kN, 0.0), m_d(kN - 1, 0.0), m_e(kN, 0.0)
+    : m_joined(2 * kN, 0.0), m_a(kN, 0.0), m_b(kN, 0.0), m_c(kN, 0.0), m_d(kN - 1, 0.0), m_e(kN, 0.0),
+      m_slopes(kN, 0.0)
 {
+    m_maximumLevels.reserve(kN);
     for (std::vector<int>* list :
          {&m_maxima, &m_dominant, &m_candidates, &m_scratch, &m_peaks, &m_onsets, &m_ends, &m_labels,
           &m_handPeaks, &m_handOnsets, &m_handEnds, &m_handLabels})
@@ -105,16 +107,19 @@ void pvc_classification::Smooth(const unsigned char* x, int blockIndex)
     s[kN - 1] = (x[kN - 2] + x[kN - 1]) / 2.0;
 }
 
-// The rectified slope feature, with its own forms at both ends.
-void pvc_classification::SlopeFeature(const double* s, double* out) const
+// The rectified slope feature, with its own forms at both ends. Inside, the
+// magnitudes of the slopes over two samples at j - 1, j and j + 1, each taken
+// once.
+void pvc_classification::SlopeFeature(const double* s, double* out)
 {
     const int n = kN;
+    double* w = m_slopes.data(); // w[j] = |s[j + 1] - s[j - 1]|
+    for (int j = 1; j <= n - 2; ++j)
+        w[j] = std::fabs(s[j + 1] - s[j - 1]);
     out[0] = (std::fabs(s[2] - s[0]) + std::fabs(s[1] - s[0])) / 2;
     out[1] = (2 * std::fabs(s[2] - s[0]) + std::fabs(s[1] - s[0]) + std::fabs(s[3] - s[1])) / 4;
     for (int j = 2; j <= n - 3; ++j)
-        out[j] =
-            (2 * std::fabs(s[j + 1] - s[j - 1]) + std::fabs(s[j] - s[j - 2]) + std::fabs(s[j + 2] - s[j])) /
-            4;
+        out[j] = (2 * w[j] + w[j - 1] + w[j + 1]) / 4;
     out[n - 2] = (2 * std::fabs(s[n - 1] - s[n - 3]) + std::fabs(s[n - 2] - s[n - 4]) +
                   std::fabs(s[n - 1] - s[n - 2])) /
                  4;
@@ -165,33 +170,42 @@ void pvc_classification::FindMaximaAndCandidates()
 
 void pvc_classification::FindMaxima()
 {
-    // A zero in D is no sign change, so a flat top is no maximum.
-    for (int j = 0; j <= kN - 3; ++j)
-        if (m_d[j] > 0 && m_d[j + 1] < 0)
-            m_maxima.push_back(j + 1);
+    // A zero in D is no sign change, so a flat top is no maximum. Written
+    // without a branch: the maxima are many and irregular.
+    m_maxima.resize(kN);
+    int count = 0;
+    for (int j = 0; j <= kN - 3; ++j) {
+        m_maxima[count] = j + 1;
+        count += (m_d[j] > 0) & (m_d[j + 1] < 0);
+    }
+    m_maxima.resize(count);
 }
 
 void pvc_classification::FindDominantMaxima()
 {
     const int count = static_cast<int>(m_maxima.size());
+    std::vector<double>& level = m_maximumLevels; // C at each maximum
+    level.resize(count);
+    for (int i = 0; i < count; ++i)
+        level[i] = m_c[m_maxima[i]];
     for (int i = 0; i < count; ++i) {
         const int m = m_maxima[i];
-        int best = m;
+        int best = i;
         // The first and the last maximum of the block are never compared.
-        for (int j = i; j >= 1; --j) {
+        for (int j = i - 1; j >= 1; --j) {
             if (m - m_maxima[j] >= kDominanceReach)
                 break;
-            if (m_c[m_maxima[j]] > m_c[best])
-                best = m_maxima[j];
+            if (level[j] > level[best])
+                best = j;
         }
-        for (int j = i; j <= count - 2; ++j) {
+        for (int j = i + 1; j <= count - 2; ++j) {
             if (m_maxima[j] - m >= kDominanceReach)
                 break;
-            if (m_c[m_maxima[j]] > m_c[best])
-                best = m_maxima[j];
+            if (level[j] > level[best])
+                best = j;
         }
-        if (m_dominant.empty() || m_dominant.back() != best)
-            m_dominant.push_back(best);
+        if (m_dominant.empty() || m_dominant.back() != m_maxima[best])
+            m_dominant.push_back(m_maxima[best]);
     }
 }
 

@@ -96,7 +96,7 @@ private:
 
     int LabelBeat(const BeatContext& b, int label, int base) const;
     double WindowDeviation(int onset, int end, int base) const;
-    void SlopeFeature(const double* in, double* out) const;
+    void SlopeFeature(const double* in, double* out);
     void FindMaxima();
     void FindDominantMaxima();
     void GroupCandidates();
@@ -109,6 +109,7 @@ private:
     // that index -1 of the block is index 999 of the previous one.
     std::vector<double> m_joined;
     std::vector<double> m_a, m_b, m_c, m_d, m_e;
+    std::vector<double> m_slopes, m_maximumLevels; // scratch of SlopeFeature and FindDominantMaxima
 
     std::vector<int> m_maxima, m_dominant, m_candidates, m_scratch;
     std::vector<int> m_peaks, m_onsets, m_ends, m_labels;

@@ -10,6 +10,7 @@
 #include "data/CBeatList.h"
 #include "data/CTemplate.h"
 #include "data/Globals.h"
+#include "generator/Generator.h"
 
 namespace {
 
@@ -219,7 +220,8 @@ TEST(MedianCalculator, MedianStepsASixteenthTruncatedAtLeastOneAtMostTwo)
     struct Case {
         int median, beat, after;
     } cases[] = {{128, 200, 130}, {128, 150, 129}, {128, 140, 129}, {128, 129, 129}, {128, 112, 127},
-                 {128, 120, 127}, {128, 56, 126},  {128, 128, 128}, {130, 128, 129}, {0, 255, 2}};
+                 {128, 120, 127}, {128, 56, 126},  {128, 128, 128}, {130, 128, 129}, {0, 255, 2},
+                 {128, 160, 130}, {128, 159, 129}, {128, 96, 126},  {128, 97, 127}};
     for (const Case& c : cases) {
         CMedianCalculator mc;
         MakeLearned(mc);
@@ -410,6 +412,96 @@ TEST(MedianCalculator, BlocksGoToTheDetectorOnTheirThousandthFrame)
     EXPECT_EQ(mc.GetBlockIndex(), 0);
     Feed(mc, 1000, 1000);
     EXPECT_EQ(mc.GetBlockIndex(), 1);
+}
+
+// Windows of a generated recording's channels as its frames hold them.
+class RecordingReader : public SampleReader {
+public:
+    explicit RecordingReader(const synth::Recording& rec) : m_rec(rec) {}
+    void ReadSamples(int startSample, int count, int channel, unsigned char* out) override
+    {
+        for (int i = 0; i < count; ++i) {
+            const int p = startSample + i;
+            out[i] = p >= 0 && p < m_rec.FrameCount()
+                         ? m_rec.frames[static_cast<std::size_t>(p) * 3 + channel]
+                         : 128;
+        }
+    }
+
+private:
+    const synth::Recording& m_rec;
+};
+
+// Runs of every length, across block ends and a skipped stretch (as a noisy
+// slice leaves one), give what the same samples fed one by one give.
+TEST(MedianCalculator, ARunOfSamplesIsTakenAsSampleBySample)
+{
+    synth::Scenario scenario = synth::SinusScenario(4 * synth::kSamplesPerMinute, 3);
+    scenario.events.push_back(synth::Place(synth::EventKind::IsolatedPvc, 7000));
+    scenario.events.push_back(synth::Place(synth::EventKind::Bigeminy, 15000, 3000));
+    const synth::Recording rec = synth::Generate(scenario);
+    const RecordingReader reader(rec);
+    struct Run {
+        CBeatList beats;
+        CTemplate templates;
+        RecordingReader reader;
+        CMedianCalculator mc;
+        std::vector<unsigned char> fed;
+        explicit Run(const RecordingReader& r) : reader(r), mc(&reader, &beats, &templates)
+        {
+            Ready(mc).SetGain(1.5f, 0);
+        }
+    };
+    Run single(reader), runs(reader);
+    const int skipFrom = 9000, skipTo = 9600;
+    std::vector<int> positions;
+    for (int p = 0; p < rec.FrameCount(); ++p)
+        if (p < skipFrom || p >= skipTo)
+            positions.push_back(p);
+    for (const int p : positions) {
+        unsigned char frame[3] = {rec.frames[static_cast<std::size_t>(p) * 3], 7, 9};
+        single.mc.ProcessSample(0, p, frame);
+        single.fed.push_back(frame[0]);
+        EXPECT_EQ(frame[1], 7);
+    }
+    const int lengths[] = {1, 2, 7, 600, 999, 1000, 1001, 333};
+    for (std::size_t i = 0, n = 0; i < positions.size(); ++n) {
+        std::size_t length = std::min<std::size_t>(lengths[n % std::size(lengths)], positions.size() - i);
+        // A run holds consecutive positions only.
+        for (std::size_t k = 1; k < length; ++k)
+            if (positions[i + k] != positions[i] + static_cast<int>(k))
+                length = k;
+        std::vector<unsigned char> samples;
+        for (std::size_t k = 0; k < length; ++k)
+            samples.push_back(rec.frames[static_cast<std::size_t>(positions[i + k]) * 3]);
+        runs.mc.ProcessSamples(0, positions[i], samples.data(), static_cast<int>(length));
+        runs.fed.insert(runs.fed.end(), samples.begin(), samples.end());
+        i += length;
+    }
+    single.mc.HandOverRemainingBeats(0);
+    runs.mc.HandOverRemainingBeats(0);
+
+    EXPECT_EQ(runs.fed, single.fed) << "the samples rewritten scaled twice";
+    ASSERT_GT(single.beats.GetCount(), 200);
+    ASSERT_EQ(runs.beats.GetCount(), single.beats.GetCount());
+    for (int i = 0; i < single.beats.GetCount(); ++i) {
+        BeatNode a, b;
+        single.beats.GetBeat(i, a);
+        runs.beats.GetBeat(i, b);
+        EXPECT_EQ(b.position, a.position) << i;
+        EXPECT_EQ(b.rr, a.rr) << i;
+        EXPECT_EQ(b.beatClass, a.beatClass) << i;
+        EXPECT_EQ(b.templateIndex, a.templateIndex) << i;
+    }
+    EXPECT_EQ(runs.templates.GetTemplateCount(), single.templates.GetTemplateCount());
+    for (int c = 0; c < 3; ++c)
+        EXPECT_TRUE(std::equal(single.mc.GetMedian(c), single.mc.GetMedian(c) + 300, runs.mc.GetMedian(c)))
+            << "median of channel " << c;
+    EXPECT_EQ(runs.mc.GetMeanInterval(0), single.mc.GetMeanInterval(0));
+    EXPECT_EQ(runs.mc.GetEPoint(), single.mc.GetEPoint());
+    EXPECT_EQ(runs.mc.GetJPoint(), single.mc.GetJPoint());
+    EXPECT_EQ(runs.mc.GetPostJPoint(), single.mc.GetPostJPoint());
+    EXPECT_EQ(runs.mc.TakeDetectionCount(), single.mc.TakeDetectionCount());
 }
 
 TEST(MedianCalculator, OnlyACalculatorWithABeatListPublishesItsBlockDetector)
