@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include <QApplication>
 #include <QCloseEvent>
-#include <QMainWindow>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -14,14 +12,6 @@ namespace {
 constexpr int kBoxWidth = 296;
 constexpr int kBoxHeight = 50;
 constexpr int kBarHeight = 21;
-
-QWidget* MainWindow()
-{
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(w))
-            return w;
-    return nullptr;
-}
 
 } // namespace
 
@@ -45,10 +35,7 @@ void CDownLoadInProgress::CreateModeless()
 bool CDownLoadInProgress::OnInitDialog()
 {
     m_progress = m_bar;
-    if (QWidget* main = MainWindow()) {
-        const QRect r = main->frameGeometry();
-        move(static_cast<int>((r.x() + r.width()) * 0.25), static_cast<int>((r.y() + r.height()) * 0.4));
-    }
+    // Shown over its parent, wholly on the screen, as every dialog is.
     show();
     return true;
 }

@@ -8,6 +8,7 @@
 // change found; then the installed launcher opening the test. A picture of
 // every screen passed goes to e2e/ in the build folder, and each must show
 // its panes drawn, not the background alone.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -23,10 +24,12 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -153,6 +156,23 @@ protected:
         const CanvasRect r = g_pDisplayManager->GetPaneWindowRect(pane);
         return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     }
+    // The message box whose text `starts` begins with: its picture taken as
+    // `picture`, `check` run on it, then answered with button `id`; `seen` set.
+    void AnswerBox(const QString& starts, const std::string& picture, int id, bool& seen,
+                   std::function<void(CUserMessageBox&)> check = {})
+    {
+        m_desk->OnModal([this, starts, picture, id, &seen, check](QWidget* w) {
+            auto* box = qobject_cast<CUserMessageBox*>(w);
+            if (!box || !box->Text().startsWith(starts))
+                return false;
+            seen = true;
+            m_desk->Shot(picture);
+            if (check)
+                check(*box);
+            m_desk->Click(box->Button(id));
+            return true;
+        });
+    }
     // The start's messages: the warning on a small screen, and no other.
     void ExpectSmallScreenWarning()
     {
@@ -190,7 +210,7 @@ protected:
         m_desk->Click(panel->Button(id));
     }
 
-    void FirstStart();
+    void FirstStart(bool damagedAdvice);
     void ConfigureTheHospital();
     void DownloadTest(bool demo);
     void PageTheDay();
@@ -211,8 +231,20 @@ protected:
     int m_markedMinute = -1;
 };
 
-void WorkingDay::FirstStart()
+// The first start, with the advice passed: on the unit's day its file is
+// found damaged, which a box tells in a few lines (not as wide as the
+// screen), and it is replaced once the user agrees.
+void WorkingDay::FirstStart(bool damagedAdvice)
 {
+    if (damagedAdvice) {
+        ASSERT_TRUE(WriteFileAtomic((m_work.path() / "Install.dat").string(), {0x33, 0x33}));
+    }
+    const QString damaged = QStringLiteral("The settings file Install.dat cannot be read");
+    bool told = false;
+    AnswerBox(damaged, "DamagedFileTold", CUserMessageBox::kIdOk, told, [this](CUserMessageBox& box) {
+        EXPECT_LT(box.frameGeometry().width(), box.screen()->geometry().width() * 3 / 4);
+        m_desk->boxes.push_back(box.Text());
+    });
     bool advice = false;
     m_desk->OnModal([&](QWidget* w) {
         auto* dialog = qobject_cast<CInstallationDialog*>(w);
@@ -228,6 +260,16 @@ void WorkingDay::FirstStart()
     });
     ASSERT_TRUE(theApp.InitInstance({}));
     m_desk->ClearHandlers();
+    EXPECT_EQ(told, damagedAdvice);
+    if (damagedAdvice) {
+        // Told when the advice opened, asked before the file is replaced.
+        ASSERT_GE(m_desk->boxes.size(), 2u);
+        EXPECT_TRUE(m_desk->boxes.end()[-2].startsWith(damaged));
+        EXPECT_TRUE(m_desk->boxes.back().startsWith(
+            QStringLiteral("The settings file Install.dat could not be read when this page was opened.")));
+        m_desk->boxes.resize(m_desk->boxes.size() - 2);
+        EXPECT_TRUE(fs::exists(m_work.path() / "Install.dat.damaged"));
+    }
     ExpectSmallScreenWarning();
     EXPECT_TRUE(advice);
     EXPECT_TRUE(Frame()->isMaximized());
@@ -240,15 +282,8 @@ void WorkingDay::FirstStart()
 void WorkingDay::ConfigureTheHospital()
 {
     bool asked = false, configured = false;
-    m_desk->OnModal([&](QWidget* w) {
-        auto* box = qobject_cast<CUserMessageBox*>(w);
-        if (!box || box->Text() != "Please enter hospital address.")
-            return false;
-        asked = true;
-        m_desk->Shot("HospitalAddressAsked");
-        m_desk->Click(box->Button(CUserMessageBox::kIdOk));
-        return true;
-    });
+    AnswerBox(QStringLiteral("Please enter hospital address."), "HospitalAddressAsked",
+              CUserMessageBox::kIdOk, asked);
     m_desk->OnModal([&](QWidget* w) {
         auto* sheet = qobject_cast<CConfigurationPanel*>(w);
         if (!sheet)
@@ -352,6 +387,42 @@ void WorkingDay::Analyse()
     ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::BeatSelection) && g_pBeatSelectionPanel; }));
     ExpectScreen("BeatSelection", 1);
 
+    // A reference beat picked by hand with two clicks is asked about with
+    // Yes, No and Cancel in the order and the font of the platform's own
+    // dialogs; Cancel keeps the beat the panel chose.
+    bool asked = false;
+    AnswerBox(
+        QStringLiteral("Is this Beat Ok For Analysis?"), "ReferenceBeatAsked", CUserMessageBox::kIdCancel,
+        asked, [](CUserMessageBox& box) {
+            const auto leftToRight = [](const QList<QAbstractButton*>& buttons) {
+                std::vector<std::pair<int, QString>> order;
+                for (QAbstractButton* b : buttons)
+                    order.emplace_back(b->mapTo(b->window(), QPoint(0, 0)).x(), b->text().remove('&'));
+                std::sort(order.begin(), order.end());
+                QStringList captions;
+                for (const auto& [x, caption] : order)
+                    captions.push_back(caption);
+                return captions;
+            };
+            // The platform's own order, laid out off the screen.
+            QWidget reference;
+            reference.setAttribute(Qt::WA_DontShowOnScreen);
+            auto* platform = new QDialogButtonBox(
+                QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel, &reference);
+            reference.show();
+            EXPECT_EQ(leftToRight({box.Button(CUserMessageBox::kIdOk), box.Button(CUserMessageBox::kIdCancel),
+                                   box.Button(CUserMessageBox::kIdRetry)}),
+                      leftToRight(platform->buttons()));
+            EXPECT_EQ(box.Button(CUserMessageBox::kIdOk)->font().family(), QApplication::font().family());
+        });
+    ClickButton(g_pBeatSelectionPanel, CBeatSelectionPanel::kIdSelectManually);
+    const QPoint strip = PaneCentre(1);
+    m_desk->Click(View(), strip);
+    m_desk->Click(View(), strip + QPoint(40, 0));
+    ASSERT_TRUE(m_desk->WaitFor([&] { return asked && !QApplication::activeModalWidget(); }, 10));
+    m_desk->ClearHandlers();
+    EXPECT_EQ(View()->GetInteractionMode(), InteractionMode::None);
+
     ClickButton(g_pBeatSelectionPanel, CBeatSelectionPanel::kIdStartClassification);
     ASSERT_TRUE(
         m_desk->WaitFor([&] { return On(ScreenMode::TemplateClassification) && g_pClassificationPanel; }));
@@ -411,15 +482,8 @@ void WorkingDay::Review()
         return true;
     });
     bool askedToMove = false;
-    m_desk->OnModal([&](QWidget* w) {
-        auto* box = qobject_cast<CUserMessageBox*>(w);
-        if (!box || box->windowTitle() != "Change Arrhythmia type")
-            return false;
-        askedToMove = true;
-        m_desk->Shot("ChangeArrhythmiaTypeAsked");
-        m_desk->Click(box->Button(CUserMessageBox::kIdCancel));
-        return true;
-    });
+    AnswerBox(QStringLiteral("Any page marked for printing"), "ChangeArrhythmiaTypeAsked",
+              CUserMessageBox::kIdCancel, askedToMove);
     ClickButton(g_pReviewPanel, CReviewControlPanel::kIdViewArrhythmia);
     ASSERT_TRUE(m_desk->WaitFor([&] { return viewed && !QApplication::activeModalWidget(); }, 20));
     m_desk->ClearHandlers();
@@ -671,7 +735,7 @@ void WorkingDay::OpenFromTheLauncher()
 
 void WorkingDay::RunDay(bool demo)
 {
-    FirstStart();
+    FirstStart(!demo);
     if (HasFatalFailure())
         return;
     ConfigureTheHospital();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QLayout>
 #include <QPointer>
@@ -10,6 +11,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -26,15 +28,26 @@ int Centre(int over, int overLength, int length, int from, int room)
     return std::max(at, from);
 }
 
-// The frame the window manager gives dialogs, as it gave the last one it framed.
-QMargins DialogFrame()
+// The frame the window manager gives dialogs: the window's own once it is on
+// the screen, else as it gave the last dialog it framed and shows. A window
+// still being framed can report its place on the screen as its frame: only
+// shown windows count, and what is not a frame's size is not taken.
+QMargins DialogFrame(const QWidget* placing)
 {
     static QMargins seen;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (!qobject_cast<QDialog*>(w) || !w->isVisible() || !w->windowHandle())
+    constexpr int kLargestSide = 64;
+    QList<QWidget*> windows = QApplication::topLevelWidgets();
+    // The window being placed last, so that its own frame wins.
+    windows.removeAll(const_cast<QWidget*>(placing));
+    windows.push_back(const_cast<QWidget*>(placing));
+    for (QWidget* w : windows) {
+        if (!qobject_cast<QDialog*>(w) || !w->isVisible() || !w->windowHandle() ||
+            !w->windowHandle()->isExposed())
             continue;
         const QMargins m = w->windowHandle()->frameMargins();
-        if (!m.isNull())
+        const bool plausible = std::max({m.left(), m.top(), m.right(), m.bottom()}) <= kLargestSide &&
+                               std::min({m.left(), m.top(), m.right(), m.bottom()}) >= 0;
+        if (!m.isNull() && plausible)
             seen = m;
     }
     return seen.isNull() ? kAssumedFrame : seen;
@@ -50,7 +63,9 @@ QWidget* OwnerOf(QWidget* window)
 
 // Places dialogs as they are shown, and again when they change their size
 // before the window system has shown them (a message box sizes itself in its
-// own show handling).
+// own show handling). A window manager may still put a new window where it
+// likes as it maps it: a dialog moved away from its place in the first
+// moments after it was shown is placed again.
 class DialogPlacer : public QObject {
 public:
     using QObject::QObject;
@@ -58,22 +73,79 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
-        if ((type != QEvent::Show && type != QEvent::Resize) || !watched->isWidgetType() || m_placing)
+        if ((type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move &&
+             type != QEvent::Hide) ||
+            !watched->isWidgetType() || m_placing)
             return false;
         auto* w = static_cast<QWidget*>(watched);
         if (!w->isWindow() || !qobject_cast<QDialog*>(w))
             return false;
-        if (type == QEvent::Show ? event->spontaneous()
-                                 : !w->isVisible() || (w->windowHandle() && w->windowHandle()->isExposed()))
-            return false;
-        m_placing = true;
-        PlaceOnScreen(w);
-        m_placing = false;
+        switch (type) {
+        case QEvent::Show:
+            if (!event->spontaneous())
+                Place(w);
+            break;
+        case QEvent::Resize:
+            if (w->isVisible() && (!w->windowHandle() || !w->windowHandle()->isExposed()))
+                Place(w);
+            break;
+        case QEvent::Move:
+            if (Shown* shown = Settling(w); shown && w->geometry().topLeft() != shown->placedAt)
+                Place(w);
+            break;
+        default: // Hide
+            Forget(w);
+            break;
+        }
         return false;
     }
 
 private:
+    // The time after a dialog is shown in which a move is the window
+    // manager's, not the user's.
+    static constexpr int kSettlingMs = 1000;
+
+    struct Shown {
+        QPointer<QWidget> dialog;
+        QPoint placedAt; // the client's top-left
+        QElapsedTimer since;
+    };
+
+    void Place(QWidget* w)
+    {
+        m_placing = true;
+        PlaceOnScreen(w);
+        m_placing = false;
+        Shown* shown = Settling(w);
+        if (!shown) {
+            m_shown.push_back({w, {}, {}});
+            shown = &m_shown.back();
+            shown->since.start();
+        }
+        shown->placedAt = w->geometry().topLeft();
+    }
+
+    Shown* Settling(QWidget* w)
+    {
+        m_shown.erase(
+            std::remove_if(m_shown.begin(), m_shown.end(),
+                           [](const Shown& s) { return !s.dialog || s.since.elapsed() > kSettlingMs; }),
+            m_shown.end());
+        for (Shown& s : m_shown)
+            if (s.dialog == w)
+                return &s;
+        return nullptr;
+    }
+
+    void Forget(QWidget* w)
+    {
+        m_shown.erase(std::remove_if(m_shown.begin(), m_shown.end(),
+                                     [w](const Shown& s) { return !s.dialog || s.dialog == w; }),
+                      m_shown.end());
+    }
+
     bool m_placing = false;
+    std::vector<Shown> m_shown;
 };
 
 } // namespace
@@ -109,7 +181,7 @@ void PlaceOnScreen(QWidget* window)
     const QRect over = placedByMaker                 ? window->geometry()
                        : owner && owner->isVisible() ? owner->frameGeometry()
                                                      : available;
-    const QMargins frame = placedByMaker ? QMargins() : DialogFrame();
+    const QMargins frame = placedByMaker ? QMargins() : DialogFrame(window);
     const QSize wanted = window->size().expandedTo(window->minimumSizeHint());
     // The window's own minimum may refuse the cut: placed again at the size it took.
     window->resize(PlaceOver(wanted, frame, over, available).size());

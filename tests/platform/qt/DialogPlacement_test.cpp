@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -94,8 +95,33 @@ TEST_F(PlacedDialogs, ADialogLargerThanTheScreenKeepsItsTitleOnIt)
     label->setMinimumSize(m_screen.width() + 200, 100);
     (new QVBoxLayout(&huge))->addWidget(label);
     const QRect placed = PlacedWhileOpen(huge);
-    EXPECT_EQ(placed.left(), m_screen.left());
+    // At the left edge, give or take the frame it was given.
+    EXPECT_GE(placed.left(), m_screen.left());
+    EXPECT_LE(placed.left(), m_screen.left() + 8);
     EXPECT_GE(placed.top(), m_screen.top());
+}
+
+// A window manager that puts the new window elsewhere as it maps it is
+// overruled; a move the user makes once the dialog has settled is kept.
+TEST_F(PlacedDialogs, AMoveRightAfterTheShowIsUndoneALaterOneKept)
+{
+    QDialog dialog(&m_main);
+    (new QVBoxLayout(&dialog))->addWidget(new QLabel(QStringLiteral("placed")));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QRect placed = dialog.geometry();
+    dialog.setGeometry(QRect(QPoint(m_screen.center().x(), m_screen.bottom() - 10), placed.size()));
+    QCoreApplication::processEvents();
+    // Back over the main window, now with the frame the dialog was given.
+    EXPECT_TRUE(m_screen.contains(dialog.frameGeometry()));
+    EXPECT_NEAR(dialog.frameGeometry().center().x(), m_main.frameGeometry().center().x(), 2);
+    EXPECT_NEAR(dialog.frameGeometry().center().y(), m_main.frameGeometry().center().y(), 2);
+
+    QTest::qWait(1100);
+    const QRect moved(dialog.geometry().topLeft() + QPoint(-20, 15), placed.size());
+    dialog.setGeometry(moved);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(dialog.geometry(), moved);
 }
 
 } // namespace
