@@ -337,33 +337,47 @@ void CDisplayManager::DrawHrvIndicesTable(Canvas& dc, const int* meanRr, const i
         {0.4, "SDNN", "Index", OrZeros(sdnn)},      {0.5, "Triangle", "Index", OrZeros(triangularIndex)},
         {0.615, "rMSSD", "Index", OrZeros(rmssd)},  {0.69, "NN50", "Count", OrZeros(nn50)},
         {0.8, "SDNN5", "Index", nullptr},           {0.9, "SDANN5", "Index", nullptr}};
+    // A row's height, its text's box included.
+    const CanvasFont font = dc.SelectFont(CaptionFont("Verdana", 3));
+    const int textHeight = dc.TextExtent("24Hours").cy;
+    const int boxHeight = CaptionBox(dc, "24Hours", 3).cy;
+    // A column at its fraction of W, or a space right of the heading before
+    // it where that heading reaches further.
+    const int gap = dc.TextExtent(" ").cx;
+    std::array<int, 8> columnX{};
+    int headingsEnd = Frac(0.05, w) + dc.TextExtent("ENDING").cx;
+    for (std::size_t c = 0; c < columnX.size(); ++c) {
+        columnX[c] = std::max(Frac(columns[c].x, w), headingsEnd + gap);
+        headingsEnd = columnX[c] + std::max(dc.TextExtent(columns[c].heading).cx,
+                                            dc.TextExtent(columns[c].headingLine2).cx);
+    }
+    dc.SelectFont(font);
+
     // Each heading over its own column, so that the values stand under
-    // theirs whatever the width of the text.
+    // theirs whatever the width of the text; the second line and the first
+    // row 20 and 40 pixels lower, or further where the font is taller.
     const int headerY = Frac(0.14, h);
+    const int headerStep = std::max(20, textHeight + 2);
     page.Text(Frac(0.05, w), headerY, "TIME", kCyan);
-    page.Text(Frac(0.05, w), headerY + 20, "ENDING", kCyan);
-    for (const Column& column : columns) {
-        page.Text(Frac(column.x, w), headerY, column.heading, kCyan);
-        if (*column.headingLine2)
-            page.Text(Frac(column.x, w), headerY + 20, column.headingLine2, kCyan);
+    page.Text(Frac(0.05, w), headerY + headerStep, "ENDING", kCyan);
+    for (std::size_t c = 0; c < columnX.size(); ++c) {
+        page.Text(columnX[c], headerY, columns[c].heading, kCyan);
+        if (*columns[c].headingLine2)
+            page.Text(columnX[c], headerY + headerStep, columns[c].headingLine2, kCyan);
     }
 
     const float rowStep = 0.028f * static_cast<float>(h);
-    const float firstRowY = 0.14f * static_cast<float>(h) + 40.0f;
+    const float firstRowY = 0.14f * static_cast<float>(h) + static_cast<float>(2 * headerStep);
     const auto rowY = [&](int row) {
         float y = firstRowY;
         for (int i = 0; i < row; ++i)
             y += rowStep;
         return static_cast<int>(y);
     };
-    // A row's height, its text's box included; the frame holds the 24-hour
-    // row and the separator stands in the gap above it.
-    const CanvasFont font = dc.SelectFont(CaptionFont("Verdana", 3));
-    const int textHeight = dc.TextExtent("24Hours").cy;
-    const int boxHeight = CaptionBox(dc, "24Hours", 3).cy;
-    dc.SelectFont(font);
+    // The frame holds the headings and the 24-hour row; the separator
+    // stands in the gap above that row.
     const int tx0 = Frac(0.04, w);
-    const int tx1 = Frac(0.95, w);
+    const int tx1 = std::min(w - 1, std::max(Frac(0.95, w), headingsEnd + 4));
     const int ty0 = Frac(0.12, h);
     const int ty1 = std::min(h - 1, std::max(Frac(0.92, h), rowY(kHours) + boxHeight));
     dc.SelectPen(kWhitePen);
@@ -372,9 +386,9 @@ void CDisplayManager::DrawHrvIndicesTable(Canvas& dc, const int* meanRr, const i
     for (int hour = 0; hour < kHours; ++hour) {
         const Colour colour = hour % 2 == 0 ? kYellow : kCyan;
         page.Text(Frac(0.05, w), rowY(hour), HourRowTime(recordingStart, hour), colour);
-        for (const Column& column : columns)
-            if (column.hourly)
-                page.Text(Frac(column.x, w), rowY(hour), StrFormat("%4d", column.hourly[hour]), colour);
+        for (std::size_t c = 0; c < columnX.size(); ++c)
+            if (columns[c].hourly)
+                page.Text(columnX[c], rowY(hour), StrFormat("%4d", columns[c].hourly[hour]), colour);
     }
     dc.SelectPen(kWhitePen);
     const int ys = (rowY(kHours - 1) + textHeight + rowY(kHours)) / 2;
@@ -382,8 +396,8 @@ void CDisplayManager::DrawHrvIndicesTable(Canvas& dc, const int* meanRr, const i
 
     const int* day = OrZeros(dayValues);
     page.Text(Frac(0.05, w), rowY(kHours), "24Hours", kYellow);
-    for (int k = 0; k < 8; ++k)
-        page.Text(Frac(columns[k].x, w), rowY(kHours), StrFormat("%4d", day[k]), kYellow);
+    for (std::size_t c = 0; c < columnX.size(); ++c)
+        page.Text(columnX[c], rowY(kHours), StrFormat("%4d", day[c]), kYellow);
 }
 
 void CDisplayManager::DrawPoincareGraph(Canvas& dc, int pairCount, const int* rrN, const int* rrN1,

@@ -211,8 +211,13 @@ TEST(HrvPages, IndicesTableFromTheStatistics)
                                       d.nn50.data(), d.counts.data(), d.day.data(),
                                       CDateTime(23, 30, 0, 14, 3, 2024, 0));
     }
-    // Rows at 0.14 H + 40 + h x 0.028 H, the hours counted from 23:30.
-    float y = 0.14f * 1024 + 40.0f;
+    // Rows at 0.14 H + 40 + h x 0.028 H, the hours counted from 23:30; the
+    // header's two lines take more than 40 pixels where the font is taller.
+    QImage scratch(10, 10, QImage::Format_RGB32);
+    ImageCanvas measure(scratch);
+    measure.SelectFont(page.dm().CaptionFont("Verdana", 3));
+    const int headerStep = std::max(20, measure.TextExtent("24Hours").cy + 2);
+    float y = 0.14f * 1024 + static_cast<float>(2 * headerStep);
     const char* times[] = {"23:30 hrs", "00:30 hrs", "01:30 hrs"};
     for (int hour = 0; hour < 3; ++hour, y += 0.028f * 1024) {
         const auto t = Texts(log, times[hour]);
@@ -222,29 +227,49 @@ TEST(HrvPages, IndicesTableFromTheStatistics)
         EXPECT_EQ(t[0].colour, hour % 2 == 0 ? kYellow : kCyan);
     }
     EXPECT_EQ(Texts(log, "22:30 hrs").size(), 1u); // 24 rows whatever the length
-    // Each column shows what the statistics gave for the hour.
-    const int rowY = static_cast<int>(0.14f * 1024 + 40.0f);
-    const std::pair<double, int> hour0[] = {{0.175, d.counts[0]}, {0.275, d.meanRr[0]}, {0.4, d.sdnn[0]},
-                                            {0.5, d.ratio[0]},    {0.615, d.rmssd[0]},  {0.69, d.nn50[0]}};
-    for (const auto& [fraction, value] : hour0)
-        EXPECT_TRUE(std::any_of(log.records.begin(), log.records.end(), [&](const CanvasTextRecord& r) {
-            return r.text == StrFormat("%4d", value) && r.x == static_cast<int>(fraction * 1280) &&
-                   r.y == rowY;
-        })) << fraction;
-    EXPECT_EQ(d.counts[2], 0);
+    // Each column shows what the statistics gave for the hour, under its
+    // heading, which stands at its fraction of W or a space right of the
+    // heading before it where that one reaches further.
+    const int rowY = static_cast<int>(0.14f * 1024 + static_cast<float>(2 * headerStep));
+    const int headerY = static_cast<int>(0.14 * 1024);
+    const auto headingX = [&](const char* heading) {
+        const auto found =
+            std::find_if(log.records.begin(), log.records.end(),
+                         [&](const CanvasTextRecord& r) { return r.text == heading && r.y == headerY; });
+        return found == log.records.end() ? -1 : found->x;
+    };
+    struct Col {
+        const char* heading;
+        double fraction;
+        int hour0, day;
+    };
+    const Col cols[] = {{"NORMAL RR", 0.175, d.counts[0], d.day[0]},
+                        {"MEAN RR", 0.275, d.meanRr[0], d.day[1]},
+                        {"SDNN", 0.4, d.sdnn[0], d.day[2]},
+                        {"Triangle", 0.5, d.ratio[0], d.day[3]},
+                        {"rMSSD", 0.615, d.rmssd[0], d.day[4]},
+                        {"NN50", 0.69, d.nn50[0], d.day[5]},
+                        {"SDNN5", 0.8, -1, d.day[6]},
+                        {"SDANN5", 0.9, -1, d.day[7]}};
     const auto day = Texts(log, "24Hours");
     ASSERT_EQ(day.size(), 1u);
-    for (int k = 0; k < 8; ++k) {
-        const int x =
-            static_cast<int>(std::array<double, 8>{0.175, 0.275, 0.4, 0.5, 0.615, 0.69, 0.8, 0.9}[k] * 1280);
-        const std::string text = StrFormat("%4d", d.day[static_cast<std::size_t>(k)]);
-        EXPECT_TRUE(std::any_of(log.records.begin(), log.records.end(),
-                                [&](const CanvasTextRecord& r) {
-                                    return r.text == text && r.x == x && r.y == day[0].y &&
-                                           r.colour == kYellow;
-                                }))
-            << k << " " << text;
+    int previousEnd = 0;
+    const int gap = measure.TextExtent(" ").cx;
+    for (const Col& c : cols) {
+        const int x = headingX(c.heading);
+        EXPECT_EQ(x, std::max(static_cast<int>(c.fraction * 1280), previousEnd + gap)) << c.heading;
+        previousEnd = x + std::max(measure.TextExtent(c.heading).cx, measure.TextExtent("Index").cx);
+        const auto drawnAt = [&](int value, int y) {
+            return std::any_of(log.records.begin(), log.records.end(), [&](const CanvasTextRecord& r) {
+                return r.text == StrFormat("%4d", value) && r.x == x && r.y == y;
+            });
+        };
+        if (c.hour0 >= 0) {
+            EXPECT_TRUE(drawnAt(c.hour0, rowY)) << c.heading;
+        }
+        EXPECT_TRUE(drawnAt(c.day, day[0].y)) << c.heading << " 24-hour row";
     }
+    EXPECT_EQ(d.counts[2], 0);
     testsupport::SavePicture(page.image, "HrvPage3-1280x1024");
 }
 
@@ -265,7 +290,12 @@ TEST(HrvPages, IndicesTableHeadingsOverTheirValuesAtEverySize)
                                           d.nn50.data(), d.counts.data(), d.day.data(),
                                           CDateTime(23, 30, 0, 14, 3, 2024, 0));
         }
-        const int firstRow = static_cast<int>(0.14f * h + 40.0f);
+        QImage scratch(10, 10, QImage::Format_RGB32);
+        ImageCanvas measure(scratch);
+        measure.SelectFont(page.dm().CaptionFont("Verdana", 3));
+        const int textHeight = measure.TextExtent("24Hours").cy;
+        const int headerStep = std::max(20, textHeight + 2);
+        const int firstRow = static_cast<int>(0.14f * h + static_cast<float>(2 * headerStep));
         const auto at = [&](const std::string& text, int y) {
             for (const auto& r : log.records)
                 if (r.text == text && r.y == y)
@@ -275,6 +305,9 @@ TEST(HrvPages, IndicesTableHeadingsOverTheirValuesAtEverySize)
         const std::pair<const char*, int> columns[] = {{"NORMAL RR", d.counts[0]}, {"MEAN RR", d.meanRr[0]},
                                                        {"SDNN", d.sdnn[0]},        {"Triangle", d.ratio[0]},
                                                        {"rMSSD", d.rmssd[0]},      {"NN50", d.nn50[0]}};
+        // The second heading line below the first, whatever the font.
+        EXPECT_GE(at("ENDING", static_cast<int>(0.14 * h) + headerStep), 0);
+        EXPECT_GT(headerStep, textHeight);
         for (const auto& [heading, value] : columns) {
             const int x = at(heading, static_cast<int>(0.14 * h));
             EXPECT_GE(x, 0) << heading;
