@@ -1,5 +1,6 @@
 #include "analysis/CClassificationDriver.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analysis/CMedianCalculator.h"
@@ -125,15 +126,17 @@ bool CClassificationDriver::FeedSlice()
     int rangeStart = 0, rangeEnd = 0;
     m_test.document->GetAnalysisRange(rangeStart, rangeEnd);
     m_test.data->ReadFrames(m_position, kSliceSamples, m_storedFrames.data());
+    // The samples from the start of the analysis on are tested for missing
+    // data. At or after: a range start inside a slice skipped as noisy still
+    // starts the analysis.
+    const int firstTested = m_started ? 0 : std::clamp(rangeStart - m_position, 0, kSliceSamples);
+    m_started = firstTested < kSliceSamples;
     // The pipeline takes the slice in one piece, or up to and including a
     // sample after which the user is asked about missing data.
+    const std::uint8_t* stored = m_storedFrames.data();
     int fed = 0;
-    for (int i = 0; i < kSliceSamples; ++i) {
-        const int p = m_position + i;
-        // At or after: a range start inside a slice skipped as noisy still starts the analysis.
-        if (p >= rangeStart)
-            m_started = true;
-        if (!m_started || !NoDataLimitReached(p, &m_storedFrames[static_cast<std::size_t>(i) * 3]))
+    for (int i = firstTested; i < kSliceSamples; ++i) {
+        if (!NoDataLimitReached(m_position + i, stored + static_cast<std::size_t>(i) * 3))
             continue;
         m_test.pipeline->ProcessSamples(m_analysisChannel, m_position + fed, m_slice.data() + fed,
                                         i + 1 - fed);
@@ -150,8 +153,10 @@ bool CClassificationDriver::FeedSlice()
 bool CClassificationDriver::NoDataLimitReached(int p, const std::uint8_t* storedFrame)
 {
     if (!CDataManager::IsNoDataFrame(storedFrame)) {
-        m_noDataActive = false;
-        m_noDataStart = 0;
+        if (m_noDataActive) {
+            m_noDataActive = false;
+            m_noDataStart = 0;
+        }
         return false;
     }
     if (!m_noDataActive) {

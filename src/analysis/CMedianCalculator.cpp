@@ -454,7 +454,7 @@ void CMedianCalculator::FindEPoint(const unsigned char* m)
 
 // One median index per sample: the end of the QRS, then J where the slope has
 // fallen to 0.8 of its value two steps after the QRS end, then Post J.
-void CMedianCalculator::WalkMedian(const unsigned char* m)
+inline void CMedianCalculator::WalkMedian(const unsigned char* m)
 {
     const int k = m_k;
     if (k > m_qrsSearchStart && !m_qrsEndFound) {

@@ -172,13 +172,13 @@ void pvc_classification::FindMaxima()
 {
     // A zero in D is no sign change, so a flat top is no maximum. Written
     // without a branch: the maxima are many and irregular.
-    m_maxima.resize(kN);
+    int* found = m_maximaFound.data();
     int count = 0;
     for (int j = 0; j <= kN - 3; ++j) {
-        m_maxima[count] = j + 1;
+        found[count] = j + 1;
         count += (m_d[j] > 0) & (m_d[j + 1] < 0);
     }
-    m_maxima.resize(count);
+    m_maxima.assign(found, found + count);
 }
 
 void pvc_classification::FindDominantMaxima()

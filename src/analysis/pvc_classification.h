@@ -109,7 +109,9 @@ private:
     // that index -1 of the block is index 999 of the previous one.
     std::vector<double> m_joined;
     std::vector<double> m_a, m_b, m_c, m_d, m_e;
-    std::vector<double> m_slopes, m_maximumLevels; // scratch of SlopeFeature and FindDominantMaxima
+    // Scratch of SlopeFeature, FindMaxima and FindDominantMaxima.
+    std::vector<double> m_slopes, m_maximumLevels;
+    std::array<int, kBlockSize> m_maximaFound{};
 
     std::vector<int> m_maxima, m_dominant, m_candidates, m_scratch;
     std::vector<int> m_peaks, m_onsets, m_ends, m_labels;

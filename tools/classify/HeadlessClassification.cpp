@@ -1,11 +1,13 @@
 #include "classify/HeadlessClassification.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <filesystem>
 #include <initializer_list>
-#include <map>
+#include <iterator>
 #include <memory>
+#include <utility>
 
 #include "analysis/AnalysisCommit.h"
 #include "analysis/CClassificationDriver.h"
@@ -61,10 +63,11 @@ void PrepareDocument(COndrimaDoc& doc, const Options& options)
 void AppendRow(std::string& text, std::initializer_list<int> values)
 {
     char digits[12];
-    const char* separator = "";
+    bool first = true;
     for (const int v : values) {
-        text += separator;
-        separator = ",";
+        if (!first)
+            text += ',';
+        first = false;
         text.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
     }
     text += '\n';
@@ -112,12 +115,14 @@ Result Classify(const Options& options)
     auto pipeline = std::make_unique<CMedianCalculator>(data, beats.get(), templates.get());
     pipeline->Initialize(3, 100, 256);
     pipeline->SetGain(settings.GetGainCode(), settings.GetAnalysisChannel());
-    // Keyed by the beat's position: a cut renumbers the beats it keeps.
-    std::map<int, int> peakAtPosition;
+    // Each handed-over beat's position and R peak: the beats are found by
+    // their positions, as a cut renumbers the beats it keeps.
+    std::vector<std::pair<int, int>> peakAtPosition;
+    peakAtPosition.reserve(static_cast<std::size_t>(result.samples / 50));
     pipeline->SetHandOverObserver([&peakAtPosition, &beats](int beatIndex, int rPeak) {
         BeatNode beat;
         if (beats->GetBeat(beatIndex, beat))
-            peakAtPosition[beat.position] = rPeak;
+            peakAtPosition.emplace_back(beat.position, rPeak);
     });
 
     CClassificationDriver driver;
@@ -137,13 +142,20 @@ Result Classify(const Options& options)
     while (driver.RunSlice()) {
     }
     result.classifySeconds = SecondsSince(classifyStart);
+    // A later hand-over at a position wins.
+    const auto byPosition = [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+        return a.first < b.first;
+    };
+    std::stable_sort(peakAtPosition.begin(), peakAtPosition.end(), byPosition);
     result.rPeaks.assign(static_cast<std::size_t>(beats->GetCount()), -1);
     for (int i = 0; i < beats->GetCount(); ++i) {
         BeatNode beat;
         beats->GetBeat(i, beat);
-        const auto it = peakAtPosition.find(beat.position);
+        const auto after = std::upper_bound(peakAtPosition.begin(), peakAtPosition.end(),
+                                            std::pair{beat.position, 0}, byPosition);
+        const bool found = after != peakAtPosition.begin() && std::prev(after)->first == beat.position;
         if (beat.beatClass != kBeatNoise || beat.rr != 600)
-            result.rPeaks[static_cast<std::size_t>(i)] = it != peakAtPosition.end() ? it->second : -1;
+            result.rPeaks[static_cast<std::size_t>(i)] = found ? std::prev(after)->second : -1;
     }
 
     const Clock::time_point commitStart = Clock::now();
@@ -172,6 +184,7 @@ bool WriteBeatsCsv(const std::string& baseName, const std::vector<int>& rPeaks, 
         return false;
     }
     std::string text = "index,r_peak,onset,window_length,class,template\n";
+    text.reserve(text.size() + static_cast<std::size_t>(beats.GetCount()) * 40);
     for (int i = 0; i < beats.GetCount(); ++i) {
         BeatNode b;
         beats.GetBeat(i, b);
