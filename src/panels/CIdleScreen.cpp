@@ -43,29 +43,28 @@ CIdleScreen::CIdleScreen(QWidget* parent) : CControlPanel(167, 0, parent)
 void CIdleScreen::OnInitDialog()
 {
     CControlPanel::OnInitDialog();
-    AddBitmapButton(kIdDownLoadTest, QStringLiteral("DownLoadTest"));
-    AddBitmapButton(kIdReAnalyseTest, QStringLiteral("ReAnalyseTest"));
-    AddBitmapButton(kIdReviewTest, QStringLiteral("ReviewTest"));
+    AddBitmapButton(kIdFileNew, QStringLiteral("DownLoadTest"));
+    AddBitmapButton(kIdReAnalyseTestButton, QStringLiteral("ReAnalyseTest"));
+    AddBitmapButton(kIdReviewTestButton, QStringLiteral("ReviewTest"));
     AddBitmapButton(kIdAppExit, QStringLiteral("AppExit"));
     AddBitmapButton(kIdFocus, QStringLiteral("Focus"));
     CBitmapButton* toPenDrive =
         AddBitmapButton(kIdDownLoadToPenDrive, QStringLiteral("DownLoad To PenDrive "));
     CBitmapButton* fromPenDrive =
-        AddBitmapButton(kIdDownLoadFromPenDrive, QStringLiteral("DownLoad From PenDrive"));
+        AddBitmapButton(kIdDownloadFromPenDrive, QStringLiteral("DownLoad From PenDrive"));
     fromPenDrive->LoadBitmaps(QStringLiteral("IDB_309"), QStringLiteral("IDB_307"),
                               QStringLiteral("IDB_308"));
     toPenDrive->setEnabled(false);
     toPenDrive->hide();
     fromPenDrive->hide();
 
-    for (int id : {kIdDownLoadTest, kIdReviewTest, kIdReAnalyseTest, kIdAppExit, kIdFocus})
+    for (int id : {int{kIdFileNew}, kIdReviewTestButton, kIdReAnalyseTestButton, int{kIdAppExit}, kIdFocus})
         Button(id)->setFocusPolicy(Qt::StrongFocus);
     // The download and exit commands are the main window's.
-    connect(Button(kIdDownLoadTest), &CBitmapButton::clicked, this,
-            [] { RunMainWindowCommand(kIdDownLoadTest); });
+    connect(Button(kIdFileNew), &CBitmapButton::clicked, this, [] { RunMainWindowCommand(kIdFileNew); });
     connect(Button(kIdAppExit), &CBitmapButton::clicked, this, [] { RunMainWindowCommand(kIdAppExit); });
-    connect(Button(kIdReviewTest), &CBitmapButton::clicked, this, &CIdleScreen::OnReviewTest);
-    connect(Button(kIdReAnalyseTest), &CBitmapButton::clicked, this, &CIdleScreen::OnReAnalyseTest);
+    connect(Button(kIdReviewTestButton), &CBitmapButton::clicked, this, &CIdleScreen::OnReviewTest);
+    connect(Button(kIdReAnalyseTestButton), &CBitmapButton::clicked, this, &CIdleScreen::OnReAnalyseTest);
     connect(fromPenDrive, &CBitmapButton::clicked, this, &CIdleScreen::OnDownloadFromPenDrive);
     LayoutButtons();
     setMouseTracking(true);
@@ -77,7 +76,7 @@ void CIdleScreen::LayoutButtons()
     const int right = pane.x() + pane.width();
     const int bottom = pane.y() + pane.height();
     int widest = 0;
-    for (int id : {kIdDownLoadTest, kIdReAnalyseTest, kIdReviewTest, kIdAppExit})
+    for (int id : {int{kIdFileNew}, kIdReAnalyseTestButton, kIdReviewTestButton, int{kIdAppExit}})
         widest = std::max(widest, Button(id)->sizeHint().width());
     const int room = Fraction(right, kButtonSpacing) - kButtonGap;
     const double scale = widest > room && widest > 0 ? static_cast<double>(room) / widest : 1.0;
@@ -89,13 +88,13 @@ void CIdleScreen::LayoutButtons()
                        static_cast<int>(own.height() * s) + 15);
         b->show();
     };
-    place(kIdDownLoadTest, 0.065, 0.073);
-    place(kIdReAnalyseTest, 0.20, 0.073);
-    place(kIdReviewTest, 0.337, 0.073);
+    place(kIdFileNew, 0.065, 0.073);
+    place(kIdReAnalyseTestButton, 0.20, 0.073);
+    place(kIdReviewTestButton, 0.337, 0.073);
     place(kIdAppExit, 0.795, 0.07);
     place(kIdFocus, 0.90, 0.90);
-    Button(kIdDownLoadFromPenDrive)->move(Fraction(right, 0.474), Fraction(bottom, 0.073));
-    Button(kIdDownLoadFromPenDrive)->hide();
+    Button(kIdDownloadFromPenDrive)->move(Fraction(right, 0.474), Fraction(bottom, 0.073));
+    Button(kIdDownloadFromPenDrive)->hide();
 }
 
 bool CIdleScreen::IsMainButton(QObject* object) const
@@ -104,7 +103,7 @@ bool CIdleScreen::IsMainButton(QObject* object) const
     if (!b || b->parent() != this)
         return false;
     const int id = b->Id();
-    return id == kIdDownLoadTest || id == kIdAppExit || id == kIdReviewTest || id == kIdReAnalyseTest;
+    return id == kIdFileNew || id == kIdAppExit || id == kIdReviewTestButton || id == kIdReAnalyseTestButton;
 }
 
 bool CIdleScreen::eventFilter(QObject* watched, QEvent* event)
@@ -171,5 +170,5 @@ void CIdleScreen::OnReAnalyseTest()
 
 void CIdleScreen::OnDownloadFromPenDrive()
 {
-    RunMainWindowCommand(kIdDownLoadFromPenDrive);
+    RunMainWindowCommand(kIdDownloadFromPenDrive);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "host/CommandIds.h"
 #include "panels/CControlPanel.h"
 
 // The start screen: the picture across the main window and the four main
@@ -8,13 +9,11 @@
 class CIdleScreen : public CControlPanel {
     Q_OBJECT
 public:
-    // Button ids.
-    static constexpr int kIdDownLoadTest = 57600;
-    static constexpr int kIdReviewTest = 32771;
-    static constexpr int kIdReAnalyseTest = 32772;
-    static constexpr int kIdAppExit = 57665;
+    // Button ids: the download, exit and pen-drive buttons carry the ids of the
+    // main window's commands they run (host/CommandIds.h); these are the others.
+    static constexpr int kIdReviewTestButton = 32771;
+    static constexpr int kIdReAnalyseTestButton = 32772;
     static constexpr int kIdFocus = 1049;
-    static constexpr int kIdDownLoadFromPenDrive = 32813;
     static constexpr int kIdDownLoadToPenDrive = 32812;
 
     explicit CIdleScreen(QWidget* parent = nullptr);

@@ -307,7 +307,7 @@ TEST_F(StartUpTest, IdleScreenSettlesAtTheClientSize)
         EXPECT_EQ(QSize(g_pDisplayManager->MainWidth(), g_pDisplayManager->MainHeight()),
                   theApp.View()->size());
         EXPECT_EQ(g_pIdleScreen->geometry(), theApp.View()->rect());
-        QTest::mouseClick(g_pIdleScreen->Button(CIdleScreen::kIdReviewTest), Qt::LeftButton);
+        QTest::mouseClick(g_pIdleScreen->Button(CIdleScreen::kIdReviewTestButton), Qt::LeftButton);
     }
 }
 
@@ -316,8 +316,8 @@ TEST_F(StartUpTest, FocusFollowsThePointerOverTheIdleButtons)
     WriteInstallDat(6.5f, 1);
     Start(true);
     QApplication::setActiveWindow(theApp.MainFrame());
-    for (int id : {CIdleScreen::kIdDownLoadTest, CIdleScreen::kIdReAnalyseTest, CIdleScreen::kIdReviewTest,
-                   CIdleScreen::kIdAppExit}) {
+    for (int id : {int{kIdFileNew}, CIdleScreen::kIdReAnalyseTestButton, CIdleScreen::kIdReviewTestButton,
+                   int{kIdAppExit}}) {
         CBitmapButton* button = g_pIdleScreen->Button(id);
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QApplication::sendEvent(button, &enter);
@@ -372,7 +372,7 @@ TEST_F(StartUpTest, SwitchFromThePanelsOwnHandlerDeletesItSafely)
         QPointer<CIdleScreen> old = g_pIdleScreen;
         ASSERT_TRUE(old);
         // Review with no test to choose comes back to a fresh idle screen, from inside the button's handler.
-        QTest::mouseClick(old->Button(CIdleScreen::kIdReviewTest), Qt::LeftButton);
+        QTest::mouseClick(old->Button(CIdleScreen::kIdReviewTestButton), Qt::LeftButton);
         ASSERT_NE(g_pIdleScreen, nullptr);
         EXPECT_NE(g_pIdleScreen, old.data());
         EXPECT_TRUE(old.isNull() || !old->isVisible());

@@ -153,8 +153,8 @@ TEST(IdleScreenShot, FirstRunAdviceAndIdleScreenFitTheScreen)
     // each shows its up or focus image, scaled down where the window is small.
     const QDir bitmaps(CBitmapButton::ImageFolder());
     std::vector<QRect> placed;
-    for (int id : {CIdleScreen::kIdDownLoadTest, CIdleScreen::kIdReAnalyseTest, CIdleScreen::kIdReviewTest,
-                   CIdleScreen::kIdAppExit, CIdleScreen::kIdFocus}) {
+    for (int id : {int{kIdFileNew}, CIdleScreen::kIdReAnalyseTestButton, CIdleScreen::kIdReviewTestButton,
+                   int{kIdAppExit}, CIdleScreen::kIdFocus}) {
         CBitmapButton* button = g_pIdleScreen->Button(id);
         ASSERT_NE(button, nullptr);
         SCOPED_TRACE(button->Caption().toStdString());
@@ -177,7 +177,7 @@ TEST(IdleScreenShot, FirstRunAdviceAndIdleScreenFitTheScreen)
         }
     }
     // The pen-drive buttons never show.
-    EXPECT_FALSE(g_pIdleScreen->Button(CIdleScreen::kIdDownLoadFromPenDrive)->isVisible());
+    EXPECT_FALSE(g_pIdleScreen->Button(kIdDownloadFromPenDrive)->isVisible());
     EXPECT_FALSE(g_pIdleScreen->Button(CIdleScreen::kIdDownLoadToPenDrive)->isVisible());
     theApp.ExitInstance();
 }

@@ -254,7 +254,7 @@ TEST_F(NewTest, DownloadFromTheUnitEndsOnFullDisclosure)
     ASSERT_TRUE(unit.ok()) << unit.error();
     ::setenv(SerialRecorderPort::kDevicesVariable, unit.DevicePath().c_str(), 1);
 
-    ClickIdle(CIdleScreen::kIdDownLoadTest);
+    ClickIdle(kIdFileNew);
 
     EXPECT_EQ(m_user.dialogs, std::vector<QString>{"Patient Details"});
     EXPECT_EQ(m_user.boxes,
@@ -298,7 +298,7 @@ TEST_F(NewTest, TheTransferRunsWhileUnitFoundIsOpenAndTheBarMoves)
     m_user.plainBoxMs = 6000;
     BarPaints paints;
 
-    ClickIdle(CIdleScreen::kIdDownLoadTest);
+    ClickIdle(kIdFileNew);
 
     EXPECT_EQ(m_user.boxes,
               (std::vector<QString>{"Ondrima3 unit found!!", "Data has been downloaded successfully. "}));
@@ -323,7 +323,7 @@ TEST_F(NewTest, AStalledOrCancelledDownloadLeavesNothing)
     testsupport::RecorderUnitFixture unit(script);
     ASSERT_TRUE(unit.ok()) << unit.error();
     ::setenv(SerialRecorderPort::kDevicesVariable, unit.DevicePath().c_str(), 1);
-    ClickIdle(CIdleScreen::kIdDownLoadTest);
+    ClickIdle(kIdFileNew);
     EXPECT_EQ(m_user.boxes, (std::vector<QString>{
                                 "Ondrima3 unit found!!",
                                 "Error in downloading data.\n\nSwitch Off unit. Push slider switch to 'USB' "
@@ -335,7 +335,7 @@ TEST_F(NewTest, AStalledOrCancelledDownloadLeavesNothing)
     // Cancelled in the patient details: nothing asked of the unit, nothing saved.
     m_user.boxes.clear();
     m_user.patientDetails = [](CPatientDetails& d) { d.reject(); };
-    ClickIdle(CIdleScreen::kIdDownLoadTest);
+    ClickIdle(kIdFileNew);
     EXPECT_TRUE(m_user.boxes.empty());
     ExpectIdle();
     EXPECT_TRUE(TestFiles().empty());
@@ -344,7 +344,7 @@ TEST_F(NewTest, AStalledOrCancelledDownloadLeavesNothing)
     // A speed setting the program does not know: the unit is asked, then nothing is transferred.
     ASSERT_TRUE(StoreDownloadSpeed(2));
     m_user.patientDetails = [](CPatientDetails& d) { User::Fill(d, "Jane Roe", "40"); };
-    ClickIdle(CIdleScreen::kIdDownLoadTest);
+    ClickIdle(kIdFileNew);
     ASSERT_EQ(m_user.boxes.size(), 2u);
     EXPECT_EQ(m_user.boxes[0], "Ondrima3 unit found!!");
     EXPECT_TRUE(m_user.boxes[1].startsWith("Error in downloading data."));
@@ -357,7 +357,7 @@ TEST_F(NewTest, AStalledOrCancelledDownloadLeavesNothing)
     // No unit at all: its own message, and again nothing is left.
     ::setenv(SerialRecorderPort::kDevicesVariable, (m_work.path() / "no-such-tty").c_str(), 1);
     m_user.patientDetails = [](CPatientDetails& d) { User::Fill(d, "Jane Roe", "40"); };
-    ClickIdle(CIdleScreen::kIdDownLoadTest);
+    ClickIdle(kIdFileNew);
     ASSERT_EQ(m_user.boxes.size(), 1u);
     EXPECT_TRUE(m_user.boxes[0].startsWith("Ondrima-3 unit not found!!"));
     ExpectIdle();
@@ -370,7 +370,7 @@ TEST_F(NewTest, DemoDownloadCopiesTheDemoRecording)
     // Without the demo recording the download ends quietly, undone.
     m_view->OnDemo();
     ASSERT_TRUE(m_view->IsDemo());
-    ClickIdle(CIdleScreen::kIdDownLoadTest);
+    ClickIdle(kIdFileNew);
     EXPECT_TRUE(m_user.boxes.empty());
     ExpectIdle();
     EXPECT_TRUE(TestFiles().empty());
@@ -382,7 +382,7 @@ TEST_F(NewTest, DemoDownloadCopiesTheDemoRecording)
         EXPECT_EQ(d.findChild<QLineEdit*>(QStringLiteral("1003"))->text(), "Demo Patient");
         d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     };
-    ClickIdle(CIdleScreen::kIdDownLoadTest);
+    ClickIdle(kIdFileNew);
     EXPECT_EQ(m_user.boxes, std::vector<QString>{"Data has been downloaded successfully. "});
     ExpectFullDisclosure("Demo");
     const std::string base = NewBase();
@@ -420,7 +420,7 @@ TEST_F(NewTest, DemoDownloadCopiesTheDemoRecording)
         d.List()->topLevelItem(0)->setSelected(true);
         d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     };
-    ClickIdle(CIdleScreen::kIdReAnalyseTest);
+    ClickIdle(CIdleScreen::kIdReAnalyseTestButton);
     Settle();
     EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::FullDisclosure);
     EXPECT_TRUE(m_view->IsReanalysisEntry());
@@ -431,7 +431,7 @@ TEST_F(NewTest, DemoDownloadCopiesTheDemoRecording)
     m_user.selectPatient = [](COpenFileDialog& d) {
         d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel)->click();
     };
-    ClickIdle(CIdleScreen::kIdReviewTest);
+    ClickIdle(CIdleScreen::kIdReviewTestButton);
     ExpectIdle();
     EXPECT_NE(g_pIdleScreen, before.data());
     EXPECT_EQ(m_user.dialogs.size(), 5u);
@@ -509,7 +509,7 @@ TEST_F(RemovableDrive, CancelledInThePatientDetailsLeavesThePairAndNoCopy)
         EXPECT_TRUE(g_bPenDriveImport);
         d.reject();
     };
-    ClickIdle(CIdleScreen::kIdDownLoadFromPenDrive);
+    ClickIdle(kIdDownloadFromPenDrive);
     EXPECT_EQ(m_user.dialogs, (std::vector<QString>{"Open", "Patient Details"}));
     EXPECT_TRUE(m_user.boxes.empty());
     ExpectIdle();
@@ -524,7 +524,7 @@ TEST_F(RemovableDrive, ADamagedPatientFileImportsNothing)
     std::vector<std::uint8_t> pat = PatientTransferFile("Ms.Jane Roe", 51, "F");
     pat.resize(pat.size() - 30);
     ASSERT_TRUE(WriteFileAtomic((m_drive.path() / "Holter1.pat").string(), pat));
-    ClickIdle(CIdleScreen::kIdDownLoadFromPenDrive);
+    ClickIdle(kIdDownloadFromPenDrive);
 
     EXPECT_EQ(m_user.dialogs, std::vector<QString>{"Open"});
     ASSERT_EQ(m_user.boxes.size(), 1u);
@@ -542,7 +542,7 @@ TEST_F(RemovableDrive, ADamagedPatientFileImportsNothing)
         static_cast<QDialog&>(d).accept();
     };
     ASSERT_TRUE(WriteFileAtomic((m_drive.path() / "Holter1.PAT").string(), pat));
-    ClickIdle(CIdleScreen::kIdDownLoadFromPenDrive);
+    ClickIdle(kIdDownloadFromPenDrive);
     EXPECT_EQ(m_user.boxes, std::vector<QString>{"The files selected are not compatible, please select files "
                                                  "with extension '.evg' or '.pat'"});
     EXPECT_TRUE(TestFiles().empty());

@@ -217,7 +217,7 @@ TEST_F(AtTheDesk, TheProgressBoxMovesWhileUnitFoundWaitsAndAfter)
     });
     watch.start();
 
-    m_desk->Click(g_pIdleScreen->Button(CIdleScreen::kIdDownLoadTest));
+    m_desk->Click(g_pIdleScreen->Button(kIdFileNew));
     ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::FullDisclosure); }, 180));
     watch.stop();
     m_desk->ClearHandlers();

@@ -335,7 +335,7 @@ void WorkingDay::DownloadTest(bool demo)
         m_desk->Click(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
         return true;
     });
-    ClickButton(g_pIdleScreen, CIdleScreen::kIdDownLoadTest);
+    ClickButton(g_pIdleScreen, kIdFileNew);
     ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::FullDisclosure); }, 180));
     m_desk->ClearHandlers();
     EXPECT_TRUE(details);
@@ -636,7 +636,7 @@ void WorkingDay::ExitAndReviewAgain()
         m_desk->Click(select->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
         return true;
     });
-    ClickButton(g_pIdleScreen, CIdleScreen::kIdReviewTest);
+    ClickButton(g_pIdleScreen, CIdleScreen::kIdReviewTestButton);
     ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::Review) && g_pReviewPanel; }));
     m_desk->ClearHandlers();
     EXPECT_TRUE(chosen);
