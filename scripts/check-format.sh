@@ -7,10 +7,10 @@ if [[ "${1:-}" == "--fix" ]]; then
   clang-format -i "${files[@]}"
   exit 0
 fi
-bad=()
-for f in "${files[@]}"; do
-  clang-format "$f" | cmp -s - "$f" || bad+=("$f")
-done
+# The files that differ from their formatted text, checked on every core.
+mapfile -t bad < <(printf '%s\0' "${files[@]}" |
+  xargs -0 -n 16 -P "$(nproc)" bash -c 'for f; do clang-format "$f" | cmp -s - "$f" || echo "$f"; done' check |
+  sort)
 if [[ ${#bad[@]} -gt 0 ]]; then
   echo "format: these files do not follow .clang-format (bash scripts/check-format.sh --fix):" >&2
   printf '  %s\n' "${bad[@]}" >&2
