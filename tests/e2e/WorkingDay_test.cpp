@@ -494,7 +494,9 @@ void WorkingDay::Review()
     Menu(QStringLiteral("&View"), QStringLiteral("&HRV report"));
     ASSERT_TRUE(m_desk->WaitFor([&] { return g_pReviewPanel->Pages().IsHrvMode(); }));
     for (int page = 1; page <= 4; ++page) {
-        EXPECT_EQ(g_pReviewPanel->Pages().HrvPage(), page);
+        // The key goes through the X server; the page turns once the program has it.
+        EXPECT_TRUE(m_desk->WaitFor([&] { return g_pReviewPanel->Pages().HrvPage() == page; }))
+            << "HRV page " << page << ", not " << g_pReviewPanel->Pages().HrvPage();
         ExpectScreen("Hrv" + std::to_string(page), 1);
         m_desk->Key(QStringLiteral("Right"));
     }
@@ -694,13 +696,21 @@ void WorkingDay::OpenFromTheLauncher()
     program.setWorkingDirectory(QString::fromStdString(scratch.path().string()));
     program.start(words.takeFirst(), words);
     ASSERT_TRUE(program.waitForStarted());
-    // Waits for a window of the program by its title; its id, 0 when none came.
-    const auto windowNamed = [](const QString& title) {
-        QProcess search;
-        search.start(QStringLiteral("timeout"),
-                     {"60", "xdotool", "search", "--sync", "--onlyvisible", "--name", title});
-        search.waitForFinished(70000);
-        return QString::fromLatin1(search.readAllStandardOutput()).section('\n', 0, 0).toULongLong();
+    // Waits for a window of the program by its title; its id, 0 when none came. A
+    // search ends early when a window goes while it looks (an X error), so it is
+    // tried again until the window is there.
+    const auto windowNamed = [&](const QString& title) {
+        WId found = 0;
+        m_desk->WaitFor(
+            [&] {
+                QProcess search;
+                search.start(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", title});
+                search.waitForFinished(10000);
+                found = QString::fromLatin1(search.readAllStandardOutput()).section('\n', 0, 0).toULongLong();
+                return found != 0;
+            },
+            60);
+        return found;
     };
     // A window of the program named `title` taken with the Return key.
     const auto answer = [&](const QString& title) {
