@@ -29,6 +29,13 @@ int RateConstant(int fs, float numerator, float denominator, float add = 0.0f)
     return static_cast<int>(static_cast<float>(fs) * numerator / denominator + add);
 }
 
+// A quarter of a sum that is never negative (of magnitudes, gained by
+// positive gains), truncated as / 4 truncates it.
+int Quarter(int sum)
+{
+    return static_cast<int>(static_cast<unsigned>(sum) / 4);
+}
+
 int ClassOfLabel(int label)
 {
     switch (label) {
@@ -165,11 +172,12 @@ void CMedianCalculator::ProcessSamples(int channel, int position, unsigned char*
         return;
     NoteFeedPositions(position, count);
     const auto& scale = m_scaled[channel];
-    // Nothing the loop calls touches the filter state.
+    // Nothing the loop calls touches the filter state or the detector.
     FilterState filter = m_filter[channel];
+    const bool blocks = m_detector != nullptr;
     for (int i = 0; i < count; ++i) {
         const unsigned char scaled = scale[samples[i]];
-        if (m_detector) {
+        if (blocks) {
             m_blockBuffer[m_samplesInBlock] = scaled;
             if (++m_samplesInBlock >= kBlockSize)
                 EndBlock(channel);
@@ -364,12 +372,12 @@ inline void CMedianCalculator::CheckForSilence(int c)
 inline int CMedianCalculator::Filter(FilterState& f, int x) const
 {
     const int d1 = x - f.previousSample;
-    const int f1 =
-        std::min((std::abs(d1) + 2 * std::abs(f.d1p) + std::abs(f.d1pp)) / 4 * m_firstDiffGain, m_topLevel);
+    const int f1 = std::min(Quarter(std::abs(d1) + 2 * std::abs(f.d1p) + std::abs(f.d1pp)) * m_firstDiffGain,
+                            m_topLevel);
     const int a2 = std::abs(d1 - f.d1pp);
-    const int f2 = std::min((a2 + 2 * f.a2p + f.a2pp) / 4 * m_secondDiffGain, m_topLevel);
+    const int f2 = std::min(Quarter(a2 + 2 * f.a2p + f.a2pp) * m_secondDiffGain, m_topLevel);
     const int g = f1 + f2;
-    const int feature = std::min((g + 2 * f.gp + f.gpp) / 4, m_topLevel);
+    const int feature = std::min(Quarter(g + 2 * f.gp + f.gpp), m_topLevel);
     f.previousSample = x;
     f.d1pp = f.d1p;
     f.d1p = d1;

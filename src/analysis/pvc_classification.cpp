@@ -175,8 +175,9 @@ void pvc_classification::FindMaxima()
     int* found = m_maximaFound.data();
     int count = 0;
     for (int j = 0; j <= kN - 3; ++j) {
+        const int rising = m_d[j] > 0, falling = m_d[j + 1] < 0;
         found[count] = j + 1;
-        count += (m_d[j] > 0) & (m_d[j + 1] < 0);
+        count += rising & falling;
     }
     m_maxima.assign(found, found + count);
 }
