@@ -64,12 +64,12 @@ void SettingsFile::ReportIfDamaged() const
         "Error", kButtonsOk, kIconStop);
 }
 
-bool SettingsFile::MayReplace(bool pageModified) const
+SettingsFile::Replace SettingsFile::AskToReplace(bool pageModified) const
 {
     if (!IsDamaged())
-        return true;
+        return Replace::kYes;
     if (!pageModified)
-        return false;
+        return Replace::kNo;
     const std::string name = FileNameOf(m_path);
     const std::string copy = DamagedCopyPath();
     const int answer =
@@ -79,24 +79,27 @@ bool SettingsFile::MayReplace(bool pageModified) const
                        name.c_str(), FileNameOf(copy).c_str()),
              kAttention, kButtonsYesNo, kIconQuestion);
     if (answer != kResultYes)
-        return false;
+        return Replace::kNo;
     std::string reason;
     if (FileExists(m_path) && !CopyFileTo(m_path, copy, true, &reason)) {
         Tell(StrFormat("The damaged settings file %s could not be copied aside (%s), so it was not replaced.",
                        name.c_str(), reason.c_str()),
              kAttention, kButtonsOk, kIconStop);
-        return false;
+        return Replace::kCopyFailed;
     }
-    return true;
+    return Replace::kYes;
 }
 
 bool SettingsFile::SaveFromPage(bool pageModified)
 {
-    if (!MayReplace(pageModified))
+    const Replace replace = AskToReplace(pageModified);
+    m_writeFailed = replace == Replace::kCopyFailed;
+    if (replace != Replace::kYes)
         return false;
     std::string reason;
     if (Save(&reason))
         return true;
+    m_writeFailed = true;
     Tell(StrFormat("The settings file %s could not be saved (%s).", FileNameOf(m_path).c_str(),
                    reason.c_str()),
          kAttention, kButtonsOk, kIconStop);

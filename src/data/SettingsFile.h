@@ -42,16 +42,23 @@ public:
     // alone when the page was not changed; otherwise the user is asked, and
     // the file is copied aside before it is replaced.
     bool SaveFromPage(bool pageModified);
+    // The last SaveFromPage meant to write the file and could not (the user
+    // has been told why); a file left alone by choice is no failure.
+    bool WriteFailed() const { return m_writeFailed; }
     // The first step of SaveFromPage, for a page that reports its own save
     // failure: true when the file may be written (asking the user about a
     // damaged one and copying it aside).
-    bool MayReplace(bool pageModified) const;
+    bool MayReplace(bool pageModified) const { return AskToReplace(pageModified) == Replace::kYes; }
     // Where the copy of a damaged file goes.
     std::string DamagedCopyPath() const { return m_path + ".damaged"; }
 
 private:
+    enum class Replace { kYes, kNo, kCopyFailed };
+    Replace AskToReplace(bool pageModified) const;
+
     std::string m_path;
     std::function<void(Archive&)> m_serialize;
     State m_state = State::kNotRead;
     std::string m_problem;
+    bool m_writeFailed = false;
 };

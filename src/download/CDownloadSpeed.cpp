@@ -96,11 +96,11 @@ void CDownloadSpeed::OnLowSpeed()
     SetModified(true);
 }
 
-void CDownloadSpeed::Store()
+bool CDownloadSpeed::Store()
 {
     // Only a page that has been shown has a setting to write.
     if (!IsActiveInRun())
-        return;
+        return true;
     Replaced before = m_replaced;
     if (!before.written) {
         before.existed = FileExists(m_file.Path());
@@ -112,6 +112,7 @@ void CDownloadSpeed::Store()
         before.written = true;
         m_replaced = std::move(before);
     }
+    return !m_file.WriteFailed();
 }
 
 bool CDownloadSpeed::OnApply()
@@ -138,9 +139,9 @@ void CDownloadSpeed::OnCancel()
 
 bool CDownloadSpeed::OnKillActive()
 {
-    Store();
-    OnOK();
-    return PropertyPage::OnKillActive();
+    // A setting that could not be written keeps the page on show.
+    const bool stored = Store();
+    return OnOK() && stored && PropertyPage::OnKillActive();
 }
 
 void CDownloadSpeed::OnBnClickedOk()

@@ -28,7 +28,7 @@ public:
     void DoDataExchange(bool save);
     void OnHighSpeed();
     void OnLowSpeed();
-    // Writes the file, then the page's OK.
+    // Writes the file, then the page's OK; false when the file could not be written.
     bool OnKillActive() override;
     // The command IDOK reaching the page: the file written, the page marked modified.
     void OnBnClickedOk();
@@ -44,7 +44,8 @@ protected:
     bool OnInitDialog() override;
 
 private:
-    void Store();
+    // False when the file could not be written (the user has been told).
+    bool Store();
 
     // The file as it was before the run's first write, while a write stands to be undone.
     struct Replaced {

@@ -381,13 +381,14 @@ bool CHospitalConfiguration::OnKillActive()
     return DoDataExchange(true) && CheckHospitalFields();
 }
 
-void CHospitalConfiguration::OnOK()
+bool CHospitalConfiguration::OnOK()
 {
     if (!DoDataExchange(true))
-        return;
+        return false;
     if (!IsReferrerMode() && !CheckHospitalFields())
-        return;
+        return false;
     m_file->File().SaveFromPage(IsModified());
+    return !m_file->File().WriteFailed();
 }
 
 void CHospitalConfiguration::OnCancel()

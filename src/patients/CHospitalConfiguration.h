@@ -44,7 +44,7 @@ public:
     std::string GetHospitalAddress() const { return m_file->GetHospitalAddress(); }
 
     bool OnKillActive() override;
-    void OnOK() override;
+    bool OnOK() override;
     void OnCancel() override;
 
     void OnAddDoctor();

@@ -184,7 +184,8 @@ void CLabelsEditor::OnDeleteLabel()
     SetModified();
 }
 
-void CLabelsEditor::OnOK()
+bool CLabelsEditor::OnOK()
 {
     m_file.File().SaveFromPage(IsModified());
+    return !m_file.File().WriteFailed();
 }

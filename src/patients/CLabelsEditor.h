@@ -28,7 +28,7 @@ public:
     // Empties `labels`, appends the user labels (Windows-1252) and returns their number.
     int GetUserLabels(std::vector<std::string>& labels) const { return m_file.GetUserLabels(labels); }
 
-    void OnOK() override;
+    bool OnOK() override;
 
     void OnCloseupLabelList();
     void OnAddLabel();

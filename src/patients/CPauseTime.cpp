@@ -38,12 +38,13 @@ bool CPauseTime::OnInitDialog()
     return true;
 }
 
-void CPauseTime::OnOK()
+bool CPauseTime::OnOK()
 {
     // With no selection there is nothing to store, and the file stays as it is.
     const int index = m_pPauseTime->currentIndex();
     if (index < 0)
-        return;
+        return true;
     m_file.SetIndex(index);
     m_file.File().SaveFromPage(IsModified());
+    return !m_file.File().WriteFailed();
 }

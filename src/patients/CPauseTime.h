@@ -21,7 +21,7 @@ public:
     // Loading throws ArchiveError on a file it cannot read.
     void Serialize(Archive& ar) { m_file.Serialize(ar); }
 
-    void OnOK() override;
+    bool OnOK() override;
 
 protected:
     bool OnInitDialog() override;

@@ -63,10 +63,11 @@ bool CPrematurityOfSVE::OnKillActive()
     return DoDataExchange(true);
 }
 
-void CPrematurityOfSVE::OnOK()
+bool CPrematurityOfSVE::OnOK()
 {
     if (!DoDataExchange(true))
-        return;
+        return false;
     if (m_file.File().SaveFromPage(IsModified()))
         emit prematurityApplied(m_file.GetPercent());
+    return !m_file.File().WriteFailed();
 }

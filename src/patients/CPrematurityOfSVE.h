@@ -22,7 +22,7 @@ public:
 
     // Refuses a value that is not a whole number 1..99.
     bool OnKillActive() override;
-    void OnOK() override;
+    bool OnOK() override;
 
 signals:
     void prematurityApplied(int percent);

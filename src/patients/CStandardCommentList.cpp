@@ -254,7 +254,8 @@ void CStandardCommentList::OnDeleteComment()
     SetModified();
 }
 
-void CStandardCommentList::OnOK()
+bool CStandardCommentList::OnOK()
 {
     m_file.File().SaveFromPage(IsModified());
+    return !m_file.File().WriteFailed();
 }

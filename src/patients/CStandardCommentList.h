@@ -30,7 +30,7 @@ public:
     void GetTitles(std::vector<std::string>& titles) const { m_file.GetTitles(titles); }
     std::string GetComment(int index) const { return m_file.GetComment(index); }
 
-    void OnOK() override;
+    bool OnOK() override;
 
     void OnCloseupTitleList();
     void OnAddComment();

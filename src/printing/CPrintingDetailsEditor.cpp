@@ -232,14 +232,16 @@ bool CPrintingDetailsEditor::OnKillActive()
     return PropertyPage::OnKillActive();
 }
 
-void CPrintingDetailsEditor::OnOK()
+bool CPrintingDetailsEditor::OnOK()
 {
     // A page never shown has read nothing to write back.
     if (!m_loaded)
-        return;
+        return true;
     DoDataExchange(false);
     if (!m_file->MayReplace(IsModified()))
-        return;
-    if (!m_file->Save())
-        Reporter().ReportWithIcon("Error in Writing File.", "Error !", kButtonsOk, 0.25f, 0.4f, kIconStop);
+        return true;
+    if (m_file->Save())
+        return true;
+    Reporter().ReportWithIcon("Error in Writing File.", "Error !", kButtonsOk, 0.25f, 0.4f, kIconStop);
+    return false;
 }

@@ -38,7 +38,7 @@ public:
 
     // A report title holding what the file cannot keep keeps the page on show.
     bool OnKillActive() override;
-    void OnOK() override;
+    bool OnOK() override;
     void OnFont();
 
     const CPrintSettings& Settings() const { return m_settings; }

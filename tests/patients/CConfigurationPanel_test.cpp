@@ -18,6 +18,8 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "SettingsPageTest.h"
 #include "patients/CConfigurationPanel.h"
@@ -264,6 +266,81 @@ TEST_F(ConfigurationSheetTest, LeavingTheDownloadSpeedPageWritesItsFileAndCancel
             TakeMessages();
         }
     }
+}
+
+// A file that cannot be written keeps the sheet open with what was typed: the
+// user puts the folder right and presses OK again (or Cancel).
+TEST_F(ConfigurationSheetTest, AFailedWriteKeepsTheSheetOpenWithWhatWasTyped)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        bool rootToo; // permissions do not stop root
+        std::function<void()> fail, mend;
+    } cases[] = {
+        {"a folder in the files' place", true,
+         [] {
+             fs::create_directory("Hospital.dat");
+             fs::create_directory("PauseTime.dat");
+         },
+         [] {
+             fs::remove("Hospital.dat");
+             fs::remove("PauseTime.dat");
+         }},
+        {"a read-only working folder", false, [] { ::chmod(".", 0555); }, [] { ::chmod(".", 0755); }},
+    };
+    for (const auto& c : cases) {
+        if (!c.rootToo && ::geteuid() == 0)
+            continue;
+        for (const std::string& name : Files())
+            fs::remove(name);
+        c.fail();
+        EXPECT_EQ(Run([&] {
+                      FillHospital();
+                      ASSERT_TRUE(Choose(Tab::kPauseTimeTab));
+                      Child<QComboBox>(sheet.PauseTimePage(), "1054")->setCurrentIndex(3);
+                      sheet.OkButton()->click();
+                      const std::vector<std::string> told = TakeMessages();
+                      ASSERT_EQ(told.size(), 2u) << c.what;
+                      EXPECT_NE(told[0].find("Hospital.dat could not be saved"), std::string::npos)
+                          << told[0];
+                      EXPECT_NE(told[1].find("PauseTime.dat could not be saved"), std::string::npos)
+                          << told[1];
+                      ASSERT_TRUE(sheet.isVisible()) << c.what;
+                      EXPECT_EQ(sheet.GetActiveIndex(), Tab::kPauseTimeTab);
+                      EXPECT_EQ(Child<QComboBox>(sheet.PauseTimePage(), "1054")->currentText(), "3.0");
+                      EXPECT_EQ(Child<QLineEdit>(sheet.HospitalPage(), "1000")->text(), "City Hospital");
+                      c.mend();
+                      sheet.OkButton()->click();
+                  }),
+                  QDialog::Accepted)
+            << c.what;
+        if (HasFailure())
+            c.mend();
+        EXPECT_EQ(FileBytes("Hospital.dat"), Image().F(6.5f).S("City Hospital").I(0).S("1 Main St\r\nTown").b)
+            << c.what;
+        EXPECT_EQ(FileBytes("PauseTime.dat"), kPauseImage) << c.what;
+        EXPECT_TRUE(TakeMessages().empty()) << c.what;
+    }
+}
+
+// The download speed is written when its page is left: a speed that cannot be
+// written keeps the page on show until it can.
+TEST_F(ConfigurationSheetTest, ADownloadSpeedThatCannotBeWrittenKeepsItsPage)
+{
+    PutFile("Hospital.dat", kHospitalImage);
+    std::filesystem::create_directory("DownloadSpeed.dat");
+    Run([&] {
+        ASSERT_TRUE(Choose(Tab::kDownloadSpeedTab));
+        Child<QRadioButton>(sheet.DownloadSpeedPage(), "1062")->click();
+        EXPECT_FALSE(Choose(Tab::kPauseTimeTab));
+        const std::vector<std::string> told = TakeMessages();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_NE(told[0].find("DownloadSpeed.dat could not be saved"), std::string::npos) << told[0];
+        std::filesystem::remove("DownloadSpeed.dat");
+        EXPECT_TRUE(Choose(Tab::kPauseTimeTab));
+        EXPECT_EQ(FileBytes("DownloadSpeed.dat"), kDownloadImage);
+    });
 }
 
 TEST_F(ConfigurationSheetTest, OkAfterTheFirstTabOnlyWritesOnlyHospitalDat)

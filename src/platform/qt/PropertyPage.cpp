@@ -34,7 +34,8 @@ bool PropertyPage::OnSetActive()
 
 bool PropertyPage::OnApply()
 {
-    OnOK();
+    if (!OnOK())
+        return false;
     SetModified(false);
     return true;
 }

@@ -25,8 +25,10 @@ public:
     // Before the sheet leaves the page for another tab, OK or Apply.
     virtual bool OnKillActive() { return true; }
     // OK of the sheet, for each page shown during the run, in tab order.
-    virtual void OnOK() {}
-    // Apply: OnOK, and the sheet stays open.
+    // False when the page's settings could not be kept (the user has been
+    // told why): the sheet then stays open with what was typed.
+    virtual bool OnOK() { return true; }
+    // Apply: OnOK, and the sheet stays open; false as OnOK.
     virtual bool OnApply();
     virtual void OnCancel() {}
 

@@ -136,10 +136,14 @@ void PropertySheet::accept()
     // A page's OK may end the run of a screen (the prematurity page has the
     // analysis run again), so the list is copied first.
     const std::vector<PropertyPage*> pages = m_pages;
+    bool kept = true;
     for (PropertyPage* page : pages)
         if (page->IsActiveInRun())
-            page->OnOK();
-    QDialog::accept();
+            kept = page->OnOK() && kept;
+    // A page that could not keep its settings holds the sheet open with what
+    // was typed, for the user to put right and press OK again, or Cancel.
+    if (kept)
+        QDialog::accept();
 }
 
 void PropertySheet::reject()
@@ -156,9 +160,10 @@ bool PropertySheet::Apply()
     if (current >= 0 && !GetPage(current)->OnKillActive())
         return false;
     const std::vector<PropertyPage*> pages = m_pages;
+    bool kept = true;
     for (PropertyPage* page : pages)
         if (page->IsActiveInRun())
-            page->OnApply();
+            kept = page->OnApply() && kept;
     UpdateApplyButton();
-    return true;
+    return kept;
 }

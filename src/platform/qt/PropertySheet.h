@@ -42,12 +42,12 @@ public:
     // One modal run of the sheet.
     int exec() override;
     // OK: the pages shown take their OK and the sheet closes, unless the page
-    // on show keeps the tab.
+    // on show keeps the tab or a page could not keep its settings.
     void accept() override;
     // Cancel: the pages shown take their Cancel; nothing is written.
     void reject() override;
     // Apply: as OK, and the sheet stays open; false when the page on show
-    // keeps the tab.
+    // keeps the tab or a page could not keep its settings.
     bool Apply();
 
 protected:

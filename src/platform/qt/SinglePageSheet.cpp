@@ -29,9 +29,8 @@ SinglePageSheet::~SinglePageSheet()
 
 void SinglePageSheet::accept()
 {
-    if (!m_page.OnKillActive())
+    if (!m_page.OnKillActive() || !m_page.OnOK())
         return;
-    m_page.OnOK();
     QDialog::accept();
 }
 
