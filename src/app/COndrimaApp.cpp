@@ -6,6 +6,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+
 #include "app/CAboutDlg.h"
 #include "app/CMainFrame.h"
 #include "app/CMessageBoxReporter.h"
@@ -15,11 +17,15 @@
 #include "data/COndrimaDoc.h"
 #include "data/CTemplate.h"
 #include "data/Globals.h"
+#include "data/TestBaseName.h"
 #include "host/CUserMessageBox.h"
 #include "host/Globals.h"
 #include "patients/CInstallationDialog.h"
 #include "patients/COpenFileDialog.h"
+#include "patients/PatientRegistry.h"
 #include "platform/FileUtil.h"
+#include "platform/Text.h"
+#include "platform/UserReporter.h"
 #include "platform/qt/DialogPlacement.h"
 #include "printing/CPrintDriver.h"
 
@@ -28,6 +34,30 @@ COndrimaApp theApp;
 namespace {
 
 CMessageBoxReporter g_messageBoxReporter;
+
+// A test that a cut move left under its other name keeps its registry entry:
+// the entry follows the name the test has now.
+void FollowFinishedRenames(const std::string& folder,
+                           const std::vector<COndrimaDoc::FinishedRename>& finished)
+{
+    for (const COndrimaDoc::FinishedRename& done : finished) {
+        TestDocumentData test;
+        if (!done.complete ||
+            !COndrimaDoc::ReadTestDocument(TestFilePath(done.folder, done.base, "hol"), test))
+            continue;
+        PatientRegistry registry(folder);
+        if (!FileExists(registry.RegistryPath()) || !registry.LoadOrSaveRegistry(true))
+            continue;
+        const auto& records = registry.Records();
+        const bool behind = std::any_of(records.begin(), records.end(), [&](const PatientRecord& r) {
+            return r.serialNo == test.m_serialNo &&
+                   PatientRegistry::BuildFileName(r, "") == done.givenUp + ".";
+        });
+        if (behind)
+            registry.UpdatePatient(test.m_serialNo, test.m_patientId, test.m_patientName, test.m_age,
+                                   test.m_sex, *test.m_startTime);
+    }
+}
 
 } // namespace
 
@@ -41,6 +71,21 @@ COndrimaApp::COndrimaApp()
 COndrimaApp::~COndrimaApp()
 {
     SetScreenModeHost(nullptr);
+}
+
+bool COndrimaApp::TakeWorkingFolder(const std::string& folder)
+{
+    // A folder that takes no lock file (a read-only one) cannot be spoilt by two programs.
+    if (m_workingFolderLock.HoldLockFile(JoinPath(folder, kWorkingFolderLock)) ==
+        FileLock::State::kHeldElsewhere) {
+        Reporter().Report("The program is already running in this working folder:\n" +
+                              Cp1252FromUtf8(folder) + "\n\nPlease use the program that is open there.",
+                          "Attention Please...", kButtonsOk);
+        return false;
+    }
+    RemoveStaleTemporaryFiles(folder);
+    FollowFinishedRenames(folder, COndrimaDoc::FinishInterruptedRenames(folder));
+    return true;
 }
 
 bool COndrimaApp::InitInstance(const QStringList& arguments)

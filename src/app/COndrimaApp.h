@@ -13,6 +13,7 @@
 #include "analysis/CClassificationDriver.h"
 #include "app/AppClassificationView.h"
 #include "data/AppScreenMode.h"
+#include "platform/FileLock.h"
 
 class CMainFrame;
 class COndrimaDoc;
@@ -28,6 +29,15 @@ public:
 
     COndrimaApp();
     ~COndrimaApp();
+
+    // The lock file that a running program holds in its working folder.
+    static constexpr const char* kWorkingFolderLock = ".holter.lock";
+    // Before start-up: holds `folder` (the working folder) for the program's
+    // life, then clears what a killed run left there: stale temporary files
+    // and moves of a test's files cut short (the registry follows the name a
+    // test ends up with). False, after one message and with nothing touched,
+    // when another program holds the folder; the program then ends.
+    bool TakeWorkingFolder(const std::string& folder);
 
     // Start-up, after the QApplication exists. `arguments` are the command
     // line without the program name. Returns false when the program cannot start.
@@ -128,6 +138,7 @@ private:
     std::unique_ptr<IdlePump> m_pIdlePump;
     ClassificationStep m_classificationStep;
     LegacyImporter m_legacyImporter;
+    FileLock m_workingFolderLock;
 };
 
 extern COndrimaApp theApp;

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,12 +65,15 @@ bool CDataManager::OpenSampleFile(const std::string& path)
     CloseSampleFile();
     // Without an open file the recording reads as empty, not as the last file's.
     m_sampleCount = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    // Locked against other openers: another program, or a second store here.
+    if (m_sampleLock.Hold(path) != FileLock::State::kHeld)
         return false;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &st) != 0) {
-        ::close(fd);
+    if (fd < 0 || ::fstat(fd, &st) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        m_sampleLock.Release();
         return false;
     }
     m_sampleFile = fd;
@@ -86,6 +88,7 @@ void CDataManager::CloseSampleFile()
         ::close(m_sampleFile);
         m_sampleFile = -1;
     }
+    m_sampleLock.Release();
     m_window.Reset(-1, 0);
 }
 

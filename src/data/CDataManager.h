@@ -3,6 +3,7 @@
 #include "data/CHrvStatistics.h"
 #include "data/SampleFileWindow.h"
 #include "platform/Archive.h"
+#include "platform/FileLock.h"
 
 #include <array>
 #include <cstdint>
@@ -186,6 +187,7 @@ private:
     std::array<std::vector<float>, 3> m_stLevel;
 
     int m_sampleFile = -1; // descriptor of the open .ecg
+    FileLock m_sampleLock; // held while it is open
     int m_trendFile = -1;  // descriptor of the .trd while records are appended
     bool m_trendWriteFailed = false;
     std::int64_t m_trendFileBytes = 0;          // what the open trend file holds

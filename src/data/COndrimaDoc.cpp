@@ -9,6 +9,7 @@
 #include "data/CDataManager.h"
 #include "data/TestBaseName.h"
 #include "platform/Archive.h"
+#include "platform/FileLock.h"
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -17,6 +18,8 @@
 namespace {
 
 constexpr const char* kTitlePrefix = "OndrimaXT   ";
+constexpr int kSamplesPerRecord = 600;
+constexpr int kSamplesPerMinute = 6000;
 
 constexpr const char* kAttention = "Attention Please!";
 constexpr const char* kInvalidFormat =
@@ -29,9 +32,9 @@ std::string CurrentFolder()
     return ec ? std::string(".") : p.string();
 }
 
-void ReportFileProblem(const char* what, const std::string& path)
+void ReportFileProblem(const std::string& what, const std::string& path)
 {
-    Reporter().Report(std::string(what) + "\n\n" + Cp1252FromUtf8(path), "Error", kButtonsOk);
+    Reporter().Report(what + "\n\n" + Cp1252FromUtf8(path), "Error", kButtonsOk);
 }
 
 // Thrown for a file that passes as an archive but is not a readable test.
@@ -171,8 +174,10 @@ bool COndrimaDoc::OnNewDocument()
     return true;
 }
 
-bool COndrimaDoc::OnOpenDocument(const std::string& path, DocumentFileForm form)
+bool COndrimaDoc::OnOpenDocument(const std::string& requested, DocumentFileForm form)
 {
+    const bool wholeTest = form == DocumentFileForm::TestDocumentFile;
+    const std::string path = wholeTest ? AfterInterruptedRenames(requested) : requested;
     std::vector<std::uint8_t> bytes;
     if (!ReadWholeFile(path, bytes)) {
         ReportFileProblem("The test file could not be opened.", path);
@@ -204,16 +209,54 @@ bool COndrimaDoc::OnOpenDocument(const std::string& path, DocumentFileForm form)
         return false;
     }
 
+    const std::string folder = FolderOf(path).empty() ? CurrentFolder() : FolderOf(path);
+    // The sample file's lock is held by the program that has the test open:
+    // nothing of it is opened here, so that nothing can be written twice.
+    if (wholeTest) {
+        const std::string samples = TestFilePath(
+            folder,
+            TestBaseName(fresh.m_patientName, fresh.m_age, fresh.m_sex, fresh.m_serialNo, *fresh.m_startTime),
+            "ecg");
+        if (FileLock::IsHeldByAnotherProgram(samples)) {
+            Reporter().Report("This test is open in another program:\n" + Cp1252FromUtf8(FileNameOf(path)) +
+                                  "\n\nClose it there first, then open it here.",
+                              kAttention, kButtonsOk);
+            return false;
+        }
+    }
+
     static_cast<TestDocumentData&>(*this) = std::move(fresh);
     PublishArrhythmiaTable();
     m_pathName = path;
     m_modified = false;
-    const std::string folder = FolderOf(path);
-    m_testFolder = folder.empty() ? CurrentFolder() : folder;
-    if (form == DocumentFileForm::TestDocumentFile)
+    m_testFolder = folder;
+    if (wholeTest)
         AppScreenMode().SetScreenMode(ScreenMode::Review);
     SetTitleFromBaseName();
+    if (wholeTest)
+        ReportShortRecording();
     return true;
+}
+
+void COndrimaDoc::ReportShortRecording() const
+{
+    // The analysis wrote one record for each whole six seconds of the
+    // recording; a test not analysed says nothing of its length. A missing
+    // sample file is left to the review screen, as before.
+    const std::int64_t bytes = FileSize(BuildTestFileName("ecg"));
+    if (m_trendRecordCount < 1 || bytes < 0)
+        return;
+    const std::int64_t recordSamples = static_cast<std::int64_t>(m_trendRecordCount) * kSamplesPerRecord;
+    const std::int64_t samples = bytes / 3;
+    if (samples > recordSamples - kSamplesPerRecord)
+        return;
+    const std::int64_t missing = recordSamples - samples;
+    const int minutes = static_cast<int>((missing + kSamplesPerMinute - 1) / kSamplesPerMinute);
+    Reporter().ReportWithIcon(
+        StrFormat("The recording of this test is shorter than the test file says:\n%d "
+                  "minute(s) of it are missing.\n\nThe pages end where the recording ends.",
+                  minutes),
+        kAttention, kButtonsOk, 0.25f, 0.4f, kIconInformation);
 }
 
 void COndrimaDoc::OnCloseDocument()
@@ -232,7 +275,8 @@ bool COndrimaDoc::OnSaveDocument(const std::string& path)
     Serialize(ar);
     std::string error;
     if (!WriteFileAtomic(path, ar.TakeBytes(), &error)) {
-        ReportFileProblem("The test file could not be saved.", path);
+        ReportFileProblem("The test file could not be saved (" + Cp1252FromUtf8(SystemReasonOf(error)) + ").",
+                          path);
         return false;
     }
     m_pathName = path;
@@ -436,147 +480,5 @@ bool COndrimaDoc::SaveHolFile()
     if (!OnSaveDocument(BuildTestFileName("hol")))
         return false;
     SetTitleFromBaseName();
-    return true;
-}
-
-namespace {
-
-// `path` with its last three characters (the extension) replaced.
-std::string WithExtension(const std::string& path, const char* extension)
-{
-    return path.size() < 3 ? path : path.substr(0, path.size() - 3) + extension;
-}
-
-// Anything at all of that name: a file, a folder, even a dangling link.
-bool NameTaken(const std::string& path)
-{
-    std::error_code ec;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
-}
-
-// Two names of one file (a letter-case change on a volume that ignores case).
-bool SameFile(const std::string& a, const std::string& b)
-{
-    std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec);
-}
-
-} // namespace
-
-bool COndrimaDoc::MoveTestFile(const std::string& from, const std::string& to)
-{
-    return MoveFileTo(from, to);
-}
-
-bool COndrimaDoc::TakeBackBaseName(const std::string& oldSamplePath)
-{
-    std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(WithExtension(oldSamplePath, "hol"), bytes))
-        return false;
-    TestDocumentData old;
-    ResetTest(old);
-    try {
-        Archive ar = Archive::Loading(std::move(bytes));
-        SerializeData(ar, old, DocumentFileForm::TestDocumentFile);
-    } catch (const ArchiveError&) {
-        return false;
-    }
-    if (!old.m_valid || !old.m_startTime)
-        return false;
-    const CDateTime start = *old.m_startTime;
-    if (TestFilePath(m_testFolder,
-                     TestBaseName(old.m_patientName, old.m_age, old.m_sex, old.m_serialNo, start),
-                     "ecg") != oldSamplePath)
-        return false;
-    m_patientName = old.m_patientName;
-    m_age = old.m_age;
-    m_sex = old.m_sex;
-    m_serialNo = old.m_serialNo;
-    *m_startTime = start;
-    SetTitleFromBaseName();
-    return true;
-}
-
-bool COndrimaDoc::RenameTestFiles(const std::string& oldSamplePath, CDataManager* dataManager)
-{
-    const std::string newSamplePath = BuildTestFileName("ecg");
-    const auto reopen = [dataManager](const std::string& samplePath) {
-        if (dataManager)
-            dataManager->OpenSampleFile(samplePath);
-    };
-    if (dataManager) {
-        dataManager->CloseSampleFile();
-        dataManager->CloseTrendFile();
-    }
-    // Names compare exactly: on this system names differing in letter case are two files.
-    if (oldSamplePath == newSamplePath) {
-        reopen(newSamplePath);
-        return true;
-    }
-
-    struct Move {
-        std::string from, to;
-        const char* failure;
-    };
-    std::vector<Move> moves;
-    bool trendMoves = false;
-    for (const auto& [extension, failure] : {std::pair{"ecg", "Can not rename ECG File!!"},
-                                             {"bit", "Can not rename beat file!!"},
-                                             {"tpt", "Can not rename beat file!!"},
-                                             {"trd", "Can not rename !!"}}) {
-        const std::string from = WithExtension(oldSamplePath, extension);
-        if (!FileExists(from))
-            continue;
-        moves.push_back({from, WithExtension(newSamplePath, extension), failure});
-        trendMoves = trendMoves || std::string(extension) == "trd";
-    }
-    const std::string oldHol = WithExtension(oldSamplePath, "hol");
-    const std::string newHol = WithExtension(newSamplePath, "hol");
-
-    // Never overwrite another test.
-    std::vector<std::pair<std::string, std::string>> targets = {{oldHol, newHol}};
-    for (const Move& m : moves)
-        targets.emplace_back(m.from, m.to);
-    for (const auto& [from, to] : targets)
-        if (NameTaken(to) && !SameFile(from, to)) {
-            Reporter().Report("Can not rename the test files!!\n\nA file of the new name already exists:\n" +
-                                  Cp1252FromUtf8(FileNameOf(to)),
-                              kAttention, kButtonsOk);
-            if (TakeBackBaseName(oldSamplePath))
-                SaveHolFile();
-            reopen(oldSamplePath);
-            return false;
-        }
-
-    if (!SaveHolFile()) {
-        TakeBackBaseName(oldSamplePath);
-        reopen(oldSamplePath);
-        return false;
-    }
-    Reporter().ShowPleaseWait("Renaming Files...\n\n  Please wait", kAttention);
-    std::size_t moved = 0;
-    for (; moved < moves.size(); ++moved)
-        if (!MoveTestFile(moves[moved].from, moves[moved].to))
-            break;
-    if (moved < moves.size()) {
-        // Put back what moved; the old .hol was never touched.
-        for (std::size_t k = moved; k-- > 0;)
-            MoveTestFile(moves[k].to, moves[k].from);
-        if (!SameFile(oldHol, newHol))
-            DeleteFileAt(newHol);
-        Reporter().ClosePleaseWait();
-        Reporter().Report(moves[moved].failure, kAttention, kButtonsOk);
-        if (TakeBackBaseName(oldSamplePath))
-            SaveHolFile();
-        reopen(oldSamplePath);
-        return false;
-    }
-    if (!SameFile(oldHol, newHol))
-        DeleteFileAt(oldHol);
-    SetTitleFromBaseName();
-    Reporter().ClosePleaseWait();
-    reopen(newSamplePath);
-    if (trendMoves && dataManager)
-        dataManager->ReadTrendFile(WithExtension(newSamplePath, "trd"));
     return true;
 }

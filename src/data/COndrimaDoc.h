@@ -14,6 +14,7 @@
 #include "data/ScreenMode.h"
 
 class Archive;
+class RenameJournal;
 
 // Everything the test document keeps, in its declared order. Dialogs that edit
 // the patient particulars or the summary figures read and write these members
@@ -280,9 +281,27 @@ public:
     // the sample file again. The whole set moves or nothing does: a target that
     // already exists refuses the rename, a failed move puts back what had
     // moved, and the old .hol goes only once the new one is saved and every
-    // file has moved. Returns true when the set lies under the current name;
-    // otherwise the document goes back to the old base name.
+    // file has moved. A journal beside the files, from before the first move
+    // to after the last, lets a move cut short by a kill be finished or undone
+    // later (FinishInterruptedRenames). Returns true when the set lies under
+    // the current name; otherwise the document goes back to the old base name.
     bool RenameTestFiles(const std::string& oldSamplePath, CDataManager* dataManager);
+
+    // A move of a test's files that was cut short, as it was found again.
+    struct FinishedRename {
+        std::string folder;
+        std::string base;      // the base name the test lies under now
+        std::string givenUp;   // the move's other base name
+        bool complete = false; // every file found its place and the journal is gone
+    };
+    // Finishes every move of `folder` that a journal shows was cut short:
+    // with a whole .hol of the new name the move goes on, without one it is
+    // undone. Tells the user of a move undone or one that cannot be finished.
+    // The start runs it on the working folder, an open on the test's folder.
+    static std::vector<FinishedRename> FinishInterruptedRenames(const std::string& folder);
+    // Reads the test document file at `path` into `out`, touching nothing
+    // else; false when it is no whole test.
+    static bool ReadTestDocument(const std::string& path, TestDocumentData& out);
 
     // --- noisy periods, event marks, analysis range ---
     // Adds the minutes [startMinute, endMinute), merged with the periods it
@@ -314,6 +333,8 @@ public:
 protected:
     // The file-system step of a rename (a rename(2) within the test folder).
     virtual bool MoveTestFile(const std::string& from, const std::string& to);
+    // Called after each change a rename makes in the folder (a test stops the program there).
+    virtual void AfterRenameStep() {}
 
 private:
     static void SerializeData(Archive& ar, TestDocumentData& d, DocumentFileForm form);
@@ -340,6 +361,11 @@ private:
     // still has and later saves do not start a stray .hol. False when the old
     // .hol cannot give them back.
     bool TakeBackBaseName(const std::string& oldSamplePath);
+    static FinishedRename FinishRename(RenameJournal& journal);
+    // The file to open for `path` once the cut moves of its folder are finished.
+    static std::string AfterInterruptedRenames(const std::string& path);
+    // Tells the user when the sample file holds less than the trend records say.
+    void ReportShortRecording() const;
     void SetTitleFromBaseName();
 
     bool m_modified = false;

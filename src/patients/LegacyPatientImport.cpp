@@ -83,10 +83,6 @@ bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& d
     if (!ReadLegacyTable(path, "PatientDetails", LegacyPatientColumns(), cells, &reason, timeLimitMs))
         return kept(reason);
 
-    // The records already in the registry stay; the imported ones follow them.
-    if (!registry.LoadOrSaveRegistry(true))
-        return kept(std::string("the patient list ") + PatientRegistry::kFileName + " cannot be read");
-
     std::vector<LegacyPatientRow> rows;
     int skipped = 0;
     for (const LegacyDatabase::Row& c : cells) {
@@ -99,19 +95,22 @@ bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& d
         return a.serialNo < b.serialNo;
     });
 
+    // The records already in the registry stay; the imported ones follow them.
     // The second database counts its own serial numbers.
     const bool extended = FileNameOf(databaseFile).find("Ex", 6) != std::string::npos;
-    int lastSerial = registry.LastSerial();
-    for (const LegacyPatientRow& r : rows) {
-        registry.AppendRecord(r.patientId, "", r.name, r.age, r.female ? "F" : "M", r.start);
-        lastSerial = std::max(lastSerial, extended ? r.serialNo : r.patientId);
-    }
-    // Never below what was issued before; serials of imported records are
-    // skipped when new ones are issued.
-    registry.SetLastSerial(lastSerial);
-
-    if (!registry.LoadOrSaveRegistry(false))
-        return kept(std::string("the patient list ") + PatientRegistry::kFileName + " could not be saved");
+    const bool imported = registry.Change([&] {
+        int lastSerial = registry.LastSerial();
+        for (const LegacyPatientRow& r : rows) {
+            registry.AppendRecord(r.patientId, "", r.name, r.age, r.female ? "F" : "M", r.start);
+            lastSerial = std::max(lastSerial, extended ? r.serialNo : r.patientId);
+        }
+        // Never below what was issued before; serials of imported records are
+        // skipped when new ones are issued.
+        registry.SetLastSerial(lastSerial);
+        return true;
+    });
+    if (!imported)
+        return kept(std::string("the patient list ") + PatientRegistry::kFileName + " could not be changed");
 
     reason.clear();
     if (!DeleteFileAt(path, &reason))

@@ -6,6 +6,7 @@
 
 #include "data/TestBaseName.h"
 #include "platform/Archive.h"
+#include "platform/FileLock.h"
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
 #include "platform/UserReporter.h"
@@ -31,6 +32,16 @@ CDateTime NormalisedStart(const CDateTime& start)
         return CDateTime(t);
     return CDateTime(start.Hour(), start.Minute(), start.Second(), start.Day(), start.Month(), start.Year(),
                      0);
+}
+
+// What a registry with no record and no serial issued holds.
+std::vector<std::uint8_t> EmptyRegistryImage()
+{
+    Archive ar = Archive::Storing();
+    ar.WriteFloat(PatientRegistry::kFormatVersion);
+    ar.WriteInt(0);
+    ar.WriteInt(0);
+    return ar.TakeBytes();
 }
 
 } // namespace
@@ -87,7 +98,7 @@ void PatientRegistry::Serialize(Archive& ar)
     m_records.splice(m_records.end(), records);
 }
 
-bool PatientRegistry::Load()
+bool PatientRegistry::Read(std::string& problem)
 {
     m_records.clear();
     m_lastSerial = 0;
@@ -98,11 +109,12 @@ bool PatientRegistry::Load()
     std::error_code ec;
     const std::filesystem::file_status st = std::filesystem::symlink_status(path, ec);
     if (st.type() == std::filesystem::file_type::not_found) {
-        // Only a registry that is not there yet starts empty; it is created at once.
-        Archive ar = Archive::Storing();
-        Serialize(ar);
-        WriteFileAtomic(path, ar.Bytes());
-        return true;
+        // Only a registry that is not there yet starts empty; it is made at
+        // once, unless another program has just made it.
+        WriteNewFileAtomic(path, EmptyRegistryImage());
+        if (!FileExists(path))
+            return true; // the folder takes no file; a save will say why
+        ec.clear();
     }
 
     std::string reason;
@@ -123,15 +135,23 @@ bool PatientRegistry::Load()
         m_records.clear();
         m_lastSerial = 0;
         m_damaged = true;
-        Reporter().Report(StrFormat("The patient list %s cannot be read (%s).\nIt has been left as it is and "
-                                    "no change can be saved to it.",
-                                    kFileName, reason.c_str()),
-                          kAttention, kButtonsOk);
+        problem = StrFormat("The patient list %s cannot be read (%s).\nIt has been left as it is and "
+                            "no change can be saved to it.",
+                            kFileName, reason.c_str());
     }
     return ok;
 }
 
-bool PatientRegistry::KeepOldFormatFile()
+bool PatientRegistry::Load()
+{
+    std::string problem;
+    const bool ok = Read(problem);
+    if (!problem.empty())
+        Reporter().Report(problem, kAttention, kButtonsOk);
+    return ok;
+}
+
+bool PatientRegistry::KeepOldFormatFile(std::string& problem)
 {
     const std::string path = RegistryPath();
     if (!FileExists(path))
@@ -141,21 +161,19 @@ bool PatientRegistry::KeepOldFormatFile()
         backup = StrFormat("%s.old%d", path.c_str(), n);
     std::string reason;
     if (!CopyFileTo(path, backup, false, &reason)) {
-        Reporter().Report(StrFormat("The old patient list %s could not be kept aside (%s), so it was not "
-                                    "replaced.",
-                                    kFileName, reason.c_str()),
-                          kAttention, kButtonsOk);
+        problem = StrFormat("The old patient list %s could not be kept aside (%s), so it was not replaced.",
+                            kFileName, reason.c_str());
         return false;
     }
     return true;
 }
 
-bool PatientRegistry::Save()
+bool PatientRegistry::Write(std::string& problem)
 {
     if (m_damaged)
         return false;
     if (m_oldFormatLoaded) {
-        if (!KeepOldFormatFile())
+        if (!KeepOldFormatFile(problem))
             return false;
         m_oldFormatLoaded = false;
     }
@@ -163,12 +181,58 @@ bool PatientRegistry::Save()
     Serialize(ar);
     std::string reason;
     if (!WriteFileAtomic(RegistryPath(), ar.Bytes(), &reason)) {
-        Reporter().Report(
-            StrFormat("The patient list %s could not be saved (%s).", kFileName, reason.c_str()), kAttention,
-            kButtonsOk);
+        problem = StrFormat("The patient list %s could not be saved (%s).", kFileName, reason.c_str());
         return false;
     }
     return true;
+}
+
+bool PatientRegistry::LockFile(FileLock& lock, std::string& problem)
+{
+    const std::string path = RegistryPath();
+    std::string reason;
+    if (!FileExists(path)) {
+        if (!WriteNewFileAtomic(path, EmptyRegistryImage(), &reason)) {
+            problem = StrFormat("The patient list %s could not be saved (%s).", kFileName, reason.c_str());
+            return false;
+        }
+    }
+    if (lock.LockReplacedFile(path, &reason) == FileLock::State::kHeld)
+        return true;
+    problem = StrFormat("The patient list %s could not be locked for the change (%s), so nothing was "
+                        "changed.",
+                        kFileName, reason.c_str());
+    return false;
+}
+
+bool PatientRegistry::Change(const std::function<bool()>& change)
+{
+    std::string problem;
+    bool changed = false;
+    {
+        FileLock lock;
+        if (LockFile(lock, problem) && Read(problem))
+            changed = change() && Write(problem);
+    }
+    // Told once the lock is let go: a message waits for the user.
+    if (!problem.empty())
+        Reporter().Report(problem, kAttention, kButtonsOk);
+    return changed;
+}
+
+bool PatientRegistry::Save()
+{
+    if (m_damaged)
+        return false;
+    std::string problem;
+    bool saved = false;
+    {
+        FileLock lock;
+        saved = LockFile(lock, problem) && Write(problem);
+    }
+    if (!problem.empty())
+        Reporter().Report(problem, kAttention, kButtonsOk);
+    return saved;
 }
 
 bool PatientRegistry::Contains(int serialNo) const
@@ -187,10 +251,8 @@ std::list<PatientRecord>::iterator PatientRegistry::Find(int serialNo)
     return m_records.end();
 }
 
-int PatientRegistry::GetNextSerialNo()
+int PatientRegistry::NextSerial() const
 {
-    if (!Load())
-        return 0;
     // Serials only go up, and one already in the list (an imported test) is never issued again.
     long long next = static_cast<long long>(m_lastSerial < 0 ? 0 : m_lastSerial) + 1;
     while (next <= INT_MAX && Contains(static_cast<int>(next)))
@@ -198,16 +260,24 @@ int PatientRegistry::GetNextSerialNo()
     return next > INT_MAX ? 0 : static_cast<int>(next);
 }
 
+int PatientRegistry::GetNextSerialNo()
+{
+    return Load() ? NextSerial() : 0;
+}
+
 int PatientRegistry::AddPatient(const std::string& patientId, const std::string& name, int age,
                                 const std::string& sex, const CDateTime& start)
 {
-    // GetNextSerialNo has loaded the whole registry.
-    const int serial = GetNextSerialNo();
-    if (serial == 0)
-        return 0;
-    AppendRecord(serial, patientId, name, age, sex, start);
-    m_lastSerial = serial;
-    return Save() ? serial : 0;
+    int serial = 0;
+    const bool added = Change([&] {
+        serial = NextSerial();
+        if (serial == 0)
+            return false;
+        AppendRecord(serial, patientId, name, age, sex, start);
+        m_lastSerial = serial;
+        return true;
+    });
+    return added ? serial : 0;
 }
 
 void PatientRegistry::AppendRecord(int serialNo, const std::string& patientId, const std::string& name,
@@ -226,32 +296,37 @@ void PatientRegistry::AppendRecord(int serialNo, const std::string& patientId, c
 bool PatientRegistry::UpdatePatient(int serialNo, const std::string& patientId, const std::string& name,
                                     int age, const std::string& sex, const CDateTime& start)
 {
-    if (!Load())
-        return false;
-    const auto it = Find(serialNo);
-    if (it == m_records.end()) {
+    bool found = true;
+    const bool updated = Change([&] {
+        const auto it = Find(serialNo);
+        found = it != m_records.end();
+        if (!found)
+            return false;
+        it->patientId = patientId;
+        it->name = name;
+        it->age = age;
+        it->sex = sex;
+        it->recordingStart = NormalisedStart(start);
+        return true;
+    });
+    if (!found)
         ReportNoMatch();
-        return false;
-    }
-    it->patientId = patientId;
-    it->name = name;
-    it->age = age;
-    it->sex = sex;
-    it->recordingStart = NormalisedStart(start);
-    return Save();
+    return updated;
 }
 
 bool PatientRegistry::DeletePatient(int serialNo)
 {
-    if (m_damaged)
-        return false;
-    const auto it = Find(serialNo);
-    if (it == m_records.end()) {
+    bool found = true;
+    const bool deleted = Change([&] {
+        const auto it = Find(serialNo);
+        found = it != m_records.end();
+        if (found)
+            m_records.erase(it);
+        return found;
+    });
+    if (!found)
         ReportNoMatch();
-        return false;
-    }
-    m_records.erase(it);
-    return Save();
+    return deleted;
 }
 
 std::string PatientRegistry::BuildFileName(const PatientRecord& record, const std::string& extension)

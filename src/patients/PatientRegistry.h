@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -7,10 +8,13 @@
 #include "patients/PatientRecord.h"
 
 class Archive;
+class FileLock;
 
 // The patient registry PatientDetails.dat: every test of the working folder
-// with its serial number. Each change loads the file, changes the list and
-// writes the file back whole.
+// with its serial number. Each change is one read-modify-write of the file
+// under an exclusive lock of it: the file is read afresh inside the lock, the
+// list changed and the file written back whole, so that what another program
+// (or another registry object) saved meanwhile is never lost.
 //
 // A missing file is a new, empty registry. A file that exists but cannot be
 // read is reported once and never written over by this object.
@@ -26,10 +30,18 @@ public:
     std::string RegistryPath() const;
 
     // Load: the file replaces the list (a missing file is created empty).
-    // Save: the list is written through a temporary file. False when the file
-    // could not be read or written; the reason has been reported.
+    // Save: the list is written, under the file's lock, through a temporary
+    // file. False when the file could not be read or written; the reason has
+    // been reported.
     bool LoadOrSaveRegistry(bool load);
     void Serialize(Archive& ar);
+
+    // One change of the registry: under the file's exclusive lock the file is
+    // read into the list afresh, `change` edits the list, and when it returns
+    // true the list is written back. False when `change` returned false, or
+    // the file could not be locked, read or written (which has been reported,
+    // once the lock was let go).
+    bool Change(const std::function<bool()>& change);
 
     // The serial number the next new test gets: above every serial ever
     // issued and above every serial in the list. 0 when the registry cannot be read.
@@ -42,7 +54,6 @@ public:
                       const std::string& sex, const CDateTime& start);
     bool UpdatePatient(int serialNo, const std::string& patientId, const std::string& name, int age,
                        const std::string& sex, const CDateTime& start);
-    // The caller has loaded the registry.
     bool DeletePatient(int serialNo);
 
     // The file name, without folder, of a test: its base name, a point and `extension`.
@@ -65,8 +76,16 @@ public:
 private:
     bool Load();
     bool Save();
+    // The file's lock, the file made first when it is missing.
+    bool LockFile(FileLock& lock, std::string& problem);
+    // The file into the list (a missing file is made empty); false with the message for the user.
+    bool Read(std::string& problem);
+    // The list into the file; false with the message for the user (none for a damaged file).
+    bool Write(std::string& problem);
+    // Above every serial ever issued and every serial in the list; 0 when none is left.
+    int NextSerial() const;
     std::list<PatientRecord>::iterator Find(int serialNo);
-    bool KeepOldFormatFile();
+    bool KeepOldFormatFile(std::string& problem);
 
     std::string m_folder;
     std::list<PatientRecord> m_records; // head first

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -125,18 +127,31 @@ std::string TemporaryPathBeside(const std::string& path)
 
 namespace {
 
-// Whether `name` is one of the temporary names TemporaryPathBeside gives `target`.
-bool IsTemporaryOf(const std::string& name, const std::string& target)
+// Whether `name` is a temporary name TemporaryPathBeside gives, "<target>.tmp<process>-<count>";
+// its target and process when it is.
+bool IsTemporaryName(const std::string& name, std::string* target = nullptr, long long* process = nullptr)
 {
-    const std::string stem = target + ".tmp";
-    if (name.size() <= stem.size() || name.compare(0, stem.size(), stem) != 0)
+    const std::size_t mark = name.rfind(".tmp");
+    if (mark == std::string::npos || mark == 0)
         return false;
-    const std::string tail = name.substr(stem.size());
+    const std::string tail = name.substr(mark + 4);
     const std::size_t dash = tail.find('-');
     const auto digits = [](const std::string& t) {
-        return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+        return !t.empty() && t.size() <= 18 && t.find_first_not_of("0123456789") == std::string::npos;
     };
-    return dash != std::string::npos && digits(tail.substr(0, dash)) && digits(tail.substr(dash + 1));
+    if (dash == std::string::npos || !digits(tail.substr(0, dash)) || !digits(tail.substr(dash + 1)))
+        return false;
+    if (target)
+        *target = name.substr(0, mark);
+    if (process)
+        *process = std::stoll(tail.substr(0, dash));
+    return true;
+}
+
+bool IsTemporaryOf(const std::string& name, const std::string& target)
+{
+    std::string of;
+    return IsTemporaryName(name, &of) && of == target;
 }
 
 bool SameFile(int fd, const std::string& path)
@@ -147,6 +162,18 @@ bool SameFile(int fd, const std::string& path)
            held.st_ino == named.st_ino;
 }
 
+// Removes the temporary file `stale` unless a process holds it; true when it went.
+bool RemoveUnlessHeld(const std::string& stale)
+{
+    const int fd = ::open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool gone =
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, stale) && ::unlink(stale.c_str()) == 0;
+    ::close(fd);
+    return gone;
+}
+
 // A temporary file no process holds belongs to a save that never finished.
 void RemoveStaleTemporaries(const std::string& path)
 {
@@ -155,19 +182,21 @@ void RemoveStaleTemporaries(const std::string& path)
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (!IsTemporaryOf(name, target))
-            continue;
-        const std::string stale = JoinPath(folder, name);
-        const int fd = ::open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, stale))
-            ::unlink(stale.c_str());
-        ::close(fd);
+        if (IsTemporaryOf(name, target))
+            RemoveUnlessHeld(JoinPath(folder, name));
     }
 }
 
-bool SyncFolder(const std::string& path, std::string* error)
+bool ProcessAlive(long long process)
+{
+    if (process <= 0 || process > INT_MAX)
+        return false;
+    return ::kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM;
+}
+
+} // namespace
+
+bool SyncFolderOf(const std::string& path, std::string* error)
 {
     const std::string folder = FolderOf(path).empty() ? "." : FolderOf(path);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -183,8 +212,6 @@ bool SyncFolder(const std::string& path, std::string* error)
         SetError(error, "cannot write folder", folder, err);
     return ok;
 }
-
-} // namespace
 
 int CreateTemporaryFile(const std::string& path, std::string& tmpPath, std::string* error)
 {
@@ -231,7 +258,7 @@ bool CommitTemporaryFile(int fd, const std::string& tmpPath, const std::string& 
         SetError(error, "cannot write", path, errno);
         return false;
     }
-    return SyncFolder(path, error);
+    return SyncFolderOf(path, error);
 }
 
 bool WriteFileAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error)
@@ -246,6 +273,88 @@ bool WriteFileAtomic(const std::string& path, const std::vector<std::uint8_t>& b
         return false;
     }
     return CommitTemporaryFile(fd, tmp, path, error);
+}
+
+namespace {
+
+// A temporary file beside `path`, held, holding `bytes` flushed to disk; -1 on failure.
+int FlushedTemporary(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& tmp,
+                     std::string* error)
+{
+    const int fd = CreateTemporaryFile(path, tmp, error);
+    if (fd < 0)
+        return -1;
+    if (!WriteToDescriptor(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
+        SetError(error, "cannot write", path, errno);
+        DiscardTemporaryFile(fd, tmp);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+int WriteFileAtomicHeld(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error)
+{
+    std::string tmp;
+    const int fd = FlushedTemporary(path, bytes, tmp, error);
+    if (fd < 0)
+        return -1;
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        SetError(error, "cannot replace", path, errno);
+        DiscardTemporaryFile(fd, tmp);
+        return -1;
+    }
+    if (!SyncFolderOf(path, error)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool WriteNewFileAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error)
+{
+    std::string tmp;
+    const int fd = FlushedTemporary(path, bytes, tmp, error);
+    if (fd < 0)
+        return false;
+    // A link never replaces a file: one made meanwhile by another program stays.
+    if (::link(tmp.c_str(), path.c_str()) == 0 || errno == EEXIST) {
+        DiscardTemporaryFile(fd, tmp);
+        return SyncFolderOf(path, error);
+    }
+    // Where the file system has no links, the rename of every other save.
+    if (FileExists(path)) {
+        DiscardTemporaryFile(fd, tmp);
+        return true;
+    }
+    return CommitTemporaryFile(fd, tmp, path, error);
+}
+
+int RemoveStaleTemporaryFiles(const std::string& folder)
+{
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        long long process = 0;
+        std::error_code typeEc;
+        if (!IsTemporaryName(name, nullptr, &process) || !it->is_regular_file(typeEc) ||
+            it->is_symlink(typeEc))
+            continue;
+        // Copies that take no lock are known by their process, which is gone.
+        if (ProcessAlive(process))
+            continue;
+        removed += RemoveUnlessHeld(JoinPath(folder, name));
+    }
+    return removed;
+}
+
+std::string SystemReasonOf(const std::string& error)
+{
+    const std::size_t colon = error.rfind(": ");
+    return colon == std::string::npos ? error : error.substr(colon + 2);
 }
 
 bool AppendToFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error)

@@ -24,6 +24,18 @@ bool ReadSmallRegularFile(const std::string& path, std::size_t maxBytes, std::ve
 bool WriteFileAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes,
                      std::string* error = nullptr);
 
+// The same, with the new file kept open and its lock held: the descriptor
+// is the caller's to close, and until then the file is known to be in use.
+// -1 on failure.
+int WriteFileAtomicHeld(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                        std::string* error = nullptr);
+
+// Creates `path` holding `bytes`, whole or not at all, unless something of
+// that name is there already (made meanwhile by another program, say): then
+// nothing is written. False only when the file could not be made.
+bool WriteNewFileAtomic(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                        std::string* error = nullptr);
+
 // The same in steps, for a save written through a descriptor. The temporary
 // file beside `path` is held by this process (a lock) until it is committed
 // or discarded; the temporaries of `path` that no process holds any more (a
@@ -34,6 +46,19 @@ int CreateTemporaryFile(const std::string& path, std::string& tmpPath, std::stri
 bool CommitTemporaryFile(int fd, const std::string& tmpPath, const std::string& path,
                          std::string* error = nullptr);
 void DiscardTemporaryFile(int fd, const std::string& tmpPath);
+
+// Flushes the folder of `path`, so that its renames and removals last.
+bool SyncFolderOf(const std::string& path, std::string* error = nullptr);
+
+// Removes from `folder` the temporary files that saves and copies of a
+// program that has ended left behind: only names of the form
+// TemporaryPathBeside gives, of a process that is gone, held by nobody.
+// Returns how many went.
+int RemoveStaleTemporaryFiles(const std::string& folder);
+
+// The system's reason ("No space left on device") that ends every error text
+// of these functions.
+std::string SystemReasonOf(const std::string& error);
 
 // Appends and flushes before returning.
 bool AppendToFile(const std::string& path, const std::vector<std::uint8_t>& bytes,

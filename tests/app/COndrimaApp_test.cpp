@@ -12,11 +12,17 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "WorkingFolder.h"
@@ -26,17 +32,22 @@
 #include "app/COndrimaView.h"
 #include "app/MainMenu.h"
 #include "data/COndrimaDoc.h"
+#include "data/RenameJournal.h"
+#include "data/TestBaseName.h"
 #include "display/CDisplayManager.h"
 #include "host/CUserMessageBox.h"
 #include "host/Globals.h"
 #include "panels/CIdleScreen.h"
 #include "patients/CInstallationDialog.h"
 #include "patients/COpenFileDialog.h"
+#include "patients/PatientRegistry.h"
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
 #include "platform/qt/CBitmapButton.h"
 #include "platform/qt/Canvas.h"
+#include "support/FakeReporter.h"
+#include "support/KilledSaves.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -362,6 +373,113 @@ TEST(StartUp, ScreenSizeWarningBelow800By600)
     EXPECT_FALSE(COndrimaApp::IsScreenTooSmall({800, 600}));
     EXPECT_TRUE(COndrimaApp::IsScreenTooSmall({800, 480}));
     EXPECT_TRUE(COndrimaApp::IsScreenTooSmall({799, 600}));
+}
+
+// Every entry of a folder with its size and time of change: what "touched" would change.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder)
+{
+    std::map<std::string, std::string> seen;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const auto when = entry.last_write_time().time_since_epoch().count();
+        seen[entry.path().filename().string()] =
+            std::to_string(entry.is_regular_file() ? entry.file_size() : 0) + "@" + std::to_string(when);
+    }
+    return seen;
+}
+
+// A second program on a working folder that a running program holds is told so
+// once and touches nothing; once the first is killed, the next start goes on
+// and clears what the killed run left (and nothing of the user's).
+TEST(WorkingFolder, ASecondProgramIsToldAndTouchesNothingAndAKilledOneBlocksNoStart)
+{
+    testsupport::ScratchDir dir;
+    testsupport::FakeReporter reporter;
+    const std::string folder = dir.path().string();
+    {
+        testsupport::OtherProgram first([&] {
+            if (!theApp.TakeWorkingFolder(folder))
+                ::_exit(2);
+        });
+        // A conversion of the first program's that was killed, and a user's file of a like name.
+        const pid_t gone = ::fork();
+        if (gone == 0)
+            ::_exit(0);
+        ::waitpid(gone, nullptr, 0);
+        const std::string stale = "Mr. A 40Y M 1 02-06-2024 10-30 hrs.ecg.tmp" + std::to_string(gone) + "-0";
+        std::ofstream(dir.file(stale)) << std::string(1000, 'x');
+        std::ofstream(dir.file("notes.tmp")) << "mine";
+        const auto before = Snapshot(dir.path());
+
+        EXPECT_FALSE(theApp.TakeWorkingFolder(folder));
+        ASSERT_EQ(reporter.messages.size(), 1u);
+        EXPECT_EQ(reporter.messages[0].text, "The program is already running in this working folder:\n" +
+                                                 folder + "\n\nPlease use the program that is open there.");
+        EXPECT_EQ(reporter.messages[0].title, "Attention Please...");
+        EXPECT_EQ(Snapshot(dir.path()), before);
+
+        first.Kill();
+        EXPECT_TRUE(theApp.TakeWorkingFolder(folder));
+        EXPECT_FALSE(std::filesystem::exists(dir.file(stale)));
+        EXPECT_TRUE(std::filesystem::exists(dir.file("notes.tmp")));
+        EXPECT_EQ(reporter.messages.size(), 1u);
+    }
+}
+
+// A move of a test's files to a new name that was killed half way is put right
+// at the next start, and the test's registry entry names what is there.
+TEST(WorkingFolder, TheStartPutsRightAMoveCutShortAndTheRegistryFollows)
+{
+    const CDateTime start(9, 5, 0, 5, 3, 2024, 0);
+    const std::string oldBase = TestBaseName("Mr. John Smith", 45, "M", 1, start);
+    const std::string newBase = TestBaseName("Mr. John Smith", 46, "M", 1, start);
+    const struct {
+        const char* what;
+        bool holSaved;     // the new .hol was written before the kill
+        int registeredAge; // what the registry said
+        const std::string& lies;
+    } cases[] = {
+        {"killed once the .hol and the recording had moved", true, 45, newBase},
+        {"killed after the journal, the registry told first", false, 46, oldBase},
+    };
+    for (const auto& c : cases) {
+        testsupport::ScratchDir dir;
+        testsupport::FakeReporter reporter;
+        const std::string folder = dir.path().string();
+        PatientRegistry registry(folder);
+        ASSERT_EQ(registry.AddPatient("", "Mr. John Smith", c.registeredAge, "M", start), 1);
+        COndrimaDoc doc;
+        doc.m_patientName = "Mr. John Smith";
+        doc.m_age = 45;
+        doc.m_serialNo = 1;
+        *doc.GetStartTime() = start;
+        doc.m_testFolder = folder;
+        ASSERT_TRUE(doc.SaveHolFile());
+        for (const char* ext : {"ecg", "trd"})
+            std::ofstream(doc.BuildTestFileName(ext)) << ext;
+        {
+            RenameJournal journal(folder, oldBase, newBase);
+            ASSERT_TRUE(journal.Write());
+            if (c.holSaved) {
+                doc.m_age = 46;
+                ASSERT_TRUE(doc.SaveHolFile());
+                ASSERT_TRUE(MoveFileTo(dir.file(oldBase + ".ecg"), dir.file(newBase + ".ecg")));
+            }
+        }
+
+        ASSERT_TRUE(theApp.TakeWorkingFolder(folder)) << c.what;
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            names.insert(entry.path().filename().string());
+        EXPECT_EQ(names, (std::set<std::string>{c.lies + ".hol", c.lies + ".ecg", c.lies + ".trd",
+                                                PatientRegistry::kFileName, COndrimaApp::kWorkingFolderLock}))
+            << c.what;
+        PatientRegistry reloaded(folder);
+        ASSERT_TRUE(reloaded.LoadOrSaveRegistry(true));
+        ASSERT_EQ(reloaded.Count(), 1);
+        EXPECT_EQ(PatientRegistry::BuildFileName(reloaded.Records().front(), ""), c.lies + ".") << c.what;
+        // An undone move is told.
+        EXPECT_EQ(reporter.messages.size(), c.holSaved ? 0u : 1u) << c.what;
+    }
 }
 
 TEST_F(StartUpTest, SwitchFromThePanelsOwnHandlerDeletesItSafely)

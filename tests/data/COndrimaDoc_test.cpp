@@ -9,7 +9,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "data/TestBaseName.h"
+#include "platform/FileLock.h"
+#include "support/KilledSaves.h"
 
 namespace {
 
@@ -261,6 +271,138 @@ TEST(COndrimaDoc, FailedSaveIsReportedAndKeepsTheOldFile)
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].title, "Error");
     EXPECT_TRUE(doc.IsModified());
+}
+
+// The message of a failed save says why, in the system's words; the test file
+// saved before stays as it was.
+TEST(COndrimaDoc, AFailedSaveNamesTheSystemsReason)
+{
+    const struct {
+        const char* reason;
+        bool rootToo; // permissions do not stop root
+        std::function<void(const std::filesystem::path&folder)> fail, mend;
+    } cases[] = {
+        {"Permission denied", false, [](const auto& folder) { ::chmod(folder.c_str(), 0500); },
+         [](const auto& folder) { ::chmod(folder.c_str(), 0700); }},
+        {"File too large", true,
+         [](const auto&) {
+             std::signal(SIGXFSZ, SIG_IGN);
+             const rlimit small{1000, RLIM_INFINITY};
+             ::setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [](const auto&) {
+             const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+             ::setrlimit(RLIMIT_FSIZE, &none);
+         }},
+        {"No such file or directory", true,
+         [](const auto& folder) { std::filesystem::rename(folder, folder.string() + "-gone"); },
+         [](const auto& folder) { std::filesystem::rename(folder.string() + "-gone", folder); }},
+    };
+    for (const auto& c : cases) {
+        if (!c.rootToo && ::geteuid() == 0)
+            continue;
+        ScratchDir dir;
+        FakeReporter reporter;
+        COndrimaDoc doc;
+        SetPatient(doc, dir.path().string());
+        ASSERT_TRUE(doc.SaveHolFile());
+        const std::string hol = doc.BuildTestFileName("hol");
+        std::vector<std::uint8_t> before;
+        ASSERT_TRUE(ReadWholeFile(hol, before));
+        doc.m_doctor = "Dr. New";
+        c.fail(dir.path());
+        const bool saved = doc.SaveHolFile();
+        c.mend(dir.path());
+        EXPECT_FALSE(saved) << c.reason;
+        ASSERT_EQ(reporter.messages.size(), 1u) << c.reason;
+        EXPECT_EQ(reporter.messages[0].text.rfind(
+                      std::string("The test file could not be saved (") + c.reason + ").\n\n", 0),
+                  0u)
+            << reporter.messages[0].text;
+        std::vector<std::uint8_t> after;
+        ASSERT_TRUE(ReadWholeFile(hol, after));
+        EXPECT_EQ(after, before) << c.reason;
+    }
+}
+
+// Written as an analysed test of `records` trend records, with a sample
+// file of `samples` frames.
+std::string AnalysedTest(const ScratchDir& dir, int records, int samples)
+{
+    COndrimaDoc doc;
+    SetPatient(doc, dir.path().string());
+    doc.SetTrendRecordCount(records);
+    EXPECT_TRUE(doc.SaveHolFile());
+    std::ofstream(doc.BuildTestFileName("ecg"), std::ios::binary)
+        << std::string(static_cast<std::size_t>(samples) * 3, '\x80');
+    return doc.BuildTestFileName("hol");
+}
+
+// A recording that lost part of its end: the user is told once, when the test
+// opens, how many minutes are missing, and the test opens.
+TEST(COndrimaDoc, ARecordingShorterThanItsTestIsToldWhenTheTestOpens)
+{
+    const struct {
+        int records, samples;
+        const char* told; // "" for no word
+    } cases[] = {
+        {300, 180000, ""},            // 30 minutes, whole
+        {300, 179401, ""},            // less than a record short
+        {300, 179400, "1 minute(s)"}, // one record short
+        {300, 60000, "20 minute(s)"}, // 10 of 30 minutes
+        {300, 0, "30 minute(s)"},     // nothing left of it
+        {14400, 8640000 - 6001, "2 minute(s)"},
+        {0, 100, ""}, // not analysed: nothing says how long it is
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        ScreenModeGuard mode(0);
+        FakeReporter reporter;
+        const std::string hol = AnalysedTest(dir, c.records, c.samples);
+        COndrimaDoc doc;
+        ASSERT_TRUE(doc.OpenTestChecked(hol, DocumentFileForm::TestDocumentFile)) << c.samples;
+        if (*c.told == 0) {
+            EXPECT_TRUE(reporter.messages.empty()) << c.samples;
+            continue;
+        }
+        ASSERT_EQ(reporter.messages.size(), 1u) << c.samples;
+        EXPECT_EQ(reporter.messages[0].text,
+                  std::string("The recording of this test is shorter than the test file "
+                              "says:\n") +
+                      c.told + " of it are missing.\n\nThe pages end where the recording ends.");
+        EXPECT_EQ(reporter.messages[0].title, "Attention Please!");
+        EXPECT_EQ(reporter.messages[0].icon, kIconInformation);
+    }
+}
+
+// A test whose recording another program holds (it has the test open) is not
+// opened here: the user is told, and the test on show stays.
+TEST(COndrimaDoc, ATestOpenInAnotherProgramIsNotOpened)
+{
+    ScratchDir dir;
+    ScreenModeGuard mode(0);
+    FakeReporter reporter;
+    const std::string hol = AnalysedTest(dir, 10, 6000);
+    const std::string ecg = hol.substr(0, hol.size() - 3) + "ecg";
+    COndrimaDoc doc;
+    doc.m_patientName = "Mr. On Show";
+    {
+        testsupport::OtherProgram other([&] {
+            static FileLock recording;
+            recording.Hold(ecg);
+        });
+        EXPECT_FALSE(doc.OpenTestChecked(hol, DocumentFileForm::TestDocumentFile));
+        ASSERT_EQ(reporter.messages.size(), 1u);
+        EXPECT_EQ(reporter.messages[0].text, "This test is open in another program:\n" + FileNameOf(hol) +
+                                                 "\n\nClose it there first, then open it here.");
+        EXPECT_EQ(doc.GetPatientName(), "Mr. On Show");
+        EXPECT_EQ(AppScreenMode().GetScreenMode(), ScreenMode::Idle);
+    }
+    // Closed there, it opens; this program's own hold on it is no other program's.
+    FileLock here;
+    ASSERT_EQ(here.Hold(ecg), FileLock::State::kHeld);
+    EXPECT_TRUE(doc.OpenTestChecked(hol, DocumentFileForm::TestDocumentFile));
+    EXPECT_EQ(doc.GetPatientName(), "Mr. John Smith");
 }
 
 TEST(COndrimaDoc, CloseReleasesTheOwnedObjects)

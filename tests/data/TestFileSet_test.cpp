@@ -2,6 +2,7 @@
 
 #include "data/CDataManager.h"
 #include "data/CTrendQueries.h"
+#include "data/RenameJournal.h"
 #include "data/TestBaseName.h"
 #include "platform/FileUtil.h"
 #include "support/FakeReporter.h"
@@ -298,6 +299,71 @@ TEST(TestFileSet, PatientDetailsCommandRenamesOnlyAfterOk)
         },
         &store);
     EXPECT_EQ(Names(dir), Set("Mr. John Smith 50Y M 12 05-03-2024 09-05 hrs", {"ecg", "hol"}));
+}
+
+// A move killed after its .hol and sample file went to the new name: opening
+// the test by its old name finishes the move and opens it whole.
+TEST(TestFileSet, AnOpenFinishesAMoveCutShort)
+{
+    ScratchDir dir;
+    WaitReporter reporter;
+    const std::string newBase = "Mr. John Smith 46Y M 12 05-03-2024 09-05 hrs";
+    {
+        CDataManager store;
+        COndrimaDoc doc;
+        MakeTest(doc, store, dir, {"bit", "trd"});
+        store.CloseSampleFile();
+        RenameJournal journal(dir.path().string(), kOldBase, newBase);
+        ASSERT_TRUE(journal.Write());
+        doc.m_age = 46;
+        ASSERT_TRUE(doc.SaveHolFile());
+        ASSERT_TRUE(MoveFileTo(dir.file(std::string(kOldBase) + ".ecg"), dir.file(newBase + ".ecg")));
+        // While the journal is held the move is under way: nobody else finishes it.
+        EXPECT_TRUE(COndrimaDoc::FinishInterruptedRenames(dir.path().string()).empty());
+        EXPECT_EQ(Names(dir).size(), 6u);
+    } // the program ends here
+
+    COndrimaDoc opened;
+    ASSERT_TRUE(
+        opened.OpenTestChecked(dir.file(std::string(kOldBase) + ".hol"), DocumentFileForm::TestDocumentFile));
+    EXPECT_EQ(opened.GetAge(), 46);
+    EXPECT_EQ(opened.GetPathName(), dir.file(newBase + ".hol"));
+    EXPECT_EQ(Names(dir), Set(newBase, {"hol", "ecg", "bit", "trd"}));
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
+// A journal is taken only as the program writes it: two plain names of its
+// folder, the second its own. Anything else leaves every file where it is.
+TEST(TestFileSet, AJournalThatIsNoneOfOursMovesNothing)
+{
+    const std::string newBase = "Mr. John Smith 46Y M 12 05-03-2024 09-05 hrs";
+    const struct {
+        const char* what;
+        std::string name;
+        std::string text;
+    } cases[] = {
+        {"a name outside the folder", newBase, "../" + std::string(kOldBase) + "\n" + newBase + "\n"},
+        {"named after another base", "Other", std::string(kOldBase) + "\n" + newBase + "\n"},
+        {"a third line", newBase, std::string(kOldBase) + "\n" + newBase + "\nx\n"},
+        {"no end of line", newBase, std::string(kOldBase) + "\n" + newBase},
+        {"one name twice", std::string(kOldBase), std::string(kOldBase) + "\n" + kOldBase + "\n"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        WaitReporter reporter;
+        {
+            CDataManager store;
+            COndrimaDoc doc;
+            MakeTest(doc, store, dir, {"trd"});
+            doc.m_age = 46;
+            ASSERT_TRUE(doc.SaveHolFile());
+        }
+        Put(dir.file(c.name + ".rename"), c.text);
+        const std::vector<std::string> names = Names(dir);
+        EXPECT_TRUE(COndrimaDoc::FinishInterruptedRenames(dir.path().string()).empty()) << c.what;
+        EXPECT_EQ(Names(dir), names) << c.what;
+        EXPECT_TRUE(reporter.messages.empty()) << c.what;
+    }
 }
 
 } // namespace

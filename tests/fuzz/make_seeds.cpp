@@ -22,6 +22,7 @@
 #include "data/LabelsFile.h"
 #include "data/PauseTimeFile.h"
 #include "data/PrematurityFile.h"
+#include "data/RenameJournal.h"
 #include "data/StandardCommentsFile.h"
 #include "download/DownloadSpeedFile.h"
 #include "patients/CInstallationDialog.h"
@@ -100,6 +101,11 @@ void TestDocuments()
     ar.WriteFloat(6.05f);
     ar.WriteFloat(1.0f);
     Write("test_document", "patient.pat", ar.TakeBytes());
+
+    // The journal of a move of a test's files to a new base name.
+    RenameJournal journal((g_out / "rename_journal").string(), "Old", "New");
+    fs::create_directories(journal.Folder());
+    journal.Write();
 }
 
 void BeatsAndTemplates()

@@ -4,7 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "data/COndrimaDoc.h"
@@ -120,6 +123,72 @@ TEST(PatientRegistry, SerialsAreNeverIssuedTwice)
     ASSERT_TRUE(reloaded.LoadOrSaveRegistry(false));
     EXPECT_EQ(PatientRegistry(folder).GetNextSerialNo(), 103);
     EXPECT_TRUE(reporter.messages.empty());
+}
+
+// Two programs on one registry, each with its registry object, add tests and
+// delete some of their own as fast as they can: at the end every add and every
+// delete is there, and no serial was issued twice.
+TEST(PatientRegistry, TwoProgramsChangingItAtOnceLoseNothing)
+{
+    ScratchDir dir;
+    const std::string folder = dir.path().string();
+    constexpr int kAdds = 150;
+    const auto program = [&](int who) {
+        FakeReporter quiet;
+        PatientRegistry registry(folder);
+        std::string log;
+        for (int i = 0; i < kAdds; ++i) {
+            const std::string name = "P" + std::to_string(who) + "-" + std::to_string(i);
+            const int serial = registry.AddPatient("", name, 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0));
+            log += name + " " + std::to_string(serial) + "\n";
+            // Every third test goes again, while the other program goes on adding.
+            if (i % 3 == 0 && serial != 0 && !registry.DeletePatient(serial))
+                log += "delete failed\n";
+        }
+        AppendToFile(dir.file("log" + std::to_string(who)),
+                     std::vector<std::uint8_t>(log.begin(), log.end()));
+        ::_exit(quiet.messages.empty() ? 0 : 3);
+    };
+    pid_t children[2];
+    for (int who = 0; who < 2; ++who) {
+        children[who] = ::fork();
+        ASSERT_GE(children[who], 0);
+        if (children[who] == 0)
+            program(who);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a program was told something";
+    }
+
+    std::map<int, std::string> issued; // serial -> name
+    std::set<std::string> expected;
+    for (int who = 0; who < 2; ++who) {
+        std::ifstream log(dir.file("log" + std::to_string(who)));
+        std::string name;
+        int serial = 0;
+        int adds = 0;
+        while (log >> name >> serial) {
+            EXPECT_NE(serial, 0) << name;
+            EXPECT_TRUE(issued.emplace(serial, name).second) << "serial " << serial << " issued twice";
+            const int i = std::stoi(name.substr(name.find('-') + 1));
+            if (i % 3 != 0)
+                expected.insert(name);
+            ++adds;
+        }
+        EXPECT_EQ(adds, kAdds);
+    }
+    PatientRegistry registry(folder);
+    ASSERT_TRUE(registry.LoadOrSaveRegistry(true));
+    std::set<std::string> names;
+    for (const PatientRecord& r : registry.Records()) {
+        EXPECT_EQ(issued[r.serialNo], r.name);
+        names.insert(r.name);
+    }
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(registry.Count(), static_cast<int>(expected.size()));
+    EXPECT_EQ(registry.LastSerial(), 2 * kAdds);
 }
 
 TEST(PatientRegistry, UpdateReplacesTheFieldsAndKeepsTheSerial)

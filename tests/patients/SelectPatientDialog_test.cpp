@@ -175,6 +175,28 @@ TEST_F(SelectPatient, DeleteAsksFirstAndTakesTheTestsFilesAndEntry)
     EXPECT_FALSE(reloaded.Registry().Contains(2));
 }
 
+// The list on show was read when the dialog opened; a test added since (by
+// another program, or the download) survives a Delete, and its serial is not
+// issued again.
+TEST_F(SelectPatient, DeleteKeepsWhatWasAddedSinceTheDialogOpened)
+{
+    COpenFileDialog other;
+    ASSERT_EQ(other.AddPatient("P4", "Mr.Late", 50, "M", CDateTime(8, 0, 0, 8, 3, 2024, 0)), 4);
+    Select({1}); // Mrs.Adams
+    reporter.answers = {kResultYes};
+    DeleteButton()->click();
+    EXPECT_EQ(Texts().size(), 1u); // the question only
+
+    COpenFileDialog reloaded;
+    ASSERT_TRUE(reloaded.LoadOrSaveRegistry(true));
+    std::vector<int> serials;
+    for (const PatientRecord& r : reloaded.Registry().Records())
+        serials.push_back(r.serialNo);
+    EXPECT_EQ(serials, (std::vector<int>{1, 3, 4}));
+    EXPECT_EQ(reloaded.Registry().LastSerial(), 4);
+    EXPECT_EQ(other.AddPatient("", "Mr.Next", 20, "M", CDateTime(8, 0, 0, 9, 3, 2024, 0)), 5);
+}
+
 TEST_F(SelectPatient, TheOpenTestAndAnEmptyRegistryAreRefused)
 {
     dialog.SetOpenTest(Base(1) + ".hol");

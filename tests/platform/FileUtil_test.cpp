@@ -1,7 +1,11 @@
 #include "platform/FileUtil.h"
 
+#include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -63,6 +67,87 @@ TEST(FileUtil, ATemporaryInUseIsLeftAlone)
     ASSERT_TRUE(ReadWholeFile(path, back));
     EXPECT_TRUE(back.empty());
     EXPECT_EQ(testsupport::OtherFiles(dir.path(), "a.dat"), 0);
+}
+
+// A process that has ended: its id, once it is gone.
+pid_t EndedProcess()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+// The start-up clean-up takes away what saves of ended programs left (here a
+// killed conversion's temporary of a recording) and nothing else: not the
+// temporaries of a program that runs, nor a user's file of a like name.
+TEST(FileUtil, StaleTemporariesOfEndedProgramsGoAndNothingElse)
+{
+    testsupport::ScratchDir dir;
+    const auto put = [&](const std::string& name) { std::ofstream(dir.file(name)) << "x"; };
+    const std::string dead = std::to_string(EndedProcess());
+    const std::string alive = std::to_string(::getpid());
+
+    // A conversion into the sample file, killed while it writes.
+    const std::string recording = dir.file("Mr. A 40Y M 1 02-06-2024 10-30 hrs.ecg");
+    const pid_t converter = ::fork();
+    if (converter == 0) {
+        std::string tmp;
+        const int fd = CreateTemporaryFile(recording, tmp);
+        const Bytes part(100000, 7);
+        WriteToDescriptor(fd, part.data(), part.size());
+        ::kill(::getpid(), SIGKILL);
+    }
+    ASSERT_EQ(::waitpid(converter, nullptr, 0), converter);
+
+    const std::set<std::string> stale = {"PatientDetails.dat.tmp" + dead + "-0",
+                                         "Hospital.dat.tmp" + dead + "-12"};
+    const std::set<std::string> kept = {"notes.tmp",
+                                        "report.tmp12",
+                                        "data.tmp12-3a",
+                                        "data.tmp-3",
+                                        ".tmp" + dead + "-1",
+                                        "data.tmp" + dead + "-",
+                                        "Install.dat.tmp" + alive + "-0", // this program's, unlocked: a copy
+                                        "Referrer.dat"};
+    for (const std::string& name : stale)
+        put(name);
+    for (const std::string& name : kept)
+        put(name);
+    std::string held;
+    const int fd = CreateTemporaryFile(dir.file("Labels.dat"), held); // a save under way
+    ASSERT_GE(fd, 0);
+    std::filesystem::create_directory(dir.file("folder.tmp" + dead + "-0"));
+    std::filesystem::create_symlink("Referrer.dat", dir.file("link.tmp" + dead + "-0"));
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 14);
+
+    EXPECT_EQ(RemoveStaleTemporaryFiles(dir.path().string()), 3);
+    std::set<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        left.insert(entry.path().filename().string());
+    std::set<std::string> expected = kept;
+    expected.insert(FileNameOf(held));
+    expected.insert("folder.tmp" + dead + "-0");
+    expected.insert("link.tmp" + dead + "-0");
+    EXPECT_EQ(left, expected);
+    DiscardTemporaryFile(fd, held);
+}
+
+// A file made only where none is: one made meanwhile by another program stays as it is.
+TEST(FileUtil, ANewFileIsNeverWrittenOverAnother)
+{
+    testsupport::ScratchDir dir;
+    const std::string path = dir.file("list.dat");
+    ASSERT_TRUE(WriteNewFileAtomic(path, {1, 2}));
+    ASSERT_TRUE(WriteNewFileAtomic(path, {3}));
+    Bytes back;
+    ASSERT_TRUE(ReadWholeFile(path, back));
+    EXPECT_EQ(back, (Bytes{1, 2}));
+    EXPECT_EQ(testsupport::OtherFiles(dir.path(), "list.dat"), 0);
+    std::string error;
+    EXPECT_FALSE(WriteNewFileAtomic(dir.file("no/such/list.dat"), {1}, &error));
+    EXPECT_EQ(SystemReasonOf(error), "No such file or directory");
 }
 
 TEST(FileUtil, FailedAtomicWriteKeepsTheOldFile)

@@ -34,6 +34,78 @@ void KillWhileSaving(int kills, int maxDelayMs, const std::function<void(int rou
     }
 }
 
+int KillAtEveryStep(const std::function<void(int step)>& prepare, const std::function<void(int step)>& run,
+                    const std::function<void(int step)>& check)
+{
+    for (int step = 1; step < 1000; ++step) {
+        prepare(step);
+        if (::testing::Test::HasFatalFailure())
+            return step;
+        const pid_t child = ::fork();
+        EXPECT_GE(child, 0);
+        if (child < 0)
+            return step;
+        if (child == 0) {
+            run(step);
+            ::_exit(0);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        EXPECT_TRUE(killed || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "step " << step;
+        check(step);
+        if (!killed || ::testing::Test::HasFatalFailure())
+            return step;
+    }
+    ADD_FAILURE() << "the work never got through";
+    return 0;
+}
+
+void KillThisProcess()
+{
+    ::kill(::getpid(), SIGKILL);
+    ::_exit(1);
+}
+
+OtherProgram::OtherProgram(const std::function<void()>& start)
+{
+    int ready[2];
+    if (::pipe(ready) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return;
+    }
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::close(ready[0]);
+        start();
+        const char byte = 1;
+        if (::write(ready[1], &byte, 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    if (m_pid < 0 || ::read(ready[0], &byte, 1) != 1)
+        ADD_FAILURE() << "the other program did not start";
+    ::close(ready[0]);
+}
+
+OtherProgram::~OtherProgram()
+{
+    Kill();
+}
+
+void OtherProgram::Kill()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGKILL);
+    int status = 0;
+    ::waitpid(m_pid, &status, 0);
+    m_pid = -1;
+}
+
 int OtherFiles(const std::filesystem::path& folder, const std::string& keep)
 {
     int n = 0;

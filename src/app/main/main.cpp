@@ -7,15 +7,18 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "app/CMessageBoxReporter.h"
 #include "app/COndrimaApp.h"
+#include "platform/UserReporter.h"
 #include "platform/UserWorkingFolder.h"
 #include "platform/qt/CBitmapButton.h"
 
 namespace {
 
-// Moves into the user's working folder; file arguments are taken from the
-// folder the program was started in. False, after a message, when the
-// folder cannot be made.
+// Moves into the user's working folder, held for the program from before
+// anything is copied into it; file arguments are taken from the folder the
+// program was started in. False, after a message, when the folder cannot be
+// made or another program holds it.
 bool EnterUserWorkingFolder(QStringList& arguments)
 {
     for (QString& argument : arguments)
@@ -25,6 +28,8 @@ bool EnterUserWorkingFolder(QStringList& arguments)
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral(HOLTER_RESOURCES_FROM_BINDIR));
     const std::string work = UserWorkingFolder::Path();
     std::string problem;
+    if (!work.empty() && QDir().mkpath(QString::fromStdString(work)) && !theApp.TakeWorkingFolder(work))
+        return false;
     if (UserWorkingFolder::Prepare(QDir::cleanPath(resources).toStdString(), work, problem) &&
         QDir::setCurrent(QString::fromStdString(work)))
         return true;
@@ -39,10 +44,17 @@ bool EnterUserWorkingFolder(QStringList& arguments)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // What is told before start-up comes in the program's message box too.
+    CMessageBoxReporter boxes;
+    SetReporter(&boxes);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
-    if (arguments.removeAll(QStringLiteral("--data-home")) > 0 && !EnterUserWorkingFolder(arguments))
+    if (arguments.removeAll(QStringLiteral("--data-home")) > 0) {
+        if (!EnterUserWorkingFolder(arguments))
+            return 1;
+    } else if (!theApp.TakeWorkingFolder(QDir::currentPath().toStdString())) {
         return 1;
+    }
     CBitmapButton::SetImageFolder(QDir::current().filePath(QStringLiteral("bitmaps")));
     if (!theApp.InitInstance(arguments))
         return 1;

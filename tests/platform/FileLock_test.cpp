@@ -1,0 +1,84 @@
+#include "platform/FileLock.h"
+
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/FileUtil.h"
+#include "support/KilledSaves.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+using State = FileLock::State;
+
+// A program's lock on its folder: a second holder is refused while the first
+// runs, and a killed holder leaves no lock behind.
+TEST(FileLock, ALockFileIsRefusedWhileHeldAndFreeOnceItsProgramIsKilled)
+{
+    testsupport::ScratchDir dir;
+    const std::string path = dir.file("held.lock");
+    {
+        testsupport::OtherProgram first([&] {
+            static FileLock lock;
+            if (lock.HoldLockFile(path) != State::kHeld)
+                ::_exit(2);
+        });
+        FileLock second;
+        EXPECT_EQ(second.HoldLockFile(path), State::kHeldElsewhere);
+        EXPECT_FALSE(second.IsHeld());
+        EXPECT_TRUE(FileLock::IsHeldByAnotherProgram(path));
+        first.Kill();
+        EXPECT_FALSE(FileLock::IsHeldByAnotherProgram(path));
+        EXPECT_EQ(second.HoldLockFile(path), State::kHeld);
+        // This program's own lock is no other program's.
+        EXPECT_FALSE(FileLock::IsHeldByAnotherProgram(path));
+        // Two locks of one program conflict too, until the first lets go.
+        FileLock third;
+        EXPECT_EQ(third.Hold(path), State::kHeldElsewhere);
+        second.Release();
+        EXPECT_EQ(third.Hold(path), State::kHeld);
+    }
+    EXPECT_TRUE(std::filesystem::exists(path)); // a lock file stays where it is
+
+    std::string error;
+    FileLock none;
+    EXPECT_EQ(none.Hold(dir.file("missing"), &error), State::kUnavailable);
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+    std::filesystem::create_directory(dir.file("folder.lock"));
+    EXPECT_EQ(none.HoldLockFile(dir.file("folder.lock"), &error), State::kUnavailable);
+}
+
+// A writer that saves through a rename leaves the next writer waiting on the
+// old file; that one then takes the new file, not the one that was replaced.
+TEST(FileLock, AReplacedFileIsLockedAgainUnderItsName)
+{
+    testsupport::ScratchDir dir;
+    const std::string path = dir.file("list.dat");
+    ASSERT_TRUE(WriteFileAtomic(path, {1}));
+    FileLock first;
+    ASSERT_EQ(first.LockReplacedFile(path), State::kHeld);
+
+    std::promise<void> waiting;
+    auto second = std::async(std::launch::async, [&] {
+        FileLock lock;
+        waiting.set_value();
+        const State state = lock.LockReplacedFile(path);
+        std::vector<std::uint8_t> seen;
+        ReadWholeFile(path, seen);
+        // Held on the file now at the name: nobody else can take it.
+        FileLock probe;
+        const bool exclusive = probe.Hold(path) == State::kHeldElsewhere;
+        return state == State::kHeld && exclusive && seen == std::vector<std::uint8_t>{2};
+    });
+    waiting.get_future().wait();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(WriteFileAtomic(path, {2}));
+    first.Release();
+    EXPECT_TRUE(second.get());
+}
+
+} // namespace
