@@ -3,6 +3,7 @@
 // and no file is moved over another.
 #include "FuzzSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "data/COndrimaDoc.h"
@@ -16,16 +17,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::filesystem::remove_all(folder, ec);
     std::filesystem::create_directory(folder, ec);
     // Named as the program names it: after the new base name on its second line.
-    const std::string text(data, data + size);
-    std::string name = "x";
-    if (const auto first = text.find('\n'); first != std::string::npos)
-        if (const auto second = text.find('\n', first + 1); second != std::string::npos)
-            name = text.substr(first + 1, second - first - 1);
-    if (name.empty() || name.size() > 200 || name == "." || name == ".." ||
-        name.find_first_of(std::string("/\0", 2)) != std::string::npos)
-        name = "x";
+    const std::uint8_t* const end = data + size;
+    const std::uint8_t* const first = std::find(data, end, '\n');
+    const std::uint8_t* const second = first == end ? end : std::find(first + 1, end, '\n');
+    const std::string line = second == end ? std::string() : std::string(first + 1, second);
+    const bool plain = !line.empty() && line.size() <= 200 && line != "." && line != ".." &&
+                       line.find_first_of(std::string("/\0", 2)) == std::string::npos;
+    const std::string name = plain ? line : std::string("x");
     const std::string path =
-        fuzz::WriteInput("journal/" + name + "." + RenameJournal::kExtension, data, size);
+        fuzz::WriteInput(std::string("journal/") + name + "." + RenameJournal::kExtension, data, size);
     for (const char* file : {"journal/Old.ecg", "Old.ecg", "New.ecg"})
         fuzz::WriteInput(file, fuzz::Bytes{1, 2, 3});
     fuzz::WriteInput("journal/Old.trd", fuzz::Bytes{1});
