@@ -1,6 +1,7 @@
 #include "analysis/AnalysisCommit.h"
 
 #include <memory>
+#include <string>
 
 #include "analysis/AnalysisProgress.h"
 #include "analysis/CArrhythmiaAnalyzer.h"
@@ -9,6 +10,27 @@
 #include "data/COndrimaDoc.h"
 #include "data/CTemplate.h"
 #include "data/Globals.h"
+
+namespace {
+
+// The figures of the new analysis, as the review screen finds them in the
+// files just written: the trend records (read in when the classification
+// only appended them) and the beats as the beat file gives them back (its
+// Noise figures are those of the file).
+void ComputeFigures(COndrimaDoc& document, const CBeatList* beats, CDataManager& data)
+{
+    if (data.GetRecordCount() != document.GetTrendRecordCount()) {
+        data.AllocateTrendArrays(document.GetTrendRecordCount());
+        data.ReadTrendFile(document.BuildTestFileName("trd"));
+    }
+    CBeatList written;
+    std::string problem;
+    const bool readBack =
+        beats != nullptr && written.ReadBeatFile(document.BuildTestFileName("bit"), &problem);
+    document.ComputeAnalysisFigures(data, readBack ? &written : beats);
+}
+
+} // namespace
 
 bool CommitAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* templates, CDataManager& data,
                     AnalysisProgress* progress)
@@ -43,6 +65,7 @@ bool CommitAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* template
         };
         analyzer->AnalyzeBeats(*beats, *document.GetArrhythmia(), read, progress);
     }
+    ComputeFigures(document, beats, data);
     const bool saved = document.SaveHolFile();
     g_pArrhythmiaAnalyzer = nullptr;
     return saved;

@@ -8,8 +8,9 @@ class CTemplate;
 
 // The part of committing an analysis that needs no screen: the beat and
 // template files written, a fresh event table filled by the arrhythmia rules
-// over the whole beat list, and the test document saved with it. The view
-// then shows the review screen and fills the table's hourly counts.
+// over the whole beat list, its hourly counts and the summary figures
+// computed from the files as the review screen reads them, and the test
+// document saved with all of it. The view then shows the review screen.
 //
 // The rules read the SVE prematurity and pause threshold from the current
 // folder. False when a file could not be written (already reported): the

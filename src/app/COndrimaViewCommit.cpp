@@ -29,11 +29,8 @@ void COndrimaView::CommitEditsAndReanalyse()
         g_pDataManager->CloseTrendFile();
         g_pDataManager->CloseSampleFile();
     }
+    // The commit left its hourly counts and summary figures in the document.
     ShowReview();
-    // Only a review screen that was built has the trend records the hourly
-    // heart rates come from; without it the counts stay as they are.
-    if (m_builtScreen == ScreenMode::Review && g_pArrhythmia && g_pDataManager)
-        g_pArrhythmia->ComputeHourlyCounts(g_pDataManager);
 }
 
 void COndrimaView::EnableViewTrends(CControlPanel* panel)

@@ -352,10 +352,9 @@ void COndrimaView::LoadReviewScreen()
     MakeDisplayManager(ScreenMode::Review);
     m_objects.panel.Reset(MakeScreenPanel(ScreenMode::Review));
     ScreenPanel()->SetDocument(m_pDocument);
-    if (m_pDocument->IsSummaryPending()) {
-        m_pDocument->ComputeReportSummary(true, true, false, g_pDataManager, g_pBeatList);
-        m_pDocument->SetSummaryPending(0);
-    }
+    // Before anything shows or prints them: the figures of an analysis whose
+    // test was saved without them.
+    m_pDocument->EnsureAnalysisFigures(*data, g_pBeatList);
     // The review panel takes its trend window from the settings kept above.
     ScreenPanel()->Create();
     MakeStrip(ScreenMode::Review, false);

@@ -241,6 +241,15 @@ int* CArrhythmia::HourlyRow(int row, int kind)
     return nullptr;
 }
 
+bool CArrhythmia::IsHourlyTableEmpty() const
+{
+    auto zero = [](const int* row, std::size_t n) {
+        return std::all_of(row, row + n, [](int v) { return v == 0; });
+    };
+    return zero(&m_hourly[0][0], sizeof m_hourly / sizeof(int)) && zero(m_hourlyMaxHr, kHours) &&
+           zero(m_hourlyMinHr, kHours);
+}
+
 void CArrhythmia::GetHourlyTable(int row, int out[kHours], int kind) const
 {
     const int* source = const_cast<CArrhythmia*>(this)->HourlyRow(row, kind);

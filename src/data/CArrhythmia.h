@@ -76,6 +76,9 @@ public:
     // Rows out of range copy nothing.
     void GetHourlyTable(int row, int out[kHours], int kind) const;
     void SetHourlyTable(int row, const int values[kHours], int kind);
+    // No hourly count and no hourly heart rate: the table as a commit makes
+    // it, before its hourly counts are computed.
+    bool IsHourlyTableEmpty() const;
     // Events of `type` starting in each whole minute of the recording (or of a
     // recording of `sampleCount` samples); counts above 255 saturate.
     void GetMinuteCounts(int type, std::uint8_t out[kMinutes], const CDataManager* dataManager) const;

@@ -56,6 +56,13 @@ int CBeatList::GetLastIndex() const
     return m_beats.empty() ? 0 : GetCount() - 1;
 }
 
+int CBeatList::CountBeatsOfClass(int beatClass, int fromPosition) const
+{
+    return static_cast<int>(std::count_if(m_beats.begin(), m_beats.end(), [&](const Entry& e) {
+        return e.beat.beatClass == beatClass && e.beat.position >= fromPosition;
+    }));
+}
+
 void CBeatList::CopyOut(const BeatNode& from, BeatNode& out)
 {
     out.index = from.index;

@@ -89,6 +89,8 @@ public:
 
     int GetNoiseTime() const { return m_noiseTime; }
     int GetNoiseBeatCount() const { return m_noiseCount; }
+    // The beats of `beatClass` as they are labelled now, at or after `fromPosition`.
+    int CountBeatsOfClass(int beatClass, int fromPosition) const;
 
     // Analysed minutes per hour of a recording of `sampleCount` frames: the
     // windows of the non-Noise beats (all but the last beat), each summed

@@ -246,6 +246,16 @@ public:
     // one, so wording the user typed stays. An empty text is built afresh.
     void ComputeReportSummary(bool hr, bool events, bool st, CDataManager* dataManager,
                               const CBeatList* beatList);
+    // The figures an analysis leaves with the test, from its trend records
+    // (in `dataManager`) and its beats: the event table's hourly counts and
+    // heart rates, and the summary figures of heart rate and events. The
+    // summary is no longer pending.
+    void ComputeAnalysisFigures(CDataManager& dataManager, const CBeatList* beatList);
+    // The same when the summary is pending, or when the test was saved with
+    // its events but without their figures (by a commit of an earlier program
+    // whose review screen was never left: the event table's hourly rows are
+    // empty while the records fill them). True when it computed them.
+    bool EnsureAnalysisFigures(CDataManager& dataManager, const CBeatList* beatList);
 
     // --- test settings ---
     int IsDemoRecording() const { return m_demo; }

@@ -164,8 +164,11 @@ void COndrimaDoc::ComputeReportSummary(bool hr, bool events, bool st, CDataManag
 
         m_totalBeats = beatList ? beatList->GetCount() - beatList->GetNoiseBeatCount() : 0;
 
+        // The ventricular ectopic beats themselves (beats of noisy minutes are
+        // Noise), not the isolated VE events: couplets, runs and bigeminy
+        // are made of such beats too.
         before = VeSentence();
-        m_veTotal = table.GetCount(CArrhythmia::kIsolatedVe);
+        m_veTotal = beatList ? beatList->CountBeatsOfClass(kBeatPvc, m_analysisStart) : 0;
         m_vePairs = table.GetCount(CArrhythmia::kVePair);
         UpdateSentence(before, VeSentence());
 
@@ -208,6 +211,29 @@ void COndrimaDoc::ComputeReportSummary(bool hr, bool events, bool st, CDataManag
     m_summaryPositiveStValue = m_maxPositiveStValue;
     m_summaryNegativeStChannel = ChannelIndex(m_maxNegativeStChannel);
     m_summaryNegativeStValue = m_maxNegativeStValue;
+}
+
+void COndrimaDoc::ComputeAnalysisFigures(CDataManager& dataManager, const CBeatList* beatList)
+{
+    if (m_arrhythmia)
+        m_arrhythmia->ComputeHourlyCounts(&dataManager);
+    ComputeReportSummary(true, true, false, &dataManager, beatList);
+    m_summaryPending = 0;
+}
+
+bool COndrimaDoc::EnsureAnalysisFigures(CDataManager& dataManager, const CBeatList* beatList)
+{
+    bool missing = m_summaryPending != 0;
+    if (m_arrhythmia && dataManager.GetRecordCount() > 0 && m_arrhythmia->IsHourlyTableEmpty()) {
+        // A table the records leave empty (no heart rate, no event) is whole as it is.
+        m_arrhythmia->ComputeHourlyCounts(&dataManager);
+        missing = missing || !m_arrhythmia->IsHourlyTableEmpty();
+    }
+    if (!missing)
+        return false;
+    ComputeReportSummary(true, true, false, &dataManager, beatList);
+    m_summaryPending = 0;
+    return true;
 }
 
 void COndrimaDoc::GetSummaryReferenceSt(int& positiveChannel, float& positiveMm, int& negativeChannel,

@@ -55,11 +55,17 @@ struct AnalysedTest {
         EXPECT_TRUE(store.ReadTrendFile(doc.BuildTestFileName("trd")));
         doc.SetTrendRecordCount(200);
 
-        // The Noise figures of a beat list are those of its file.
+        // The Noise figures of a beat list are those of its file. Five beats
+        // are PVCs: the two isolated VE, the VE pair and one in minute 2.
         CBeatList written;
-        for (int i = 0; i < 100; ++i)
-            written.AddBeat(0, i < 10 ? kBeatNoise : kBeatNormal, 6000 + i * 80, i < 10 ? 600 : 80,
-                            kBeatNormal);
+        for (int i = 0; i < 100; ++i) {
+            const bool pvc = i == 13 || i == 25 || i == 26 || i == 38 || i == 80;
+            written.AddBeat(0,
+                            i < 10 ? kBeatNoise
+                            : pvc  ? kBeatPvc
+                                   : kBeatNormal,
+                            6000 + i * 80, i < 10 ? 600 : 80, kBeatNormal);
+        }
         EXPECT_TRUE(written.WriteBeatFile(doc.BuildTestFileName("bit"), nullptr));
         EXPECT_TRUE(beats.ReadBeatFile(doc.BuildTestFileName("bit"), nullptr));
 
@@ -105,7 +111,7 @@ TEST(SummaryText, ReviewAfterAnalysisFillsTheFiguresAndWritesTheText)
     EXPECT_EQ(t.doc.GetTotalBeats(), 90);
     int total, pairs;
     t.doc.GetVeCounts(total, pairs);
-    EXPECT_EQ(std::tuple(total, pairs), std::tuple(2, 1));
+    EXPECT_EQ(std::tuple(total, pairs), std::tuple(5, 1));
     t.doc.GetSveCounts(total, pairs);
     EXPECT_EQ(std::tuple(total, pairs), std::tuple(3, 0));
     float vtach, svtach;
@@ -124,7 +130,7 @@ TEST(SummaryText, ReviewAfterAnalysisFillsTheFiguresAndWritesTheText)
 
     const std::string phrases[] = {
         "          The Average HR was 70, with a minimum of 61 and maximum of 79.",
-        " Ventricular ectopic beats totalled 2, with 1 VE pairs.",
+        " Ventricular ectopic beats totalled 5, with 1 VE pairs.",
         " SupraVentricular ectopics totalled 3 and total SVE pairs were 0.",
         " Bigeminy count totalled 1 and Trigeminy Count totalled 0.",
         " Pauses longer than 2.5 sec totalled 2.",
@@ -140,25 +146,40 @@ TEST(SummaryText, ReviewAfterAnalysisFillsTheFiguresAndWritesTheText)
     EXPECT_EQ(at, text.size());
 }
 
+TEST(SummaryText, VeTotalCountsThePvcBeatsOutsideNoisyMinutes)
+{
+    AnalysedTest t;
+    // Minute 2 marked noisy after the analysis: its PVC is a Noise beat now.
+    t.beats.ExcludeMinutes(true, 2, 3);
+    t.doc.ComputeReportSummary(false, true, false, &t.store, &t.beats);
+    int total, pairs;
+    t.doc.GetVeCounts(total, pairs);
+    EXPECT_EQ(std::tuple(total, pairs), std::tuple(4, 1));
+    EXPECT_NE(t.doc.GetSummaryText().find("Ventricular ectopic beats totalled 4, with 1 VE pairs."),
+              std::string::npos);
+}
+
 TEST(SummaryText, ARecomputationKeepsTheUsersWording)
 {
     AnalysedTest t;
     t.doc.ComputeReportSummary(true, true, false, &t.store, &t.beats);
     // The user rewrites the VE sentence and adds a line of their own.
     std::string text = t.doc.GetSummaryText();
-    const std::string typedVe = "Two ventricular ectopics (one couplet).";
-    text.replace(text.find("Ventricular ectopic beats totalled 2, with 1 VE pairs."),
-                 std::string("Ventricular ectopic beats totalled 2, with 1 VE pairs.").size(), typedVe);
+    const std::string typedVe = "Five ventricular ectopics (one couplet).";
+    text.replace(text.find("Ventricular ectopic beats totalled 5, with 1 VE pairs."),
+                 std::string("Ventricular ectopic beats totalled 5, with 1 VE pairs.").size(), typedVe);
     text += " Patient asymptomatic.";
     t.doc.m_summaryText = text;
 
-    // The arrhythmia viewer then moves events: one more VE and one more SVE pair.
-    t.doc.GetArrhythmia()->InsertEvent(3, 11000, 80);
+    // The arrhythmia viewer then moves events: an isolated VE turned Normal
+    // (its beat with it) and one more SVE pair.
     t.doc.GetArrhythmia()->InsertEvent(8, 12000, 100);
+    const int beat = 13;
+    t.beats.RelabelBeats(1, &beat, kBeatNormal);
     t.doc.ComputeReportSummary(false, true, false, &t.store, &t.beats);
     int total, pairs;
     t.doc.GetVeCounts(total, pairs);
-    EXPECT_EQ(total, 3);
+    EXPECT_EQ(total, 4);
     const std::string after = t.doc.GetSummaryText();
     EXPECT_NE(after.find(typedVe), std::string::npos);
     EXPECT_EQ(after.find("Ventricular ectopic beats totalled"), std::string::npos);

@@ -1,8 +1,9 @@
 #pragma once
 
 // A test classified through the program's own headless path, opened as the
-// review screen opens it: the document, the sample and trend store, the beat
-// list, the templates and the arrhythmia table.
+// review screen opens it: the document with the figures its .hol holds, the
+// sample and trend store, the beat list, the templates and the arrhythmia
+// table.
 #include <memory>
 #include <string>
 
@@ -45,8 +46,9 @@ struct ClassifiedTest {
             error = "the test has no trend records";
             return false;
         }
-        // As the review screen does once the records are loaded.
-        doc.GetArrhythmia()->ComputeHourlyCounts(&data);
+        // As the review screen does once the records are loaded: figures
+        // the test was saved without are computed, none are here.
+        doc.EnsureAnalysisFigures(data, &beats);
         return true;
     }
     PrintSources Sources() { return {&doc, &data, &beats, &templates, doc.GetArrhythmia()}; }

@@ -156,8 +156,6 @@ protected:
         doc.m_hospitalName = "City Heart Clinic";
         for (int p : presses)
             doc.AddEventMark(p);
-        // The summary figures, as the review screen computes them.
-        doc.ComputeReportSummary(true, true, true, &r->test.data, &r->test.beats);
         MarkPages(*r);
         s_recordings.push_back(std::move(r));
     }

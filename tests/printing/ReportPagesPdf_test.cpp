@@ -56,7 +56,7 @@ PrintPlan::Selection Reports(std::initializer_list<int> types)
     return s;
 }
 
-// A classified test, its summary computed as the review screen computes it.
+// A classified test with the summary figures its .hol holds.
 struct PrintedTest {
     testsupport::ScratchDir dir;
     ClassifiedTest t;
@@ -68,8 +68,6 @@ struct PrintedTest {
         std::string error;
         ok = t.Open(ecg, dir.file("test"), error);
         EXPECT_TRUE(ok) << error;
-        if (ok)
-            t.doc.ComputeReportSummary(true, true, true, &t.data, &t.beats);
         return ok;
     }
     bool OpenGenerated(const synth::Scenario& scenario)

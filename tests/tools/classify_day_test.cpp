@@ -1,6 +1,6 @@
 // A generated day with every event kind placed, classified through the
-// program's own path: the beats against the truth, and the events found
-// against the events placed, kind by kind.
+// program's own path: the beats against the truth, the events found against
+// the events placed, kind by kind, and the figures the saved test holds.
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -11,6 +11,7 @@
 
 #include "classify/HeadlessClassification.h"
 #include "data/CArrhythmia.h"
+#include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
 #include "data/CTrendQueries.h"
@@ -211,6 +212,54 @@ TEST_F(ClassifiedDay, StFollowsTheShiftsPlaced)
     std::printf("ST deviation minutes: %d, %d, %d\n", minutes[0], minutes[1], minutes[2]);
     for (int c = 0; c < 3; ++c)
         EXPECT_LE(minutes[c], 2) << "channel " << c + 1;
+}
+
+TEST_F(ClassifiedDay, TheSavedTestHoldsTheSummaryAndHourlyFiguresOfItsAnalysis)
+{
+    testsupport::FakeReporter reporter;
+    // The .hol as the commit left it, nothing computed on opening it.
+    COndrimaDoc saved;
+    ASSERT_TRUE(saved.OnOpenDocument(s_result->baseName + ".hol"));
+    CBeatList beats;
+    ASSERT_TRUE(beats.ReadBeatFile(s_result->baseName + ".bit"));
+    // The figures of the test's files, as the review screen computes them.
+    COndrimaDoc review;
+    ASSERT_TRUE(review.OnOpenDocument(s_result->baseName + ".hol"));
+    CDataManager data;
+    data.SetDocument(&review);
+    data.AllocateTrendArrays(review.GetTrendRecordCount());
+    ASSERT_TRUE(data.OpenSampleFile(s_result->baseName + ".ecg"));
+    ASSERT_TRUE(data.ReadTrendFile(s_result->baseName + ".trd"));
+    review.ComputeAnalysisFigures(data, &beats);
+
+    EXPECT_EQ(saved.GetTotalBeats(), beats.GetCount() - beats.GetNoiseBeatCount());
+    EXPECT_GT(saved.GetTotalBeats(), 100000);
+    int veTotal = 0, vePairs = 0, wantTotal = 0, wantPairs = 0;
+    saved.GetVeCounts(veTotal, vePairs);
+    review.GetVeCounts(wantTotal, wantPairs);
+    EXPECT_EQ(veTotal, beats.CountBeatsOfClass(kBeatPvc, 0));
+    EXPECT_GT(veTotal, saved.GetArrhythmia()->GetCount(CArrhythmia::kIsolatedVe));
+    EXPECT_EQ(vePairs, wantPairs);
+    EXPECT_EQ(saved.GetAverageHr(), review.GetAverageHr());
+    EXPECT_GT(saved.GetAverageHr(), 40);
+    EXPECT_EQ(saved.GetPauseCount(), review.GetPauseCount());
+    EXPECT_EQ(saved.GetAnalysedMinutes(), review.GetAnalysedMinutes());
+    EXPECT_EQ(saved.GetSummaryText(), review.GetSummaryText());
+    EXPECT_FALSE(saved.GetSummaryText().empty());
+    // The hourly table, rows of heart rates and of every type.
+    for (int row = -2; row < CArrhythmia::kTypes; ++row) {
+        int got[24] = {}, want[24] = {};
+        const int kind = row < 0 ? 0 : 1;
+        const int index = row < 0 ? row + 2 : row;
+        saved.GetArrhythmia()->GetHourlyTable(index, got, kind);
+        review.GetArrhythmia()->GetHourlyTable(index, want, kind);
+        EXPECT_EQ(std::vector<int>(got, got + 24), std::vector<int>(want, want + 24)) << row;
+    }
+    int maxHr[24] = {};
+    saved.GetArrhythmia()->GetHourlyTable(0, maxHr, 0);
+    EXPECT_GT(maxHr[0], 40);
+    // Opened for review, the test finds nothing missing.
+    EXPECT_FALSE(saved.EnsureAnalysisFigures(data, &beats));
 }
 
 } // namespace
