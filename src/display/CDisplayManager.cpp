@@ -89,7 +89,7 @@ void CDisplayManager::Initialize()
     SetupForScreenMode();
     m_nLivePointCount = 0;
     m_nProgressPos = 0;
-    m_nLiveHeartRate = std::clamp(m_Context.CurrentHeartRate(), 0, 220);
+    m_nLiveHeartRate = LivePlotted(m_Context.CurrentHeartRate());
     for (auto& row : m_TrendPageFloats)
         row.fill(0.0f);
     for (auto& row : m_TrendPageBytes)

@@ -190,9 +190,14 @@ public:
 
     // Live heart-rate trend of the classification screen (pane 1) and the
     // progress box of the arrhythmia analysis.
+    // A minute without a heart rate (255) has no point: no line leads to or
+    // from it; a higher rate is plotted at 220.
     void DrawLiveHeartRateAxes();
     void PlotLiveHeartRate(const std::uint8_t* heartRates, int count);
     void AppendLiveHeartRate(std::uint8_t heartRate);
+    static constexpr int kNoLivePoint = -1;
+    // The value a live heart rate is plotted at, or kNoLivePoint.
+    static int LivePlotted(int heartRate);
     void ShowAnalysisProgress();
     void InitProgressRange();
     void StepProgress();
@@ -233,6 +238,7 @@ public:
     const std::array<int, 60>& RowBaseY() const { return m_RowBaseY; }
     const std::array<int, 60>& RowLimitY() const { return m_RowLimitY; }
     const std::array<int, 6>& SixRowBaseY() const { return m_SixRowBaseY; }
+    // The last live heart rate as plotted (kNoLivePoint: none).
     int LiveHeartRate() const { return m_nLiveHeartRate; }
 
 private:

@@ -15,6 +15,7 @@ namespace {
 constexpr Colour kTrendColour = Rgb(255, 255, 150);
 constexpr int kLivePane = 1;
 constexpr int kHighestPlotted = 220;
+constexpr int kNoHeartRate = 255;
 
 int Trunc(double v)
 {
@@ -90,6 +91,13 @@ void CDisplayManager::DrawLiveHeartRateAxes()
                        kTrendColour, "Verdana", 3, "x", PaneBackgroundColour);
 }
 
+int CDisplayManager::LivePlotted(int heartRate)
+{
+    if (heartRate == kNoHeartRate)
+        return kNoLivePoint;
+    return std::clamp(heartRate, 0, kHighestPlotted);
+}
+
 void CDisplayManager::PlotLiveHeartRate(const std::uint8_t* heartRates, int count)
 {
     auto dc = OpenPaneCanvas(kLivePane);
@@ -99,16 +107,18 @@ void CDisplayManager::PlotLiveHeartRate(const std::uint8_t* heartRates, int coun
     }
     const Pen saved = dc->SelectPen({PenStyle::Solid, 1, kTrendColour});
     int previousX = Trunc(GetPaneRect(kLivePane).right * 0.05);
-    int previous = std::min<int>(heartRates[0], kHighestPlotted);
+    int previous = LivePlotted(heartRates[0]);
     m_nLivePointCount = 0;
     for (int i = 0; i < count; ++i) {
         // Past the recording's last minute a point keeps the x of the one before.
         const int x = m_nLivePointCount <= m_nLiveMinutes
                           ? m_LiveMinuteX[static_cast<std::size_t>(m_nLivePointCount)]
                           : previousX;
-        const int v = std::min<int>(heartRates[i], kHighestPlotted);
-        dc->MoveTo(previousX, m_LiveHeartRateY[static_cast<std::size_t>(previous)]);
-        dc->LineTo(x, m_LiveHeartRateY[static_cast<std::size_t>(v)]);
+        const int v = LivePlotted(heartRates[i]);
+        if (previous != kNoLivePoint && v != kNoLivePoint) {
+            dc->MoveTo(previousX, m_LiveHeartRateY[static_cast<std::size_t>(previous)]);
+            dc->LineTo(x, m_LiveHeartRateY[static_cast<std::size_t>(v)]);
+        }
         previousX = x;
         previous = v;
         ++m_nLivePointCount;
@@ -119,12 +129,12 @@ void CDisplayManager::PlotLiveHeartRate(const std::uint8_t* heartRates, int coun
 void CDisplayManager::AppendLiveHeartRate(std::uint8_t heartRate)
 {
     const int i = m_nLivePointCount++;
-    const int v = std::min<int>(heartRate, kHighestPlotted);
+    const int v = LivePlotted(heartRate);
     const int from = m_nLiveHeartRate;
     m_nLiveHeartRate = v;
     auto dc = OpenPaneCanvas(kLivePane);
     // A point past the recording's last minute has nowhere to go.
-    if (!dc || i < 0 || i + 1 > m_nLiveMinutes)
+    if (!dc || i < 0 || i + 1 > m_nLiveMinutes || from == kNoLivePoint || v == kNoLivePoint)
         return;
     const Pen saved = dc->SelectPen({PenStyle::Solid, 1, kTrendColour});
     dc->MoveTo(m_LiveMinuteX[static_cast<std::size_t>(i)], m_LiveHeartRateY[static_cast<std::size_t>(from)]);

@@ -15,6 +15,7 @@ using Window = TrendPageFrame::Window;
 using Row = std::array<std::uint8_t, 1440>;
 
 constexpr int kHeartRateLimit = 250;
+constexpr std::uint8_t kNoHeartRate = 255;
 constexpr int kCountLimit = 50;
 
 const std::uint8_t* OrZeros(const std::uint8_t* values)
@@ -104,7 +105,10 @@ void CDisplayManager::DrawHeartRateTrendPage(int startHour, bool is24Hours, cons
 
     const int* hrY = m_HeartRateY.data();
     const int* countY = m_EventCountY.data();
-    frame.PlotPane(2, window, [&](int i) { return YOf(rows[0], i, hrY, kHeartRateLimit); });
+    // A minute without a heart rate (255) has no point on the trend.
+    frame.PlotPane(2, window, [&](int i) {
+        return rows[0][i] == kNoHeartRate ? TrendPageFrame::kNoPoint : YOf(rows[0], i, hrY, kHeartRateLimit);
+    });
     for (int pane = 3; pane <= 5; ++pane) {
         const std::uint8_t* counts = rows[pane - 2];
         frame.PlotPane(pane, window, [&](int i) { return YOf(counts, i, countY, kCountLimit); });

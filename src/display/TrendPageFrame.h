@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -81,7 +82,9 @@ public:
 
     // The window's segments in one pane: minute i of the recording, shown as
     // minute j of the window, joins (x[j], yOf(i)) and (x[j + 1], yOf(i + 1))
-    // in the colour of minute i. Needs the time axis built first.
+    // in the colour of minute i. A minute whose yOf is kNoPoint has no point:
+    // no segment leads to or from it. Needs the time axis built first.
+    static constexpr int kNoPoint = std::numeric_limits<int>::min();
     template <class YOf> void PlotPane(int pane, const Window& window, YOf yOf)
     {
         Canvas& dc = Dc(pane);
@@ -89,9 +92,13 @@ public:
         const int first = window.FirstMinute();
         for (int j = 0; j + 1 < window.Minutes(); ++j) {
             const int i = first + j;
+            const int from = yOf(i);
+            const int to = yOf(i + 1);
+            if (from == kNoPoint || to == kNoPoint)
+                continue;
             dc.SelectPen(PenOfMinute(i));
-            dc.MoveTo(x[j], yOf(i));
-            dc.LineTo(x[j + 1], yOf(i + 1));
+            dc.MoveTo(x[j], from);
+            dc.LineTo(x[j + 1], to);
         }
     }
 

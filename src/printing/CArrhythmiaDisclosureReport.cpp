@@ -116,7 +116,7 @@ void CArrhythmiaDisclosureReport::DrawStripHeading(CPrintManager& pm, const Prin
         // The record that holds the sample just after the window.
         const int hr = sources.dataManager->GetRecordHr((strip.stripStart + kStripSamples) / 600);
         dc.SelectFont(pm.CreatePrintFont(10));
-        TextAtCm(pm, kHeartRateX, s.heartRateY, HeartRateText(hr));
+        TextInsideFrameCm(pm, kHeartRateX, s.heartRateY, HeartRateText(hr));
         dc.SelectFont(text);
     }
 }
@@ -141,6 +141,10 @@ void CArrhythmiaDisclosureReport::DrawArrhythmiaEventStrip(CPrintManager& pm, co
     const Pen& eventPen = bradyTachy ? pm.BradyTachyPen() : pm.ArrhythmiaPen();
     const int windowStart = std::max(strip.stripStart, 0);
     PrintedTrace trace(dc, x, amplitude);
+    const std::vector<std::uint8_t> noData = NoDataFrames(sources.dataManager, windowStart, kStripSamples);
+    const Slot& box = kSlots[slot];
+    const int boxTop = pm.CmToPixelsY(box.boxTop);
+    const int boxBottom = pm.CmToPixelsY(box.boxBottom);
     for (int c = 0; c < 3; ++c) {
         const int baseline = origin + band / 2 + c * band;
         // The channel name 0.5 cm above its baseline.
@@ -148,7 +152,10 @@ void CArrhythmiaDisclosureReport::DrawArrhythmiaEventStrip(CPrintManager& pm, co
         const std::vector<std::uint8_t> samples = ReadStrip(sources, windowStart, c);
         // The event's stretch, also where it began before the window.
         PrintedTrace::EventSweep event({strip.eventStart}, {strip.eventDuration}, false);
+        // Each channel keeps to its band within the strip's box.
+        trace.SetClip({pm.CmToPixelsX(CPrintManager::kFrameLeft), std::max(baseline - band / 2, boxTop),
+                       pm.CmToPixelsX(CPrintManager::kFrameRight), std::min(baseline + band / 2, boxBottom)});
         trace.DrawMarked(samples.data(), kStripSamples, 0, baseline, windowStart, event, pm.NormalTracePen(),
-                         eventPen);
+                         eventPen, noData.data());
     }
 }

@@ -227,8 +227,10 @@ void CArrhythmiaSummaryReport::DrawPage1Trends(CPrintManager& pm, const PrintSou
     for (int k = 0; k < 5; ++k) {
         const Trend& t = kPage1Trends[k];
         FillSeries(sources, t.series, series);
+        // A minute without a heart rate (255) has no point on the trend.
         DrawMinuteSeries(pm, series.data(), minutes, t.tableSize, t.heightCm,
-                         17.2f + 2.6f * static_cast<float>(k));
+                         17.2f + 2.6f * static_cast<float>(k),
+                         t.series == kHeartRate ? CDataManager::kNoHeartRate : -1);
     }
 }
 

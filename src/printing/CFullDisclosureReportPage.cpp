@@ -10,6 +10,7 @@
 #include "printing/CPrintManager.h"
 #include "printing/PrintedClock.h"
 #include "printing/PrintedTrace.h"
+#include "printing/ReportText.h"
 #include "printing/ReportType.h"
 
 namespace {
@@ -176,15 +177,20 @@ void CFullDisclosureReportPage::PaintPage(CPrintManager& pm, const PrintSources&
     // 5. Row by row: label, trace, the outlines of the strips starting in it.
     const std::vector<std::uint8_t>& samples = page.samples[0];
     const int available = static_cast<int>(samples.size());
+    const std::vector<std::uint8_t> noData = Padded(page.noData, available, 0);
+    const int left = pm.CmToPixelsX(CPrintManager::kFrameLeft);
+    const int right = pm.CmToPixelsX(CPrintManager::kFrameRight);
     LabelState labels;
     for (int r = 0; r < minutes; ++r) {
         if (clock)
             DrawRowLabel(pm, rows, r, pageClock, labels);
         const int first = r * kSamplesPerRow;
+        // Each row keeps to its own band.
+        trace.SetClip({left, rows.Top(r), right, rows.Bottom(r)});
         if (first < available)
             trace.DrawMarked(samples.data() + first, std::min(kSamplesPerRow, available - first),
                              pm.CmToPixelsX(kTraceLeft), rows.Baseline(r), page.position + first, events,
-                             pm.NormalTracePen(), pm.ArrhythmiaPen());
+                             pm.NormalTracePen(), pm.ArrhythmiaPen(), noData.data() + first);
         const Pen previous = dc.SelectPen(outline);
         for (const auto& [start, end] : strips)
             if ((start - page.position) / kSamplesPerRow == r)

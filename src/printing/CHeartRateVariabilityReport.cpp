@@ -248,8 +248,9 @@ void CHeartRateVariabilityReport::PrintHrvIndicesPage(CPrintManager& pm, const P
     const HourlyIndices t = FetchIndices(sources);
     for (int h = 0; h < kHours; ++h) {
         const float y = 4.5f + 0.5f * static_cast<float>(h);
-        // Each row is labelled with the clock time at which its hour began.
-        TextAtCm(pm, 0.5f, y, PrintedClock(ClockAt(sources.document, h * kSamplesPerHour)));
+        // Each row is labelled with the clock time at which its hour ends, as
+        // the caption says and as the Arrhythmia Summary labels the same hour.
+        TextAtCm(pm, 0.5f, y, PrintedClock(ClockAt(sources.document, (h + 1) * kSamplesPerHour)));
         for (std::size_t c = 0; c < 6; ++c)
             TextAtCm(pm, kIndexColumns[c], y, StrFormat("%4d", t.columns[c][static_cast<std::size_t>(h)]));
     }

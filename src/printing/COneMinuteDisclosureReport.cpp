@@ -34,15 +34,6 @@ Pen PagePen(const CPrintManager& pm, int width)
                pm.IsColourPrinting() ? CPrintManager::kEventRed : CPrintManager::kBlack};
 }
 
-// The minute's samples; what the page was not given is the baseline.
-std::vector<std::uint8_t> MinuteOf(const ReportPage& page)
-{
-    std::vector<std::uint8_t> samples(kMinuteSamples, 128);
-    const std::vector<std::uint8_t>& given = page.samples[0];
-    std::copy_n(given.begin(), std::min<std::size_t>(given.size(), samples.size()), samples.begin());
-    return samples;
-}
-
 struct Strip {
     int start;
     int end;
@@ -82,7 +73,8 @@ void COneMinuteDisclosureReport::PaintPage(CPrintManager& pm, const PrintSources
     CanvasStateGuard keep(pm.DC());
     DrawFurniture(pm, page);
     DrawTexts(pm, sources, page);
-    DrawRows(pm, sources, page, MinuteOf(page));
+    // What the page was not given is the baseline.
+    DrawRows(pm, sources, page, Padded(page.samples[0], kMinuteSamples, 128));
 }
 
 void COneMinuteDisclosureReport::DrawFurniture(CPrintManager& pm, const ReportPage& page)
@@ -118,7 +110,7 @@ void COneMinuteDisclosureReport::DrawTexts(CPrintManager& pm, const PrintSources
         // The last six-second record of the minute.
         const int hr = sources.dataManager->GetRecordHr((page.position + kMinuteSamples) / 600 - 1);
         dc.SelectFont(pm.CreatePrintFont(10));
-        TextAtCm(pm, 15.5f + 1.4f, 1.7f + 4.5f, HeartRateText(hr));
+        TextInsideFrameCm(pm, 15.5f + 1.4f, 1.7f + 4.5f, HeartRateText(hr));
     }
     // Only the heart rate prints in red.
     dc.SetTextColour(previous);
@@ -170,14 +162,21 @@ void COneMinuteDisclosureReport::DrawRows(CPrintManager& pm, const PrintSources&
     // The event's last sample (start + duration) is not part of it here.
     PrintedTrace::EventSweep events(page.eventStarts, page.eventDurations, false);
     PrintedTrace trace(dc, *rows.x, amplitude);
+    const std::vector<std::uint8_t> noData = Padded(page.noData, kMinuteSamples, 0);
+    const int left = pm.CmToPixelsX(CPrintManager::kFrameLeft);
+    const int right = pm.CmToPixelsX(CPrintManager::kFrameRight);
     auto nextStrip = strips.begin();
     for (int r = 0; r < kRows; ++r) {
         const int rowStart = page.position + r * kRowSamples;
         const int baseline = rows.baselines[static_cast<std::size_t>(r)];
-        const std::uint8_t* row = samples.data() + static_cast<std::ptrdiff_t>(r) * kRowSamples;
+        const std::ptrdiff_t offset = static_cast<std::ptrdiff_t>(r) * kRowSamples;
+        const std::uint8_t* row = samples.data() + offset;
+        // Each row keeps to its own band.
+        trace.SetClip({left, baseline - rows.half, right, baseline + rows.half});
         trace.DrawMarked(row, kRowSamples, rows.origin, baseline, rowStart, events, pm.NormalTracePen(),
-                         pm.ArrhythmiaPen());
-        DrawEventMarkBars(dc, trace, row, kRowSamples, rowStart, rows.origin, baseline, marks, markPen);
+                         pm.ArrhythmiaPen(), noData.data() + offset);
+        DrawEventMarkBars(dc, trace, row, kRowSamples, rowStart, rows.origin, baseline, marks, markPen,
+                          noData.data() + offset);
         for (; nextStrip != strips.end() && nextStrip->start < rowStart + kRowSamples; ++nextStrip)
             OutlineStrip(pm, rows, page.position, nextStrip->start, nextStrip->end);
     }

@@ -23,15 +23,6 @@ constexpr float kRowsHeightCm = 24.0f;
 constexpr int kMarkPenWidth = 10;
 const char* const kLeadNames[3] = {"I", "II", "III"};
 
-// One channel of the strip; what the page was not given is the baseline.
-std::vector<std::uint8_t> ChannelOf(const ReportPage& page, int channel, int count)
-{
-    std::vector<std::uint8_t> samples(static_cast<std::size_t>(count), 128);
-    const std::vector<std::uint8_t>& given = page.samples[static_cast<std::size_t>(channel)];
-    std::copy_n(given.begin(), std::min(given.size(), samples.size()), samples.begin());
-    return samples;
-}
-
 } // namespace
 
 void COperatorStripReport::PaintPage(CPrintManager& pm, const PrintSources& sources, const ReportPage& page)
@@ -73,7 +64,8 @@ void COperatorStripReport::DrawTexts(CPrintManager& pm, const PrintSources& sour
     if (sources.document && sources.document->GetTrendRecordCount() > 0 && sources.dataManager) {
         // The record that holds the first sample after the strip.
         const int end = page.position + kSamplesPerSecond * page.lengthSeconds;
-        TextAtCm(pm, 15.5f + 2.0f, 1.7f + 1.5f, HeartRateText(sources.dataManager->GetRecordHr(end / 600)));
+        TextInsideFrameCm(pm, 15.5f + 2.0f, 1.7f + 1.5f,
+                          HeartRateText(sources.dataManager->GetRecordHr(end / 600)));
     }
     TextAtCm(pm, 0.25f, 1.8f, page.label);
     const CDateTime clock = ClockAt(sources.document, page.position);
@@ -97,14 +89,21 @@ void COperatorStripReport::DrawChannels(CPrintManager& pm, const PrintSources& s
                       pm.IsColourPrinting() ? CPrintManager::kEventRed : CPrintManager::kBlack};
     dc.SelectFont(pm.CreatePrintFont(8));
     PrintedTrace trace(dc, x, amplitude);
+    const std::vector<std::uint8_t> noData = Padded(page.noData, n, 0);
+    const int left = pm.CmToPixelsX(CPrintManager::kFrameLeft);
+    const int right = pm.CmToPixelsX(CPrintManager::kFrameRight);
     for (int c = 0; c < 3; ++c) {
         const int baseline = pm.CmToPixelsY(kRowsTopCm) + h / 2 + c * h;
         dc.TextOut(pm.CmToPixelsX(0.2f), baseline, kLeadNames[c]);
-        const std::vector<std::uint8_t> samples = ChannelOf(page, c, n);
+        // What the page was not given is the baseline.
+        const std::vector<std::uint8_t> samples = Padded(page.samples[static_cast<std::size_t>(c)], n, 128);
         // Here the sample at start + duration still belongs to the event.
         PrintedTrace::EventSweep events(page.eventStarts, page.eventDurations, true);
+        // Each channel keeps to its own row.
+        trace.SetClip({left, baseline - h / 2, right, baseline + h / 2});
         trace.DrawMarked(samples.data(), n, origin, baseline, page.position, events, pm.NormalTracePen(),
-                         pm.ArrhythmiaPen());
-        DrawEventMarkBars(dc, trace, samples.data(), n, page.position, origin, baseline, marks, markPen);
+                         pm.ArrhythmiaPen(), noData.data());
+        DrawEventMarkBars(dc, trace, samples.data(), n, page.position, origin, baseline, marks, markPen,
+                          noData.data());
     }
 }

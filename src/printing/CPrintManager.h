@@ -185,9 +185,11 @@ private:
     void DrawCompactParticulars();
     void DrawFullParticulars();
     void DrawHospitalAddress(int nameX);
-    // Lines across (vertical when `vertical`) from `first` by `step` while
-    // below `limit`, every fifth after the first five in `thick` when given.
-    void DrawGridLines(bool vertical, int first, int step, int limit, int from, int to, const Pen& thin,
+    // Lines across (vertical when `vertical`): line i at first + i x step
+    // device pixels, rounded line by line so that the spacing stays true to
+    // the paper however the step falls on the pixels, while below `limit`;
+    // every fifth after the first five in `thick` when given.
+    void DrawGridLines(bool vertical, int first, float step, int limit, int from, int to, const Pen& thin,
                        const Pen* thick);
 
     Canvas& m_dc;

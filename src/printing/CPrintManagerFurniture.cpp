@@ -2,6 +2,7 @@
 // texts, the patient particulars and the foot of the page. Every member leaves
 // the device's pen, brush, font and colours as it found them.
 #include <algorithm>
+#include <cmath>
 
 #include "data/COndrimaDoc.h"
 #include "platform/Numbers.h"
@@ -45,12 +46,19 @@ void CPrintManager::DrawLine(float x0, float y0, float x1, float y1, bool dotted
     m_dc.LineTo(CmToPixelsX(x1), CmToPixelsY(y1));
 }
 
-void CPrintManager::DrawGridLines(bool vertical, int first, int step, int limit, int from, int to,
+void CPrintManager::DrawGridLines(bool vertical, int first, float step, int limit, int from, int to,
                                   const Pen& thin, const Pen* thick)
 {
-    step = std::max(1, step);
+    // Lines closer than a pixel are drawn a pixel apart; no step, no lines.
+    if (!(step > 0.0f))
+        return;
+    const double pitch = std::max(1.0, static_cast<double>(step));
     int counter = 0;
-    for (int at = first; at < limit; at += step) {
+    for (int line = 0;; ++line) {
+        const double position = std::round(first + line * pitch);
+        if (!(position < limit))
+            break;
+        const int at = static_cast<int>(position);
         if (thick && counter == 5) {
             m_dc.SelectPen(*thick);
             counter = 0;
@@ -73,8 +81,9 @@ void CPrintManager::DrawGraphPaper(float x0, float y0, float x1, float y1)
     CanvasStateGuard keep(m_dc);
     const Pen thin{PenStyle::Solid, 1, kGridGray};
     const Pen thick{PenStyle::Solid, static_cast<int>(m_dpiY / 300.0) + 1, kGridGray};
-    const int stepX = static_cast<int>(0.1f / m_pageWidthCm * static_cast<float>(m_horzRes));
-    const int stepY = static_cast<int>(0.1f / m_pageHeightCm * static_cast<float>(m_vertRes));
+    // A millimetre in device pixels, not cut to whole pixels.
+    const float stepX = 0.1f / m_pageWidthCm * static_cast<float>(m_horzRes);
+    const float stepY = 0.1f / m_pageHeightCm * static_cast<float>(m_vertRes);
     DrawGridLines(true, CmToPixelsX(x0 + 0.1f), stepX, CmToPixelsX(x1), CmToPixelsY(y0), CmToPixelsY(y1),
                   thin, &thick);
     DrawGridLines(false, CmToPixelsY(y0 + 0.1f), stepY, CmToPixelsY(y1), CmToPixelsX(x0), CmToPixelsX(x1),
@@ -85,8 +94,8 @@ void CPrintManager::DrawDottedGrid(float x0, float y0, float x1, float y1)
 {
     CanvasStateGuard keep(m_dc);
     const Pen dotted{PenStyle::Dot, 1, kGridGray};
-    const int stepX = static_cast<int>(0.5f / m_pageWidthCm * static_cast<float>(m_horzRes));
-    const int stepY = static_cast<int>(0.5f / m_pageHeightCm * static_cast<float>(m_vertRes));
+    const float stepX = 0.5f / m_pageWidthCm * static_cast<float>(m_horzRes);
+    const float stepY = 0.5f / m_pageHeightCm * static_cast<float>(m_vertRes);
     DrawGridLines(true, CmToPixelsX(x0 + 0.5f), stepX, CmToPixelsX(x1), CmToPixelsY(y0), CmToPixelsY(y1),
                   dotted, nullptr);
     DrawGridLines(false, CmToPixelsY(y0 + 0.5f), stepY, CmToPixelsY(y1), CmToPixelsX(x0), CmToPixelsX(x1),
@@ -249,15 +258,15 @@ void CPrintManager::DrawSpeedLabel(float mmPerSecond)
 
 namespace {
 
-// The gain note of the footer ("V" as the original footers print it).
+// The gain note of the footer: the page's scale, 10 mm or 2.5 mm per millivolt.
 std::string GainNote(bool fullDisclosure, int minutesPerPage)
 {
     if (!fullDisclosure)
         return "";
     if (minutesPerPage == 10)
-        return "1 V = 1 cm ";
+        return "1 mV = 1 cm ";
     if (minutesPerPage == 20 || minutesPerPage == 30 || minutesPerPage == 60)
-        return "1 V = 0.25 cm ";
+        return "1 mV = 0.25 cm ";
     return "";
 }
 

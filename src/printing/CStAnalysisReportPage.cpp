@@ -22,6 +22,8 @@ const char* const kChannelNames[3] = {"Ch 1", "Ch 2", "Ch 3"};
 // Reference beats.
 constexpr float kBeatsTop = 2.2f, kBeatsBottom = 9.7f;
 constexpr float kBeatBaseline = 5.3f;
+// Below the captions of a reference beat, above its figures.
+constexpr float kBeatClipTop = 3.45f, kBeatClipBottom = 7.75f;
 constexpr float kBeatWidth = 2.0f;
 constexpr int kMarkHalfHeight = 50; // device units either side of the trace
 
@@ -149,13 +151,20 @@ void CStAnalysisReportPage::DrawReferenceBeat(CPrintManager& pm, CDataManager* d
     const int x0 = pm.CmToPixelsX(left);
     const int baseline = pm.CmToPixelsY(kBeatBaseline);
     const Pen page = dc.SelectPen(pm.NormalTracePen());
+    // The beat keeps to its own part of the box: its channel's column, between
+    // its captions and its figures.
+    const float column = 6.0f * static_cast<float>(channel);
+    trace.SetClip({pm.CmToPixelsX(column), pm.CmToPixelsY(kBeatClipTop),
+                   pm.CmToPixelsX(std::min(column + 6.0f, CPrintManager::kFrameRight)),
+                   pm.CmToPixelsY(kBeatClipBottom)});
     trace.Draw(samples.data(), static_cast<int>(samples.size()), x0, baseline);
     for (int index : {beat.e, beat.j, beat.postJ}) {
         if (index < 0 || index == kUnknownPoint || index >= trace.Drawable(static_cast<int>(samples.size())))
             continue;
         const CanvasPoint p = trace.PointOf(index, samples[static_cast<std::size_t>(index)], x0, baseline);
-        dc.MoveTo(p.x, p.y + kMarkHalfHeight);
-        dc.LineTo(p.x, p.y - kMarkHalfHeight);
+        const int y = trace.HeldY(p.y);
+        dc.MoveTo(p.x, y + kMarkHalfHeight);
+        dc.LineTo(p.x, y - kMarkHalfHeight);
     }
     dc.SelectPen(page);
     dc.TextOut(x0, pm.CmToPixelsY(7.8f), BasalStText(samples, beat.e, beat.postJ));

@@ -1,5 +1,7 @@
 #include "printing/CSummaryReportPage.h"
 
+#include <algorithm>
+
 #include "data/CArrhythmia.h"
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
@@ -68,7 +70,7 @@ void AddEctopyColumn(std::vector<CSummaryReportPage::Text>& out, const COndrimaD
     Add(out, col.labelX, col.valueX, 13.81f, col.longest,
         runSeconds <= 0.0f ? ": Nil" : StrFormat(col.secondsFormat, static_cast<double>(runSeconds)));
     if (runSeconds > 0.0f)
-        out.push_back({col.clockX, 13.81f, CSummaryReportPage::RunClockText(doc, runStart)});
+        out.push_back({col.clockX, 13.81f, CSummaryReportPage::RunClockText(doc, runStart), true});
 }
 
 void AddEventLines(std::vector<CSummaryReportPage::Text>& out, const COndrimaDoc& doc,
@@ -243,8 +245,19 @@ void CSummaryReportPage::PrintSummaryPage(CPrintManager& pm, const PrintSources&
     // that lead "      at hh:mm hrs" would otherwise blank out the end of the
     // run's seconds printed before them.
     const BackgroundMode mode = dc.SetBackgroundMode(BackgroundMode::Transparent);
-    for (const Text& line : FigureLines(sources))
-        dc.TextOut(pm.CmToPixelsX(line.x), pm.CmToPixelsY(line.y), line.text);
+    int previousEnd = 0; // where the ink of the text before ends
+    for (const Text& line : FigureLines(sources)) {
+        int x = pm.CmToPixelsX(line.x);
+        const std::size_t ink = line.text.find_first_not_of(' ');
+        if (line.follows && ink != std::string::npos) {
+            // Its first letter a blank's width after the ink before it.
+            const int lead = dc.TextExtent(line.text.substr(0, ink)).cx;
+            x = std::max(x, previousEnd + dc.TextExtent(" ").cx - lead);
+        }
+        dc.TextOut(x, pm.CmToPixelsY(line.y), line.text);
+        const std::size_t last = line.text.find_last_not_of(' ');
+        previousEnd = x + (last == std::string::npos ? 0 : dc.TextExtent(line.text.substr(0, last + 1)).cx);
+    }
     dc.SetBackgroundMode(mode);
     // 6. The comments have no bottom limit: the summary editor bounds what it adds.
     pm.DrawWrappedText(sources.document->GetSummaryText(), pm.CmToPixelsX(kLeftLabel),

@@ -22,11 +22,14 @@ public:
     void PaintPage(CPrintManager& pm, const PrintSources& sources, const ReportPage& page) override;
     void PrintSummaryPage(CPrintManager& pm, const PrintSources& sources);
 
-    // A text of the page at (x, y) cm.
+    // A text of the page at (x, y) cm. One that follows the text before it
+    // on its line keeps its first letter a blank's width clear of that text:
+    // a long figure pushes it along instead of being printed over.
     struct Text {
         float x = 0.0f;
         float y = 0.0f;
         std::string text;
+        bool follows = false;
     };
     // The figure lines of the body, labels and values, as the document's
     // figures give them, with the "Nil" rules.

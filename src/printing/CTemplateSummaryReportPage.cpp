@@ -16,6 +16,8 @@ namespace {
 constexpr int kColumns = 5;
 constexpr float kColumnStep = 3.75f;
 constexpr float kCmPerSample = 2.5f / 100.0f; // 25 mm/s at 100 samples/s
+constexpr float kBoxWidth = CPrintManager::kTemplateBoxRight - CPrintManager::kTemplateBoxLeft;
+constexpr float kBoxHeight = CPrintManager::kTemplateBoxBottom - CPrintManager::kTemplateBoxTop;
 
 } // namespace
 
@@ -45,10 +47,8 @@ void CTemplateSummaryReportPage::DrawTemplateBoxes(CPrintManager& pm, int count)
         float left = 0.0f;
         float top = 0.0f;
         CellOrigin(k, left, top);
-        const float width = CPrintManager::kTemplateBoxRight - CPrintManager::kTemplateBoxLeft;
-        const float height = CPrintManager::kTemplateBoxBottom - CPrintManager::kTemplateBoxTop;
-        dc.Rectangle(pm.CmToPixelsX(left), pm.CmToPixelsY(top), pm.CmToPixelsX(left + width),
-                     pm.CmToPixelsY(top + height));
+        dc.Rectangle(pm.CmToPixelsX(left), pm.CmToPixelsY(top), pm.CmToPixelsX(left + kBoxWidth),
+                     pm.CmToPixelsY(top + kBoxHeight));
     }
     dc.SelectPen(previous);
 }
@@ -77,6 +77,9 @@ void CTemplateSummaryReportPage::DrawTemplateCell(CPrintManager& pm, int positio
     const std::vector<int>& x = pm.BuildXTable(static_cast<float>(length) * kCmPerSample);
     PrintedTrace trace(dc, x, pm.BuildAmplitudeTable());
     dc.SelectPen(pm.NormalTracePen());
+    // A wide template (a noisy one) keeps to its box.
+    trace.SetClip({pm.CmToPixelsX(left), pm.CmToPixelsY(top), pm.CmToPixelsX(left + kBoxWidth),
+                   pm.CmToPixelsY(top + kBoxHeight)});
     const int drawn = std::min(length, kMaxDrawnSamples);
     trace.Draw(waveform, drawn, pm.CmToPixelsX(left + 0.25f), pm.CmToPixelsY(top + 2.75f));
     pm.SetSampleCount(drawn);

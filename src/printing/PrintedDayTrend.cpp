@@ -37,7 +37,7 @@ void DrawDayTimeAxis(CPrintManager& pm, const COndrimaDoc* doc, float dateYCm, f
 }
 
 void DrawMinuteSeries(CPrintManager& pm, std::uint8_t* values, int minutes, int n, float heightCm,
-                      float baseCm)
+                      float baseCm, int noValue)
 {
     const int m = std::min(minutes, CPrintManager::kMinutesPerDay);
     if (m < 2 || n < 1)
@@ -45,12 +45,24 @@ void DrawMinuteSeries(CPrintManager& pm, std::uint8_t* values, int minutes, int 
     const std::vector<int>& y = pm.BuildYTable(n, heightCm, baseCm);
     const auto& x = pm.MinuteXTable();
     const int limit = n - 1;
-    std::vector<CanvasPoint> points(static_cast<std::size_t>(m));
+    // Runs of minutes with a value, each one polyline; a minute without one
+    // ends the run before it.
+    std::vector<CanvasPoint> run;
+    run.reserve(static_cast<std::size_t>(m));
+    auto flush = [&] {
+        if (run.size() >= 2)
+            pm.DC().Polyline(run.data(), static_cast<int>(run.size()));
+        run.clear();
+    };
     for (int i = 0; i < m; ++i) {
         std::uint8_t& v = values[i];
+        if (v == noValue) {
+            flush();
+            continue;
+        }
         if (v >= limit)
             v = static_cast<std::uint8_t>(limit);
-        points[static_cast<std::size_t>(i)] = {x[static_cast<std::size_t>(i)], y[v]};
+        run.push_back({x[static_cast<std::size_t>(i)], y[v]});
     }
-    pm.DC().Polyline(points.data(), m);
+    flush();
 }

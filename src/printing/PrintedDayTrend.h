@@ -19,7 +19,8 @@ void DrawDayTimeAxis(CPrintManager& pm, const COndrimaDoc* doc, float dateYCm, f
 
 // Joins minutes 0..minutes-1 of `values` (1,440 entries) in the current pen,
 // value v at entry v of a y table of n entries over heightCm up from baseCm.
-// A value at or above n - 1 is clamped to it in `values` itself. Fewer than
-// two minutes draw nothing; minutes beyond 1,440 are not read.
+// A value at or above n - 1 is clamped to it in `values` itself; a minute
+// holding `noValue` has no point, and no line leads to or from it. Fewer
+// than two minutes draw nothing; minutes beyond 1,440 are not read.
 void DrawMinuteSeries(CPrintManager& pm, std::uint8_t* values, int minutes, int n, float heightCm,
-                      float baseCm);
+                      float baseCm, int noValue = -1);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/qt/Canvas.h"
@@ -10,6 +11,11 @@
 // at (x0 + x[j], baseline - amplitude[v]) with the print manager's x table and
 // amplitude table (CPrintManager::BuildXTable, BuildAmplitudeTable). A trace
 // never reads past its samples or its x table: it draws the shorter of the two.
+//
+// A trace keeps to its band: with a clip set, every line is cut where it
+// would leave the band, so that not even the pen's width reaches past it. A
+// sample of a no-data frame (255 on all three channels) is left out: no line
+// leads to or from it, as on the screen.
 //
 // Runs of segments that share a pen go to the canvas as one polyline, so a
 // 60-minute page of 360,000 samples stays a few thousand calls.
@@ -43,18 +49,32 @@ public:
     // The device point of sample j of a trace.
     CanvasPoint PointOf(int j, std::uint8_t value, int x0, int baseline) const;
 
+    // The band (device pixels, edges included) the lines that follow keep to.
+    void SetClip(const CanvasRect& band) { m_clip = band; }
+
+    // `noData`, where given, holds one flag per sample: nonzero for a sample
+    // of a no-data frame.
     // The trace in the canvas's current pen.
-    void Draw(const std::uint8_t* samples, int count, int x0, int baseline);
+    void Draw(const std::uint8_t* samples, int count, int x0, int baseline,
+              const std::uint8_t* noData = nullptr);
     // The trace in `normal`, the line to every sample that lies inside one of
     // the events in `marked`. `firstSample` is the recording position of
     // samples[0]. The canvas's pen is left as it was.
     void DrawMarked(const std::uint8_t* samples, int count, int x0, int baseline, int firstSample,
-                    EventSweep& events, const Pen& normal, const Pen& marked);
+                    EventSweep& events, const Pen& normal, const Pen& marked,
+                    const std::uint8_t* noData = nullptr);
+    // A device y held inside the band (unchanged without one): where a mark
+    // through a trace point goes when the point lies beyond it.
+    int HeldY(int y) const;
 
 private:
     void Flush(std::vector<CanvasPoint>& run, const Pen& pen);
+    // The polyline through `points` in the canvas's current pen, cut to the
+    // band: the pieces inside it.
+    void ClippedPolyline(const std::vector<CanvasPoint>& points);
 
     Canvas& m_dc;
     const std::vector<int>& m_x;
     const std::array<int, 256>& m_amplitude;
+    std::optional<CanvasRect> m_clip;
 };

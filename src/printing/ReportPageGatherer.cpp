@@ -8,6 +8,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CPage.h"
 #include "data/CTemplate.h"
+#include "printing/ReportText.h"
 
 namespace {
 
@@ -139,6 +140,7 @@ bool ReportPageGatherer::GatherOneMinutePage(ReportPage& page) const
     page.comment = e.comment;
     page.edited = e.edited;
     page.samples[0] = ReadSamples(e.position, kSamplesPerMinute, e.channel);
+    page.noData = NoDataFrames(m_sources.dataManager, e.position, kSamplesPerMinute);
     FindEvents(e.position, 60.0f, page);
     return true;
 }
@@ -155,6 +157,7 @@ bool ReportPageGatherer::GatherFullDisclosurePage(ReportPage& page) const
     page.channel = e.channel;
     page.minutes = e.length;
     page.samples[0] = ReadSamples(e.position, e.length * kSamplesPerMinute, e.channel);
+    page.noData = NoDataFrames(m_sources.dataManager, e.position, e.length * kSamplesPerMinute);
     FindEvents(e.position, static_cast<float>(e.length) * 60.0f, page);
     return true;
 }
@@ -171,6 +174,7 @@ bool ReportPageGatherer::GatherOperatorStripPage(ReportPage& page) const
     page.edited = e.edited;
     for (int c = 0; c < 3; ++c)
         page.samples[static_cast<std::size_t>(c)] = ReadSamples(e.position, e.length * kSamplesPerSecond, c);
+    page.noData = NoDataFrames(m_sources.dataManager, e.position, e.length * kSamplesPerSecond);
     FindEvents(e.position, static_cast<float>(e.length), page);
     return true;
 }

@@ -56,6 +56,8 @@ struct ReportPage {
     // The page's samples: one channel in [0] (one-minute and full-disclosure
     // pages) or all three (strips); samples past the recording are 128.
     std::array<std::vector<std::uint8_t>, 3> samples;
+    // One flag per sample of the span: nonzero where the frame holds no data.
+    std::vector<std::uint8_t> noData;
     // Every event overlapping the page's span, sorted by start.
     std::vector<int> eventStarts;
     std::vector<int> eventDurations;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "data/CDataManager.h"
 #include "data/CDateTime.h"
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
@@ -12,6 +13,14 @@
 void TextAtCm(CPrintManager& pm, float xCm, float yCm, const std::string& text)
 {
     pm.DC().TextOut(pm.CmToPixelsX(xCm), pm.CmToPixelsY(yCm), text);
+}
+
+void TextInsideFrameCm(CPrintManager& pm, float xCm, float yCm, const std::string& text)
+{
+    // A millimetre clear of the frame's right edge.
+    const int right = pm.CmToPixelsX(CPrintManager::kFrameRight - 0.1f);
+    const int x = std::min(pm.CmToPixelsX(xCm), right - pm.DC().TextExtent(text).cx);
+    pm.DC().TextOut(std::max(x, 0), pm.CmToPixelsY(yCm), text);
 }
 
 std::string WithColons(std::string text)
@@ -37,6 +46,8 @@ CDateTime ClockAt(const COndrimaDoc* doc, int samples)
 
 std::string HeartRateText(int heartRate)
 {
+    if (heartRate == CDataManager::kNoHeartRate)
+        return "HR ( -- )";
     return heartRate != 0 ? StrFormat("HR ( %d )", heartRate) : std::string("HR (Noise)");
 }
 
@@ -71,15 +82,37 @@ std::vector<int> EventMarksIn(const COndrimaDoc* doc, int firstSample, int count
 }
 
 void DrawEventMarkBars(Canvas& dc, const PrintedTrace& trace, const std::uint8_t* samples, int count,
-                       int firstSample, int x0, int baseline, const std::vector<int>& marks, const Pen& pen)
+                       int firstSample, int x0, int baseline, const std::vector<int>& marks, const Pen& pen,
+                       const std::uint8_t* noData)
 {
     constexpr int kReach = 140;
     const Pen previous = dc.SelectPen(pen);
     for (auto m = std::lower_bound(marks.begin(), marks.end(), firstSample);
          m != marks.end() && *m - firstSample < count; ++m) {
-        const CanvasPoint p = trace.PointOf(*m - firstSample, samples[*m - firstSample], x0, baseline);
+        const int j = *m - firstSample;
+        CanvasPoint p = trace.PointOf(j, samples[j], x0, baseline);
+        p.y = noData && noData[j] ? baseline : trace.HeldY(p.y);
         dc.MoveTo(p.x, p.y - kReach);
         dc.LineTo(p.x, p.y + kReach);
     }
     dc.SelectPen(previous);
+}
+
+std::vector<std::uint8_t> Padded(const std::vector<std::uint8_t>& given, int count, std::uint8_t fill)
+{
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(std::max(count, 0)), fill);
+    std::copy_n(given.begin(), std::min(given.size(), out.size()), out.begin());
+    return out;
+}
+
+std::vector<std::uint8_t> NoDataFrames(CDataManager* data, int firstSample, int count)
+{
+    std::vector<std::uint8_t> flags(static_cast<std::size_t>(std::max(count, 0)), 0);
+    if (!data || count <= 0)
+        return flags;
+    std::vector<std::uint8_t> frames(3 * flags.size());
+    data->ReadFrames(firstSample, count, frames.data());
+    for (std::size_t i = 0; i < flags.size(); ++i)
+        flags[i] = CDataManager::IsNoDataFrame(&frames[3 * i]) ? 1 : 0;
+    return flags;
 }

@@ -49,7 +49,7 @@ TEST(CDisplayManager, InitialStateAfterConstruction)
     EXPECT_FLOAT_EQ(s->Gain(), 1.0f);
     EXPECT_EQ(s->RowsPerPage(), 1);
     EXPECT_EQ(s->CursorX(), 0);
-    EXPECT_EQ(s->LiveHeartRate(), 220); // 255 is held at 220
+    EXPECT_EQ(s->LiveHeartRate(), CDisplayManager::kNoLivePoint); // 255: no heart rate yet
     EXPECT_EQ(s->SamplesPerRow(), 250);
     EXPECT_EQ(s->SampleX().size(), 250u);
     EXPECT_EQ(s->RowWidth(), 228); // 6.25 cm of 1024 / 28

@@ -98,9 +98,9 @@ TEST(LiveHeartRate, PointsGrowOnePerMinuteAndAWholeReplotCountsThemAgain)
 {
     Classification c(8640000);
     c.dm->DrawLiveHeartRateAxes();
-    // No heart rate (255) is drawn at 220, as the highest value plotted.
+    // A rate above 220 is drawn at 220, the highest value plotted.
     std::array<std::uint8_t, 1440> minutes{};
-    minutes.fill(255);
+    minutes.fill(240);
     for (int m = 0; m < 1440; ++m)
         c.dm->AppendLiveHeartRate(minutes[static_cast<std::size_t>(m)]);
     EXPECT_EQ(c.dm->LivePointCount(), 1440);
@@ -122,6 +122,35 @@ TEST(LiveHeartRate, PointsGrowOnePerMinuteAndAWholeReplotCountsThemAgain)
     // Points past the recording's minutes have nowhere to go, and nothing breaks.
     again.dm->AppendLiveHeartRate(70);
     again.dm->AppendLiveHeartRate(70);
+}
+
+TEST(LiveHeartRate, AMinuteWithoutAHeartRateHasNoPoint)
+{
+    // An hour's scale; minutes with 80, 80, none (255) and 80 bpm, appended
+    // (value i ends its line at x[i + 1]) and replotted (value i at x[i]).
+    const std::array<std::uint8_t, 4> rates = {80, 80, 255, 80};
+    for (bool replot : {false, true}) {
+        SCOPED_TRACE(replot);
+        Classification c(360000);
+        c.dm->DrawLiveHeartRateAxes();
+        if (replot) {
+            c.dm->PlotLiveHeartRate(rates.data(), 4);
+        } else {
+            for (std::uint8_t hr : rates)
+                c.dm->AppendLiveHeartRate(hr);
+            EXPECT_EQ(c.dm->LiveHeartRate(), 80);
+        }
+        EXPECT_EQ(c.dm->LivePointCount(), 4);
+        const auto& x = c.dm->LiveMinuteX();
+        const auto& y = c.dm->LiveHeartRateY();
+        const int shift = replot ? 0 : 1;
+        // The two minutes of 80 bpm are joined.
+        EXPECT_EQ(Colour(c.Pane().pixel((x[shift] + x[shift + 1]) / 2, y[80])), kTrend);
+        // Nothing leads to or from the minute without one: its column holds
+        // no line, neither at 80 bpm nor anywhere up the scale.
+        for (int at = y[250]; at <= y[20]; ++at)
+            EXPECT_NE(Colour(c.Pane().pixel(x[shift + 2], at)), kTrend) << at;
+    }
 }
 
 TEST(AnalysisProgress, TheBoxInTheMiddleAndABarThatStaysFullPastItsEnd)

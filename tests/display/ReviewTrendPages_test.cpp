@@ -143,7 +143,6 @@ TEST(ReviewTrendPages, HeartRateAndCountsLieWhereTheScalesPutThem)
     const ReviewData d = EighteenHours();
     const Probe probes[] = {
         {"heart rate 72", true, 0, 2, 101, g.HrY(72), kCyan},
-        {"no heart rate (255) at 250", true, 0, 2, 200, g.HrY(250), kCyan},
         {"first noisy minute", true, 0, 2, 300, g.HrY(72), kYellow},
         {"second noisy minute", true, 0, 2, 301, g.HrY(72), kYellow},
         {"the end minute of the period is not noisy", true, 0, 2, 303, g.HrY(72), kCyan},
@@ -164,6 +163,12 @@ TEST(ReviewTrendPages, HeartRateAndCountsLieWhereTheScalesPutThem)
         ASSERT_LT(x, g.X(p.windowMinute + 1, p.is24Hours)) << p.what << ": the probed segment has a length";
         EXPECT_EQ(s.Pixel(p.pane, x, p.y), p.colour) << p.what;
     }
+    // A minute without a heart rate (255) has no point: nothing leaves the
+    // 72 bpm line around it.
+    DrawPage1(s, d, true, 0);
+    for (int x = g.X(199, true); x <= g.X(201, true); ++x)
+        for (int y = g.HrY(240); y < g.HrY(80); ++y)
+            EXPECT_NE(s.Pixel(2, x, y), kCyan) << x << ", " << y;
     // The read-out keeps the values as they came, before the limits.
     EXPECT_EQ(s->TrendPageBytes()[0][200], 255);
     EXPECT_EQ(s->TrendPageBytes()[1][110], 60);

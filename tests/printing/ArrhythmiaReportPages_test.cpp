@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ReportDataFixture.h"
+#include "Shots.h"
 #include "printing/CArrhythmiaDisclosureReport.h"
 #include "printing/CArrhythmiaSummaryReport.h"
 #include "printing/PrintedDayTrend.h"
@@ -116,7 +117,7 @@ TEST(ArrhythmiaSummaryPage, TheTimeAxisCrossesMidnightWithTheClock)
     }
 }
 
-TEST(ArrhythmiaSummaryPage, ATraceNeverLeavesItsBox)
+TEST(ArrhythmiaSummaryPage, ATraceNeverLeavesItsBoxAndSkipsMinutesWithoutAHeartRate)
 {
     ReportDataFixture f;
     f.Record(10 * 6000);
@@ -137,12 +138,21 @@ TEST(ArrhythmiaSummaryPage, ATraceNeverLeavesItsBox)
         float height, base;
         int clampedTo;
     };
-    // No signal at 249 bpm, 70 VE at 59.
-    for (const Probe& p : {Probe{2, 250, 2.5f, 17.2f, 249}, Probe{3, 60, 2.4f, 19.8f, 59}}) {
+    // 70 VE at 59.
+    for (const Probe& p : {Probe{3, 60, 2.4f, 19.8f, 59}}) {
         const int y = pm.BuildYTable(p.n, p.height, p.base)[static_cast<std::size_t>(p.clampedTo)];
         EXPECT_GE(y, pm.CmToPixelsY(p.base - 2.5f)) << p.minute;
         EXPECT_TRUE(f.Near(x[static_cast<std::size_t>(p.minute)], y, kBlack)) << p.minute;
     }
+    // A minute without a heart rate (255) has no point: the trace stops at
+    // 80 bpm on either side and rises nowhere in the box.
+    const std::vector<int>& hrY = pm.BuildYTable(250, 2.5f, 17.2f);
+    EXPECT_TRUE(f.Near(x[0], hrY[80], kBlack));
+    // (Above it only the box's dotted lines at 200 and 100 bpm.)
+    EXPECT_EQ(f.CountIn(x[1] + 1, pm.CmToPixelsY(14.75f), x[3], pm.CmToPixelsY(15.15f), kBlack), 0);
+    EXPECT_EQ(f.CountIn(x[1] + 1, pm.CmToPixelsY(15.25f), x[3], pm.CmToPixelsY(16.15f), kBlack), 0);
+    EXPECT_EQ(f.CountIn(x[1] + 1, pm.CmToPixelsY(16.25f), x[3], hrY[80] + 2, kBlack), 0);
+    EXPECT_TRUE(f.Near(x[4], hrY[80], kBlack));
     // 40 pauses at 29, on page 2.
     painter.PaintPage(*f.page.pm, f.Sources(), Page(kReportArrhythmiaSummary, 1, 2));
     const int y = pm.BuildYTable(30, 3.0f, 23.5f)[29];
@@ -197,7 +207,7 @@ struct StripFixture : ReportDataFixture {
     // the normal and arrhythmia pens navy, the bradycardia/tachycardia pen red.
     StripFixture() : ReportDataFixture(SettingsWith(1, 0, 1))
     {
-        Record(2 * 6000, 160);
+        Record(2 * 6000, 150);
         std::vector<std::uint8_t> hr(20, 75);
         hr[1] = 91;
         Records(hr);
@@ -209,7 +219,7 @@ struct StripFixture : ReportDataFixture {
         pm.SetSampleCount(800);
         const std::vector<int>& x = pm.BuildXTable(19.75f);
         const int band = pm.CmToPixelsY(7.5f) / 3;
-        const int y = pm.CmToPixelsY(2.7f) + band / 2 - pm.BuildAmplitudeTable()[160];
+        const int y = pm.CmToPixelsY(2.7f) + band / 2 - pm.BuildAmplitudeTable()[150];
         return Pixel((x[static_cast<std::size_t>(j - 1)] + x[static_cast<std::size_t>(j)]) / 2, y);
     }
     void Paint(std::vector<ArrhythmiaStrip> strips, int index = 0, int count = 1)
@@ -259,6 +269,41 @@ TEST(ArrhythmiaDisclosurePage, AnEventBegunBeforeTheWindowIsDrawnFromTheWindowsS
     EXPECT_EQ(f.TraceColourAt(300), kNavy);
 }
 
+TEST(ArrhythmiaDisclosurePage, ABeatTallerThanItsBandKeepsToIt)
+{
+    // A beat 5.2 cm high on every channel at sample 1300 of strips in slots 0 and 1.
+    StripFixture f;
+    std::vector<std::uint8_t> frames(3 * 2 * 6000, 128);
+    for (int s = 1300; s < 1310; ++s) {
+        frames[static_cast<std::size_t>(3 * s)] = frames[static_cast<std::size_t>(3 * s + 1)] = 250;
+        frames[static_cast<std::size_t>(3 * s + 2)] = 6; // the third channel is stored turned over
+    }
+    ASSERT_TRUE(WriteFileAtomic(f.dir.file("beat.ecg"), frames));
+    ASSERT_TRUE(f.data.OpenSampleFile(f.dir.file("beat.ecg")));
+    f.Paint({Strip(1000, "Isolated VE", 0, 1300, 10), Strip(1000, "Isolated VE", 0, 1300, 10)}, 0, 1);
+    f.page.image.save(QString::fromStdString(printtest::ShotPath("ArrhythmiaStripTallBeat.png")));
+    CPrintManager& pm = *f.page.pm;
+    pm.SetSampleCount(800);
+    const std::vector<int>& x = pm.BuildXTable(19.75f);
+    const int from = x[295], to = x[315];
+    const int band = pm.CmToPixelsY(7.5f) / 3;
+    const int width = f.page.image.width();
+    // Slot 0: nothing above its box, where the title and the header are.
+    EXPECT_EQ(f.CountIn(0, 0, width, pm.CmToPixelsY(2.7f), kNavy), 0);
+    // Slot 1: its bands begin above its box; nothing between the two boxes.
+    EXPECT_EQ(f.CountIn(0, pm.CmToPixelsY(10.2f) + 2, width, pm.CmToPixelsY(11.2f), kNavy), 0);
+    for (float origin : {2.7f, 10.8f}) {
+        SCOPED_TRACE(origin);
+        for (int c = 0; c < 3; ++c) {
+            const int baseline = pm.CmToPixelsY(origin) + band / 2 + c * band;
+            // Each channel's beat up to its band's top, nothing of the channel
+            // below reaching into the lower half of its band.
+            EXPECT_GT(f.CountIn(from, baseline - band / 2, to, baseline - band / 4, kNavy), 0) << c;
+            EXPECT_EQ(f.CountIn(from, baseline + 3, to, baseline + band / 2, kNavy), 0) << c;
+        }
+    }
+}
+
 TEST(ArrhythmiaDisclosurePage, HeadingsCarryTheClockTheLabelAndTheHeartRate)
 {
     StripFixture f;
@@ -280,7 +325,16 @@ TEST(ArrhythmiaDisclosurePage, HeadingsCarryTheClockTheLabelAndTheHeartRate)
     EXPECT_EQ(at(3.0f, 10.8f), "00:00:11 hrs");
     EXPECT_EQ(at(14.5f, 10.8f), "* Checked");
     EXPECT_EQ(at(17.5f, 10.55f), "HR ( 75 )");
-    EXPECT_EQ(at(17.5f, 19.05f), "HR (Noise)");
+    // "HR (Noise)" is wider than the room right of 17.5 cm: it moves left to
+    // end inside the frame.
+    const CanvasTextRecord* noise = nullptr;
+    for (const CanvasTextRecord& r : log.records)
+        if (r.text == "HR (Noise)" && r.y == pm.CmToPixelsY(19.05f))
+            noise = &r;
+    ASSERT_NE(noise, nullptr);
+    EXPECT_LE(noise->x, pm.CmToPixelsX(17.5f));
+    pm.DC().SelectFont(noise->font);
+    EXPECT_LE(noise->x + pm.DC().TextExtent(noise->text).cx, pm.CmToPixelsX(19.7f));
     EXPECT_EQ(CountLogged(log, "* DMR"), 1);
     EXPECT_EQ(CountLogged(log, "Page 1 of 2"), 1);
     EXPECT_EQ(CountLogged(log, "25 mm / sec"), 1);

@@ -157,7 +157,7 @@ TEST_F(PrintJob, EveryReportToPdf)
     EXPECT_EQ(Count(text, "Page 1 of 1"), 3 + (templatePages == 1));
     EXPECT_EQ(Count(text, "Page 2 of 3"), 1);
     EXPECT_EQ(Count(text, "Page 2 of 2"), 4 + (templatePages == 2));
-    EXPECT_NE(text.find("1 V = 0.25 cm"), std::string::npos);
+    EXPECT_NE(text.find("1 mV = 0.25 cm"), std::string::npos);
     EXPECT_EQ(Count(text, "DEMO"), 0);
 
     const std::string fonts = RunTool("pdffonts '" + pdf + "'");

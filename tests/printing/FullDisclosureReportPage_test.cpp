@@ -58,11 +58,12 @@ TEST(FullDisclosurePage, RowsScaleAndFooterFollowTheMinutesPerPage)
         int minutes;
         int amplitudeOf151; // 23 counts: 1 cm at 10 mm/mV, a quarter of it at 2.5
         const char* footer;
-    } const cases[] = {{10, 116, "1 V = 1 cm "}, {60, 28, "1 V = 0.25 cm "}};
+    } const cases[] = {{10, 116, "1 mV = 1 cm "}, {60, 28, "1 mV = 0.25 cm "}};
     for (const Case& c : cases) {
         Printed p;
         CanvasTextLog log;
-        p.Paint(FullDisclosurePage(c.minutes, 0, 151));
+        // A flat trace 12 counts up, inside the rows of every scale.
+        p.Paint(FullDisclosurePage(c.minutes, 0, 140));
         const auto rows = p.Rows(c.minutes);
         EXPECT_EQ(rows.height, PixelsFor(25.5, kDpi) / c.minutes) << c.minutes;
         EXPECT_EQ(rows.Baseline(0), PixelsFor(1.85, kDpi) + rows.height / 2);
@@ -78,7 +79,7 @@ TEST(FullDisclosurePage, RowsScaleAndFooterFollowTheMinutesPerPage)
         EXPECT_EQ(TextsAtX(log, p.sheet.pm->CmToPixelsX(0.15f)).size(),
                   static_cast<std::size_t>(c.minutes) + 1);
         // Every row's flat trace lies its amplitude above the row's baseline, across 17 cm.
-        const int y = rows.Baseline(c.minutes - 1) - c.amplitudeOf151;
+        const int y = rows.Baseline(c.minutes - 1) - p.sheet.pm->AmplitudeTable()[140];
         EXPECT_EQ(p.sheet.Pixel(p.TraceX(0), y), kInk) << c.minutes;
         EXPECT_EQ(p.sheet.Pixel(p.TraceX(5990), y), kInk) << c.minutes;
         EXPECT_EQ(p.sheet.Pixel(p.TraceX(3000), rows.Baseline(c.minutes - 1)), kPaper) << c.minutes;

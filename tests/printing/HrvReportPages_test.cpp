@@ -80,7 +80,7 @@ TEST(HrvDistributionPage, EachBinPrintsInItsColumnAndRowAndTallBarsStopAtTheBox)
     EXPECT_EQ(f.CountIn(x50 - 2, pm.CmToPixelsY(14.7f) - 12, x50 + 3, pm.CmToPixelsY(14.7f) - 3, kBlack), 0);
 }
 
-TEST(HrvIndicesPage, HourlyRowsFromTheStartTimeAndTheRecordingRowAsTheStatisticsGiveIt)
+TEST(HrvIndicesPage, HourlyRowsByTheirEndTimeAndTheRecordingRowAsTheStatisticsGiveIt)
 {
     ReportDataFixture f;
     f.StartAt(23, 30, 0);
@@ -107,11 +107,12 @@ TEST(HrvIndicesPage, HourlyRowsFromTheStartTimeAndTheRecordingRowAsTheStatistics
     ASSERT_GT(hourly[0][2], 0);
     for (int h : {0, 1, 2, 3, 23}) {
         const float y = 4.5f + 0.5f * static_cast<float>(h);
-        EXPECT_EQ(at(0.5f, y), StrFormat("%02d:30 hrs", (23 + h) % 24)) << h;
+        // Labelled by the hour's end: 00:30 for 23:30 to 00:30.
+        EXPECT_EQ(at(0.5f, y), StrFormat("%02d:30 hrs", (24 + h) % 24)) << h;
         for (int c = 0; c < 6; ++c)
             EXPECT_EQ(at(columns[c], y), StrFormat("%4d", hourly[c][h])) << h << " " << c;
     }
-    EXPECT_EQ(at(0.5f + 0.0f, 4.5f + 3 * 0.5f), "02:30 hrs");
+    EXPECT_EQ(at(0.5f + 0.0f, 4.5f + 3 * 0.5f), "03:30 hrs");
     EXPECT_EQ(at(3.4f, 4.5f + 3 * 0.5f), "   0");
 
     int averages[6];

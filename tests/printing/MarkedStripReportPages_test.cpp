@@ -12,6 +12,8 @@
 #include "data/CPage.h"
 #include "printing/COneMinuteDisclosureReport.h"
 #include "printing/COperatorStripReport.h"
+#include "printing/PrintPlan.h"
+#include "printing/ReportPageGatherer.h"
 #include "printing/ReportType.h"
 
 namespace {
@@ -27,7 +29,7 @@ constexpr Colour kRed = Rgb(255, 0, 0);
 // Colour printing with the arrhythmia pen in colour: traces navy, events and
 // the pages' own pens red.
 struct StripPages : ReportDataFixture {
-    StripPages() : ReportDataFixture(SettingsWith(1, 1)) { Record(3 * 6000, 160); }
+    StripPages() : ReportDataFixture(SettingsWith(1, 1)) { Record(3 * 6000, 150); }
 
     ReportPage OneMinute(int position)
     {
@@ -35,7 +37,7 @@ struct StripPages : ReportDataFixture {
         p.reportType = kReportOneMinuteDisclosure;
         p.pageCount = 1;
         p.position = position;
-        p.samples[0].assign(6000, 160);
+        p.samples[0].assign(6000, 150);
         return p;
     }
     ReportPage Strip(int position, int seconds)
@@ -47,7 +49,7 @@ struct StripPages : ReportDataFixture {
         p.lengthSeconds = seconds;
         p.label = "Run of beats";
         for (auto& channel : p.samples)
-            channel.assign(static_cast<std::size_t>(seconds) * 100, 160);
+            channel.assign(static_cast<std::size_t>(seconds) * 100, 150);
         return p;
     }
     void Paint(const ReportPage& p)
@@ -76,7 +78,7 @@ struct StripPages : ReportDataFixture {
     {
         return page.pm->CmToPixelsY(2.7f) + page.pm->CmToPixelsY(24.0f) / 3 / 2 - Amplitude();
     }
-    int Amplitude() { return page.pm->BuildAmplitudeTable()[160]; }
+    int Amplitude() { return page.pm->BuildAmplitudeTable()[150]; }
 };
 
 TEST(OneMinutePage, TimesHeartRateCommentAndTheirColours)
@@ -84,15 +86,16 @@ TEST(OneMinutePage, TimesHeartRateCommentAndTheirColours)
     struct Case {
         int records;
         bool noisy;
+        int rate;              // of every record
         const char* heartRate; // null: none printed
     };
-    for (const Case& c :
-         {Case{0, false, nullptr}, Case{30, false, "HR ( 72 )"}, Case{30, true, "HR (Noise)"}}) {
-        SCOPED_TRACE(c.records + c.noisy);
+    for (const Case& c : {Case{0, false, 72, nullptr}, Case{30, false, 72, "HR ( 72 )"},
+                          Case{30, true, 72, "HR (Noise)"}, Case{30, false, 255, "HR ( -- )"}}) {
+        SCOPED_TRACE(c.records + c.noisy + c.rate);
         StripPages f;
         f.StartAt(23, 59, 30);
         if (c.records)
-            f.Records(c.records, 72);
+            f.Records(c.records, static_cast<std::uint8_t>(c.rate));
         if (c.noisy)
             f.page.doc.MarkNoisyPeriod(0, 1);
         ReportPage p = f.OneMinute(0);
@@ -102,7 +105,11 @@ TEST(OneMinutePage, TimesHeartRateCommentAndTheirColours)
         CanvasTextLog log;
         f.Paint(p);
         const CanvasTextRecord* hr = c.heartRate ? Logged(log, c.heartRate) : nullptr;
-        EXPECT_EQ(Logged(log, "HR ( 72 )") != nullptr || Logged(log, "HR (Noise)") != nullptr, hr != nullptr);
+        EXPECT_EQ(Logged(log, "HR ( 72 )") != nullptr || Logged(log, "HR (Noise)") != nullptr ||
+                      Logged(log, "HR ( -- )") != nullptr,
+                  hr != nullptr);
+        for (const CanvasTextRecord& r : log.records)
+            EXPECT_EQ(r.text.find("255"), std::string::npos) << r.text;
         if (c.heartRate) {
             ASSERT_NE(hr, nullptr);
             EXPECT_EQ(hr->colour, kRed);
@@ -258,6 +265,84 @@ TEST(OperatorStripPage, SpeedLabelTextsAndTheirColours)
         CPrintManager& pm = *f.page.pm;
         EXPECT_EQ(Logged(log, "III")->y,
                   pm.CmToPixelsY(2.7f) + pm.CmToPixelsY(24.0f) / 3 / 2 + 2 * (pm.CmToPixelsY(24.0f) / 3));
+    }
+}
+
+// Three minutes at the baseline but for a stretch without data (samples
+// 1500 to 2099: rows 2 and 3 of the one-minute page) and a beat 5.2 cm high
+// on every channel at 3300 (row 5), as the pages of the marked entries
+// gather them: the one-minute page at 0 and a strip of 20 s from 1400.
+struct GappedRecording : StripPages {
+    GappedRecording()
+    {
+        std::vector<std::uint8_t> frames(3 * 3 * 6000, 128);
+        for (int s = 1500; s < 2100; ++s)
+            for (int c = 0; c < 3; ++c)
+                frames[static_cast<std::size_t>(3 * s + c)] = 255;
+        for (int s = 3300; s < 3310; ++s) {
+            frames[static_cast<std::size_t>(3 * s)] = frames[static_cast<std::size_t>(3 * s + 1)] = 250;
+            frames[static_cast<std::size_t>(3 * s + 2)] = 6; // the third channel is stored turned over
+        }
+        EXPECT_TRUE(WriteFileAtomic(dir.file("gapped.ecg"), frames));
+        EXPECT_TRUE(data.OpenSampleFile(dir.file("gapped.ecg")));
+        CPage& marks = *page.doc.GetMarkedPages();
+        marks.AddOneMinutePage(0, 0);
+        marks.AddOperatorStrip(1400, 20, "Gap and beat");
+    }
+    // Painted as the print driver gathers it: job page 1 the minute, 2 the strip.
+    void PaintGathered(int jobPage)
+    {
+        PrintPlan::Selection selection{};
+        selection[kReportOneMinuteDisclosure] = selection[kReportOperatorStrip] = 1;
+        const PrintPlan plan = PrintPlan::Build(selection, 0, page.doc.GetMarkedPages());
+        ReportPage p;
+        ASSERT_TRUE(ReportPageGatherer(Sources(), plan).Gather(jobPage, p));
+        Paint(p);
+    }
+    int Width() const { return page.image.width(); }
+};
+
+TEST(OneMinuteAndStripPages, NoDataIsLeftUndrawnAndEveryTraceKeepsToItsRow)
+{
+    {
+        GappedRecording f;
+        f.PaintGathered(1);
+        f.page.image.save(QString::fromStdString(printtest::ShotPath("OneMinuteGapAndTallBeat.png")));
+        const int t = f.RowHeight() / 2;
+        // Nothing of a trace above the first row or below the last: not the
+        // title, the header or the footer.
+        EXPECT_EQ(f.CountIn(0, 0, f.Width(), f.Baseline(0) - t, kNavy), 0);
+        EXPECT_EQ(f.CountIn(0, f.Baseline(9) + t + 1, f.Width(), f.page.image.height(), kNavy), 0);
+        // No line at all where the frames hold no data, in either row.
+        EXPECT_TRUE(f.Near(f.RowX(250), f.Baseline(2), kNavy));
+        EXPECT_EQ(f.CountIn(f.RowX(301), f.Baseline(2) - t, f.RowX(599), f.Baseline(2) + t, kNavy), 0);
+        EXPECT_EQ(f.CountIn(f.RowX(0) + 1, f.Baseline(3) - t, f.RowX(299), f.Baseline(3) + t, kNavy), 0);
+        EXPECT_TRUE(f.Near(f.RowX(350), f.Baseline(3), kNavy));
+        // The tall beat of row 5 is cut at its row's top: nothing of it in row 4.
+        const int from = f.RowX(298), to = f.RowX(312);
+        EXPECT_GT(f.CountIn(from, f.Baseline(5) - t, to, f.Baseline(5) - 3, kNavy), 0);
+        EXPECT_EQ(f.CountIn(from, f.Baseline(4) - t, to, f.Baseline(4) - 2, kNavy), 0);
+        EXPECT_EQ(f.CountIn(from, f.Baseline(4) + 3, to, f.Baseline(4) + t, kNavy), 0);
+    }
+    {
+        GappedRecording f;
+        f.PaintGathered(2);
+        f.page.image.save(QString::fromStdString(printtest::ShotPath("StripGapAndTallBeat.png")));
+        CPrintManager& pm = *f.page.pm;
+        const int h = pm.CmToPixelsY(24.0f) / 3;
+        auto baseline = [&](int c) { return pm.CmToPixelsY(2.7f) + h / 2 + c * h; };
+        auto x = [&](int k) { return f.StripX(2000, k); };
+        EXPECT_EQ(f.CountIn(0, 0, f.Width(), baseline(0) - h / 2, kNavy), 0);
+        EXPECT_EQ(f.CountIn(0, baseline(2) + h / 2 + 1, f.Width(), f.page.image.height(), kNavy), 0);
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(c);
+            // Samples 100 to 699 of the strip hold no data.
+            EXPECT_TRUE(f.Near(x(50), baseline(c), kNavy));
+            EXPECT_EQ(f.CountIn(x(101), baseline(c) - h / 2, x(699), baseline(c) + h / 2, kNavy), 0);
+            EXPECT_TRUE(f.Near(x(750), baseline(c), kNavy));
+        }
+        // The beat of channel 3 does not reach up into channel 2's row.
+        EXPECT_EQ(f.CountIn(x(1895), baseline(1) + 3, x(1915), baseline(1) + h / 2, kNavy), 0);
     }
 }
 

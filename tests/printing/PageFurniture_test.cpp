@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "PrintPageFixture.h"
+#include "platform/Numbers.h"
 #include "printing/ReportType.h"
 
 namespace {
@@ -79,22 +81,80 @@ TEST(PageFurniture, GraphPaperStartsThinOneMillimetreInside)
         page.pm->DrawGraphPaper(1.0f, 2.0f, 10.0f, 8.0f);
         const int y = PixelsFor(5.05, dpi); // between horizontal lines
         const int first = PixelsFor(1.1, dpi);
-        const int step = static_cast<int>(0.1f / page.pm->PageWidthCm() * page.image.width());
+        const double step = 0.1f / page.pm->PageWidthCm() * page.image.width();
+        auto line = [&](int i) { return first + static_cast<int>(std::lround(i * step)); };
         EXPECT_EQ(page.Pixel(first, y), kGray) << dpi;
         EXPECT_EQ(page.Pixel(first - 1, y), kWhite) << dpi;
         EXPECT_EQ(page.Pixel(first + 1, y), kWhite) << dpi;
         // The sixth line, 6 mm inside, is thick: dpi / 300 + 1 pixels.
-        const int sixth = first + 5 * step;
+        const int sixth = line(5);
         const int thick = dpi / 300 + 1;
         int width = 0;
         for (int x = sixth - 3; x <= sixth + 3; ++x)
             width += page.Pixel(x, y) == kGray;
         EXPECT_EQ(width, thick) << dpi;
-        EXPECT_EQ(page.Pixel(first + 4 * step, y), kGray) << dpi;
-        EXPECT_EQ(page.Pixel(first + 4 * step + 1, y), kWhite) << dpi;
+        EXPECT_EQ(page.Pixel(line(4), y), kGray) << dpi;
+        EXPECT_EQ(page.Pixel(line(4) + 1, y), kWhite) << dpi;
         // Nothing outside the box.
         EXPECT_EQ(page.Pixel(PixelsFor(10.05, dpi), y), kWhite) << dpi;
     }
+}
+
+// The lines of a grid along a row (or down a column) of the page, each at
+// the pixel it was drawn at (a pen of w pixels starts w / 2 before it), with
+// its width.
+struct GridLine {
+    int at;
+    int width;
+};
+std::vector<GridLine> GridLinesAlong(const PrintPage& page, bool row, int fixed, int from, int to)
+{
+    std::vector<GridLine> lines;
+    for (int i = from; i < to;) {
+        auto gray = [&](int k) { return page.Pixel(row ? k : fixed, row ? fixed : k) == kGray; };
+        if (!gray(i)) {
+            ++i;
+            continue;
+        }
+        int end = i;
+        while (end < to && gray(end))
+            ++end;
+        lines.push_back({i + (end - i) / 2, end - i});
+        i = end;
+    }
+    return lines;
+}
+
+TEST(PageFurniture, GraphPaperLinesAreTrueMillimetresAtEveryResolution)
+{
+    for (int dpi : {300, 600})
+        for (bool across : {true, false}) {
+            SCOPED_TRACE(std::to_string(dpi) + (across ? " across" : " down"));
+            PrintPage page(dpi);
+            page.pm->DrawGraphPaper(0.0f, 1.7f, 19.7f, 27.9f);
+            // Along a row between the first two horizontal lines, or down a
+            // column between the first two vertical ones.
+            const std::vector<GridLine> lines =
+                across ? GridLinesAlong(page, true, PixelsFor(1.85, dpi), 0, PixelsFor(19.7, dpi))
+                       : GridLinesAlong(page, false, PixelsFor(0.05, dpi), PixelsFor(1.75, dpi),
+                                        PixelsFor(27.9, dpi));
+            ASSERT_GT(lines.size(), 150u);
+            const double mmPerPixel = 25.4 / dpi;
+            const double truePixels = dpi / 25.4;
+            std::vector<int> thick;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                if (i > 0) {
+                    EXPECT_LE(std::abs(lines[i].at - lines[i - 1].at - truePixels), 1.0) << i;
+                }
+                if (lines[i].width > 1)
+                    thick.push_back(lines[i].at);
+            }
+            const double thin = (lines.back().at - lines.front().at) * mmPerPixel / (lines.size() - 1);
+            ASSERT_GT(thick.size(), 30u);
+            const double five = (thick.back() - thick.front()) * mmPerPixel / (thick.size() - 1);
+            EXPECT_EQ(StrFormat("%.3f", thin), "1.000");
+            EXPECT_EQ(StrFormat("%.3f", five), "5.000");
+        }
 }
 
 TEST(PageFurniture, DottedGridEveryFiveMillimetres)
@@ -278,8 +338,8 @@ TEST(PageFurniture, FooterGainNoteAndVersions)
         const char* prefix;
         float x;
     } const cases[] = {
-        {true, 10, "1 V = 1 cm Holter", 13.63f},
-        {true, 30, "1 V = 0.25 cm Holter", 13.63f},
+        {true, 10, "1 mV = 1 cm Holter", 13.63f},
+        {true, 30, "1 mV = 0.25 cm Holter", 13.63f},
         {false, 0, "Holter", 15.63f},
     };
     for (int dpi : {300, 600})

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <regex>
@@ -438,7 +439,8 @@ TEST_F(ReportPages, HeartRateVariabilityPrintsTheFiguresAsTheStatisticsGiveThem)
                 rows.push_back(line);
         ASSERT_EQ(rows.size(), 25u);
         for (int h = 0; h < 24; ++h) {
-            const std::string expected = StrFormat("%02d:00 hrs", (9 + h) % 24);
+            // Rows are labelled with the end of their hour, as the Arrhythmia Summary's.
+            const std::string expected = StrFormat("%02d:00 hrs", (10 + h) % 24);
             std::istringstream cells(rows[static_cast<std::size_t>(h)]);
             std::string time, hrs;
             int values[6] = {-1, -1, -1, -1, -1, -1};
@@ -564,12 +566,13 @@ TEST_F(ReportPages, OperatorStripPagesShowTheirLabelsTimesSpeedsAndChannels)
         // Graph paper behind the traces, below the last channel: a thin line
         // every millimetre from 1 mm inside the frame, every fifth thick from
         // 6 mm in, white between them.
-        const int step = static_cast<int>(0.1f / (Px(20.0) * 2.54f / kDeviceDpi) * Px(20.0));
-        const int y = ImageY(Px(1.8) + 262 * step + step / 2); // between two horizontal lines
+        const double step = 0.1f / (Px(20.0) * 2.54f / kDeviceDpi) * Px(20.0);
+        auto at = [&](int from, int line) { return from + static_cast<int>(std::lround(line * step)); };
+        const int y = ImageY(at(Px(1.8), 255) + static_cast<int>(step / 2)); // between two horizontal lines
         for (int line = 5; line < 40; line += 5) {
-            const int x = Px(0.1) + line * step;
+            const int x = at(Px(0.1), line);
             EXPECT_LT(DarkestNear(page, ImageX(x), y, 1), 200) << "line " << line;
-            EXPECT_GT(qGray(page.pixel(ImageX(x + step / 2), y)), 240) << "line " << line;
+            EXPECT_GT(qGray(page.pixel(ImageX(x + static_cast<int>(step / 2)), y)), 240) << "line " << line;
         }
     }
 }

@@ -212,8 +212,8 @@ void ExpectReports(PrintedTest& test, const std::string& name, int second, int t
     EXPECT_EQ(Count(text, StrFormat("Page %d of %d", templatePages, templatePages)),
               templatePages == 1 ? 3 : 1);
     EXPECT_EQ(Count(text, "Page 3 of 3"), 1); // the last full-disclosure page
-    EXPECT_EQ(Count(text, "1 V = 1 cm"), 1);
-    EXPECT_EQ(Count(text, "1 V = 0.25 cm"), 2);
+    EXPECT_EQ(Count(text, "1 mV = 1 cm"), 1);
+    EXPECT_EQ(Count(text, "1 mV = 0.25 cm"), 2);
     EXPECT_NE(text.find("ST Reference Beat"), std::string::npos);
     EXPECT_NE(text.find("Total Ischemic"), std::string::npos);
     // The last template's number and the first one's class.

@@ -217,6 +217,49 @@ TEST(SummaryPage, HeadingsBlackBodyInItsOwnColourCommentsAndSignature)
     EXPECT_NE(Logged(log, "PATIENT PARTICULARS "), nullptr);
 }
 
+TEST(SummaryPage, ARunsClockTimeFollowsItsSecondsInsideTheFrame)
+{
+    struct Case {
+        float seconds;
+        const char* vtach;
+        const char* svtach;
+        bool atItsPlace; // the seconds leave the clock's place free
+    };
+    for (const Case& c : {Case{2.5f, ": 2.50 Secs ", ": 2.50 Secs", true},
+                          Case{280.69f, ": 280.69 Secs ", ": 280.69 Secs", false}}) {
+        SCOPED_TRACE(c.seconds);
+        PrintPage sheet(kDpi, Options(1, 0, 1));
+        FillFigures(sheet.doc);
+        sheet.doc.m_longestVTach = c.seconds;
+        sheet.doc.m_longestSveTach = c.seconds;
+        sheet.doc.GetArrhythmia()->InsertEvent(CArrhythmia::kVTach, 15 * 6000, 300);
+        sheet.doc.GetArrhythmia()->InsertEvent(CArrhythmia::kSveTach, 55 * 6000, 300);
+        CanvasTextLog log;
+        CSummaryReportPage([] {
+            return PrintDay();
+        }).PaintPage(*sheet.pm, PrintSources{&sheet.doc}, ReportPage{});
+        CPrintManager& pm = *sheet.pm;
+        Canvas& dc = pm.DC();
+        dc.SelectFont(pm.SummaryFont().font);
+        for (const auto& [valueX, value, clock] : {std::tuple{5.05f, c.vtach, "      at 14:20 hrs"},
+                                                   std::tuple{15.05f, c.svtach, "      at 15:00 hrs"}}) {
+            const CanvasTextRecord* seconds = Logged(log, value);
+            const CanvasTextRecord* at = Logged(log, clock);
+            ASSERT_NE(seconds, nullptr) << value;
+            ASSERT_NE(at, nullptr) << clock;
+            EXPECT_EQ(seconds->x, pm.CmToPixelsX(valueX));
+            // "at" never over the seconds, and the text at its place while they leave it free.
+            const std::string ink(value, std::string(value).find_last_not_of(' ') + 1);
+            const int secondsEnd = seconds->x + dc.TextExtent(ink).cx;
+            EXPECT_GT(at->x + dc.TextExtent("      ").cx, secondsEnd) << clock;
+            if (c.atItsPlace) {
+                EXPECT_EQ(at->x, pm.CmToPixelsX(valueX + 1.25f)) << clock;
+            }
+            EXPECT_LE(at->x + dc.TextExtent(clock).cx, pm.CmToPixelsX(CPrintManager::kFrameRight)) << clock;
+        }
+    }
+}
+
 TEST(SummaryPage, SeparatorsAndTheDesignation)
 {
     PrintPage sheet(kDpi, Options(1, 0, 1));
@@ -230,16 +273,10 @@ TEST(SummaryPage, SeparatorsAndTheDesignation)
     CSummaryReportPage page([] { return PrintDay(); });
     page.PaintPage(*sheet.pm, PrintSources{&sheet.doc}, ReportPage{});
     sheet.image.save(QString::fromStdString(ShotPath("SummaryPage.png")));
-    // The end of ": 2.50 Secs " runs under the blanks of the "at" text after
-    // it, which must not blank it out.
+    // The figure lines have no background of their own.
     const CanvasTextRecord* at = Logged(log, "      at 14:05 hrs");
     ASSERT_NE(at, nullptr);
     EXPECT_EQ(at->backgroundMode, BackgroundMode::Transparent);
-    sheet.pm->DC().SelectFont(sheet.pm->SummaryFont().font);
-    const CanvasSize secs = sheet.pm->DC().TextExtent(": 2.50 Secs");
-    const int end = sheet.pm->CmToPixelsX(5.05f) + secs.cx;
-    ASSERT_GT(end, at->x + 5);
-    EXPECT_GT(CountColour(sheet, at->x, at->y, end, at->y + secs.cy, kInk), 20);
     ASSERT_NE(Logged(log, "( Cardiologist )"), nullptr);
     EXPECT_EQ(Logged(log, "( Cardiologist )")->x, sheet.pm->CmToPixelsX(9.3f));
     // The solid rule at 2.35 cm across the frame, the dotted ones with gaps.

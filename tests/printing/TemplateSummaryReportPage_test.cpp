@@ -150,6 +150,37 @@ TEST(TemplateSummaryPage, ACellShowsItsTemplate)
     EXPECT_EQ(traceLength(4), 0);
 }
 
+TEST(TemplateSummaryPage, ANoisyTemplateKeepsToItsBox)
+{
+    // Swings to the top and the bottom of the scale, 5.5 cm either way of the
+    // baseline, in the first box of rows 1 and 2.
+    PrintPage sheet(kDpi, Options(1));
+    CTemplate set;
+    std::vector<std::uint8_t> wave(100, 128);
+    for (std::size_t i = 20; i < wave.size(); i += 20) {
+        wave[i] = 255;
+        wave[i + 10] = 0;
+    }
+    for (int i = 0; i < 6; ++i)
+        set.SetBeatCount(set.AddTemplate(wave.data(), 100, 0), 40);
+    PaintPage(sheet, set, 0, 1);
+    const CPrintManager& pm = *sheet.pm;
+    for (int position : {1, 6}) {
+        SCOPED_TRACE(position);
+        float left = 0, top = 0;
+        CTemplateSummaryReportPage::CellOrigin(position, left, top);
+        const int x0 = pm.CmToPixelsX(left), x1 = pm.CmToPixelsX(left + 3.0f);
+        const int y0 = pm.CmToPixelsY(top), y1 = pm.CmToPixelsY(top + 5.0f);
+        // The swings reach the box's top and bottom, not past them: nothing
+        // over "Recording Date" above row 1, nor in the gap to the next row.
+        EXPECT_GT(CountColour(sheet, x0, y0, x1, y0 + pm.CmToPixelsY(0.3f), kNavy), 0);
+        EXPECT_GT(CountColour(sheet, x0, y1 - pm.CmToPixelsY(0.3f), x1, y1, kNavy), 0);
+        const int above = position == 1 ? 0 : y0 - pm.CmToPixelsY(0.25f); // the page's top, or the gap
+        EXPECT_EQ(CountColour(sheet, x0, above, x1, y0, kNavy), 0);
+        EXPECT_EQ(CountColour(sheet, x0, y1, x1, y1 + pm.CmToPixelsY(0.25f), kNavy), 0);
+    }
+}
+
 TEST(TemplateSummaryPage, ShortOrMissingTemplateSetsAndTheCanvasState)
 {
     struct Case {
