@@ -108,17 +108,20 @@ void CArrhythmiaDisclosureReport::DrawStripHeading(CPrintManager& pm, const Prin
     const CDateTime clock = ClockAt(sources.document, strip.clockSample);
     Canvas& dc = pm.DC();
     const CanvasFont text = pm.CreatePrintFont(7);
-    dc.SelectFont(text);
-    TextAtCm(pm, kDateX, s.textY, clock.FormatDate(false));
-    TextAtCm(pm, kTimeX, s.textY, WithColons(clock.FormatHms(false)));
-    TextAtCm(pm, kLabelX, s.textY, label);
+    // The heart rate first: a long label ends a blank before it.
+    int labelRight = pm.CmToPixelsX(CPrintManager::kFrameRight);
     if (HasTrendRecords(sources)) {
         // The record that holds the sample just after the window.
         const int hr = sources.dataManager->GetRecordHr((strip.stripStart + kStripSamples) / 600);
         dc.SelectFont(pm.CreatePrintFont(10));
-        TextInsideFrameCm(pm, kHeartRateX, s.heartRateY, HeartRateText(hr));
-        dc.SelectFont(text);
+        labelRight = TextInsideFrameCm(pm, kHeartRateX, s.heartRateY, HeartRateText(hr));
     }
+    dc.SelectFont(text);
+    TextAtCm(pm, kDateX, s.textY, clock.FormatDate(false));
+    TextAtCm(pm, kTimeX, s.textY, WithColons(clock.FormatHms(false)));
+    const int labelX =
+        std::min(pm.CmToPixelsX(kLabelX), labelRight - dc.TextExtent(" ").cx - dc.TextExtent(label).cx);
+    dc.TextOut(std::max(labelX, pm.CmToPixelsX(kTimeX)), pm.CmToPixelsY(s.textY), label);
 }
 
 void CArrhythmiaDisclosureReport::DrawArrhythmiaEventStrip(CPrintManager& pm, const PrintSources& sources,

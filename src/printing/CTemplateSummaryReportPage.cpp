@@ -18,6 +18,8 @@ constexpr float kColumnStep = 3.75f;
 constexpr float kCmPerSample = 2.5f / 100.0f; // 25 mm/s at 100 samples/s
 constexpr float kBoxWidth = CPrintManager::kTemplateBoxRight - CPrintManager::kTemplateBoxLeft;
 constexpr float kBoxHeight = CPrintManager::kTemplateBoxBottom - CPrintManager::kTemplateBoxTop;
+// The number, class and beat count at the top of a box.
+constexpr float kCaptionsHeight = 0.9f;
 
 } // namespace
 
@@ -77,9 +79,9 @@ void CTemplateSummaryReportPage::DrawTemplateCell(CPrintManager& pm, int positio
     const std::vector<int>& x = pm.BuildXTable(static_cast<float>(length) * kCmPerSample);
     PrintedTrace trace(dc, x, pm.BuildAmplitudeTable());
     dc.SelectPen(pm.NormalTracePen());
-    // A wide template (a noisy one) keeps to its box.
-    trace.SetClip({pm.CmToPixelsX(left), pm.CmToPixelsY(top), pm.CmToPixelsX(left + kBoxWidth),
-                   pm.CmToPixelsY(top + kBoxHeight)});
+    // A wide template (a noisy one) keeps to its box, below its captions.
+    trace.SetClip({pm.CmToPixelsX(left), pm.CmToPixelsY(top + kCaptionsHeight),
+                   pm.CmToPixelsX(left + kBoxWidth), pm.CmToPixelsY(top + kBoxHeight)});
     const int drawn = std::min(length, kMaxDrawnSamples);
     trace.Draw(waveform, drawn, pm.CmToPixelsX(left + 0.25f), pm.CmToPixelsY(top + 2.75f));
     pm.SetSampleCount(drawn);

@@ -15,12 +15,13 @@ void TextAtCm(CPrintManager& pm, float xCm, float yCm, const std::string& text)
     pm.DC().TextOut(pm.CmToPixelsX(xCm), pm.CmToPixelsY(yCm), text);
 }
 
-void TextInsideFrameCm(CPrintManager& pm, float xCm, float yCm, const std::string& text)
+int TextInsideFrameCm(CPrintManager& pm, float xCm, float yCm, const std::string& text)
 {
     // A millimetre clear of the frame's right edge.
     const int right = pm.CmToPixelsX(CPrintManager::kFrameRight - 0.1f);
-    const int x = std::min(pm.CmToPixelsX(xCm), right - pm.DC().TextExtent(text).cx);
-    pm.DC().TextOut(std::max(x, 0), pm.CmToPixelsY(yCm), text);
+    const int x = std::max(std::min(pm.CmToPixelsX(xCm), right - pm.DC().TextExtent(text).cx), 0);
+    pm.DC().TextOut(x, pm.CmToPixelsY(yCm), text);
+    return x;
 }
 
 std::string WithColons(std::string text)

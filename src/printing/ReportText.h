@@ -18,8 +18,9 @@ class PrintedTrace;
 
 // `text` with its top-left corner at (xCm, yCm) in the current font and colours.
 void TextAtCm(CPrintManager& pm, float xCm, float yCm, const std::string& text);
-// The same, moved left as far as it takes to end inside the page frame.
-void TextInsideFrameCm(CPrintManager& pm, float xCm, float yCm, const std::string& text);
+// The same, moved left as far as it takes to end inside the page frame;
+// returns the device x it was drawn at.
+int TextInsideFrameCm(CPrintManager& pm, float xCm, float yCm, const std::string& text);
 
 // A clock text with every "-" turned into ":" ("14-05 hrs" -> "14:05 hrs").
 std::string WithColons(std::string text);

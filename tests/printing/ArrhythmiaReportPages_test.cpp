@@ -16,6 +16,7 @@
 namespace {
 
 using printtest::CountLogged;
+using printtest::Logged;
 using printtest::ReportDataFixture;
 using printtest::SettingsWith;
 using printtest::TextAt;
@@ -340,6 +341,21 @@ TEST(ArrhythmiaDisclosurePage, HeadingsCarryTheClockTheLabelAndTheHeartRate)
     EXPECT_EQ(CountLogged(log, "25 mm / sec"), 1);
     for (const char* name : {"Ch 1", "Ch 2", "Ch 3"})
         EXPECT_EQ(CountLogged(log, name), 3) << name;
+}
+
+TEST(ArrhythmiaDisclosurePage, ALongLabelEndsBeforeTheHeartRate)
+{
+    StripFixture f;
+    CanvasTextLog log;
+    f.Paint({Strip(1000, "Checked by hand: couplet after a pause", 1, 1300, 50)});
+    CPrintManager& pm = *f.page.pm;
+    const CanvasTextRecord* label = Logged(log, "* Checked by hand: couplet after a pause");
+    const CanvasTextRecord* hr = Logged(log, "HR ( 75 )");
+    ASSERT_NE(label, nullptr);
+    ASSERT_NE(hr, nullptr);
+    EXPECT_LT(label->x, pm.CmToPixelsX(14.5f));
+    pm.DC().SelectFont(label->font);
+    EXPECT_LT(label->x + pm.DC().TextExtent(label->text).cx, hr->x);
 }
 
 TEST(ArrhythmiaDisclosurePage, ALastPageWithOneStripLeavesTheOtherSlotsEmpty)

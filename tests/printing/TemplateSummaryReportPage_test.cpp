@@ -171,9 +171,11 @@ TEST(TemplateSummaryPage, ANoisyTemplateKeepsToItsBox)
         CTemplateSummaryReportPage::CellOrigin(position, left, top);
         const int x0 = pm.CmToPixelsX(left), x1 = pm.CmToPixelsX(left + 3.0f);
         const int y0 = pm.CmToPixelsY(top), y1 = pm.CmToPixelsY(top + 5.0f);
-        // The swings reach the box's top and bottom, not past them: nothing
-        // over "Recording Date" above row 1, nor in the gap to the next row.
-        EXPECT_GT(CountColour(sheet, x0, y0, x1, y0 + pm.CmToPixelsY(0.3f), kNavy), 0);
+        // The swings reach the box's captions and its bottom, not past them:
+        // nothing over the captions, over "Recording Date" above row 1, nor
+        // in the gap to the next row.
+        EXPECT_GT(CountColour(sheet, x0, y0 + pm.CmToPixelsY(0.9f), x1, y0 + pm.CmToPixelsY(1.2f), kNavy), 0);
+        EXPECT_EQ(CountColour(sheet, x0, y0, x1, y0 + pm.CmToPixelsY(0.88f), kNavy), 0);
         EXPECT_GT(CountColour(sheet, x0, y1 - pm.CmToPixelsY(0.3f), x1, y1, kNavy), 0);
         const int above = position == 1 ? 0 : y0 - pm.CmToPixelsY(0.25f); // the page's top, or the gap
         EXPECT_EQ(CountColour(sheet, x0, above, x1, y0, kNavy), 0);
