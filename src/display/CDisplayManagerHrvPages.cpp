@@ -258,12 +258,14 @@ struct Column {
     const int* hourly; // null: nothing in the hour rows
 };
 
+// The clock time at which hour `hour` of the recording ends, as the
+// "TIME ENDING" heading says and as the printed table labels the same row.
 std::string HourRowTime(const CDateTime& recordingStart, int hour)
 {
     int hours = 0;
     int minutes = 0;
     int seconds = 0;
-    CSettings::SamplesToHms(360000 * hour, &hours, &minutes, &seconds);
+    CSettings::SamplesToHms(360000 * (hour + 1), &hours, &minutes, &seconds);
     CDateTime clock(recordingStart.ToCTime());
     clock.AddHours(hours);
     clock.AddMinutes(minutes);

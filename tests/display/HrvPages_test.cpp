@@ -211,14 +211,15 @@ TEST(HrvPages, IndicesTableFromTheStatistics)
                                       d.nn50.data(), d.counts.data(), d.day.data(),
                                       CDateTime(23, 30, 0, 14, 3, 2024, 0));
     }
-    // Rows at 0.14 H + 40 + h x 0.028 H, the hours counted from 23:30; the
+    // Rows at 0.14 H + 40 + h x 0.028 H, each labelled by the end of its
+    // hour counted from 23:30, as the printed table labels it; the
     // header's two lines take more than 40 pixels where the font is taller.
     QImage scratch(10, 10, QImage::Format_RGB32);
     ImageCanvas measure(scratch);
     measure.SelectFont(page.dm().CaptionFont("Verdana", 3));
     const int headerStep = std::max(20, measure.TextExtent("24Hours").cy + 2);
     float y = 0.14f * 1024 + static_cast<float>(2 * headerStep);
-    const char* times[] = {"23:30 hrs", "00:30 hrs", "01:30 hrs"};
+    const char* times[] = {"00:30 hrs", "01:30 hrs", "02:30 hrs"};
     for (int hour = 0; hour < 3; ++hour, y += 0.028f * 1024) {
         const auto t = Texts(log, times[hour]);
         ASSERT_EQ(t.size(), 1u) << hour;
@@ -226,7 +227,7 @@ TEST(HrvPages, IndicesTableFromTheStatistics)
         EXPECT_EQ(t[0].y, static_cast<int>(y));
         EXPECT_EQ(t[0].colour, hour % 2 == 0 ? kYellow : kCyan);
     }
-    EXPECT_EQ(Texts(log, "22:30 hrs").size(), 1u); // 24 rows whatever the length
+    EXPECT_EQ(Texts(log, "23:30 hrs").size(), 1u); // 24 rows whatever the length
     // Each column shows what the statistics gave for the hour, under its
     // heading, which stands at its fraction of W or a space right of the
     // heading before it where that one reaches further.
@@ -314,7 +315,7 @@ TEST(HrvPages, IndicesTableHeadingsOverTheirValuesAtEverySize)
             EXPECT_EQ(at(StrFormat("%4d", value), firstRow), x) << heading;
         }
         const auto day = Texts(log, "24Hours");
-        const auto last = Texts(log, "22:30 hrs");
+        const auto last = Texts(log, "23:30 hrs");
         ASSERT_EQ(day.size(), 1u);
         ASSERT_EQ(last.size(), 1u);
         // The separator: white across a value column, in the gap between the
