@@ -253,7 +253,7 @@ void WorkingDay::FirstStart(bool damagedAdvice)
         advice = true;
         QCheckBox* once = dialog->DoNotShowBox();
         m_desk->Click(once, QPoint(8, once->height() / 2));
-        EXPECT_TRUE(once->isChecked());
+        EXPECT_TRUE(m_desk->WaitFor([&] { return once->isChecked(); }, 10));
         m_desk->Shot("FirstRunAdvice");
         m_desk->Click(dialog->OkButton());
         return true;
@@ -293,12 +293,12 @@ void WorkingDay::ConfigureTheHospital()
         m_desk->Type(QStringLiteral("City Hospital"));
         m_desk->Shot("Configure");
         m_desk->Click(sheet->OkButton());
-        EXPECT_TRUE(asked);
+        EXPECT_TRUE(m_desk->WaitFor([&] { return asked; }, 10));
         EXPECT_TRUE(sheet->isVisible());
         m_desk->Click(page.findChild<QPlainTextEdit*>(QStringLiteral("1007")));
         m_desk->Type(QStringLiteral("1 Main Street"));
         m_desk->Click(sheet->OkButton());
-        configured = !sheet->isVisible();
+        configured = m_desk->WaitFor([&] { return !sheet->isVisible(); }, 10);
         if (!configured)
             sheet->reject();
         return true;
@@ -359,7 +359,7 @@ void WorkingDay::PageTheDay()
     m_desk->Key(QStringLiteral("Right"));
     ASSERT_TRUE(m_desk->WaitFor([] { return g_pFullDisclosurePanel->GetPage() == 1; }, 5));
     m_desk->Click(g_pFullDisclosurePanel->MarkPageCheck());
-    EXPECT_TRUE(g_pFullDisclosurePanel->MarkPageCheck()->isChecked());
+    EXPECT_TRUE(m_desk->WaitFor([] { return g_pFullDisclosurePanel->MarkPageCheck()->isChecked(); }, 10));
     ExpectScreen("FullDisclosurePage2", 1);
 
     // A click on the page's fourth row opens its minute.
@@ -373,7 +373,7 @@ void WorkingDay::PageTheDay()
     m_desk->Key(QStringLiteral("Right"));
     ASSERT_TRUE(m_desk->WaitFor([&] { return g_pOneMinuteDisclosure->GetPage() == minute + 1; }, 5));
     m_desk->Click(g_pOneMinuteDisclosure->MarkPageCheck());
-    EXPECT_TRUE(g_pOneMinuteDisclosure->MarkPageCheck()->isChecked());
+    EXPECT_TRUE(m_desk->WaitFor([] { return g_pOneMinuteDisclosure->MarkPageCheck()->isChecked(); }, 10));
     m_markedMinute = minute + 1;
 
     ExpectScreen("OneMinuteMarked", 1);
@@ -474,7 +474,7 @@ void WorkingDay::Review()
         viewed = true;
         m_desk->Shot("ArrhythmiaViewer");
         m_desk->Click(viewer->MarkPageBox());
-        EXPECT_TRUE(viewer->MarkPageBox()->isChecked());
+        EXPECT_TRUE(m_desk->WaitFor([&] { return viewer->MarkPageBox()->isChecked(); }, 10));
         m_desk->Shot("ArrhythmiaMarked");
         // A move of the marked event asks first, over the viewer: No keeps the mark.
         m_desk->Click(viewer, QPoint(viewer->width() / 2, viewer->height() / 3), 3);
@@ -631,8 +631,9 @@ void WorkingDay::ExitAndReviewAgain()
         QTreeWidget* list = select->List();
         for (int row = 0; row < list->topLevelItemCount(); ++row)
             if (list->topLevelItem(row)->text(0).toStdString() == m_patient) {
-                chosen = true;
-                m_desk->Click(list->viewport(), list->visualItemRect(list->topLevelItem(row)).center());
+                QTreeWidgetItem* item = list->topLevelItem(row);
+                m_desk->Click(list->viewport(), list->visualItemRect(item).center());
+                chosen = m_desk->WaitFor([&] { return list->currentItem() == item; }, 10);
             }
         m_desk->Shot("SelectPatient");
         m_desk->Click(select->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
