@@ -61,11 +61,19 @@ QWidget* OwnerOf(QWidget* window)
     return active != window ? active : nullptr;
 }
 
+// Whether the window's frame leaves the available area of its screen.
+bool LeavesItsScreen(const QWidget* w)
+{
+    const QScreen* screen = w->screen();
+    return screen && !screen->availableGeometry().contains(w->frameGeometry());
+}
+
 // Places dialogs as they are shown, and again when they change their size
 // before the window system has shown them (a message box sizes itself in its
 // own show handling). A window manager may still put a new window where it
-// likes as it maps it: a dialog moved away from its place in the first
-// moments after it was shown is placed again.
+// likes as it maps it, which on a busy machine may be well after the show: a
+// dialog moved away from its place, or grown off its screen, before it has
+// been on the screen for a moment is placed again.
 class DialogPlacer : public QObject {
 public:
     using QObject::QObject;
@@ -73,6 +81,11 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Expose) {
+            if (auto* window = qobject_cast<QWindow*>(watched); window && window->isExposed())
+                Exposed(window);
+            return false;
+        }
         if ((type != QEvent::Show && type != QEvent::Resize && type != QEvent::Move &&
              type != QEvent::Hide) ||
             !watched->isWidgetType() || m_placing)
@@ -86,7 +99,8 @@ public:
                 Place(w);
             break;
         case QEvent::Resize:
-            if (w->isVisible() && (!w->windowHandle() || !w->windowHandle()->isExposed()))
+            if (w->isVisible() && (!w->windowHandle() || !w->windowHandle()->isExposed() ||
+                                   (Settling(w) && LeavesItsScreen(w))))
                 Place(w);
             break;
         case QEvent::Move:
@@ -101,15 +115,22 @@ public:
     }
 
 private:
-    // The time after a dialog is shown in which a move is the window
-    // manager's, not the user's.
+    // The time after a dialog has reached the screen in which a move is the
+    // window manager's, not the user's.
     static constexpr int kSettlingMs = 1000;
 
     struct Shown {
         QPointer<QWidget> dialog;
-        QPoint placedAt; // the client's top-left
-        QElapsedTimer since;
+        QPoint placedAt;            // the client's top-left
+        QElapsedTimer sinceExposed; // not started while it has not reached the screen
     };
+
+    void Exposed(const QWindow* window)
+    {
+        for (Shown& s : m_shown)
+            if (s.dialog && s.dialog->windowHandle() == window && !s.sinceExposed.isValid())
+                s.sinceExposed.start();
+    }
 
     void Place(QWidget* w)
     {
@@ -120,17 +141,20 @@ private:
         if (!shown) {
             m_shown.push_back({w, {}, {}});
             shown = &m_shown.back();
-            shown->since.start();
+            if (w->windowHandle() && w->windowHandle()->isExposed())
+                shown->sinceExposed.start();
         }
         shown->placedAt = w->geometry().topLeft();
     }
 
     Shown* Settling(QWidget* w)
     {
-        m_shown.erase(
-            std::remove_if(m_shown.begin(), m_shown.end(),
-                           [](const Shown& s) { return !s.dialog || s.since.elapsed() > kSettlingMs; }),
-            m_shown.end());
+        m_shown.erase(std::remove_if(m_shown.begin(), m_shown.end(),
+                                     [](const Shown& s) {
+                                         return !s.dialog || (s.sinceExposed.isValid() &&
+                                                              s.sinceExposed.elapsed() > kSettlingMs);
+                                     }),
+                      m_shown.end());
         for (Shown& s : m_shown)
             if (s.dialog == w)
                 return &s;

@@ -124,4 +124,26 @@ TEST_F(PlacedDialogs, AMoveRightAfterTheShowIsUndoneALaterOneKept)
     EXPECT_EQ(dialog.geometry(), moved);
 }
 
+// On a busy machine the window manager may map a dialog well after its show:
+// a move or a growth off the screen in the first moment after the dialog
+// reached the screen is undone however late that was.
+TEST_F(PlacedDialogs, AChangeRightAfterALateExposureIsUndone)
+{
+    for (const bool grow : {false, true}) {
+        QDialog dialog(&m_main);
+        (new QVBoxLayout(&dialog))->addWidget(new QLabel(QStringLiteral("placed")));
+        dialog.show();
+        QTest::qSleep(1100); // the show is long past when the window system answers
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        const QRect placed = dialog.geometry();
+        if (grow)
+            dialog.resize(placed.width(), m_screen.height() + 100);
+        else
+            dialog.move(m_screen.center().x(), m_screen.bottom() - 10);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(m_screen.contains(dialog.frameGeometry())) << (grow ? "grown" : "moved");
+        EXPECT_NEAR(dialog.frameGeometry().center().x(), m_main.frameGeometry().center().x(), 2);
+    }
+}
+
 } // namespace
