@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
@@ -49,6 +50,10 @@ bool Desk::Run(const QStringList& arguments)
     const int rc = QProcess::execute(QStringLiteral("xdotool"), arguments);
     if (rc != 0)
         std::fprintf(stderr, "xdotool %s: exit %d\n", arguments.join(' ').toLocal8Bit().constData(), rc);
+    // xdotool ends once the server has taken its input; a round trip to the
+    // server brings the events it made of it to the program, however busy the
+    // machine is.
+    QGuiApplication::sync();
     return rc == 0;
 }
 
@@ -66,9 +71,21 @@ QStringList Desk::MoveTo(QWidget* widget, QPoint local)
             QString::number(at.y())};
 }
 
+bool Desk::Shown(QWidget* widget)
+{
+    // A technician points at what the screen shows: a window just opened is
+    // exposed only once the window manager has mapped it.
+    QPointer<QWidget> guard(widget);
+    if (WaitFor([&] { return guard && guard->isVisible() && OnScreen(guard->window()); }))
+        return true;
+    ADD_FAILURE() << (guard ? guard->metaObject()->className() : "a widget that went")
+                  << " is not on the screen to be pointed at";
+    return false;
+}
+
 void Desk::Click(QWidget* widget, QPoint local, int button)
 {
-    if (!widget)
+    if (!widget || !Shown(widget))
         return;
     Run(MoveTo(widget, local) + QStringList{"click", QString::number(button)});
     Settle(60);
@@ -76,12 +93,16 @@ void Desk::Click(QWidget* widget, QPoint local, int button)
 
 void Desk::CtrlClick(QWidget* widget, QPoint local)
 {
+    if (!Shown(widget))
+        return;
     Run(MoveTo(widget, local) + QStringList{"keydown", "ctrl", "click", "1", "keyup", "ctrl"});
     Settle(60);
 }
 
 void Desk::Drag(QWidget* widget, QPoint from, QPoint to)
 {
+    if (!Shown(widget))
+        return;
     Run(MoveTo(widget, from) + QStringList{"mousedown", "1"});
     Settle(60);
     Run(MoveTo(widget, (from + to) / 2));

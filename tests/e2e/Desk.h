@@ -69,6 +69,8 @@ public:
 
 private:
     bool Run(const QStringList& arguments);
+    // Waits for `widget` to be on the screen; false, with a failure, when it is not.
+    bool Shown(QWidget* widget);
     // The program's windows as the window manager stacks them, bottom first.
     static std::vector<WId> Stacking();
     static QStringList MoveTo(QWidget* widget, QPoint local);
