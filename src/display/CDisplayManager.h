@@ -217,6 +217,9 @@ public:
     // the sizing text wide in the canvas's font, its height and a margin that
     // grows with the font size.
     CanvasSize CaptionBox(Canvas& dc, const std::string& sizingText, int fontSize) const;
+    // A pane's rectangle less the outline ClearPane draws round it on this
+    // screen: where captions and the boxes behind them may go.
+    CanvasRect PaneInside(int pane) const;
 
     // Read access for the drawings and the tests.
     int MainWidth() const { return m_nMainWidth; }
@@ -254,8 +257,10 @@ private:
     bool CursorLimits(InteractionMode kind, int& left, int& right, int& firstPane, int& lastPane);
     StripOutlineFrame OutlineFrame() const;
     bool TrendWindow(int& hourOffset) const;
-    void FillBox(Canvas& dc, int x, int y, const std::string& sizingText, int fontSize, bool inPane,
-                 Colour backColour);
+    // `paneInside`: the caption is in a pane, its box kept to this part of it;
+    // null: on a given canvas.
+    void FillBox(Canvas& dc, int x, int y, const std::string& sizingText, int fontSize,
+                 const CanvasRect* paneInside, Colour backColour);
 
     // Live heart-rate trend and analysis progress.
     int m_nLiveHeartRate = 0;

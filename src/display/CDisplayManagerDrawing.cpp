@@ -40,6 +40,15 @@ int BoxMargin(int mainHeight, int fontSize)
     return static_cast<int>(std::ceil(static_cast<double>(mainHeight) * fontSize / 1068.0));
 }
 
+// The part of `a` inside `b`; empty (zero size) when they do not meet.
+CanvasRect Intersected(const CanvasRect& a, const CanvasRect& b)
+{
+    const int left = std::max(a.left, b.left);
+    const int top = std::max(a.top, b.top);
+    return {left, top, std::max(left, std::min(a.right, b.right)),
+            std::max(top, std::min(a.bottom, b.bottom))};
+}
+
 } // namespace
 
 CanvasFont CDisplayManager::CaptionFont(const std::string& face, int fontSize) const
@@ -51,16 +60,16 @@ CanvasFont CDisplayManager::CaptionFont(const std::string& face, int fontSize) c
 // In a pane it is measured in the pane's default font and filled with the pane
 // background; on a given canvas in the caption font and filled with backColour.
 void CDisplayManager::FillBox(Canvas& dc, int x, int y, const std::string& sizingText, int fontSize,
-                              bool inPane, Colour backColour)
+                              const CanvasRect* paneInside, Colour backColour)
 {
     if (sizingText.empty())
         return;
-    if (inPane) {
+    if (paneInside) {
         const CanvasFont caption = dc.SelectFont(Canvas::DefaultFont());
         const CanvasSize extent = dc.TextExtent(sizingText);
         dc.SelectFont(caption);
         const int bottom = static_cast<int>(y + extent.cy + 2.5 * BoxMargin(m_nMainHeight, fontSize));
-        dc.FillRect({x, y, x + 2 * extent.cx, bottom}, PaneBackgroundColour);
+        dc.FillRect(Intersected({x, y, x + 2 * extent.cx, bottom}, *paneInside), PaneBackgroundColour);
     } else {
         const CanvasSize box = CaptionBox(dc, sizingText, fontSize);
         dc.FillRect({x, y, x + box.cx, y + box.cy}, backColour);
@@ -87,8 +96,19 @@ void CDisplayManager::DrawTextInPane(int pane, float relX, float relY, const std
     dc->SetBackgroundColour(backColour);
     dc->SelectFont(CaptionFont(fontFace, fontSize));
     dc->SetTextColour(textColour);
-    FillBox(*dc, x, y, sizingText, fontSize, true, backColour);
-    dc->TextOut(x, y, text);
+    // The box and the text's cells clear what lies behind them but never the
+    // pane's outline: a caption near an edge leaves it whole.
+    const CanvasRect inside = PaneInside(pane);
+    FillBox(*dc, x, y, sizingText, fontSize, &inside, backColour);
+    dc->TextOut(x, y, text, inside);
+}
+
+CanvasRect CDisplayManager::PaneInside(int pane) const
+{
+    const CanvasRect r = GetPaneRect(pane);
+    if (m_nScreenMode == 0)
+        return r;
+    return {r.left + 1, r.top + 1, r.right - 1, r.bottom - 1};
 }
 
 void CDisplayManager::DrawTextInRect(Canvas& dc, float relX, float relY, const std::string& text,
@@ -102,7 +122,7 @@ void CDisplayManager::DrawTextInRect(Canvas& dc, float relX, float relY, const s
     dc.SetBackgroundMode(BackgroundMode::Transparent);
     dc.SelectFont(CaptionFont(fontFace, fontSize));
     dc.SetTextColour(textColour);
-    FillBox(dc, x, y, sizingText, fontSize, false, backColour);
+    FillBox(dc, x, y, sizingText, fontSize, nullptr, backColour);
     dc.TextOut(x, y, text);
 }
 

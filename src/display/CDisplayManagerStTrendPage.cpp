@@ -31,7 +31,8 @@ void SveTachAxis(TrendPageFrame& frame, const int* countY, const CanvasRect& ref
 {
     static const float kRelY[6] = {0.815f, 0.645f, 0.475f, 0.305f, 0.135f, -0.035f};
     const int gridEnd = static_cast<int>(0.91 * reference.Width());
-    for (int k = 0; k < 6; ++k) {
+    // From the top down, so that no label's box covers the one above it.
+    for (int k = 5; k >= 0; --k) {
         frame.ValueTick(2, countY[10 * k], gridEnd);
         frame.Text(2, 0.005f, kRelY[k], StrFormat("%d", 10 * k), TrendPageFrame::kYellow, reference);
     }

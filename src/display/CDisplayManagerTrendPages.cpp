@@ -36,7 +36,8 @@ void CountAxis(TrendPageFrame& frame, int pane, const int* countY, const float r
                const CanvasRect& reference)
 {
     const int gridEnd = static_cast<int>(0.91 * reference.Width());
-    for (int k = 0; k < 6; ++k) {
+    // From the top down, so that no label's box covers the one above it.
+    for (int k = 5; k >= 0; --k) {
         frame.ValueTick(pane, countY[10 * k], gridEnd);
         frame.Text(pane, 0.005f, relY[k], StrFormat("%2d", 10 * k), TrendPageFrame::kYellow, reference);
     }
@@ -82,7 +83,7 @@ void CDisplayManager::DrawHeartRateTrendPage(int startHour, bool is24Hours, cons
     BuildCountYTable();
     static const float kHeartRateRelY[5] = {0.75f, 0.585f, 0.42f, 0.255f, 0.09f};
     const int gridEnd = static_cast<int>(0.91 * reference.Width());
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 4; k >= 0; --k) {
         frame.ValueTick(2, m_HeartRateY[static_cast<std::size_t>(50 * (k + 1))], gridEnd);
         frame.Text(2, 0.005f, kHeartRateRelY[k], StrFormat("%3d", 50 * (k + 1)), TrendPageFrame::kYellow,
                    reference);

@@ -102,13 +102,15 @@ void TrendPageFrame::ValueTick(int pane, int y, int gridEndX)
 void TrendPageFrame::Text(int pane, float relX, float relY, const std::string& text, Colour colour,
                           const CanvasRect& reference)
 {
-    // Where the fractions would put the text partly outside its pane, it is
-    // moved in just far enough to be read whole.
+    // Where the fractions would put the text or the box behind it partly
+    // outside its pane, or on the pane's outline, it is moved in just far
+    // enough to be read whole and leave the outline whole.
     Canvas& dc = Dc(pane);
     const CanvasFont font = dc.SelectFont(m_dm.CaptionFont("Verdana", 3));
     const CanvasSize extent = dc.TextExtent(text);
+    const CanvasSize box = m_dm.CaptionBox(dc, "x", 3);
     dc.SelectFont(font);
-    const CanvasRect inside = Rect(pane);
+    const CanvasRect inside = m_dm.PaneInside(pane);
     const auto fit = [](float rel, int size, int from, int to) {
         const int at = static_cast<int>(static_cast<float>(size) * rel);
         const int fitted = std::max(from, std::min(at, to));
@@ -116,8 +118,8 @@ void TrendPageFrame::Text(int pane, float relX, float relY, const std::string& t
         return fitted == at || size <= 0 ? rel
                                          : (static_cast<float>(fitted) + 0.5f) / static_cast<float>(size);
     };
-    relX = fit(relX, reference.Width(), 0, inside.Width() - extent.cx - 1);
-    relY = fit(relY, reference.Height(), 0, inside.Height() - extent.cy - 1);
+    relX = fit(relX, reference.Width(), inside.left, inside.right - std::max(extent.cx, box.cx));
+    relY = fit(relY, reference.Height(), inside.top, inside.bottom - std::max(extent.cy, box.cy));
     m_dm.DrawTextInRect(dc, relX, relY, text, colour, "Verdana", 3, reference, "x", PaneBackgroundColour);
 }
 

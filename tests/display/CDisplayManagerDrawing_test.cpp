@@ -175,7 +175,7 @@ TEST(CDisplayManagerDrawing, AnEmptyTextStillClearsItsBox)
     s.dm.DrawTextInPane(1, 0.0f, 0.0f, "", Rgb(255, 255, 255), "Verdana", 3, "XXXX", PaneBackgroundColour);
     EXPECT_TRUE(log.records.empty());
     const QImage& image = s.Image(1);
-    EXPECT_EQ(Colour(image.pixel(0, 0)), PaneBackgroundColour);
+    EXPECT_EQ(Colour(image.pixel(1, 1)), PaneBackgroundColour); // inside the pane's outline
     EXPECT_EQ(Colour(image.pixel(20, 10)), PaneBackgroundColour);
     // Twice the sizing text wide in the default font, then the old pixels.
     QImage probe = Blank(10, 10, 0);
@@ -195,8 +195,40 @@ TEST(CDisplayManagerDrawing, WithoutASizingTextOnlyTheTextCellsChange)
     }
     s.dm.DrawTextInPane(1, 0.0f, 0.0f, "1", Rgb(255, 255, 255), "Verdana", 3, "", PaneBackgroundColour);
     const QImage& image = s.Image(1);
-    EXPECT_EQ(Colour(image.pixel(0, 0)), PaneBackgroundColour); // inside the opaque cell
+    EXPECT_EQ(Colour(image.pixel(1, 1)), PaneBackgroundColour); // inside the opaque cell
     EXPECT_EQ(Colour(image.pixel(60, 2)), Rgb(255, 0, 0));      // beyond a one-digit cell
+}
+
+// Captions at the pane's corners, their boxes, cells and glyphs reaching
+// past its edges: the outline ClearPane drew stays whole; on the idle screen,
+// which draws none, a box reaches the pane's edge.
+TEST(CDisplayManagerDrawing, CaptionsLeaveThePanesOutlineWhole)
+{
+    constexpr Colour kFrame = Rgb(128, 128, 128);
+    constexpr Colour kWhite = Rgb(255, 255, 255);
+    Screen s(9, 800, 480);
+    s.dm.ClearPane(1, PaneBackgroundColour);
+    for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {0.0f, 0.78f}, {0.9f, 0.0f}, {0.9f, 0.78f}})
+        s.dm.DrawTextInPane(1, x, y, "Max -ve Delta ST :", kWhite, "Verdana", 3, "XXXXXX",
+                            PaneBackgroundColour);
+    const QImage& image = s.Image(1);
+    const int right = image.width() - 1;
+    const int bottom = image.height() - 1;
+    int broken = 0;
+    for (int x = 0; x <= right; ++x)
+        broken += (Colour(image.pixel(x, 0)) != kFrame) + (Colour(image.pixel(x, bottom)) != kFrame);
+    for (int y = 0; y <= bottom; ++y)
+        broken += (Colour(image.pixel(0, y)) != kFrame) + (Colour(image.pixel(right, y)) != kFrame);
+    EXPECT_EQ(broken, 0);
+    EXPECT_EQ(Colour(image.pixel(1, bottom - 1)), PaneBackgroundColour); // the box, inside the outline
+
+    Screen idle(0, 800, 480);
+    {
+        auto dc = idle.dm.OpenPaneCanvas(0);
+        dc->FillRect(idle.dm.GetPaneRect(0), Rgb(255, 0, 0));
+    }
+    idle.dm.DrawTextInPane(0, 0.0f, 0.0f, "", kWhite, "Verdana", 3, "XXXXXX", PaneBackgroundColour);
+    EXPECT_EQ(Colour(idle.Image(0).pixel(0, 0)), PaneBackgroundColour);
 }
 
 TEST(CDisplayManagerDrawing, TextInRectIsTransparentOnABoxOfTheBackColour)

@@ -313,9 +313,9 @@ TEST(ReviewTrendPages, ValueLabelsAndTitles)
         for (const char* label : {"0", "10", "50"})
             EXPECT_EQ(find(log, label).first, 1) << label;
         // The top count label, whose fraction starts above the pane, and the
-        // top ST label stand whole at the pane's top edge.
-        EXPECT_EQ(find(log, "50").second->y, 0);
-        EXPECT_EQ(find(log, " 4").second->y, 0);
+        // top ST label stand whole just under the pane's top outline.
+        EXPECT_EQ(find(log, "50").second->y, 1);
+        EXPECT_EQ(find(log, " 4").second->y, 1);
         for (const char* label : {" 4", " 2", " 0", "-2", "-4"})
             EXPECT_EQ(find(log, label).first, 3) << label;
         for (const char* title : {"SVE", "Tach", "Ch1", "Ch2", "Ch3"})
@@ -505,5 +505,51 @@ TEST(ReviewTrendPages, PicturesAtThreeScreenSizes)
         // Something of every page reached every trend pane.
         for (int pane = 2; pane <= 5; ++pane)
             EXPECT_GT(CountColour(s.Pane(pane), kYellow, 0, 0, w, h), 100) << size << " " << pane;
+    }
+}
+
+// Every value label and title of the three pages reads whole at every size:
+// drawn alone on its cleared pane it shows the same pixels as on the page,
+// where no other label's box or tick has been drawn over it.
+TEST(ReviewTrendPages, LabelsAndTitlesWholeAtEverySize)
+{
+    const ReviewData d = EighteenHours();
+    for (const auto& [w, h] : {std::pair{800, 480}, {1024, 768}, {1280, 1024}}) {
+        ReviewScreen s(w, h);
+        ReviewScreen cleared(w, h);
+        for (int pane = 2; pane <= 5; ++pane)
+            cleared->ClearPane(pane, PaneBackgroundColour);
+        const Geometry g(*s.dm);
+        for (int page = 1; page <= 3; ++page) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " page " << page);
+            std::vector<CanvasTextRecord> drawn;
+            {
+                CanvasTextLog log;
+                (page == 1 ? DrawPage1 : page == 2 ? DrawPage2 : DrawPage3)(s, d, true, 0);
+                drawn = log.records;
+            }
+            for (const CanvasTextRecord& r : drawn) {
+                // Hour labels lie among the traces, which may cross them.
+                if (r.x >= g.x0 && r.x < static_cast<int>(0.91 * g.W))
+                    continue;
+                bool whole = false;
+                for (int pane = 2; pane <= 5 && !whole; ++pane) {
+                    QImage alone = cleared.Pane(pane).copy();
+                    CanvasSize extent;
+                    {
+                        ImageCanvas dc(alone);
+                        dc.SelectFont(r.font);
+                        dc.SetTextColour(r.colour);
+                        dc.SetBackgroundMode(r.backgroundMode);
+                        dc.SetBackgroundColour(r.backgroundColour);
+                        dc.TextOut(r.x, r.y, r.text);
+                        extent = dc.TextExtent(r.text);
+                    }
+                    const QRect glyphs = QRect(r.x, r.y, extent.cx, extent.cy).intersected(alone.rect());
+                    whole = s.Pane(pane).copy(glyphs) == alone.copy(glyphs);
+                }
+                EXPECT_TRUE(whole) << "\"" << r.text << "\" at " << r.x << "," << r.y;
+            }
+        }
     }
 }

@@ -480,6 +480,16 @@ CanvasSize Canvas::TextExtent(const std::string& text)
 
 void Canvas::TextOut(int x, int y, const std::string& text)
 {
+    DrawText(x, y, text, nullptr);
+}
+
+void Canvas::TextOut(int x, int y, const std::string& text, const CanvasRect& clip)
+{
+    DrawText(x, y, text, &clip);
+}
+
+void Canvas::DrawText(int x, int y, const std::string& text, const CanvasRect* clip)
+{
     if (text.empty())
         return;
     if (CanvasTextLog* log = CanvasTextLog::Current())
@@ -488,11 +498,20 @@ void Canvas::TextOut(int x, int y, const std::string& text)
     p.setFont(MakeQFont());
     const QFontMetrics fm = p.fontMetrics();
     const QString s = ToQString(text);
+    CanvasRect cells{x, y, x + fm.horizontalAdvance(s), y + fm.height()};
+    if (clip) {
+        cells = {std::max(cells.left, clip->left), std::max(cells.top, clip->top),
+                 std::min(cells.right, clip->right), std::min(cells.bottom, clip->bottom)};
+        p.save();
+        p.setClipRect(QRect(clip->left, clip->top, clip->Width(), clip->Height()));
+    }
     if (m_backgroundMode == BackgroundMode::Opaque)
-        FillRect({x, y, x + fm.horizontalAdvance(s), y + fm.height()}, m_backgroundColour);
+        FillRect(cells, m_backgroundColour);
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setPen(ToQColor(m_textColour));
     p.drawText(QPoint(x, y + fm.ascent()), s);
+    if (clip)
+        p.restore();
 }
 
 void Canvas::StretchImage(const QImage& image, int x, int y, int width, int height)

@@ -170,6 +170,8 @@ public:
     // Text in Windows-1252, its cell's top-left corner at (x, y). The mix mode
     // does not apply to text.
     void TextOut(int x, int y, const std::string& text);
+    // The same, drawing nothing outside `clip`: neither the cells nor the glyphs.
+    void TextOut(int x, int y, const std::string& text, const CanvasRect& clip);
     CanvasSize TextExtent(const std::string& text);
 
     // Copies the whole of `image` onto (x, y, width, height), nearest pixel, no smoothing.
@@ -187,6 +189,7 @@ protected:
     std::unique_ptr<QPainter> m_painter;
 
 private:
+    void DrawText(int x, int y, const std::string& text, const CanvasRect* clip);
     void RasterLine(int x0, int y0, int x1, int y1);
     void RasterStraightLine(std::uint32_t* bits, int stride, int x0, int y0, int x1, int y1);
     void PlotSpan(std::uint32_t* bits, int stride, int x, int y, bool steep, Colour colour);
