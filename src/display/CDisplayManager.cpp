@@ -66,10 +66,22 @@ void CDisplayManager::CreatePanes(const ScreenLayout& layout, QWidget* paneParen
 {
     const float w = static_cast<float>(m_nMainWidth);
     const float h = static_cast<float>(m_nMainHeight);
-    for (const auto& f : layout.panes) {
-        const CanvasRect window{static_cast<int>(w * f[0]), static_cast<int>(h * f[1]),
-                                static_cast<int>(w * f[2]), static_cast<int>(h * f[3])};
-        m_PaneWindowRects.push_back(window);
+    for (const auto& f : layout.panes)
+        m_PaneWindowRects.push_back({static_cast<int>(w * f[0]), static_cast<int>(h * f[1]),
+                                     static_cast<int>(w * f[2]), static_cast<int>(h * f[3])});
+    // A pane lower than the least height (the review's scroll strip on a
+    // short screen) takes the pixels it lacks from the pane right above it,
+    // so that nothing of that pane lies under it.
+    for (std::size_t i = 1; i < m_PaneWindowRects.size(); ++i) {
+        CanvasRect& pane = m_PaneWindowRects[i];
+        CanvasRect& above = m_PaneWindowRects[i - 1];
+        const int lack = kLeastPaneHeight - pane.Height();
+        if (lack > 0 && above.bottom == pane.top && above.Height() > kLeastPaneHeight + lack) {
+            above.bottom -= lack;
+            pane.top -= lack;
+        }
+    }
+    for (const CanvasRect& window : m_PaneWindowRects) {
         m_pPaneRects.push_back({0, 0, window.Width(), window.Height()});
         auto* pane = new PaneHost(paneParent, QRect(window.left, window.top, window.Width(), window.Height()),
                                   PaneBackgroundColour);

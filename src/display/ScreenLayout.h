@@ -13,6 +13,10 @@ struct ScreenLayout {
 // Largest pane count a layout file may give.
 constexpr int kMaxLayoutPanes = 64;
 
+// The least height of a pane on the screen, in pixels: a scroll strip's bar
+// with its arrows and the 12/24-hour button's caption whole.
+constexpr int kLeastPaneHeight = 15;
+
 // The layout file of a screen mode ("" for a mode without one).
 std::string LayoutFileForScreen(int screenMode);
 

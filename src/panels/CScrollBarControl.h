@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/ScreenMode.h"
+#include "display/ScreenLayout.h"
 #include "panels/CControlPanel.h"
 #include "panels/CDoubleScrollBar.h"
 #include "panels/ScrollStripModel.h"
@@ -18,8 +19,9 @@ public:
     static constexpr int kDialogId = 141;
     static constexpr int kIdScrollBar = 1003;
     static constexpr int kIdHours = 1061;
-    // The bar's least height: its arrows and the 12/24-hour button's caption stay whole.
-    static constexpr int kLeastBarHeight = 15;
+    // The bar's least height: its arrows and the 12/24-hour button's caption
+    // stay whole. The screens give a strip's pane that height at least.
+    static constexpr int kLeastBarHeight = kLeastPaneHeight;
 
     // The strip of `screen` (2 to 6, 8 or 9), over that screen's strip pane.
     explicit CScrollBarControl(ScreenMode screen, QWidget* parent = nullptr);

@@ -322,6 +322,26 @@ TEST(CDisplayManager, TemplatePaneFromPointByScreen)
     EXPECT_EQ(review->TemplatePaneFromPoint(10, 200), 0);
 }
 
+// The review's scroll strip pane on a short screen takes the height its bar
+// needs from the trend pane above it, which then ends where the strip
+// starts; on a taller screen the fractions stand as they are.
+TEST(CDisplayManager, ALowPaneTakesTheHeightItLacksFromThePaneAbove)
+{
+    const ScreenLayout layout = BuiltInScreenLayout(9);
+    for (const auto& [w, h] : {std::pair{800, 458}, {1280, 1002}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        Screen review(9, w, h);
+        const CanvasRect strip = review->GetPaneWindowRect(6);
+        const CanvasRect trend = review->GetPaneWindowRect(5);
+        const int fractionTop = static_cast<int>(static_cast<float>(h) * layout.panes[6][1]);
+        EXPECT_GE(strip.Height(), kLeastPaneHeight);
+        EXPECT_EQ(strip.bottom, h);
+        EXPECT_EQ(trend.bottom, strip.top);
+        EXPECT_EQ(strip.top, std::min(fractionTop, h - kLeastPaneHeight));
+        EXPECT_EQ(review->GetPaneRect(5).Height(), trend.Height());
+    }
+}
+
 TEST(CDisplayManager, PanesAreChildWidgetsShownAndHiddenOnRequest)
 {
     QWidget view;
