@@ -18,6 +18,7 @@
 #include "host/ViewHost.h"
 #include "panels/CScrollBarControl.h"
 #include "panels/NoisyMinuteEdit.h"
+#include "panels/StandardEventList.h"
 #include "platform/UserReporter.h"
 #include "platform/qt/BitmapCheckBox.h"
 #include "platform/qt/CBitmapButton.h"
@@ -149,12 +150,7 @@ void COneMinuteDisclosure::FillStandardEvents()
 {
     if (!AfterAnalysis())
         return;
-    const QSignalBlocker block(m_pStandardEvent);
-    m_pStandardEvent->clear();
-    m_pStandardEvent->addItem(QStringLiteral("Standard Events"));
-    for (int i = 0; i < StandardEventTable::kEvents; ++i)
-        m_pStandardEvent->addItem(QString::fromLatin1(StandardEventTable::Name(i)));
-    m_pStandardEvent->setCurrentIndex(0);
+    FillStandardEventList(*m_pStandardEvent);
     if (g_pSettings)
         SetChannelOfStandardEvent(g_pSettings->GetStandardEvent());
     LocateStandardEvents();

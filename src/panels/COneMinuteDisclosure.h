@@ -107,6 +107,8 @@ private:
 
     // Layout (COneMinuteDisclosureLayout.cpp).
     void LayoutControls();
+    // The widest the page counter's text can be.
+    int PageCounterWidth();
 
     // Drawing (COneMinuteDisclosureDraw.cpp), the steps of DrawPage.
     void SyncStandardEventCombo();
@@ -174,6 +176,8 @@ private:
     QLineEdit* m_pHr = nullptr;
     QPushButton* m_pBeatCount = nullptr;
     PanelSurface m_surface{this};
+    // Where the page counter stands, as a fraction of the panel's width.
+    float m_fCounterX = 0.845f;
     std::vector<std::uint8_t> m_samples;
     PageEvents m_pageEvents;
 };

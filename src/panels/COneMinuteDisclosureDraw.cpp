@@ -223,7 +223,7 @@ void COneMinuteDisclosure::DrawPageCounter()
     if (!g_pDisplayManager)
         return;
     auto dc = m_surface.Open();
-    g_pDisplayManager->DrawPageCounter(*dc, 0.845f, 0.3f, m_surface.ClientRect(), DialogBackgroundColour,
+    g_pDisplayManager->DrawPageCounter(*dc, m_fCounterX, 0.3f, m_surface.ClientRect(), DialogBackgroundColour,
                                        m_nPage, m_nLastPage);
 }
 

@@ -8,20 +8,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 
+#include "display/CDisplayManager.h"
+#include "host/Globals.h"
+#include "panels/StandardEventList.h"
 #include "platform/qt/BitmapCheckBox.h"
 #include "platform/qt/CBitmapButton.h"
 #include "platform/qt/CloseUpComboBox.h"
 
 namespace {
 
-// Where the page counter stands on the panel.
+// Where the page counter stands on the panel while the row leaves it room.
 constexpr double kCounterX = 0.845;
 
 // Bitmap buttons and boxes may be drawn narrower than their images, down to
 // this share of them; texts keep their width, except the standard-event list,
-// which gives up the rest.
-constexpr double kSmallestBitmapShare = 0.75;
+// which gives up the rest on a window narrower than the screens we serve.
+constexpr double kSmallestBitmapShare = 0.66;
 constexpr int kNarrowestEventList = 70;
 
 struct Slot {
@@ -31,17 +35,22 @@ struct Slot {
     enum Kind { Text, Bitmap, EventList } kind = Text;
 };
 
-// Narrows the slots so that they and their gaps take at most `room` pixels.
-void FitRow(std::vector<Slot>& row, int gap, int room)
+// Narrows the row so that its slotCount, each with a gap after it, take at most
+// `room` pixels: first the gaps, down to a pixel; then the bitmaps, down to
+// their smallest share; last the standard-event list. Returns the gap.
+int FitRow(std::vector<Slot>& row, int gap, int room)
 {
+    const int slotCount = static_cast<int>(row.size());
     int text = 0;
     int bitmaps = 0;
-    for (const Slot& s : row) {
+    for (const Slot& s : row)
         (s.kind == Slot::Bitmap ? bitmaps : text) += s.width;
-        text += gap;
-    }
+    if (slotCount == 0 || text + bitmaps + slotCount * gap <= room)
+        return gap;
+    gap = std::clamp((room - text - bitmaps) / slotCount, 1, gap);
+    text += slotCount * gap;
     if (text + bitmaps <= room || bitmaps == 0)
-        return;
+        return gap;
     const double share = std::max(static_cast<double>(room - text) / bitmaps, kSmallestBitmapShare);
     int over = text - room;
     for (Slot& s : row)
@@ -52,9 +61,29 @@ void FitRow(std::vector<Slot>& row, int gap, int room)
     for (Slot& s : row)
         if (s.kind == Slot::EventList && over > 0)
             s.width = std::max(s.width - over, kNarrowestEventList);
+    return gap;
+}
+
+// A line edit just wide enough to show `text` whole: its frame each side,
+// two pixels between the frame and the text, and the text's margins.
+int LineEditWidth(const QLineEdit* edit, const QString& text)
+{
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    const QMargins margins = edit->textMargins();
+    return edit->fontMetrics().horizontalAdvance(text) + 2 * (frame + 2) + margins.left() + margins.right();
 }
 
 } // namespace
+
+int COneMinuteDisclosure::PageCounterWidth()
+{
+    auto dc = m_surface.Open();
+    if (!g_pDisplayManager || !dc)
+        return 0;
+    // Four-digit pages: a day of one-minute pages.
+    dc->SelectFont(g_pDisplayManager->CaptionFont("Verdana", 2));
+    return dc->TextExtent("8888 / 8888").cx;
+}
 
 void COneMinuteDisclosure::LayoutControls()
 {
@@ -62,7 +91,7 @@ void COneMinuteDisclosure::LayoutControls()
     // one before; Back at the right end. gap = int(R x 0.005), x = int(R x
     // 0.001), top = int(B x 0.08 - 2) with R and B pane 0's right and bottom.
     const int right = width();
-    const int gap = static_cast<int>(right * 0.005);
+    int gap = static_cast<int>(right * 0.005);
     const int rowTop = std::max(static_cast<int>(height() * 0.08 - 2.0), 0);
     const bool after = AfterAnalysis();
     const int comboHeight = m_pStandardEvent->sizeHint().height();
@@ -83,22 +112,28 @@ void COneMinuteDisclosure::LayoutControls()
     row.push_back(bitmap(m_pMarkNoise));
     if (after) {
         row.push_back(bitmap(Button(kIdMarkRR)));
-        row.push_back({m_pStandardEvent, 120, comboHeight, Slot::EventList});
-        row.push_back({m_pHr, 36, comboHeight});
+        row.push_back(
+            {m_pStandardEvent, StandardEventListWidth(*m_pStandardEvent), comboHeight, Slot::EventList});
+        row.push_back({m_pHr, LineEditWidth(m_pHr, QStringLiteral("999")), comboHeight});
         row.push_back({m_pBeatCount, m_pBeatCount->sizeHint().width(), comboHeight});
     }
 
+    CBitmapButton* back = Button(kIdBack);
+    const int backWidth = back->sizeHint().width();
+    const int backLeft = right - gap - backWidth;
     int x = static_cast<int>(right * 0.001) + (after ? 0 : gap);
-    // The row ends before the page counter; on a narrow window the bitmaps
-    // are drawn narrower, then the standard-event list, so that it does.
-    FitRow(row, gap, static_cast<int>(right * kCounterX) - x - gap);
+    // The row ends before the page counter, which stands at its fraction of
+    // the width where the row leaves it room there, else right after the row
+    // and before Back; the row is narrowed only when that does not do.
+    const int counterLimit =
+        std::max(static_cast<int>(right * kCounterX), backLeft - gap - PageCounterWidth());
+    gap = FitRow(row, gap, counterLimit - x);
     for (const Slot& s : row) {
         const int top = std::max(rowTop + (25 - s.height) / 2, 0);
         s.widget->setGeometry(x, top, s.width, s.height);
         x += s.width + gap;
     }
-
-    CBitmapButton* back = Button(kIdBack);
-    const int backWidth = back->sizeHint().width();
-    back->setGeometry(right - gap - backWidth, rowTop, backWidth, after ? comboHeight : 25);
+    m_fCounterX = static_cast<float>(std::max(static_cast<int>(right * kCounterX), x)) /
+                  static_cast<float>(std::max(right, 1));
+    back->setGeometry(backLeft, rowTop, backWidth, after ? comboHeight : 25);
 }

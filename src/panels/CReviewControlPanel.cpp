@@ -7,8 +7,6 @@
 #include <QHideEvent>
 #include <QSignalBlocker>
 #include <QStringList>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 
 #include <algorithm>
 #include <cstdint>
@@ -25,6 +23,8 @@
 #include "host/ViewHost.h"
 #include "panels/CArrhythmiaViewer.h"
 #include "panels/CZoomMedian.h"
+#include "panels/PanelLayout.h"
+#include "panels/StandardEventList.h"
 #include "platform/UserReporter.h"
 #include "platform/qt/CBitmapButton.h"
 #include "platform/qt/PaneHost.h"
@@ -131,15 +131,6 @@ struct RowGaps {
     int x0, a, b, c;
 };
 
-// A combo box just wide enough for its longest text.
-int ComboWidth(const QComboBox* combo, const QString& longest)
-{
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    const QSize text(combo->fontMetrics().horizontalAdvance(longest), combo->fontMetrics().height());
-    return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, text, combo).width();
-}
-
 } // namespace
 
 void CReviewControlPanel::LayOutRow()
@@ -152,7 +143,7 @@ void CReviewControlPanel::LayOutRow()
     const int commands[] = {kIdViewEcg,       kIdViewMedians, kIdReAnalyzeTest, kIdViewArrhythmia,
                             kIdEditTemplates, kIdMarkNoise,   kIdEditMaxMedian, kIdEditMinMedian};
     const int patientWidth = ComboWidth(m_pPatientEvents, QStringLiteral("Select Event"));
-    const int standardWidth = ComboWidth(m_pStandardEvents, QStringLiteral("Standard Events"));
+    const int standardWidth = StandardEventListWidth(*m_pStandardEvents);
     // On a low screen the lists keep within the panel.
     const int comboHeight = std::min(m_pStandardEvents->sizeHint().height(), std::max(pane.height() - y, 16));
     int buttons = Button(kIdPrevious)->sizeHint().width() + Button(kIdNext)->sizeHint().width() +
@@ -226,13 +217,7 @@ void CReviewControlPanel::FillPatientEvents()
 
 void CReviewControlPanel::FillStandardEvents()
 {
-    QStringList items{QStringLiteral("Standard Events")};
-    for (int i = 0; i < StandardEventTable::kEvents; ++i)
-        items.push_back(QString::fromLatin1(StandardEventTable::Name(i)));
-    const QSignalBlocker blocker(m_pStandardEvents);
-    m_pStandardEvents->clear();
-    m_pStandardEvents->addItems(items);
-    m_pStandardEvents->setCurrentIndex(0);
+    FillStandardEventList(*m_pStandardEvents);
 }
 
 void CReviewControlPanel::LocateStandardEvents()

@@ -51,6 +51,7 @@
 #include "printing/CPrintReportSelector.h"
 #include "support/ScratchDir.h"
 #include "support/SharedData.h"
+#include "support/qt/CutTexts.h"
 
 namespace fs = std::filesystem;
 
@@ -200,6 +201,8 @@ protected:
         EXPECT_EQ(m_view->ScrollStrip() != nullptr, strip);
         EXPECT_EQ(theApp.MainFrame()->menuBar(), g_pMainMenu);
         CMainFrame* frame = theApp.MainFrame();
+        for (const std::string& cut : testsupport::CutTexts(frame))
+            ADD_FAILURE() << cut;
         const QImage shot = frame->screen()->grabWindow(frame->winId()).toImage();
         shot.save(
             QString::fromStdString((ScreensFolder() / ("Screen-" + std::to_string(ScreenModeValue(mode)) +
