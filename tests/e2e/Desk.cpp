@@ -18,6 +18,7 @@
 
 #include "download/CDownLoadInProgress.h"
 #include "host/CUserMessageBox.h"
+#include "support/qt/CutTexts.h"
 
 namespace {
 
@@ -242,6 +243,8 @@ void Desk::CheckWindows(const std::string& step)
         const QRect f = w->frameGeometry();
         EXPECT_TRUE(screen.contains(f)) << step << ": " << name(w) << " at " << f.x() << "," << f.y() << " "
                                         << f.width() << "x" << f.height() << " leaves the screen";
+        for (const std::string& cut : testsupport::CutTexts(w))
+            ADD_FAILURE() << step << ": " << name(w) << ": " << cut;
         if (!qobject_cast<CUserMessageBox*>(w) && !qobject_cast<QMessageBox*>(w))
             continue;
         // The message's parent is right under it: no other window of the

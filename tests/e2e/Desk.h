@@ -52,9 +52,10 @@ public:
     std::vector<QString> menus;
 
     // ---- The screen -----------------------------------------------------------------
-    // Every window of the program on the screen lies wholly inside it, and a
-    // message box's parent is on show right under the box; a failure names
-    // the step. Done for every picture and every modal window answered.
+    // Every window of the program on the screen lies wholly inside it, shows
+    // the texts of its controls whole, and a message box's parent is on show
+    // right under the box; a failure names the step. Done for every picture
+    // and every modal window answered.
     void CheckWindows(const std::string& step);
     // The whole screen as the X server shows it (its root window), after the
     // check of the windows on it, saved as NN-name.png.

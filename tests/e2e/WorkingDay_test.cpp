@@ -3,15 +3,17 @@
 // start on a fresh working folder and its advice, a download from the
 // simulated recorder unit on a pseudo-terminal with the patient's details
 // typed in (or the demo recording), the analysis from the reference beat to
-// the review, the report set printed to a PDF file and previewed, the program
-// left and started again, the test reviewed from Select Patient with every
-// change found; then the installed launcher opening the test. A picture of
-// every screen passed goes to e2e/ in the build folder, and each must show
-// its panes drawn, not the background alone.
+// the review, the report set printed to a PDF file and previewed, the File
+// menu's file dialogs opened and left, the program left and started again,
+// the test reviewed from Select Patient with every change found; then the
+// installed launcher opening the test. A picture of every screen passed goes
+// to e2e/ in the build folder, and each must show its panes drawn, not the
+// background alone.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -210,6 +212,25 @@ protected:
         m_desk->Click(panel->Button(id));
     }
 
+    // A file dialog from the File menu: on the screen with its texts whole,
+    // its picture taken, left with Escape.
+    void LeaveAFileDialog(const QString& item, const std::string& picture)
+    {
+        bool shown = false;
+        m_desk->OnModal([&](QWidget* w) {
+            if (!qobject_cast<QFileDialog*>(w))
+                return false;
+            shown = true;
+            m_desk->Shot(picture);
+            m_desk->Key(QStringLiteral("Escape"));
+            return true;
+        });
+        Menu(QStringLiteral("&File"), item);
+        EXPECT_TRUE(m_desk->WaitFor([&] { return shown && !QApplication::activeModalWidget(); }, 20))
+            << picture;
+        m_desk->ClearHandlers();
+    }
+
     void FirstStart(bool damagedAdvice);
     void ConfigureTheHospital();
     void DownloadTest(bool demo);
@@ -316,7 +337,7 @@ void WorkingDay::DownloadTest(bool demo)
 {
     if (demo) {
         Menu(QStringLiteral("&View"), QStringLiteral("&Demo"));
-        ASSERT_TRUE(View()->IsDemo());
+        ASSERT_TRUE(m_desk->WaitFor([&] { return View()->IsDemo(); }, 10));
     }
     bool details = false;
     m_desk->OnModal([&](QWidget* w) {
@@ -602,12 +623,15 @@ void WorkingDay::PrintAndPreview()
     EXPECT_GT(out.mid(at + 6).section('\n', 0, 0).trimmed().toInt(), 5);
     ExpectScreen("AfterPrinting", 2);
     m_desk->boxes.clear();
+    LeaveAFileDialog(QStringLiteral("&Save Test For Backup"), "BackupFolder");
 }
 
 // From the review screen to the idle screen, the only one the program is left from.
 void WorkingDay::LeaveFromReview()
 {
     ClickButton(g_pReviewPanel, CReviewControlPanel::kIdExit);
+    ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::Idle) && g_pIdleScreen; }));
+    LeaveAFileDialog(QStringLiteral("R&eview saved test"), "SavedTestToReview");
     ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::Idle) && g_pIdleScreen; }));
     Menu(QStringLiteral("&File"), QStringLiteral("E&xit"));
     ASSERT_TRUE(m_desk->WaitFor([&] { return !Frame()->isVisible(); }));
