@@ -208,8 +208,12 @@ COndrimaDoc::FinishedRename COndrimaDoc::FinishRename(RenameJournal& journal)
     done.folder = journal.Folder();
     done.base = forward ? journal.NewBase() : journal.OldBase();
     done.givenUp = forward ? journal.OldBase() : journal.NewBase();
-    done.complete = true;
+    // Undone only towards a test that is still there: the old .hol stays
+    // until every file has moved, so without it nothing is put back.
+    done.complete = forward || NameTaken(journal.OldFile("hol"));
     for (const char* extension : kMovedExtensions) {
+        if (!done.complete)
+            break;
         const std::string from = forward ? journal.OldFile(extension) : journal.NewFile(extension);
         const std::string to = forward ? journal.NewFile(extension) : journal.OldFile(extension);
         if (!NameTaken(from) || SameFile(from, to))

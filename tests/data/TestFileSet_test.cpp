@@ -332,6 +332,30 @@ TEST(TestFileSet, AnOpenFinishesAMoveCutShort)
     EXPECT_TRUE(reporter.messages.empty());
 }
 
+// A journal whose move can be neither finished (no whole .hol of the new
+// name) nor undone (no .hol of the old) moves nothing: the files of the new
+// name stay, the journal stays for a look, and the user is told.
+TEST(TestFileSet, AMoveThatCanBeNeitherFinishedNorUndoneMovesNothing)
+{
+    ScratchDir dir;
+    WaitReporter reporter;
+    const std::string newBase = "Mr. John Smith 46Y M 12 05-03-2024 09-05 hrs";
+    Put(dir.file(newBase + ".ecg"), std::string(300, '\x80'));
+    Put(dir.file(newBase + ".trd"), "trd content");
+    Put(dir.file(newBase + ".hol"), "cut");
+    Put(dir.file(newBase + ".rename"), std::string(kOldBase) + "\n" + newBase + "\n");
+    const std::vector<std::string> names = Names(dir);
+    const std::vector<COndrimaDoc::FinishedRename> finished =
+        COndrimaDoc::FinishInterruptedRenames(dir.path().string());
+    ASSERT_EQ(finished.size(), 1u);
+    EXPECT_FALSE(finished[0].complete);
+    EXPECT_EQ(Names(dir), names);
+    EXPECT_EQ(Content(dir.file(newBase + ".trd")), "trd content");
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_NE(reporter.messages[0].text.find("could not be finished"), std::string::npos)
+        << reporter.messages[0].text;
+}
+
 // A journal is taken only as the program writes it: two plain names of its
 // folder, the second its own. Anything else leaves every file where it is.
 TEST(TestFileSet, AJournalThatIsNoneOfOursMovesNothing)
