@@ -4,6 +4,7 @@
 
 #include <QScreen>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -68,8 +69,12 @@ void CReviewControlPanel::DrawTrendPage()
     switch (m_pages.TrendPage()) {
     case 1: {
         MinuteCounts hr(kMinutes, 0);
-        if (g_pDataManager)
+        if (g_pDataManager) {
             g_pDataManager->GetMinuteHrSeries(hr.data());
+            // The minutes after the recording's last whole one have no heart rate, not 0 bpm.
+            const int recorded = std::clamp(g_pDataManager->GetRecordCount() / 10, 0, kMinutes);
+            std::fill(hr.begin() + recorded, hr.end(), CDataManager::kNoHeartRate);
+        }
         dm->DrawHeartRateTrendPage(startHour, all24, hr.data(), CountsOf(kIsolatedVe).data(),
                                    CountsOf(kVTach).data(), CountsOf(kSve).data(), noisy.starts.data(),
                                    noisy.ends.data(), noisy.count, start);

@@ -519,6 +519,25 @@ TEST_F(PagingScreens, TheReferenceBeatLinesGoWhenThePickIsDeclinedOrRefused)
     EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::PickReferenceBeat);
 }
 
+TEST_F(PagingScreens, TheHeartRateTrendEndsWithTheRecording)
+{
+    // A 30-minute test on the 24-hour page: after its last minute the trend
+    // has no heart rate to draw, not a line at 0 bpm.
+    m_view->OnCommand(kIdReviewTest);
+    Settle();
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
+    const int recorded = g_pDataManager->GetRecordCount() / 10;
+    ASSERT_GT(recorded, 20);
+    ASSERT_LT(recorded, 1440);
+    std::vector<std::uint8_t> stored(1440);
+    g_pDataManager->GetMinuteHrSeries(stored.data());
+    const auto& hr = g_pDisplayManager->TrendPageBytes()[0];
+    for (int m = 0; m < recorded; ++m)
+        ASSERT_EQ(hr[static_cast<std::size_t>(m)], stored[static_cast<std::size_t>(m)]) << "minute " << m;
+    for (int m = recorded; m < 1440; ++m)
+        ASSERT_EQ(hr[static_cast<std::size_t>(m)], CDataManager::kNoHeartRate) << "minute " << m;
+}
+
 TEST_F(PagingScreens, TheTrendCursorAndReadOutFollowTheMouse)
 {
     m_view->OnCommand(kIdReviewTest);
