@@ -56,6 +56,12 @@ struct HrvData {
         day[6] = stats.SdnnIndex();
         day[7] = stats.Sdann();
     }
+    // The indices table of these statistics, for a recording that starts at `start`.
+    void DrawIndicesTable(CDisplayManager& dm, ImageCanvas& dc, const CDateTime& start) const
+    {
+        dm.DrawHrvIndicesTable(dc, meanRr.data(), sdnn.data(), ratio.data(), rmssd.data(), nn50.data(),
+                               counts.data(), day.data(), start);
+    }
 };
 
 // Two hours of Normal beats alternating 800 and 820 ms, a PVC every 50th
@@ -207,9 +213,7 @@ TEST(HrvPages, IndicesTableFromTheStatistics)
     CanvasTextLog log;
     {
         ImageCanvas dc(page.image);
-        page.dm().DrawHrvIndicesTable(dc, d.meanRr.data(), d.sdnn.data(), d.ratio.data(), d.rmssd.data(),
-                                      d.nn50.data(), d.counts.data(), d.day.data(),
-                                      CDateTime(23, 30, 0, 14, 3, 2024, 0));
+        d.DrawIndicesTable(page.dm(), dc, CDateTime(23, 30, 0, 14, 3, 2024, 0));
     }
     // Rows at 0.14 H + 40 + h x 0.028 H, each labelled by the end of its
     // hour counted from 23:30, as the printed table labels it; the
@@ -287,9 +291,7 @@ TEST(HrvPages, IndicesTableHeadingsOverTheirValuesAtEverySize)
         CanvasTextLog log;
         {
             ImageCanvas dc(page.image);
-            page.dm().DrawHrvIndicesTable(dc, d.meanRr.data(), d.sdnn.data(), d.ratio.data(), d.rmssd.data(),
-                                          d.nn50.data(), d.counts.data(), d.day.data(),
-                                          CDateTime(23, 30, 0, 14, 3, 2024, 0));
+            d.DrawIndicesTable(page.dm(), dc, CDateTime(23, 30, 0, 14, 3, 2024, 0));
         }
         QImage scratch(10, 10, QImage::Format_RGB32);
         ImageCanvas measure(scratch);
@@ -447,9 +449,7 @@ TEST(HrvPages, ATestWithoutBeats)
         EXPECT_EQ(Texts(log, "     0").size(), 125u);
         page.dm().DrawRrHistogram(dc, d.rrHistogram.data());
         EXPECT_EQ(CountColour(page.image, kCyan, 0, static_cast<int>(0.12 * 1024), 1280, 1024), 0); // no bar
-        page.dm().DrawHrvIndicesTable(dc, d.meanRr.data(), d.sdnn.data(), d.ratio.data(), d.rmssd.data(),
-                                      d.nn50.data(), d.counts.data(), d.day.data(),
-                                      CDateTime(8, 0, 0, 1, 6, 2024, 0));
+        d.DrawIndicesTable(page.dm(), dc, CDateTime(8, 0, 0, 1, 6, 2024, 0));
         EXPECT_EQ(Texts(log, "   0").size(), 24u * 6 + 8);
         EXPECT_EQ(Texts(log, "24Hours").size(), 1u);
         page.dm().DrawPoincareGraph(dc, d.pairs, d.first.data(), d.second.data(), d.normalHistogram.data());
@@ -491,9 +491,7 @@ TEST(HrvPages, PicturesOfADayAtThreeScreenSizes)
         testsupport::SavePicture(page.image, "HrvPage1-" + size);
         page.dm().DrawRrHistogram(dc, d.rrHistogram.data());
         testsupport::SavePicture(page.image, "HrvPage2-" + size);
-        page.dm().DrawHrvIndicesTable(dc, d.meanRr.data(), d.sdnn.data(), d.ratio.data(), d.rmssd.data(),
-                                      d.nn50.data(), d.counts.data(), d.day.data(),
-                                      CDateTime(9, 37, 0, 1, 6, 2024, 0));
+        d.DrawIndicesTable(page.dm(), dc, CDateTime(9, 37, 0, 1, 6, 2024, 0));
         testsupport::SavePicture(page.image, "HrvPage3-" + size);
         page.dm().DrawPoincareGraph(dc, d.pairs, d.first.data(), d.second.data(), d.normalHistogram.data());
         testsupport::SavePicture(page.image, "HrvPage4-" + size);
