@@ -1,5 +1,6 @@
 #include "analysis/CArrhythmiaAnalyzer.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -17,10 +18,13 @@ using enum CArrhythmia::ArrhythmiaType;
 
 constexpr int kRuleLimit = CArrhythmia::kMaxEvents;
 constexpr int kLastMinute = 1440;
-constexpr int kRawROnTPvc = 1; // never supplied: the beat list holds no coupling interval to judge it by
+constexpr int kRawROnTPvc = 1; // a PVC on the T wave of the beat before
 constexpr int kRawOther = 6;   // never supplied
 constexpr int kSlowRR = 109;   // RR above it: under 55 beats a minute
 constexpr int kFastRR = 57;    // RR below it: over 105 beats a minute
+// The QT interval that Bazett's formula gives for a QTc of 440 ms:
+// QT = 0.44 s x sqrt(RR in s).
+constexpr float kQtcSeconds = 0.44f;
 
 int ClampPercent(int percent)
 {
@@ -73,7 +77,7 @@ void CArrhythmiaAnalyzer::AnalyzeBeats(const CBeatList& beats, CArrhythmia& even
         if (n > 100 && i % step == 0 && progress)
             progress->StepProgress();
         beats.GetBeat(i, m_current);
-        m_interval = BeatInterval(m_current, i > 0 ? &previous : nullptr);
+        m_interval = BeatInterval(m_current, i > 0 ? &previous : nullptr, &m_intervalMeasured);
         previous = m_current;
         if (m_current.beatClass != kBeatNoise)
             ++m_nonNoiseBeats;
@@ -101,13 +105,15 @@ void CArrhythmiaAnalyzer::AnalyzeBeats(const CBeatList& beats, CArrhythmia& even
     m_readChannel = nullptr;
 }
 
-int CArrhythmiaAnalyzer::BeatInterval(const BeatNode& beat, const BeatNode* previous) const
+int CArrhythmiaAnalyzer::BeatInterval(const BeatNode& beat, const BeatNode* previous, bool* measured) const
 {
+    *measured = false;
     if (previous == nullptr || beat.beatClass == kBeatNoise || previous->beatClass == kBeatNoise)
         return beat.rr;
     const int distance = beat.position - previous->position;
     if (distance <= 0 || distance > kMaxInterval)
         return beat.rr;
+    *measured = true;
     return distance;
 }
 
@@ -170,41 +176,65 @@ void CArrhythmiaAnalyzer::ResetHistory(bool keepFields)
 {
     for (Slot& s : m_raw) {
         s.cls = kResetClass;
-        if (!keepFields)
+        if (!keepFields) {
             s.index = s.rr = s.position = s.interval = 0;
+            s.measured = false;
+        }
     }
 }
 
 // The beat list labels beats Noise, PVC and Normal only; the bradycardia,
-// tachycardia and isolated-VE rules also look for finer raw classes. A Normal
-// beat slower than 55 a minute is "slow" and faster than 105 "fast", so three
-// in a row make a bradycardia or tachycardia run; the first Normal beat after
-// a PVC is marked slow too (the post-ectopic beat the isolated-VE rule asks
-// for), which cannot open a bradycardia run unless its RR is slow as well.
-int CArrhythmiaAnalyzer::RhythmClass(int beatClass, int interval, int previousRawClass) const
+// tachycardia, isolated-VE and R-on-T rules also look for finer raw classes.
+// A Normal beat slower than 55 a minute is "slow" and faster than 105 "fast",
+// so three in a row make a bradycardia or tachycardia run; the first Normal
+// beat after a PVC is marked slow too (the post-ectopic beat the isolated-VE
+// rule asks for), which cannot open a bradycardia run unless its RR is slow as
+// well. A PVC that comes before the end of the T wave of the beat before it,
+// its coupling interval shorter than the QT interval of that beat's RR, is an
+// R-on-T PVC; it stays a PVC for every other rule.
+int CArrhythmiaAnalyzer::RhythmClass(int beatClass, int interval, const Slot& previous) const
 {
+    if (beatClass == kBeatPvc) {
+        // The T wave is that of a sinus beat, whose own RR sets its QT.
+        const bool afterSinus =
+            previous.cls == kBeatNormal || previous.cls == kRawSlowNormal || previous.cls == kRawFastNormal;
+        const bool onT = afterSinus && m_intervalMeasured && previous.measured &&
+                         static_cast<float>(interval) < QtSamples(previous.interval);
+        return onT ? kRawROnTPvc : beatClass;
+    }
     if (beatClass != kBeatNormal)
         return beatClass;
     if (interval > kSlowRR)
         return kRawSlowNormal;
     if (interval < kFastRR)
         return kRawFastNormal;
-    if (previousRawClass == kBeatPvc)
+    if (IsPvcClass(previous.cls))
         return kRawSlowNormal;
     return kBeatNormal;
 }
 
+bool CArrhythmiaAnalyzer::IsPvcClass(int rawClass)
+{
+    return rawClass == kBeatPvc || rawClass == kRawROnTPvc;
+}
+
+float CArrhythmiaAnalyzer::QtSamples(int rrSamples)
+{
+    return kQtcSeconds * std::sqrt(static_cast<float>(rrSamples) / 100.0f) * 100.0f;
+}
+
 void CArrhythmiaAnalyzer::ShiftHistories()
 {
-    const int previousRaw = m_raw[0].cls;
+    const Slot previous = m_raw[0];
     for (int k = 5; k > 0; --k) {
         m_raw[k] = m_raw[k - 1];
         m_pattern[k] = m_pattern[k - 1];
     }
-    const int raw = RhythmClass(m_current.beatClass, m_interval, previousRaw);
-    m_raw[0] = {m_current.index, raw, m_current.rr, m_current.position, m_interval};
-    const int mapped = (raw == kBeatNoise || raw == kBeatPvc) ? raw : kBeatNormal;
-    m_pattern[0] = {m_current.index, mapped, m_current.rr, m_current.position, m_interval};
+    const int raw = RhythmClass(m_current.beatClass, m_interval, previous);
+    m_raw[0] = {m_current.index, raw, m_current.rr, m_current.position, m_interval, m_intervalMeasured};
+    const int mapped = raw == kBeatNoise ? kBeatNoise : IsPvcClass(raw) ? kBeatPvc : kBeatNormal;
+    m_pattern[0] = {m_current.index,    mapped,     m_current.rr,
+                    m_current.position, m_interval, m_intervalMeasured};
 }
 
 bool CArrhythmiaAnalyzer::Pattern(const char* newestFirst) const

@@ -13,8 +13,10 @@ class CArrhythmia;
 // inserts what it finds into the event table. Positions, intervals and
 // durations are sample counts. A beat's RR is its window length (the mean
 // interval of its block); the rate rules (SVE, SVE pair, SVE tach, brady- and
-// tachycardia, pause) and the average RR take the beat's own interval from the
-// beat before it instead, which a premature beat or a pause changes.
+// tachycardia, pause), the R-on-T test and the average RR take the beat's own
+// interval from the beat before it instead, which a premature beat or a pause
+// changes. Within a block of the detector that is the distance of their R
+// peaks; across a block edge it can differ by a sample or two.
 class CArrhythmiaAnalyzer {
 public:
     // Reads one channel of samples [startSample, endSample) into `out`.
@@ -46,7 +48,8 @@ private:
         int cls = 0;
         int rr = 0; // window length
         int position = 0;
-        int interval = 0; // from the beat before (see BeatInterval)
+        int interval = 0;      // from the beat before (see BeatInterval)
+        bool measured = false; // the interval is the distance to the beat before
     };
 
     // Longest distance to the beat before that counts as the beat's interval;
@@ -60,7 +63,7 @@ private:
     void EndSveTach(int end);
     void EndBradycardia();
     void EndTachycardia();
-    int BeatInterval(const BeatNode& beat, const BeatNode* previous) const;
+    int BeatInterval(const BeatNode& beat, const BeatNode* previous, bool* measured) const;
     void ResetHistory(bool keepFields);
     void UpdateAverageRR();
 
@@ -79,7 +82,10 @@ private:
     void Tachycardia();
     void Pause();
 
-    int RhythmClass(int beatClass, int interval, int previousRawClass) const;
+    int RhythmClass(int beatClass, int interval, const Slot& previous) const;
+    static bool IsPvcClass(int rawClass);
+    // QT interval in samples of a beat with the given RR.
+    static float QtSamples(int rrSamples);
     bool Pattern(const char* newestFirst) const;
     bool IsN(int k) const { return m_pattern[k].cls == kBeatNormal; }
     bool IsV(int k) const { return m_pattern[k].cls == kBeatPvc; }
@@ -92,6 +98,7 @@ private:
     int m_tachyOpen = 0, m_tachySum = 0, m_tachyStart = 0;
     BeatNode m_current;
     int m_interval = 0; // the current beat's interval
+    bool m_intervalMeasured = false;
     int m_nonNoiseBeats = 0;
     int m_currentMinute = 0;
     int m_bigeminyCount = 0, m_trigeminyCount = 0, m_vePairCount = 0, m_vTachCount = 0;

@@ -32,14 +32,16 @@ int Trunc(double v)
 } // namespace
 
 pvc_classification::pvc_classification()
-    : m_joined(2 * kN, 0.0), m_a(kN, 0.0), m_b(kN, 0.0), m_c(kN, 0.0), m_d(kN - 1, 0.0), m_e(kN, 0.0),
-      m_slopes(kN, 0.0)
+    : m_joined(2 * kN, 0.0), m_a(kContext + kN, 0.0), m_b(kContext + kN, 0.0), m_c(kContext + kN, 0.0),
+      m_d(kContext + kN - 1, 0.0), m_e(kContext + kN, 0.0), m_slopes(kContext + kN, 0.0)
 {
     m_maximumLevels.reserve(kN);
     for (std::vector<int>* list :
          {&m_maxima, &m_dominant, &m_candidates, &m_scratch, &m_peaks, &m_onsets, &m_ends, &m_labels,
           &m_handPeaks, &m_handOnsets, &m_handEnds, &m_handLabels})
         list->reserve(kN);
+    m_handC.reserve(kN);
+    m_peakC.reserve(kN);
 }
 
 pvc_classification::~pvc_classification() = default;
@@ -96,23 +98,31 @@ double pvc_classification::MeanAbsDeviation(const double* values, int from, int 
     return sum / (to - from + 1);
 }
 
+// The joined signal is the smoothing of the samples as fed: across the
+// boundary both blocks' samples are taken, and only the first sample of the
+// recording and the last one fed use the two-sample form.
 void pvc_classification::Smooth(const unsigned char* x, int blockIndex)
 {
     double* s = S();
-    if (blockIndex > 0)
+    const unsigned char* before = m_tail.data();
+    if (blockIndex > 0) {
         std::memcpy(m_joined.data(), s, kN * sizeof(double));
-    s[0] = (x[0] + x[1]) / 2.0;
+        m_joined[kN - 1] = (before[kContext - 1] + 2 * before[kContext] + x[0]) / 4.0;
+        s[0] = (before[kContext] + 2 * x[0] + x[1]) / 4.0;
+    } else {
+        s[0] = (x[0] + x[1]) / 2.0;
+    }
     for (int j = 1; j <= kN - 2; ++j)
         s[j] = (x[j - 1] + 2 * x[j] + x[j + 1]) / 4.0;
     s[kN - 1] = (x[kN - 2] + x[kN - 1]) / 2.0;
+    std::copy(x + kN - kContext - 1, x + kN, m_tail.begin());
 }
 
-// The rectified slope feature, with its own forms at both ends. Inside, the
-// magnitudes of the slopes over two samples at j - 1, j and j + 1, each taken
-// once.
-void pvc_classification::SlopeFeature(const double* s, double* out)
+// The rectified slope feature of n samples, with its own forms at both ends.
+// Inside, the magnitudes of the slopes over two samples at j - 1, j and j + 1,
+// each taken once.
+void pvc_classification::SlopeFeature(const double* s, double* out, int n)
 {
-    const int n = kN;
     double* w = m_slopes.data(); // w[j] = |s[j + 1] - s[j - 1]|
     for (int j = 1; j <= n - 2; ++j)
         w[j] = std::fabs(s[j + 1] - s[j - 1]);
@@ -128,54 +138,66 @@ void pvc_classification::SlopeFeature(const double* s, double* out)
 
 void pvc_classification::DetectQRS(int blockIndex)
 {
-    // C at the previous block's last three R peaks, before C is overwritten.
-    const int k = static_cast<int>(m_peaks.size());
-    if (blockIndex > 0 && k >= 3) {
-        m_cp1 = m_c[m_peaks[k - 3]];
-        m_cp2 = m_c[m_peaks[k - 2]];
-        m_cp3 = m_c[m_peaks[k - 1]];
-    }
+    // C at the previous block's R peaks, before C is overwritten.
+    m_peakC.clear();
+    for (int p : m_peaks)
+        m_peakC.push_back(C()[p]);
 
-    SlopeFeature(S(), m_a.data());
-    SlopeFeature(m_a.data(), m_b.data());
-    for (int j = 0; j < kN; ++j)
-        m_e[j] = m_a[j] + m_b[j];
-    m_c[0] = m_e[0] + m_e[1];
-    for (int j = 1; j <= kN - 2; ++j)
-        m_c[j] = (m_e[j - 1] + 2 * m_e[j] + m_e[j + 1]) / 2;
-    m_c[kN - 1] = m_e[kN - 2] + m_e[kN - 1];
-    for (int j = 0; j <= kN - 2; ++j)
-        m_d[j] = m_c[j + 1] - m_c[j];
+    // After the first block the features start kContext samples into the
+    // previous one, so that they are exact from the block's first sample on
+    // and over the previous block's end.
+    const int from = blockIndex > 0 ? -kContext : 0;
+    const int n = kN - from;
+    const int at = kContext + from; // index of the first sample in the arrays
+    double* a = m_a.data() + at;
+    double* b = m_b.data() + at;
+    double* e = m_e.data() + at;
+    double* c = m_c.data() + at;
+    double* d = m_d.data() + at;
+    SlopeFeature(S() + from, a, n);
+    SlopeFeature(a, b, n);
+    for (int j = 0; j < n; ++j)
+        e[j] = a[j] + b[j];
+    c[0] = e[0] + e[1];
+    for (int j = 1; j <= n - 2; ++j)
+        c[j] = (e[j - 1] + 2 * e[j] + e[j + 1]) / 2;
+    c[n - 1] = e[n - 2] + e[n - 1];
+    for (int j = 0; j <= n - 2; ++j)
+        d[j] = c[j + 1] - c[j];
 
-    FindMaximaAndCandidates();
+    FindMaximaAndCandidates(blockIndex);
 }
 
 void pvc_classification::SetDetectionFeatureForTest(const double* c)
 {
-    std::copy(c, c + kN, m_c.begin());
+    std::copy(c, c + kN, C());
+    double* d = m_d.data() + kContext;
     for (int j = 0; j <= kN - 2; ++j)
-        m_d[j] = m_c[j + 1] - m_c[j];
+        d[j] = c[j + 1] - c[j];
 }
 
-void pvc_classification::FindMaximaAndCandidates()
+void pvc_classification::FindMaximaAndCandidates(int blockIndex)
 {
     m_maxima.clear();
     m_dominant.clear();
     m_candidates.clear();
-    FindMaxima();
+    FindMaxima(blockIndex);
     FindDominantMaxima();
     GroupCandidates();
     RemoveSmallCandidates();
 }
 
-void pvc_classification::FindMaxima()
+void pvc_classification::FindMaxima(int blockIndex)
 {
     // A zero in D is no sign change, so a flat top is no maximum. Written
-    // without a branch: the maxima are many and irregular.
+    // without a branch: the maxima are many and irregular. After the first
+    // block the sample before the block is known, so its first sample can be
+    // a maximum.
+    const double* d = D();
     int* found = m_maximaFound.data();
     int count = 0;
-    for (int j = 0; j <= kN - 3; ++j) {
-        const int rising = m_d[j] > 0, falling = m_d[j + 1] < 0;
+    for (int j = blockIndex > 0 ? -1 : 0; j <= kN - 3; ++j) {
+        const int rising = d[j] > 0, falling = d[j + 1] < 0;
         found[count] = j + 1;
         count += rising & falling;
     }
@@ -188,7 +210,7 @@ void pvc_classification::FindDominantMaxima()
     std::vector<double>& level = m_maximumLevels; // C at each maximum
     level.resize(count);
     for (int i = 0; i < count; ++i)
-        level[i] = m_c[m_maxima[i]];
+        level[i] = C()[m_maxima[i]];
     for (int i = 0; i < count; ++i) {
         const int m = m_maxima[i];
         int best = i;
@@ -221,9 +243,10 @@ void pvc_classification::GroupCandidates()
             int g = 1;
             while (i + g < gaps && m_dominant[i + g + 1] - m_dominant[i + g] < kGroupNextGap)
                 ++g;
+            const double* c = C();
             int best = m_dominant[i];
             for (int j = i + 1; j <= i + g; ++j)
-                if (m_c[m_dominant[j]] > m_c[best])
+                if (c[m_dominant[j]] > c[best])
                     best = m_dominant[j];
             m_candidates.push_back(best);
             if (i + g == count - 1)
@@ -240,47 +263,145 @@ void pvc_classification::GroupCandidates()
 
 void pvc_classification::RemoveSmallCandidates()
 {
-    const double limit = kCandidateFactor * MeanOf(m_c.data(), nullptr, 0, 0, kN);
-    std::erase_if(m_candidates, [&](int p) { return m_c[p] < limit; });
+    m_prevCandidateFloor = m_candidateFloor;
+    const double* c = C();
+    m_candidateFloor = kCandidateFactor * MeanOf(c, nullptr, 0, 0, kN);
+    std::erase_if(m_candidates, [&](int p) { return c[p] < m_candidateFloor; });
+}
+
+// The previous block's beats become the hand-over; the last one is still to
+// be tested.
+void pvc_classification::TakeHandOver(int blockIndex)
+{
+    for (std::vector<int>* list : {&m_handPeaks, &m_handOnsets, &m_handEnds, &m_handLabels})
+        list->clear();
+    m_handC.clear();
+    const int k = static_cast<int>(m_peaks.size());
+    if (blockIndex == 0 || k < 3)
+        return;
+    m_prevPeakLevel = m_peakLevel;
+    m_handPeaks = m_peaks;
+    m_handOnsets.assign(m_onsets.begin(), m_onsets.begin() + k);
+    m_handEnds.assign(m_ends.begin(), m_ends.begin() + k);
+    m_handLabels.assign(m_labels.begin(), m_labels.begin() + k);
+    m_handC = m_peakC;
+    m_handBase = kN * (blockIndex - 1);
+    m_handUntested = k - 1;
 }
 
 void pvc_classification::SelectPeaks(int blockIndex)
 {
-    m_handPeaks.clear();
-    m_handOnsets.clear();
-    m_handEnds.clear();
-    m_handLabels.clear();
-    const int k = static_cast<int>(m_peaks.size());
-    if (blockIndex > 0 && k >= 3) {
-        m_prevPeakLevel = m_peakLevel;
-        m_handPeaks = m_peaks;
-        m_handOnsets.assign(m_onsets.begin(), m_onsets.begin() + k);
-        m_handEnds.assign(m_ends.begin(), m_ends.begin() + k);
-        m_handBase = kN * (blockIndex - 1);
-        m_p1 = m_peaks[k - 3];
-        m_p2 = m_peaks[k - 2];
-        m_p3 = m_peaks[k - 1];
-        m_a1 = m_p2 - m_p1;
-        m_b1 = m_p3 - m_p2;
-    }
+    TakeHandOver(blockIndex);
     m_peaks.clear();
 
+    const double* c = C();
     const int nc = static_cast<int>(m_candidates.size());
-    m_peakLevel = kPeakLevelFactor * MeanOf(m_c.data(), m_candidates.data(), nc, 0, kN);
+    m_peakLevel = kPeakLevelFactor * MeanOf(c, m_candidates.data(), nc, 0, kN);
 
     m_scratch.clear();
     for (int p : m_candidates)
-        if (!(m_c[p] > m_peakLevel))
+        if (!(c[p] > m_peakLevel))
             m_scratch.push_back(p);
-    const double threshold =
-        kSelectionFactor * MaxOf(m_c.data(), m_scratch.data(), static_cast<int>(m_scratch.size()), 0, kN);
+    m_prevSelectionThreshold = m_selectionThreshold;
+    m_selectionThreshold =
+        kSelectionFactor * MaxOf(c, m_scratch.data(), static_cast<int>(m_scratch.size()), 0, kN);
 
     for (int p : m_candidates)
-        if (m_c[p] > threshold)
+        if (c[p] > m_selectionThreshold)
             m_peaks.push_back(p);
+    if (!m_handPeaks.empty()) {
+        PlaceLastPeakAgain();
+        FindLatePeaks();
+        DropEdgeDuplicate();
+    }
     const int peaks = static_cast<int>(m_peaks.size());
     if (peaks >= 2)
         m_meanInterval = static_cast<double>(m_peaks.back() - m_peaks.front()) / (peaks - 1);
+}
+
+// The previous block's last peak, when it lies in that block's last samples,
+// was placed on features that lacked the samples after it: it is placed again
+// at the largest maximum of the exact features within the refractory period.
+void pvc_classification::PlaceLastPeakAgain()
+{
+    const int p = m_handPeaks.back() - kN; // within this block, negative
+    if (p < -kLateReach)
+        return;
+    const double* c = C();
+    const double* d = D();
+    int best = p;
+    double bestC = -1.0;
+    for (int j = p - kRefractory + 1; j <= p + kRefractory - 1; ++j)
+        if (d[j - 1] > 0 && d[j] < 0 && c[j] > bestC) {
+            best = j;
+            bestC = c[j];
+        }
+    if (bestC < 0.0)
+        return;
+    const int shift = best - p;
+    m_handPeaks.back() += shift;
+    m_handOnsets.back() += shift;
+    m_handEnds.back() += shift;
+    m_handC.back() = bestC;
+}
+
+// The previous block could not see a peak in its last samples, whose
+// features lacked the samples after them. Found now on the exact features,
+// such a peak joins the previous block's hand-over when that block's own
+// thresholds take it and it is no second sight of a peak it has.
+void pvc_classification::FindLatePeaks()
+{
+    const double* c = C();
+    const double* d = D();
+    for (int q = -kLateReach; q <= -1; ++q) {
+        if (!(d[q - 1] > 0 && d[q] < 0))
+            continue;
+        if (c[q] < m_prevCandidateFloor || !(c[q] > m_prevSelectionThreshold) || !IsDominantAt(q))
+            continue;
+        const int peak = kN + q; // within the previous block
+        if (peak - m_handPeaks.back() < kRefractory)
+            continue;
+        m_handPeaks.push_back(peak);
+        m_handOnsets.push_back(m_handBase + peak - Trunc(kOnsetShare * m_meanInterval));
+        m_handEnds.push_back(m_handBase + peak + Trunc(kEndShare * m_meanInterval));
+        m_handLabels.push_back(kNormal);
+        m_handC.push_back(c[q]);
+    }
+}
+
+// No maximum within the dominance reach carries a larger C.
+bool pvc_classification::IsDominantAt(int q) const
+{
+    const double* c = C();
+    const double* d = D();
+    const int from = std::max(q - kDominanceReach + 1, -kContext + 7); // where C is exact
+    const int to = q + kDominanceReach - 1;
+    for (int j = from; j <= to; ++j)
+        if (j != q && d[j - 1] > 0 && d[j] < 0 && c[j] > c[q])
+            return false;
+    return true;
+}
+
+// One QRS seen from both sides of the edge stays the previous block's beat,
+// as it already counts in that block's intervals and windows, at the place
+// where the exact features have their larger peak.
+void pvc_classification::DropEdgeDuplicate()
+{
+    if (m_peaks.empty())
+        return;
+    const int last = m_handPeaks.back() - kN; // within this block, negative
+    const int first = m_peaks.front();
+    if (first - last >= kRefractory)
+        return;
+    const double* c = C();
+    if (c[first] > c[last]) {
+        const int shift = first - last;
+        m_handPeaks.back() += shift;
+        m_handOnsets.back() += shift;
+        m_handEnds.back() += shift;
+        m_handC.back() = c[first];
+    }
+    m_peaks.erase(m_peaks.begin());
 }
 
 double pvc_classification::WindowDeviation(int onset, int end, int base) const
@@ -318,15 +439,38 @@ int pvc_classification::LabelBeat(const BeatContext& b, int label, int base) con
                       label);
 }
 
+// The beats on both sides of the edge whose intervals reach across it: the
+// previous block's untested ones and this block's first two. They are taken
+// in one sequence of peaks, the hand-over's counted from this block's start.
+void pvc_classification::LabelAcrossTheEdge(int base)
+{
+    const int h = static_cast<int>(m_handPeaks.size());
+    const double* c = C();
+    const double level = m_peakLevel, prevLevel = m_prevPeakLevel;
+    auto pos = [&](int t) { return t < h ? m_handPeaks[t] - kN : m_peaks[t - h]; };
+    auto f = [&](int t) { return t < h ? m_handC[t] : c[m_peaks[t - h]]; };
+    auto lvl = [&](int t) { return t < h ? prevLevel : level; };
+    for (int t = m_handUntested; t <= h + 1; ++t) {
+        const bool handed = t < h;
+        int& label = handed ? m_handLabels[t] : m_labels[t - h];
+        const int onset = handed ? m_handOnsets[t] : m_onsets[t - h];
+        const int end = handed ? m_handEnds[t] : m_ends[t - h];
+        label = LabelBeat({pos(t - 1) - pos(t - 2), pos(t) - pos(t - 1), pos(t + 1) - pos(t), f(t), lvl(t),
+                           f(t - 1), lvl(t - 1), f(t + 1), lvl(t + 1), onset, end},
+                          label, base);
+    }
+}
+
 int pvc_classification::ClassifyBeats(int blockIndex)
 {
     const int k = static_cast<int>(m_peaks.size());
     if (k < 3) {
         // No windows and no labels for this block: nothing of an earlier
-        // block may look pending.
-        m_onsets.clear();
-        m_ends.clear();
-        m_labels.clear();
+        // block may look pending or handed over.
+        for (std::vector<int>* list :
+             {&m_onsets, &m_ends, &m_labels, &m_handPeaks, &m_handOnsets, &m_handEnds, &m_handLabels})
+            list->clear();
+        m_handC.clear();
         return 0;
     }
     const int base = kN * blockIndex;
@@ -341,32 +485,14 @@ int pvc_classification::ClassifyBeats(int blockIndex)
         m_onsets[i] = base + r[i] - Trunc(kOnsetShare * m);
         m_ends[i] = base + r[i] + Trunc(kEndShare * m);
     }
-
+    m_labels.assign(k, kNormal);
     const bool crossBlock = blockIndex > 0 && !m_handPeaks.empty();
     if (crossBlock)
-        m_handLabels = m_labels;
-    else
-        m_handLabels.clear();
-    m_labels.assign(k, kNormal);
+        LabelAcrossTheEdge(base);
 
     auto interval = [&](int j) { return r[j + 1] - r[j]; };
-    const double* c = m_c.data();
+    const double* c = C();
     const double level = m_peakLevel;
-
-    if (crossBlock) {
-        const int cGap = r[0] + kN - m_p3;
-        const double prevLevel = m_prevPeakLevel;
-        m_handLabels.back() = LabelBeat({m_a1, m_b1, cGap, m_cp3, prevLevel, m_cp2, prevLevel, c[r[0]], level,
-                                         m_handOnsets.back(), m_handEnds.back()},
-                                        m_handLabels.back(), base);
-        m_labels[0] = LabelBeat({m_b1, cGap, interval(0), c[r[0]], level, m_cp3, prevLevel, c[r[1]], level,
-                                 m_onsets[0], m_ends[0]},
-                                m_labels[0], base);
-        m_labels[1] = LabelBeat({cGap, interval(0), interval(1), c[r[1]], level, c[r[0]], level, c[r[2]],
-                                 level, m_onsets[1], m_ends[1]},
-                                m_labels[1], base);
-    }
-
     // The last beat is tested with the next block.
     for (int i = 2; i <= k - 2; ++i) {
         m_labels[i] = LabelBeat({interval(i - 2), interval(i - 1), interval(i), c[r[i]], level, c[r[i - 1]],

@@ -16,6 +16,15 @@ class pvc_classification {
 public:
     enum PvcLabel { kNormal = 0, kPvc = 1, kNoise = 2 };
     static constexpr int kBlockSize = 1000;
+    // Samples of the previous block that the features of a block are computed
+    // with, so that they are exact from its first sample on and a peak at the
+    // previous block's end can still be found.
+    static constexpr int kContext = 48;
+    // Peaks at the end of a block, whose features lack the samples after
+    // them, are searched again with the next block.
+    static constexpr int kLateReach = 8;
+    // No two R peaks are handed over closer than this (200 ms).
+    static constexpr int kRefractory = 20;
 
     pvc_classification();
     ~pvc_classification();
@@ -57,9 +66,10 @@ public:
     void SelectPeaks(int blockIndex);
     int ClassifyBeats(int blockIndex);
 
-    // Signals and lists of the block last processed.
+    // Signals and lists of the block last processed; the detection feature
+    // also holds kContext values before the block's first sample.
     const double* SmoothedSignal() const { return m_joined.data() + kBlockSize; }
-    const double* DetectionFeature() const { return m_c.data(); }
+    const double* DetectionFeature() const { return C(); }
     const std::vector<int>& Maxima() const { return m_maxima; }
     const std::vector<int>& DominantMaxima() const { return m_dominant; }
     const std::vector<int>& Candidates() const { return m_candidates; }
@@ -73,7 +83,7 @@ public:
     // Step 2 and 3 on a given detection feature, for tests of the maxima,
     // dominance and grouping rules without a signal that yields them.
     void SetDetectionFeatureForTest(const double* c);
-    void FindMaximaAndCandidates();
+    void FindMaximaAndCandidates(int blockIndex = 0);
 
     // What the tests T1 to T5 look at for one beat.
     struct BeatFeatures {
@@ -96,14 +106,24 @@ private:
 
     int LabelBeat(const BeatContext& b, int label, int base) const;
     double WindowDeviation(int onset, int end, int base) const;
-    void SlopeFeature(const double* in, double* out);
-    void FindMaxima();
+    void SlopeFeature(const double* in, double* out, int n);
+    void TakeHandOver(int blockIndex);
+    void PlaceLastPeakAgain();
+    void FindLatePeaks();
+    bool IsDominantAt(int q) const;
+    void DropEdgeDuplicate();
+    void LabelAcrossTheEdge(int base);
+    void FindMaxima(int blockIndex);
     void FindDominantMaxima();
     void GroupCandidates();
     void RemoveSmallCandidates();
 
     double* S() { return m_joined.data() + kBlockSize; }
     const double* S() const { return m_joined.data() + kBlockSize; }
+    // The feature arrays hold kContext entries before the block's sample 0.
+    double* C() { return m_c.data() + kContext; }
+    const double* C() const { return m_c.data() + kContext; }
+    const double* D() const { return m_d.data() + kContext; }
 
     // Joined signal: the previous block's s followed by this block's s, so
     // that index -1 of the block is index 999 of the previous one.
@@ -116,14 +136,24 @@ private:
     std::vector<int> m_maxima, m_dominant, m_candidates, m_scratch;
     std::vector<int> m_peaks, m_onsets, m_ends, m_labels;
     std::vector<int> m_handPeaks, m_handOnsets, m_handEnds, m_handLabels;
+    // C of each hand-over peak: of the previous block as it left it, exact
+    // for a peak found late.
+    std::vector<double> m_handC;
+    std::vector<double> m_peakC; // C at the R peaks of the block last processed
+    // The first hand-over beat not yet tested: the previous block's last, or
+    // the one before a peak dropped at its end.
+    int m_handUntested = 0;
     int m_handBase = 0;
     int m_blockBase = 0;
+    // The last samples fed, the context of the next block.
+    std::array<unsigned char, kContext + 1> m_tail{};
 
     double m_peakLevel = 0.0;
     double m_prevPeakLevel = 0.0;
     double m_meanInterval = 0.0;
     double m_noiseFloor = 0.0;
-    int m_p1 = 0, m_p2 = 0, m_p3 = 0;
-    int m_a1 = 0, m_b1 = 0; // P2 - P1, P3 - P2
-    double m_cp1 = 0.0, m_cp2 = 0.0, m_cp3 = 0.0;
+    // Candidate floor and selection threshold of the block last processed and
+    // of the one before it, for a peak found late at its end.
+    double m_candidateFloor = 0.0, m_prevCandidateFloor = 0.0;
+    double m_selectionThreshold = 0.0, m_prevSelectionThreshold = 0.0;
 };

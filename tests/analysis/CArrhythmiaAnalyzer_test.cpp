@@ -143,6 +143,47 @@ TEST(CArrhythmiaAnalyzer, VentricularPatterns)
     }
 }
 
+// A PVC whose coupling interval is shorter than the QT interval of the sinus
+// beat before it (Bazett, QTc 440 ms: 44 samples at an RR of 100, 35.2 at 64)
+// is an R-on-T PVC; it still counts as a PVC for every ventricular rule.
+TEST(CArrhythmiaAnalyzer, ROnTIsAPvcBeforeTheEndOfTheTWave)
+{
+    struct Case {
+        const char* what;
+        int rr;                 // of the sinus beats
+        std::vector<Beat> then; // intervals from the beat before
+        int rOnT, isolatedVe, vePair, bigeminy;
+    };
+    const Case cases[] = {
+        {"on the T wave", 100, {{'V', 38}, {'N', 162}, {'N', 100}, {'N', 100}}, 1, 1, 0, 0},
+        {"just before its end", 100, {{'V', 43}, {'N', 157}, {'N', 100}, {'N', 100}}, 1, 1, 0, 0},
+        {"after the T wave", 100, {{'V', 45}, {'N', 155}, {'N', 100}, {'N', 100}}, 0, 1, 0, 0},
+        {"faster sinus, shorter QT", 64, {{'V', 36}, {'N', 92}, {'N', 64}, {'N', 64}}, 0, 1, 0, 0},
+        {"faster sinus, on its T", 64, {{'V', 35}, {'N', 93}, {'N', 64}, {'N', 64}}, 1, 1, 0, 0},
+        {"first of a pair", 100, {{'V', 38}, {'V', 60}, {'N', 140}, {'N', 100}}, 0, 0, 1, 0},
+        {"in bigeminy", 100, {{'V', 38}, {'N', 162}, {'V', 38}, {'N', 162}}, 2, 0, 0, 1},
+        {"after noise", 100, {{'X', 100}, {'V', 38}, {'N', 162}, {'N', 100}}, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        Analysis run;
+        FillSpaced(run.beats, Join(Repeat("NNNNNNNNNN", c.rr), c.then));
+        run.Analyze();
+        EXPECT_EQ(run.Count(kROnT), c.rOnT) << c.what;
+        EXPECT_EQ(run.Count(kIsolatedVe), c.isolatedVe) << c.what;
+        EXPECT_EQ(run.Count(kVePair), c.vePair) << c.what;
+        EXPECT_EQ(run.Count(kBigeminy), c.bigeminy) << c.what;
+        EXPECT_EQ(run.Count(kSve), 0) << c.what;
+    }
+
+    Analysis one; // the event is the PVC's, with its window
+    FillSpaced(one.beats, Join(Repeat("NNNNNNNNNN", 100), {{'V', 38}, {'N', 162}}), 75);
+    one.Analyze();
+    const auto e = EventsOf(one.table, kROnT);
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].start, 6000 + 9 * 100 + 38);
+    EXPECT_EQ(e[0].duration, 75);
+}
+
 TEST(CArrhythmiaAnalyzer, EventExtentsAndBeatReferences)
 {
     Analysis bigeminy;

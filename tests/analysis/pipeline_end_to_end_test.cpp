@@ -19,6 +19,7 @@
 #include "data/CTemplate.h"
 #include "generator/Generator.h"
 #include "platform/FileUtil.h"
+#include "support/GoldenResults.h"
 #include "support/ScratchDir.h"
 #include "support/SharedData.h"
 
@@ -125,23 +126,6 @@ void Print(const char* name, const Score& s)
               << " %, positive predictivity " << 100.0 * s.PositivePredictivity() << " %\n";
 }
 
-std::vector<std::vector<std::string>> ReadCsv(const std::string& path)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, ','))
-            cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
-}
-
 class RealRecord : public ::testing::Test {
 protected:
     void SetUp() override
@@ -162,7 +146,7 @@ TEST_F(RealRecord, FindsTheReferenceBeats)
     const RunResult run = Classify(store, beats, templates);
 
     std::vector<int> reference;
-    for (const auto& row : ReadCsv((dir / "mitdb-100.beats.csv").string()))
+    for (const auto& row : testsupport::ReadCsvRows((dir / "mitdb-100.beats.csv").string()))
         reference.push_back(std::stoi(row.at(0)));
     const Score s = ScoreBeats(reference, run.rPeaks);
     Print("mitdb-100", s);
@@ -173,47 +157,45 @@ TEST_F(RealRecord, FindsTheReferenceBeats)
     EXPECT_EQ(static_cast<int>(run.records.size()), 300);
 }
 
-// The independent implementation's results for the same record; every
-// beat-list entry and every record's fiducial points, rate and medians.
+// The independent implementation's results for the same record, with the
+// differences of the change list; every beat-list entry and every record's
+// fiducial points, rate and medians.
 TEST_F(RealRecord, AgreesWithTheGoldenResults)
 {
-    const std::string golden = (dir / "golden").string();
     NEED_SHARED_DATA("golden/mitdb-100.beats.csv");
+    const testsupport::GoldenResults expected =
+        testsupport::LoadGoldenResults((dir / "golden").string(), testsupport::GoldenChangesPath());
+    ASSERT_TRUE(expected.error.empty()) << expected.error;
     CBeatList beats;
     CTemplate templates;
     const RunResult run = Classify(store, beats, templates);
 
-    const auto rows = ReadCsv(golden + "/mitdb-100.beats.csv");
-    ASSERT_EQ(beats.GetCount(), static_cast<int>(rows.size()));
+    ASSERT_EQ(beats.GetCount(), static_cast<int>(expected.beats.size()));
     int differences = 0;
     for (int i = 0; i < beats.GetCount(); ++i) {
         BeatNode b;
         beats.GetBeat(i, b);
-        const auto& g = rows[i];
-        const std::vector<int> ours = {run.rPeaks[i], b.position, b.rr, b.beatClass, b.templateIndex};
-        std::vector<int> theirs;
-        for (int c = 1; c <= 5; ++c)
-            theirs.push_back(std::stoi(g.at(c)));
-        if (ours != theirs && ++differences <= 5)
-            ADD_FAILURE() << "beat " << i << ": r_peak,onset,rr,class,template ours " << ours[0] << ','
-                          << ours[1] << ',' << ours[2] << ',' << ours[3] << ',' << ours[4] << " golden "
-                          << g[1] << ',' << g[2] << ',' << g[3] << ',' << g[4] << ',' << g[5];
+        const testsupport::Cells ours = {std::to_string(run.rPeaks[i]), std::to_string(b.position),
+                                         std::to_string(b.rr), std::to_string(b.beatClass),
+                                         std::to_string(b.templateIndex)};
+        const auto& want = expected.beats[static_cast<std::size_t>(i)];
+        if (ours != want && ++differences <= 5)
+            ADD_FAILURE() << "beat " << i << ": " << testsupport::ChangeLine("beat", want, ours);
     }
     EXPECT_EQ(differences, 0);
 
-    const auto trend = ReadCsv(golden + "/mitdb-100.trend.csv");
-    ASSERT_EQ(run.records.size(), trend.size());
+    ASSERT_EQ(run.records.size(), expected.trend.size());
     differences = 0;
-    for (std::size_t r = 0; r < trend.size(); ++r) {
+    for (std::size_t r = 0; r < expected.trend.size(); ++r) {
         const Record& o = run.records[r];
-        const auto& g = trend[r];
+        const auto& g = expected.trend[r];
         const bool same = o.hr == std::stoi(g.at(2)) && o.e == std::stoi(g.at(3)) &&
                           o.j == std::stoi(g.at(4)) && o.postJ == std::stoi(g.at(5)) &&
                           o.medianLength == std::stoi(g.at(6)) &&
                           o.medianCrc == std::stoul(g.at(10), nullptr, 16);
         if (!same && ++differences <= 5)
             ADD_FAILURE() << "record " << r << ": hr,e,j,postJ,length ours " << o.hr << ',' << o.e << ','
-                          << o.j << ',' << o.postJ << ',' << o.medianLength << " golden " << g[2] << ','
+                          << o.j << ',' << o.postJ << ',' << o.medianLength << " expected " << g[2] << ','
                           << g[3] << ',' << g[4] << ',' << g[5] << ',' << g[6] << " (medians "
                           << (same ? "" : "or rate ") << "differ)";
     }

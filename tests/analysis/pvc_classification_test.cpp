@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -167,6 +168,55 @@ TEST(BlockDetector, WindowReachingIntoThePreviousBlockIsMeasuredOnBothBlocks)
     ASSERT_EQ(pc.Onsets()[0], 1000 + 10 - 28);
     EXPECT_EQ(pc.Labels()[0], pvc_classification::kNoise) << "the plateau lies in the window of beat 0";
     EXPECT_EQ(pc.Labels()[1], pvc_classification::kNormal);
+}
+
+// A QRS at every offset around a block edge is handed over once, from
+// whichever side, and no two R peaks closer than 200 ms; the beats away from
+// the edge are found as before.
+TEST(BlockDetector, AQrsAtABlockEdgeIsFoundOnce)
+{
+    constexpr int kEdge = 2 * kN; // between blocks 1 and 2
+    for (const double width : {1.1, 1.6, 2.2})
+        for (int offset = -8; offset <= 8; ++offset) {
+            // Beats every 80 samples, one of them offset from the edge: Q, R, S
+            // and T waves of a lead II beat at 10 mm a millivolt.
+            std::vector<double> signal(4 * kN, 128.0);
+            std::vector<int> beats;
+            for (int r = kEdge + offset - 80 * 24; r < 4 * kN - 40; r += 80) {
+                if (r < 10)
+                    continue;
+                beats.push_back(r);
+                const struct {
+                    double counts, at, width;
+                } waves[] = {{-3, -2.8, 0.9}, {36, 0, width}, {-9, 2.6, 1.0}, {9, 27, 4.5}};
+                for (int j = r - 10; j < r + 40; ++j)
+                    for (const auto& w : waves)
+                        signal[static_cast<std::size_t>(j)] +=
+                            w.counts * std::exp(-0.5 * std::pow((j - r - w.at) / w.width, 2));
+            }
+            std::vector<unsigned char> x(signal.size());
+            for (std::size_t j = 0; j < x.size(); ++j)
+                x[j] = static_cast<unsigned char>(std::lround(signal[j]));
+            pvc_classification pc;
+            std::vector<int> found;
+            for (int b = 0; b < 4; ++b) {
+                if (pc.ProcessBlock(x.data() + b * kN, kN, b) != 1)
+                    continue;
+                for (int i = 0; i < pc.GetHandOverCount(); ++i)
+                    found.push_back(pc.GetHandOverRPeak(i));
+            }
+            // Blocks 1 and 2 are handed over whole, by blocks 2 and 3.
+            for (int r : beats) {
+                if (r < kN + 40 || r >= 3 * kN - 40)
+                    continue;
+                const auto near =
+                    std::count_if(found.begin(), found.end(), [&](int p) { return std::abs(p - r) <= 6; });
+                EXPECT_EQ(near, 1) << "width " << width << ", offset " << offset << ": beat at " << r;
+            }
+            for (std::size_t i = 1; i < found.size(); ++i)
+                EXPECT_GE(found[i] - found[i - 1], 20)
+                    << "offset " << offset << ": " << found[i - 1] << ", " << found[i];
+        }
 }
 
 TEST(BlockDetector, TestsSetTheLabelInOrderAndNoiseWins)

@@ -84,6 +84,17 @@ protected:
         return out;
     }
 
+    // The detector's R peaks of the beats, in order.
+    static std::vector<int> DetectedPeaks()
+    {
+        std::vector<int> peaks;
+        for (int p : s_result->rPeaks)
+            if (p >= 0)
+                peaks.push_back(p);
+        std::sort(peaks.begin(), peaks.end());
+        return peaks;
+    }
+
     static inline testsupport::ScratchDir* s_dir = nullptr;
     static inline synth::Recording* s_recording = nullptr;
     static inline classify::Result* s_result = nullptr;
@@ -92,11 +103,7 @@ protected:
 
 TEST_F(ClassifiedDay, BeatsMatchTheTruth)
 {
-    std::vector<int> peaks;
-    for (int p : s_result->rPeaks)
-        if (p >= 0)
-            peaks.push_back(p);
-    std::sort(peaks.begin(), peaks.end());
+    const std::vector<int> peaks = DetectedPeaks();
     int matched = 0;
     for (const synth::TruthBeat& b : s_recording->truth.beats) {
         const auto it = std::lower_bound(peaks.begin(), peaks.end(), b.rSample - 15);
@@ -108,6 +115,26 @@ TEST_F(ClassifiedDay, BeatsMatchTheTruth)
                 s_recording->truth.beats.size(), peaks.size(), matched, sensitivity, predictivity);
     EXPECT_GT(sensitivity, 99.0);
     EXPECT_GT(predictivity, 99.5);
+}
+
+// The detector works in blocks of 1,000 samples: a beat next to a block's
+// edge is found as often as any other, and none twice.
+TEST_F(ClassifiedDay, BlockEdgesLoseNoBeatAndDoubleNone)
+{
+    const std::vector<int> peaks = DetectedPeaks();
+    for (std::size_t i = 1; i < peaks.size(); ++i)
+        EXPECT_GE(peaks[i] - peaks[i - 1], 20) << "two beats closer than 200 ms at " << peaks[i - 1];
+    int atEdge = 0, missedAtEdge = 0, elsewhere = 0, missedElsewhere = 0;
+    for (const synth::TruthBeat& b : s_recording->truth.beats) {
+        const auto it = std::lower_bound(peaks.begin(), peaks.end(), b.rSample - 15);
+        const bool found = it != peaks.end() && *it <= b.rSample + 15;
+        const int fromEdge = std::min(b.rSample % 1000, 1000 - b.rSample % 1000);
+        (fromEdge <= 10 ? atEdge : elsewhere) += 1;
+        (fromEdge <= 10 ? missedAtEdge : missedElsewhere) += !found;
+    }
+    std::printf("beats within 10 samples of a block edge: %d of %d missed; elsewhere %d of %d\n",
+                missedAtEdge, atEdge, missedElsewhere, elsewhere);
+    EXPECT_LE(missedAtEdge * static_cast<double>(elsewhere), 3.0 * missedElsewhere * atEdge + elsewhere);
 }
 
 TEST_F(ClassifiedDay, EventsFoundAgainstEventsPlaced)
@@ -129,8 +156,11 @@ TEST_F(ClassifiedDay, EventsFoundAgainstEventsPlaced)
     // What the rules can find from the beat list's labels and window lengths.
     for (const auto& e : Placed(EventKind::VentricularRun))
         EXPECT_TRUE(FoundNear({5}, e.startSample, e.durationSamples)) << "VTach at " << e.startSample;
-    for (const auto& e : Placed(EventKind::VePair))
-        EXPECT_TRUE(FoundNear({4, 5}, e.startSample, e.durationSamples)) << "VE pair at " << e.startSample;
+    for (const auto& e : Placed(EventKind::VePair)) {
+        EXPECT_TRUE(FoundNear({4}, e.startSample, e.durationSamples)) << "VE pair at " << e.startSample;
+        EXPECT_FALSE(FoundNear({5}, e.startSample, e.durationSamples))
+            << "VE pair as VTach at " << e.startSample;
+    }
     for (const auto& e : Placed(EventKind::Bigeminy))
         EXPECT_TRUE(FoundNear({1}, e.startSample, e.durationSamples)) << "bigeminy at " << e.startSample;
     for (const auto& e : Placed(EventKind::Trigeminy))
@@ -143,8 +173,20 @@ TEST_F(ClassifiedDay, EventsFoundAgainstEventsPlaced)
     for (const auto& e : Placed(EventKind::Bradycardia))
         EXPECT_TRUE(FoundNear({10}, e.startSample, e.durationSamples)) << "bradycardia at " << e.startSample;
     // A sinus acceleration is no SVE tach: the threshold follows the rate.
-    for (const auto& e : Placed(EventKind::Tachycardia))
-        EXPECT_TRUE(FoundNear({11}, e.startSample, e.durationSamples)) << "tachycardia at " << e.startSample;
+    for (const auto& e : Placed(EventKind::Tachycardia)) {
+        int found = 0;
+        for (const Found& f : (*s_events)[11])
+            found += f.start < e.startSample + e.durationSamples && f.start + f.duration > e.startSample;
+        EXPECT_EQ(found, 1) << "tachycardia at " << e.startSample;
+    }
+    // Every SVE lies on a placed supraventricular beat: its start is the
+    // onset of the beat's window, a third of an interval before its R peak.
+    for (const Found& f : (*s_events)[7]) {
+        bool onS = false;
+        for (const synth::TruthBeat& b : s_recording->truth.beats)
+            onS = onS || (b.label == 'S' && std::abs(b.rSample - f.start) <= 50);
+        EXPECT_TRUE(onS) << "SVE on no placed S beat at " << f.start;
+    }
     for (const auto& e : Placed(EventKind::SveRun))
         EXPECT_TRUE(FoundNear({9}, e.startSample, e.durationSamples)) << "SVE run at " << e.startSample;
     for (const Found& f : (*s_events)[9]) {
@@ -164,8 +206,14 @@ TEST_F(ClassifiedDay, EventsFoundAgainstEventsPlaced)
             }
         }
     }
-    // No event from a class the beat list never holds.
-    EXPECT_TRUE((*s_events)[6].empty());
+    // An R on T lies on a placed one. The day's are 330 ms after the beat
+    // before, which the detector sees as one complex, so it finds none.
+    for (const Found& f : (*s_events)[6]) {
+        bool placed = false;
+        for (const auto& e : Placed(EventKind::ROnT))
+            placed = placed || std::abs(e.startSample - f.start) <= 50;
+        EXPECT_TRUE(placed) << "R on T at " << f.start;
+    }
 }
 
 // The ST levels follow the shifts placed and stay near 0 elsewhere: no ST
@@ -260,6 +308,42 @@ TEST_F(ClassifiedDay, TheSavedTestHoldsTheSummaryAndHourlyFiguresOfItsAnalysis)
     EXPECT_GT(maxHr[0], 40);
     // Opened for review, the test finds nothing missing.
     EXPECT_FALSE(saved.EnsureAnalysisFigures(data, &beats));
+}
+
+// At 60 beats a minute a PVC 400 ms after a sinus beat falls on its T wave
+// (QT 440 ms) and is still seen apart from it: each is an R on T, and still
+// a PVC, an isolated VE.
+TEST(GeneratedROnT, IsFoundWhereTheDetectorSeesBothComplexes)
+{
+    testsupport::ScratchDir dir;
+    testsupport::CurrentDirGuard cd(dir.path());
+    synth::Scenario scenario = synth::SinusScenario(10 * synth::kSamplesPerMinute, 5);
+    scenario.heartRateBpm = 60.0;
+    for (int m = 1; m < 10; ++m)
+        scenario.events.push_back(synth::Place(EventKind::ROnT, m * synth::kSamplesPerMinute + 1234));
+    const synth::Recording recording = synth::Generate(scenario);
+    ASSERT_TRUE(synth::WriteEcg(dir.file("ront.ecg"), recording));
+    classify::Options options;
+    options.sampleFile = dir.file("ront.ecg");
+    options.folder = dir.file("test");
+    const classify::Result result = classify::Classify(options);
+    ASSERT_TRUE(result.ok) << result.error;
+
+    testsupport::FakeReporter reporter;
+    COndrimaDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(result.baseName + ".hol"));
+    const CArrhythmia& table = *doc.GetArrhythmia();
+    const int n = table.GetCount(CArrhythmia::kROnT);
+    std::vector<int> starts(static_cast<std::size_t>(n));
+    table.CopyStarts(CArrhythmia::kROnT, starts.data());
+    std::vector<int> placed;
+    for (const auto& e : recording.truth.events)
+        if (e.kind == EventKind::ROnT)
+            placed.push_back(e.startSample);
+    ASSERT_EQ(n, static_cast<int>(placed.size()));
+    for (std::size_t i = 0; i < placed.size(); ++i)
+        EXPECT_NEAR(starts[i], placed[i], 50) << "R on T " << i;
+    EXPECT_EQ(table.GetCount(CArrhythmia::kIsolatedVe), n);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The whole classification path of holter-classify on the real record,
-// against what an independent implementation of the analysis gives for it.
+// against what an independent implementation of the analysis gives for it,
+// with the differences listed in mitdb-100.golden-changes beside this file.
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -21,29 +22,14 @@
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
 #include "support/FakeReporter.h"
+#include "support/GoldenResults.h"
 #include "support/ScratchDir.h"
 #include "support/SharedData.h"
 
 namespace {
 
 using Row = std::vector<std::string>;
-
-std::vector<Row> ReadCsv(const std::string& path)
-{
-    std::vector<Row> rows;
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        Row row;
-        std::stringstream ss(line);
-        std::string cell;
-        while (std::getline(ss, cell, ','))
-            row.push_back(cell);
-        rows.push_back(row);
-    }
-    return rows;
-}
+using testsupport::ReadCsvRows;
 
 int Int(const std::string& s)
 {
@@ -77,6 +63,12 @@ public:
         if (m_count++ < 5)
             m_first << "  " << text << "\n";
     }
+    // A difference, with the line of the change list that would accept it.
+    void Add(const char* kind, const Row& expected, const Row& ours)
+    {
+        if (m_count++ < 20)
+            m_first << "  " << testsupport::ChangeLine(kind, expected, ours) << "\n";
+    }
 
 private:
     const char* m_what;
@@ -97,11 +89,15 @@ protected:
         options.sampleFile = (data / "mitdb-100.ecg").string();
         options.folder = s_dir->file("test");
         s_result = new classify::Result(classify::Classify(options));
+        s_expected = new testsupport::GoldenResults(
+            testsupport::LoadGoldenResults(s_golden, testsupport::GoldenChangesPath()));
     }
     static void TearDownTestSuite()
     {
+        delete s_expected;
         delete s_result;
         delete s_dir;
+        s_expected = nullptr;
         s_result = nullptr;
         s_dir = nullptr;
     }
@@ -109,47 +105,47 @@ protected:
     {
         NEED_SHARED_DATA("mitdb-100.ecg", "golden/mitdb-100.beats.csv");
         ASSERT_TRUE(s_result->ok) << s_result->error;
+        ASSERT_TRUE(s_expected->error.empty()) << s_expected->error;
     }
+    static const testsupport::GoldenResults& Expected() { return *s_expected; }
     std::string File(const char* extension) const { return s_result->baseName + "." + extension; }
 
     static inline std::string s_golden;
     static inline testsupport::ScratchDir* s_dir = nullptr;
     static inline classify::Result* s_result = nullptr;
+    static inline testsupport::GoldenResults* s_expected = nullptr;
 };
 
-// Every golden beat-list entry, in order, with the block detector's R peak.
-// The beats after them are the last block's, which the end of the recording
+// Every beat-list entry, in order, with the block detector's R peak. The
+// beats after them are the last block's, which the end of the recording
 // hands over (checked below).
 TEST_F(GoldenAnalysis, BeatListEntries)
 {
-    const auto golden = ReadCsv(s_golden + "/mitdb-100.beats.csv");
+    const std::vector<Row>& expected = Expected().beats;
     CBeatList beats;
     ASSERT_TRUE(beats.ReadBeatFile(File("bit"), nullptr));
-    ASSERT_GE(beats.GetCount(), static_cast<int>(golden.size()));
+    ASSERT_GE(beats.GetCount(), static_cast<int>(expected.size()));
     Differences diffs("beat-list entries");
-    for (std::size_t i = 0; i < golden.size(); ++i) {
+    for (std::size_t i = 0; i < expected.size(); ++i) {
         BeatNode b;
         beats.GetBeat(static_cast<int>(i), b);
-        const Row ours = {std::to_string(i),           std::to_string(s_result->rPeaks[i]),
-                          std::to_string(b.position),  std::to_string(b.rr),
-                          std::to_string(b.beatClass), std::to_string(b.templateIndex)};
-        if (ours != golden[i])
-            diffs.Add("entry " + std::to_string(i) + ": ours " + ours[1] + "," + ours[2] + "," + ours[3] +
-                      "," + ours[4] + "," + ours[5] + " golden " + golden[i][1] + "," + golden[i][2] + "," +
-                      golden[i][3] + "," + golden[i][4] + "," + golden[i][5]);
+        const Row ours = {std::to_string(s_result->rPeaks[i]), std::to_string(b.position),
+                          std::to_string(b.rr), std::to_string(b.beatClass), std::to_string(b.templateIndex)};
+        if (ours != expected[i])
+            diffs.Add("beat", expected[i], ours);
     }
 }
 
 TEST_F(GoldenAnalysis, TheLastBlocksBeatsAreHandedOverAtTheEnd)
 {
-    const auto golden = ReadCsv(s_golden + "/mitdb-100.beats.csv");
-    const auto reference = ReadCsv(testsupport::SharedDataDir().string() + "/mitdb-100.beats.csv");
-    const int lastGoldenPeak = Int(golden.back()[1]);
-    const int added = s_result->beats - static_cast<int>(golden.size());
+    const std::vector<Row>& expected = Expected().beats;
+    const auto reference = ReadCsvRows(testsupport::SharedDataDir().string() + "/mitdb-100.beats.csv");
+    const int lastExpectedPeak = Int(expected.back()[0]);
+    const int added = s_result->beats - static_cast<int>(expected.size());
     EXPECT_GE(added, 10); // ten seconds of beats at 75 a minute
-    for (int i = static_cast<int>(golden.size()); i < s_result->beats; ++i) {
+    for (int i = static_cast<int>(expected.size()); i < s_result->beats; ++i) {
         const int peak = s_result->rPeaks[static_cast<std::size_t>(i)];
-        EXPECT_GT(peak, lastGoldenPeak);
+        EXPECT_GT(peak, lastExpectedPeak);
         EXPECT_GE(peak, 179000); // the last full block; the slice remainder stays unfed
         EXPECT_LT(peak, 180000);
         int nearest = 1 << 30;
@@ -163,13 +159,13 @@ TEST_F(GoldenAnalysis, TheLastBlocksBeatsAreHandedOverAtTheEnd)
 // and the medians themselves.
 TEST_F(GoldenAnalysis, TrendRecords)
 {
-    const auto golden = ReadCsv(s_golden + "/mitdb-100.trend.csv");
-    ASSERT_EQ(s_result->records, static_cast<int>(golden.size()));
+    const std::vector<Row>& expected = Expected().trend;
+    ASSERT_EQ(s_result->records, static_cast<int>(expected.size()));
     CDataManager data;
     data.AllocateTrendArrays(s_result->records);
     ASSERT_TRUE(data.ReadTrendFile(File("trd")));
     const TrendArrays t = data.GetTrendArrays();
-    ASSERT_EQ(t.count, static_cast<int>(golden.size()));
+    ASSERT_EQ(t.count, static_cast<int>(expected.size()));
     Differences diffs("trend records");
     for (int r = 0; r < t.count; ++r) {
         std::vector<std::uint8_t> medians;
@@ -190,33 +186,57 @@ TEST_F(GoldenAnalysis, TrendRecords)
                           StrFormat("%.3f", t.stLevel[1][r]),
                           StrFormat("%.3f", t.stLevel[2][r]),
                           StrFormat("%08x", Crc32(medians))};
-        if (ours != golden[static_cast<std::size_t>(r)]) {
-            std::string a, b;
-            for (std::size_t k = 0; k < ours.size(); ++k) {
-                a += ours[k] + (k + 1 < ours.size() ? "," : "");
-                b += golden[static_cast<std::size_t>(r)][k] + (k + 1 < ours.size() ? "," : "");
-            }
-            diffs.Add("ours " + a + " golden " + b);
-        }
+        if (ours != expected[static_cast<std::size_t>(r)])
+            diffs.Add("trend", expected[static_cast<std::size_t>(r)], ours);
     }
 }
 
+// The trend file holds the golden records but for the ones the change list
+// replaces, which the test above checks; the templates have the golden
+// shapes.
 TEST_F(GoldenAnalysis, TrendAndTemplateFilesByteForByte)
 {
     std::vector<std::uint8_t> ours, golden;
     ASSERT_TRUE(ReadWholeFile(File("trd"), ours));
     ASSERT_TRUE(ReadWholeFile(s_golden + "/mitdb-100.trd", golden));
-    EXPECT_TRUE(ours == golden) << "trend file: " << ours.size() << " bytes, golden " << golden.size();
+    ASSERT_EQ(ours.size(), golden.size()) << "trend file";
+    if (Expected().changedRecords.empty()) {
+        EXPECT_TRUE(ours == golden) << "trend file";
+    } else {
+        CDataManager mine, theirs;
+        for (CDataManager* d : {&mine, &theirs})
+            d->AllocateTrendArrays(s_result->records);
+        ASSERT_TRUE(mine.ReadTrendFile(File("trd")));
+        ASSERT_TRUE(theirs.ReadTrendFile(s_golden + "/mitdb-100.trd"));
+        const TrendArrays a = mine.GetTrendArrays(), b = theirs.GetTrendArrays();
+        ASSERT_EQ(a.count, b.count);
+        Differences diffs("trend file records not in the change list");
+        for (int r = 0; r < a.count; ++r) {
+            if (Expected().changedRecords.count(r) != 0)
+                continue;
+            bool same = a.heartRate[r] == b.heartRate[r] && a.ePoint[r] == b.ePoint[r] &&
+                        a.jPoint[r] == b.jPoint[r] && a.postJPoint[r] == b.postJPoint[r];
+            for (int c = 0; c < 3; ++c) {
+                std::uint8_t x[300], y[300];
+                int lx = 0, ly = 0;
+                mine.GetRecordMedian((r + 1) * 6, c, x, &lx);
+                theirs.GetRecordMedian((r + 1) * 6, c, y, &ly);
+                same = same && lx == ly && std::equal(x, x + lx, y);
+            }
+            if (!same)
+                diffs.Add("record " + std::to_string(r));
+        }
+    }
 
-    // The templates: the same shapes; their beat counts also hold the beats
-    // handed over at the end.
+    // The templates: the same shapes; their beat counts hold the beats of
+    // the list as expected, and those handed over at the end.
     CTemplate mine, theirs;
     ASSERT_TRUE(mine.ReadTemplateFile(File("tpt")));
     ASSERT_TRUE(theirs.ReadTemplateFile(s_golden + "/mitdb-100.tpt"));
     ASSERT_EQ(mine.GetTemplateCount(), theirs.GetTemplateCount());
     CBeatList beats;
     ASSERT_TRUE(beats.ReadBeatFile(File("bit"), nullptr));
-    const int goldenBeats = static_cast<int>(ReadCsv(s_golden + "/mitdb-100.beats.csv").size());
+    const auto goldenBeats = ReadCsvRows(s_golden + "/mitdb-100.beats.csv");
     for (int t = 0; t < mine.GetTemplateCount(); ++t) {
         EXPECT_EQ(mine.GetClass(t), theirs.GetClass(t));
         EXPECT_EQ(mine.GetLength(t), theirs.GetLength(t));
@@ -224,19 +244,21 @@ TEST_F(GoldenAnalysis, TrendAndTemplateFilesByteForByte)
         const int n = mine.CopyWaveform(t, a);
         ASSERT_EQ(n, theirs.CopyWaveform(t, b));
         EXPECT_TRUE(std::equal(a, a + n, b)) << "template " << t;
-        int late = 0;
-        for (int i = goldenBeats; i < beats.GetCount(); ++i) {
+        int ofOurs = 0, ofGolden = 0;
+        for (int i = 0; i < beats.GetCount(); ++i) {
             BeatNode node;
             beats.GetBeat(i, node);
-            late += node.templateIndex == t;
+            ofOurs += node.templateIndex == t;
         }
-        EXPECT_EQ(mine.GetBeatCount(t), theirs.GetBeatCount(t) + late) << "template " << t;
+        for (const Row& r : goldenBeats)
+            ofGolden += Int(r[5]) == t;
+        EXPECT_EQ(mine.GetBeatCount(t) - ofOurs, theirs.GetBeatCount(t) - ofGolden) << "template " << t;
     }
 }
 
-// The beat file holds the same records; a beat's saved class is its own class
-// (so that unmarking a noisy period gives each beat back its label), where the
-// golden file keeps the class of the beat before.
+// The beat file holds the expected records; a beat's saved class is its own
+// class (so that unmarking a noisy period gives each beat back its label),
+// where the golden file keeps the class of the beat before.
 TEST_F(GoldenAnalysis, BeatFileRecords)
 {
     std::vector<std::uint8_t> mine, theirs;
@@ -246,28 +268,40 @@ TEST_F(GoldenAnalysis, BeatFileRecords)
     EXPECT_EQ(a.ReadFloat(), b.ReadFloat());
     const int ours = a.ReadInt(), golden = b.ReadInt();
     EXPECT_EQ(ours, s_result->beats);
-    ASSERT_LE(golden, ours);
+    const std::vector<Row>& expected = Expected().beats;
+    ASSERT_LE(static_cast<int>(expected.size()), ours);
     Differences diffs("beat file records");
-    int previousClass = -1;
-    for (int i = 0; i < golden; ++i) {
-        int x[5], y[5];
-        for (int k = 0; k < 5; ++k) {
-            x[k] = a.ReadInt();
-            y[k] = b.ReadInt();
-        }
+    for (const Row& e : expected) {
+        int x[5];
+        for (int& v : x)
+            v = a.ReadInt();
         // class, template, RR, position, saved class
-        if (x[0] != y[0] || x[1] != y[1] || x[2] != y[2] || x[3] != y[3] || x[4] != x[0] ||
+        if (x[0] != Int(e[3]) || x[1] != Int(e[4]) || x[2] != Int(e[2]) || x[3] != Int(e[1]) || x[4] != x[0])
+            diffs.Add(StrFormat("ours %d,%d,%d,%d,%d expected class %s, template %s, RR %s, position %s",
+                                x[0], x[1], x[2], x[3], x[4], e[3].c_str(), e[4].c_str(), e[2].c_str(),
+                                e[1].c_str()));
+    }
+    // The golden beat file holds its list's rows.
+    const auto rows = ReadCsvRows(s_golden + "/mitdb-100.beats.csv");
+    ASSERT_EQ(golden, static_cast<int>(rows.size()));
+    Differences stored("golden beat file records");
+    int previousClass = -1;
+    for (const Row& r : rows) {
+        int y[5];
+        for (int& v : y)
+            v = b.ReadInt();
+        if (y[0] != Int(r[4]) || y[1] != Int(r[5]) || y[2] != Int(r[3]) || y[3] != Int(r[2]) ||
             y[4] != previousClass)
-            diffs.Add(StrFormat("record %d: ours %d,%d,%d,%d,%d golden %d,%d,%d,%d,%d", i, x[0], x[1], x[2],
-                                x[3], x[4], y[0], y[1], y[2], y[3], y[4]));
+            stored.Add("row " + r[0]);
         previousClass = y[0];
     }
 }
 
-// The events of every rule are the golden ones, but for isolated VE: with the
-// beat list's classes alone that rule never fires there. Here the first Normal
-// beat after a PVC carries the post-ectopic class the rule looks for, so each
-// PVC with three Normal beats before it and two after is an isolated VE.
+// The events of every rule are the expected ones, but for isolated VE: with
+// the beat list's classes alone that rule never fires there. Here the first
+// Normal beat after a PVC carries the post-ectopic class the rule looks for,
+// so each PVC with three Normal beats before it and two after is an isolated
+// VE.
 TEST_F(GoldenAnalysis, Events)
 {
     testsupport::FakeReporter reporter;
@@ -275,17 +309,15 @@ TEST_F(GoldenAnalysis, Events)
     ASSERT_TRUE(doc.OnOpenDocument(File("hol")));
     const CArrhythmia& table = *doc.GetArrhythmia();
 
-    const auto golden = ReadCsv(s_golden + "/mitdb-100.events.csv");
-    EXPECT_FALSE(golden.empty());
+    EXPECT_FALSE(Expected().events.empty());
+    Differences diffs("events");
     for (int type = 0; type < CArrhythmia::kTypes; ++type) {
         if (type == 3)
             continue;
         std::vector<Row> theirs;
-        for (Row r : golden) {
-            r.resize(6); // empty trailing cells: no beat reference
+        for (const Row& r : Expected().events)
             if (Int(r[0]) == type)
-                theirs.push_back({r[2], r[3], r[4], r[5]});
-        }
+                theirs.push_back(r);
         const int n = table.GetCount(type);
         std::vector<int> starts(n), durations(n), firsts(n), counts(n);
         table.CopyStarts(type, starts.data());
@@ -294,8 +326,14 @@ TEST_F(GoldenAnalysis, Events)
         table.CopyBeatRefs(type, firsts.data(), counts.data());
         std::vector<Row> ours;
         for (int i = 0; i < n; ++i)
-            ours.push_back({std::to_string(starts[i]), std::to_string(durations[i]),
+            ours.push_back({std::to_string(type), std::to_string(starts[i]), std::to_string(durations[i]),
                             refs ? std::to_string(firsts[i]) : "", refs ? std::to_string(counts[i]) : ""});
+        for (const Row& r : ours)
+            if (std::find(theirs.begin(), theirs.end(), r) == theirs.end())
+                diffs.Add("event", {}, r);
+        for (const Row& r : theirs)
+            if (std::find(ours.begin(), ours.end(), r) == ours.end())
+                diffs.Add("event", r, {});
         EXPECT_EQ(ours, theirs) << "type " << type;
     }
 
@@ -363,7 +401,7 @@ TEST(RealRecordWithStShift, StReadsTheShift)
     ASSERT_TRUE(ReadWholeFile((data / "mitdb-100.ecg").string(), frames));
     constexpr int kShift = -5;
     constexpr int kFrom = 10 * 6000, kTo = 20 * 6000;
-    for (const Row& beat : ReadCsv((data / "mitdb-100.beats.csv").string())) {
+    for (const Row& beat : ReadCsvRows((data / "mitdb-100.beats.csv").string())) {
         const int r = Int(beat[0]);
         if (r < kFrom || r >= kTo)
             continue;
