@@ -78,6 +78,7 @@ bool CDataManager::OpenSampleFile(const std::string& path)
     }
     m_sampleFile = fd;
     m_sampleCount = static_cast<int>(std::min<std::int64_t>(st.st_size / kFrameBytes, kMaxSamples));
+    m_missingDataKnown = false;
     m_window.Reset(fd, static_cast<std::int64_t>(m_sampleCount) * kFrameBytes);
     return true;
 }
@@ -90,6 +91,8 @@ void CDataManager::CloseSampleFile()
     }
     m_sampleLock.Release();
     m_window.Reset(-1, 0);
+    m_missingData.clear();
+    m_missingDataKnown = false;
 }
 
 const std::uint8_t* CDataManager::HoldFrames(int startSample, int count, HeldFrames* part)

@@ -43,6 +43,11 @@ public:
 
     void SetDocument(COndrimaDoc* doc) { m_document = doc; }
     COndrimaDoc* GetDocument() const { return m_document; }
+    // The beat list whose Noise beats keep their records out of the ST
+    // figures; without one, the analysis's (g_pBeatList).
+    void SetBeatList(const CBeatList* beats) { m_beatList = beats; }
+    const CBeatList* GetOwnBeatList() const { return m_beatList; }
+    const CBeatList* GetBeatList() const;
 
     // ---- Sample file -------------------------------------------------------
 
@@ -194,6 +199,10 @@ private:
     Archive m_heldRecords = Archive::Storing(); // appended records not yet written, as in the file
     int m_heldRecordCount = 0;
     SampleFileWindow m_window; // the stretch of the sample file held in memory
+    // Stretches [from, to) of frames without data, found once per sample file.
+    mutable std::vector<std::pair<int, int>> m_missingData;
+    mutable bool m_missingDataKnown = false;
+    const CBeatList* m_beatList = nullptr;
 
     int m_eventLatch = 0; // event button state carried across raw-recording blocks
 
@@ -216,7 +225,14 @@ public:
     int sdnnIndex = 0; // ms, the SDNN5 column
     int sdann = 0;     // ms, the SDANN5 column
 
-    // The queries leave out the document's noisy minutes ([start, end)).
+    // One flag per record: its medians may have taken in frames without data
+    // or a beat labelled Noise, that is, such a frame or beat lies less than a
+    // median's length after its six seconds, or less than a minute before.
+    std::vector<std::uint8_t> StExcludedRecords() const;
+
+    // The queries leave out the document's noisy minutes ([start, end)); the
+    // ST figures also the records whose medians took in missing data or beats
+    // labelled Noise (StExcludedRecords).
     // Record accessors: 0, 255, 255, 255, 255 and -1.0 inside a noisy minute.
     std::uint8_t GetRecordHr(int record) const;
     std::uint8_t GetEPoint(int record) const;
@@ -263,7 +279,8 @@ public:
     void ToClockTime(int* hour, int* minute) const;
 
 private:
-    CTrendQueries Queries() const;
+    // The ST questions also leave out the records StExcludedRecords gives.
+    CTrendQueries Queries(bool forSt = false) const;
     void FindSt(int channelOrAll, bool positive, bool clock, int* channel, int* hour, int* minute,
                 float* value);
 

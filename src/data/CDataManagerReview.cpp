@@ -6,6 +6,14 @@
 #include "data/Globals.h"
 
 #include <algorithm>
+#include <utility>
+
+#include "data/SampleFileWindow.h"
+
+namespace {
+constexpr int kFrameBytes = 3;
+constexpr int kMedianCarry = 6000; // samples
+} // namespace
 
 // ---- interval statistics ----
 
@@ -39,7 +47,64 @@ void CDataManager::ComputeHrv(const CBeatList& beats)
 
 // ---- trend queries ----
 
-CTrendQueries CDataManager::Queries() const
+const CBeatList* CDataManager::GetBeatList() const
+{
+    return m_beatList != nullptr ? m_beatList : g_pBeatList;
+}
+
+std::vector<std::uint8_t> CDataManager::StExcludedRecords() const
+{
+    const int records = static_cast<int>(m_recordHr.size());
+    std::vector<std::uint8_t> excluded(static_cast<std::size_t>(records), 0);
+    // A record's medians are updated from windows up to a median's length
+    // before its six seconds end, and carry what they took in for about a
+    // minute, the time the running medians take to follow a step.
+    const auto mark = [&](int from, int to) {
+        const int first = std::max(0, (from - kMedianSize) / kSamplesPerRecord);
+        const int last = std::min(records - 1, (to + kMedianCarry) / kSamplesPerRecord);
+        for (int r = first; r <= last; ++r)
+            excluded[static_cast<std::size_t>(r)] = 1;
+    };
+    if (!m_missingDataKnown) {
+        m_missingData.clear();
+        constexpr int kChunkFrames = 1 << 16;
+        std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunkFrames) * kFrameBytes);
+        int open = -1;
+        int at = 0;
+        while (m_sampleFile >= 0 && at < m_sampleCount) {
+            const int n = std::min(kChunkFrames, m_sampleCount - at);
+            const ssize_t got =
+                ReadFull(m_sampleFile, chunk.data(), static_cast<std::size_t>(n) * kFrameBytes,
+                         static_cast<off_t>(at) * kFrameBytes);
+            if (got < static_cast<ssize_t>(n) * kFrameBytes)
+                break; // the file shrank: what was read stands
+            for (int i = 0; i < n; ++i) {
+                const bool none = IsNoDataFrame(chunk.data() + static_cast<std::size_t>(i) * kFrameBytes);
+                if (none && open < 0)
+                    open = at + i;
+                else if (!none && open >= 0) {
+                    m_missingData.emplace_back(open, at + i);
+                    open = -1;
+                }
+            }
+            at += n;
+        }
+        if (open >= 0)
+            m_missingData.emplace_back(open, at);
+        m_missingDataKnown = m_sampleFile >= 0;
+    }
+    for (const auto& [from, to] : m_missingData)
+        mark(from, to);
+    if (const CBeatList* beats = GetBeatList()) {
+        BeatNode b;
+        for (int i = 0; i < beats->GetCount(); ++i)
+            if (beats->GetBeat(i, b) && b.beatClass == kBeatNoise)
+                mark(b.position, b.position + std::max(b.rr, 1));
+    }
+    return excluded;
+}
+
+CTrendQueries CDataManager::Queries(bool forSt) const
 {
     TrendArrays a = GetTrendArrays();
     a.count = std::min(a.count, static_cast<int>(m_recordHr.size()));
@@ -60,6 +125,8 @@ CTrendQueries CDataManager::Queries() const
         if (const CDateTime* t = m_document->GetStartTime())
             context.startTime = *t;
     }
+    if (forSt)
+        context.stExcludedRecords = StExcludedRecords();
     return CTrendQueries(a, context);
 }
 
@@ -127,10 +194,10 @@ void CDataManager::FindSt(int channelOrAll, bool positive, bool clock, int* chan
                           float* value)
 {
     ComputeStLevels();
-    Queries().FindSt(channelOrAll,
-                     positive ? CTrendQueries::StExtreme::Positive : CTrendQueries::StExtreme::Negative,
-                     clock ? CTrendQueries::TimeBase::Clock : CTrendQueries::TimeBase::Elapsed, channel, hour,
-                     minute, value);
+    Queries(true).FindSt(channelOrAll,
+                         positive ? CTrendQueries::StExtreme::Positive : CTrendQueries::StExtreme::Negative,
+                         clock ? CTrendQueries::TimeBase::Clock : CTrendQueries::TimeBase::Elapsed, channel,
+                         hour, minute, value);
 }
 
 void CDataManager::FindMaxPositiveStClock(int* channel, int* hour, int* minute, float* value)
@@ -175,28 +242,28 @@ void CDataManager::FindChannelMinStElapsed(int channel, int* hour, int* minute, 
 
 int CDataManager::GetStEpisodes(std::vector<int>& starts, std::vector<int>& durations) const
 {
-    return Queries().GetStEpisodes(starts, durations);
+    return Queries(true).GetStEpisodes(starts, durations);
 }
 
 int CDataManager::FindLongestStEpisode(int* hour, int* minute) const
 {
-    return Queries().FindLongestStEpisode(hour, minute);
+    return Queries(true).FindLongestStEpisode(hour, minute);
 }
 
 void CDataManager::GetStDeviationMinutes(int out[3]) const
 {
-    Queries().GetStDeviationMinutes(out);
+    Queries(true).GetStDeviationMinutes(out);
 }
 
 int CDataManager::GetStBandMinutes(int channel, int band) const
 {
-    return Queries().GetStBandMinutes(channel, band);
+    return Queries(true).GetStBandMinutes(channel, band);
 }
 
 int CDataManager::CountStBandEpisodes(int channel, int band, int* shortCount, int* mediumCount,
                                       int* longCount) const
 {
-    return Queries().CountStBandEpisodes(channel, band, shortCount, mediumCount, longCount);
+    return Queries(true).CountStBandEpisodes(channel, band, shortCount, mediumCount, longCount);
 }
 
 void CDataManager::ToClockTime(int* hour, int* minute) const

@@ -133,6 +133,19 @@ void COndrimaDoc::ComputeStFigures(CDataManager& dataManager)
 void COndrimaDoc::ComputeReportSummary(bool hr, bool events, bool st, CDataManager* dataManager,
                                        const CBeatList* beatList)
 {
+    // The ST figures leave out the records of the beats labelled Noise in the
+    // list the figures are computed from.
+    struct BeatListForSt {
+        CDataManager* data;
+        const CBeatList* before;
+        ~BeatListForSt()
+        {
+            if (data)
+                data->SetBeatList(before);
+        }
+    } beatsForSt{beatList ? dataManager : nullptr, dataManager ? dataManager->GetOwnBeatList() : nullptr};
+    if (beatsForSt.data)
+        dataManager->SetBeatList(beatList);
     const std::string stBefore = StSentence();
     if (hr && dataManager) {
         const std::string before = HeartRateSentence(false);

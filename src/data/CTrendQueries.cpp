@@ -11,6 +11,9 @@ constexpr std::uint8_t kNoHeartRate = 255;
 constexpr std::uint8_t kNoisyPoint = 255;
 constexpr float kNoisySt = -1.0f;
 constexpr float kStDeviationMm = 4.0f;
+// An ST extreme is a level held for a minute, not one record: the 1 mm for
+// one minute convention of ambulatory ST analysis.
+constexpr int kHeldRecords = 10;
 
 struct Band {
     float lowerMm, upperMm;
@@ -33,7 +36,7 @@ bool IsValidHr(std::uint8_t hr)
 
 CTrendQueries::CTrendQueries(const TrendArrays& records, const TrendContext& context)
     : m_records(records), m_analysisEndSample(context.analysisEndSample), m_startTime(context.startTime),
-      m_sampleCount(context.sampleCount)
+      m_sampleCount(context.sampleCount), m_stExcluded(context.stExcludedRecords)
 {
     m_records.count = std::max(0, m_records.count);
     const int minutes = std::min((m_records.count + 9) / 10, kMinutes);
@@ -54,6 +57,12 @@ CTrendQueries::CTrendQueries(const TrendArrays& records, const TrendContext& con
         depth += change[static_cast<std::size_t>(m)];
         m_noisyMinute[static_cast<std::size_t>(m)] = depth > 0 ? 1 : 0;
     }
+}
+
+bool CTrendQueries::IsStExcluded(int record) const
+{
+    return IsNoisyRecord(record) ||
+           (record >= 0 && record < static_cast<int>(m_stExcluded.size()) && m_stExcluded[record] != 0);
 }
 
 bool CTrendQueries::IsNoisyMinute(int minute) const
@@ -244,17 +253,26 @@ void CTrendQueries::FindChannelExtremes(int channel, float* maxValue, int* maxRe
 {
     *maxValue = *minValue = 0.0f;
     *maxRecord = *minRecord = 0;
-    for (int m = 0; m < CompleteMinutes(); ++m) {
-        if (IsNoisyMinute(m))
+    int run = 0; // records in a row that take part, up to r
+    for (int r = 0; r < m_records.count; ++r) {
+        if (IsStExcluded(r)) {
+            run = 0;
             continue;
-        const int r = 10 * m + 9;
-        const float v = St(channel, r);
-        if (v > *maxValue) {
-            *maxValue = v;
+        }
+        if (++run < kHeldRecords)
+            continue;
+        // The level held over the minute that ends with record r.
+        float low = St(channel, r), high = low;
+        for (int k = r - kHeldRecords + 1; k < r; ++k) {
+            low = std::min(low, St(channel, k));
+            high = std::max(high, St(channel, k));
+        }
+        if (low > *maxValue) {
+            *maxValue = low;
             *maxRecord = r;
         }
-        if (v < *minValue) {
-            *minValue = v;
+        if (high < *minValue) {
+            *minValue = high;
             *minRecord = r;
         }
     }
@@ -297,7 +315,7 @@ void CTrendQueries::FindSt(int channelOrAll, StExtreme extreme, TimeBase time, i
 bool CTrendQueries::IsDeviant(int channel, int record) const
 {
     const float v = St(channel, record);
-    return !IsNoisyRecord(record) && (v > kStDeviationMm || v < -kStDeviationMm);
+    return !IsStExcluded(record) && (v > kStDeviationMm || v < -kStDeviationMm);
 }
 
 int CTrendQueries::GetStEpisodes(std::vector<int>& starts, std::vector<int>& durations) const
@@ -319,8 +337,8 @@ int CTrendQueries::GetStEpisodes(std::vector<int>& starts, std::vector<int>& dur
                 continue;
             }
             // A normal record closes the episode (kept from two records on);
-            // a noisy one drops it whatever its length.
-            if (open && !IsNoisyRecord(r) && length >= 2) {
+            // a noisy one, or one that takes no part, drops it whatever its length.
+            if (open && !IsStExcluded(r) && length >= 2) {
                 starts.push_back(start);
                 durations.push_back(length * 6);
             }
@@ -370,7 +388,7 @@ std::vector<int> CTrendQueries::RecordsInBand(int channel, int band) const
     const Band& b = kBandBounds[band];
     for (int r = 0; r < m_records.count; ++r) {
         const float v = St(channel, r);
-        if (!IsNoisyRecord(r) && v >= b.lowerMm && v <= b.upperMm)
+        if (!IsStExcluded(r) && v >= b.lowerMm && v <= b.upperMm)
             records.push_back(r);
     }
     return records;

@@ -23,6 +23,9 @@ struct TrendContext {
     int analysisEndSample = 0; // end of the reference beat chosen for the analysis
     CDateTime startTime;       // recording start
     int sampleCount = 0;       // samples per channel of the recording
+    // One flag per record (empty: none): its medians took in missing data or
+    // beats in noise, so its ST levels take no part in the ST figures.
+    std::vector<std::uint8_t> stExcludedRecords;
 };
 
 // The trend, ST and standard-event questions the review screens, the summary
@@ -41,6 +44,8 @@ public:
 
     bool IsNoisyMinute(int minute) const;
     bool IsNoisyRecord(int record) const { return record >= 0 && IsNoisyMinute(record / 10); }
+    // A noisy record, or one whose medians took in missing data or noise.
+    bool IsStExcluded(int record) const;
 
     // Record accessors: an index past the last record reads the last, a
     // negative one the first. Inside a noisy minute (and with no records) they
@@ -67,7 +72,9 @@ public:
 
     // The ST finders: one channel (0..2), or all three with the channel whose
     // extreme has the largest magnitude; the largest positive or most negative
-    // per-minute level, timed at the end of its minute, elapsed or on the clock.
+    // level held for a minute (ten records in a row that take part in the ST
+    // figures: the level all of them reach), timed at the end of that minute,
+    // elapsed or on the clock.
     enum class StExtreme { Positive, Negative };
     enum class TimeBase { Elapsed, Clock };
     static constexpr int kAllChannels = -1;
@@ -102,4 +109,5 @@ private:
     CDateTime m_startTime;
     int m_sampleCount;
     std::vector<std::uint8_t> m_noisyMinute; // one per minute of the records
+    std::vector<std::uint8_t> m_stExcluded;  // one per record, or none
 };

@@ -23,9 +23,11 @@ struct Trend {
     {
         hr[static_cast<std::size_t>(10 * minute + 9)] = static_cast<std::uint8_t>(value);
     }
+    // An ST level held over a whole minute.
     void MinuteSt(int channel, int minute, float value)
     {
-        st[channel][static_cast<std::size_t>(10 * minute + 9)] = value;
+        for (int r = 10 * minute; r < 10 * minute + 10; ++r)
+            st[channel][static_cast<std::size_t>(r)] = value;
     }
     void Noisy(int start, int end)
     {
@@ -382,4 +384,53 @@ TEST(CTrendQueries, ClockTimeCountsFromTheRecordingStart)
     Time at{1, 30};
     t.Queries().ToClockTime(&at.hour, &at.minute);
     EXPECT_EQ(at, (Time{1, 15}));
+}
+
+// An ST extreme is a level held for a minute: one deviating record is none,
+// and records whose medians took in missing data or noise take no part in the
+// extremes, the ST minutes, the episodes or the bands.
+TEST(CTrendQueries, StExtremesAreHeldForAMinuteAndLeaveOutExcludedRecords)
+{
+    Trend t(300);
+    auto set = [&](int c, int from, int to, float v) {
+        for (int r = from; r <= to; ++r)
+            t.st[c][static_cast<std::size_t>(r)] = v;
+    };
+    set(0, 55, 55, 9.0f);   // one record
+    set(0, 100, 109, 2.0f); // a minute at 2.0, one record of it higher
+    set(0, 104, 104, 2.5f);
+    set(1, 150, 159, -1.5f); // a minute at -1.5
+    set(1, 200, 209, -3.0f); // a minute at -3.0 with an excluded record in it
+    set(2, 250, 259, 6.0f);  // deviant, all excluded
+    t.context.stExcludedRecords.assign(300, 0);
+    t.context.stExcludedRecords[205] = 1;
+    for (int r = 250; r < 260; ++r)
+        t.context.stExcludedRecords[static_cast<std::size_t>(r)] = 1;
+    const CTrendQueries q = t.Queries();
+    using Q = CTrendQueries;
+
+    int channel = -1;
+    Time at;
+    float value = 0;
+    q.FindSt(Q::kAllChannels, Q::StExtreme::Positive, Q::TimeBase::Elapsed, &channel, &at.hour, &at.minute,
+             &value);
+    EXPECT_EQ(channel, 0);
+    EXPECT_EQ(value, 2.0f);
+    EXPECT_EQ(at, (Time{0, 11})); // the end of the minute held
+    q.FindSt(Q::kAllChannels, Q::StExtreme::Negative, Q::TimeBase::Elapsed, &channel, &at.hour, &at.minute,
+             &value);
+    EXPECT_EQ(channel, 1);
+    EXPECT_EQ(value, -1.5f);
+    EXPECT_EQ(at, (Time{0, 16}));
+
+    EXPECT_TRUE(q.IsStExcluded(205));
+    EXPECT_FALSE(q.IsStExcluded(204));
+    std::vector<int> starts, durations;
+    EXPECT_EQ(q.GetStEpisodes(starts, durations), 0);
+    int minutes[3] = {-1, -1, -1};
+    q.GetStDeviationMinutes(minutes);
+    EXPECT_EQ(minutes[2], 0);
+    EXPECT_EQ(q.GetStBandMinutes(2, 3), (300 - 10 - 1) * 6 / 60); // in band: not the 6.0s, not record 205
+    // The trend lines keep every record.
+    EXPECT_EQ(q.GetRecordSt(2, 255), 6.0f);
 }

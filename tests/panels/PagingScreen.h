@@ -60,7 +60,8 @@ public:
     }
 
     // One record per six seconds with the heart rates given (the rest 70);
-    // record stRecord has an ST elevation on channel stChannel.
+    // an ST elevation on channel stChannel is held over the minute of records
+    // that ends with record stRecord.
     void WriteTrend(const std::vector<std::uint8_t>& rates = {}, int stRecord = -1, int stChannel = 0)
     {
         const int records = SampleCount() / 600;
@@ -75,7 +76,7 @@ public:
             const std::uint8_t hr =
                 r < static_cast<int>(rates.size()) ? rates[static_cast<std::size_t>(r)] : 70;
             const std::uint8_t* medians[3] = {flat.data(), flat.data(), flat.data()};
-            if (r == stRecord)
+            if (r > stRecord - 10 && r <= stRecord)
                 medians[stChannel] = raised.data();
             writer.AppendTrendRecord(hr, 10, 40, 48, 83, medians);
         }

@@ -225,8 +225,13 @@ TEST_F(ClassifiedDay, StFollowsTheShiftsPlaced)
     CDataManager data;
     data.AllocateTrendArrays(s_result->records);
     ASSERT_TRUE(data.ReadTrendFile(s_result->baseName + ".trd"));
+    ASSERT_TRUE(data.OpenSampleFile(s_result->baseName + ".ecg"));
+    CBeatList beats;
+    ASSERT_TRUE(beats.ReadBeatFile(s_result->baseName + ".bit"));
+    data.SetBeatList(&beats);
     TrendContext context;
     context.sampleCount = s_result->samples;
+    context.stExcludedRecords = data.StExcludedRecords();
     const CTrendQueries q(data.GetTrendArrays(), context);
     const auto shifts = Placed(EventKind::StShift);
     ASSERT_FALSE(shifts.empty());
@@ -260,6 +265,29 @@ TEST_F(ClassifiedDay, StFollowsTheShiftsPlaced)
     std::printf("ST deviation minutes: %d, %d, %d\n", minutes[0], minutes[1], minutes[2]);
     for (int c = 0; c < 3; ++c)
         EXPECT_LE(minutes[c], 2) << "channel " << c + 1;
+
+    // The extremes are the shifts placed, held for a minute: not a record of
+    // noise, of the gap in the data or of a beat the detector merged.
+    const auto inShift = [&](double mm, int channel, int hour, int minute) {
+        const int at = (hour * 60 + minute) * synth::kSamplesPerMinute;
+        for (const auto& e : shifts)
+            if (e.value * mm > 0 && (e.channelMask & (1 << channel)) && at > e.startSample &&
+                at <= e.startSample + e.durationSamples + synth::kSamplesPerMinute)
+                return true;
+        return false;
+    };
+    int channel = 0, hour = 0, minute = 0;
+    float mm = 0.0f;
+    q.FindSt(CTrendQueries::kAllChannels, CTrendQueries::StExtreme::Positive,
+             CTrendQueries::TimeBase::Elapsed, &channel, &hour, &minute, &mm);
+    std::printf("maximum +ve delta ST %.2f mm, channel %d, at %d:%02d\n", mm, channel + 1, hour, minute);
+    EXPECT_TRUE(inShift(mm, channel, hour, minute));
+    EXPECT_NEAR(mm, 2.0, 1.0);
+    q.FindSt(CTrendQueries::kAllChannels, CTrendQueries::StExtreme::Negative,
+             CTrendQueries::TimeBase::Elapsed, &channel, &hour, &minute, &mm);
+    std::printf("maximum -ve delta ST %.2f mm, channel %d, at %d:%02d\n", mm, channel + 1, hour, minute);
+    EXPECT_TRUE(inShift(mm, channel, hour, minute));
+    EXPECT_NEAR(mm, -4.0, 1.0);
 }
 
 TEST_F(ClassifiedDay, TheSavedTestHoldsTheSummaryAndHourlyFiguresOfItsAnalysis)
@@ -310,6 +338,17 @@ TEST_F(ClassifiedDay, TheSavedTestHoldsTheSummaryAndHourlyFiguresOfItsAnalysis)
     EXPECT_FALSE(saved.EnsureAnalysisFigures(data, &beats));
 }
 
+// A generated recording classified as holter-classify does it, in `dir`.
+classify::Result ClassifyRecording(const synth::Recording& recording, const testsupport::ScratchDir& dir)
+{
+    classify::Options options;
+    options.sampleFile = dir.file("generated.ecg");
+    options.folder = dir.file("test");
+    if (!synth::WriteEcg(options.sampleFile, recording))
+        return {};
+    return classify::Classify(options);
+}
+
 // At 60 beats a minute a PVC 400 ms after a sinus beat falls on its T wave
 // (QT 440 ms) and is still seen apart from it: each is an R on T, and still
 // a PVC, an isolated VE.
@@ -322,11 +361,7 @@ TEST(GeneratedROnT, IsFoundWhereTheDetectorSeesBothComplexes)
     for (int m = 1; m < 10; ++m)
         scenario.events.push_back(synth::Place(EventKind::ROnT, m * synth::kSamplesPerMinute + 1234));
     const synth::Recording recording = synth::Generate(scenario);
-    ASSERT_TRUE(synth::WriteEcg(dir.file("ront.ecg"), recording));
-    classify::Options options;
-    options.sampleFile = dir.file("ront.ecg");
-    options.folder = dir.file("test");
-    const classify::Result result = classify::Classify(options);
+    const classify::Result result = ClassifyRecording(recording, dir);
     ASSERT_TRUE(result.ok) << result.error;
 
     testsupport::FakeReporter reporter;
@@ -344,6 +379,55 @@ TEST(GeneratedROnT, IsFoundWhereTheDetectorSeesBothComplexes)
     for (std::size_t i = 0; i < placed.size(); ++i)
         EXPECT_NEAR(starts[i], placed[i], 50) << "R on T " << i;
     EXPECT_EQ(table.GetCount(CArrhythmia::kIsolatedVe), n);
+}
+
+// Half an hour of sinus rhythm with no ST shift but a 20-second gap in the
+// data and a burst of muscle noise: the medians that took them in give no ST
+// extreme, no ST minute and no ST episode; the trend lines keep their records.
+TEST(GeneratedGapAndNoise, GiveNoStFigures)
+{
+    testsupport::ScratchDir dir;
+    testsupport::CurrentDirGuard cd(dir.path());
+    synth::Scenario scenario = synth::SinusScenario(30 * synth::kSamplesPerMinute, 9);
+    scenario.events.push_back(
+        synth::Place(EventKind::MissingData, 10 * synth::kSamplesPerMinute + 1500, 2000));
+    scenario.events.push_back(
+        synth::Place(EventKind::NoiseBurst, 20 * synth::kSamplesPerMinute + 2500, 1000, 0, 2.0));
+    const classify::Result result = ClassifyRecording(synth::Generate(scenario), dir);
+    ASSERT_TRUE(result.ok) << result.error;
+
+    testsupport::FakeReporter reporter;
+    COndrimaDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(result.baseName + ".hol"));
+    CDataManager data;
+    data.SetDocument(&doc);
+    data.AllocateTrendArrays(doc.GetTrendRecordCount());
+    ASSERT_TRUE(data.OpenSampleFile(result.baseName + ".ecg"));
+    ASSERT_TRUE(data.ReadTrendFile(result.baseName + ".trd"));
+    CBeatList beats;
+    ASSERT_TRUE(beats.ReadBeatFile(result.baseName + ".bit"));
+    data.SetBeatList(&beats);
+
+    int channel = 0, hour = 0, minute = 0;
+    float positive = 0.0f, negative = 0.0f;
+    data.FindMaxPositiveStElapsed(&channel, &hour, &minute, &positive);
+    data.FindMaxNegativeStElapsed(&channel, &hour, &minute, &negative);
+    std::printf("ST extremes with a gap and noise: %+.2f mm, %+.2f mm\n", positive, negative);
+    EXPECT_LT(positive, 1.0f);
+    EXPECT_GT(negative, -1.0f);
+    int minutes[3];
+    data.GetStDeviationMinutes(minutes);
+    EXPECT_EQ(std::vector<int>(minutes, minutes + 3), std::vector<int>(3, 0));
+    std::vector<int> starts, durations;
+    EXPECT_EQ(data.GetStEpisodes(starts, durations), 0);
+
+    // The records themselves stay as the analysis wrote them.
+    const std::vector<std::uint8_t> excluded = data.StExcludedRecords();
+    const auto count = std::count(excluded.begin(), excluded.end(), 1);
+    EXPECT_GT(count, 4);
+    EXPECT_LT(count, 30);
+    EXPECT_EQ(excluded[100 + 2], 1) << "the gap's record";
+    EXPECT_EQ(excluded[200 + 4], 1) << "the noise's record";
 }
 
 } // namespace
