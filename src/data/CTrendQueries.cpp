@@ -57,12 +57,20 @@ CTrendQueries::CTrendQueries(const TrendArrays& records, const TrendContext& con
         depth += change[static_cast<std::size_t>(m)];
         m_noisyMinute[static_cast<std::size_t>(m)] = depth > 0 ? 1 : 0;
     }
+    // With records given as excluded, one flag per record for the ST
+    // questions: noisy, or excluded.
+    if (!m_stExcluded.empty()) {
+        m_stExcluded.resize(static_cast<std::size_t>(m_records.count), 0);
+        for (int r = 0; r < m_records.count; ++r)
+            m_stExcluded[static_cast<std::size_t>(r)] |= IsNoisyRecord(r) ? 1 : 0;
+    }
 }
 
 bool CTrendQueries::IsStExcluded(int record) const
 {
-    return IsNoisyRecord(record) ||
-           (record >= 0 && record < static_cast<int>(m_stExcluded.size()) && m_stExcluded[record] != 0);
+    if (m_stExcluded.empty())
+        return IsNoisyRecord(record);
+    return record >= 0 && record < m_records.count && m_stExcluded[static_cast<std::size_t>(record)] != 0;
 }
 
 bool CTrendQueries::IsNoisyMinute(int minute) const
@@ -253,26 +261,41 @@ void CTrendQueries::FindChannelExtremes(int channel, float* maxValue, int* maxRe
 {
     *maxValue = *minValue = 0.0f;
     *maxRecord = *minRecord = 0;
-    int run = 0; // records in a row that take part, up to r
+    // The level held over the minute that ends with record r: the lowest and
+    // the highest of its ten records, kept in two monotonic queues of the
+    // records in a row that take part.
+    std::vector<int>& low = m_scratchLow;
+    std::vector<int>& high = m_scratchHigh;
+    low.assign(static_cast<std::size_t>(m_records.count), 0);
+    high.assign(static_cast<std::size_t>(m_records.count), 0);
+    int lowHead = 0, lowTail = 0, highHead = 0, highTail = 0;
+    int runStart = 0;
     for (int r = 0; r < m_records.count; ++r) {
         if (IsStExcluded(r)) {
-            run = 0;
+            lowHead = lowTail = highHead = highTail = 0;
+            runStart = r + 1;
             continue;
         }
-        if (++run < kHeldRecords)
+        const float v = St(channel, r);
+        while (lowTail > lowHead && St(channel, low[lowTail - 1]) >= v)
+            --lowTail;
+        low[lowTail++] = r;
+        while (highTail > highHead && St(channel, high[highTail - 1]) <= v)
+            --highTail;
+        high[highTail++] = r;
+        if (r - runStart + 1 < kHeldRecords)
             continue;
-        // The level held over the minute that ends with record r.
-        float low = St(channel, r), high = low;
-        for (int k = r - kHeldRecords + 1; k < r; ++k) {
-            low = std::min(low, St(channel, k));
-            high = std::max(high, St(channel, k));
-        }
-        if (low > *maxValue) {
-            *maxValue = low;
+        while (low[lowHead] <= r - kHeldRecords)
+            ++lowHead;
+        while (high[highHead] <= r - kHeldRecords)
+            ++highHead;
+        const float held = St(channel, low[lowHead]), heldNegative = St(channel, high[highHead]);
+        if (held > *maxValue) {
+            *maxValue = held;
             *maxRecord = r;
         }
-        if (high < *minValue) {
-            *minValue = high;
+        if (heldNegative < *minValue) {
+            *minValue = heldNegative;
             *minRecord = r;
         }
     }

@@ -108,6 +108,7 @@ private:
     int m_analysisEndSample;
     CDateTime m_startTime;
     int m_sampleCount;
-    std::vector<std::uint8_t> m_noisyMinute; // one per minute of the records
-    std::vector<std::uint8_t> m_stExcluded;  // one per record, or none
+    std::vector<std::uint8_t> m_noisyMinute;              // one per minute of the records
+    std::vector<std::uint8_t> m_stExcluded;               // one per record, or none
+    mutable std::vector<int> m_scratchLow, m_scratchHigh; // of FindChannelExtremes
 };
