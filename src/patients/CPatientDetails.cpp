@@ -778,23 +778,28 @@ void CPatientDetails::OnCloseupDoctor()
     DoDataExchange(false);
 }
 
-void CPatientDetails::OnEditDoctorList()
+bool CPatientDetails::EditDoctors(bool referrerMode, QComboBox* list, std::vector<std::string>& names,
+                                  std::vector<std::string>& designations)
 {
-    if (!DoDataExchange(true))
-        return;
     CHospitalConfiguration page;
+    page.SetReferrerMode(referrerMode);
     SinglePageSheet sheet(page, this);
     if (sheet.exec() != QDialog::Accepted)
+        return false;
+    names.clear();
+    designations.clear();
+    page.GetDoctorLists(names, designations);
+    const QSignalBlocker block(list);
+    list->clear();
+    for (const std::string& n : names)
+        list->addItem(Cp(n));
+    return true;
+}
+
+void CPatientDetails::OnEditDoctorList()
+{
+    if (!DoDataExchange(true) || !EditDoctors(false, m_pDoctorList, m_doctorNames, m_doctorDesignations))
         return;
-    m_doctorNames.clear();
-    m_doctorDesignations.clear();
-    page.GetDoctorLists(m_doctorNames, m_doctorDesignations);
-    {
-        const QSignalBlocker block(m_pDoctorList);
-        m_pDoctorList->clear();
-        for (const std::string& n : m_doctorNames)
-            m_pDoctorList->addItem(Cp(n));
-    }
     const int found = FindExact(m_pDoctorList, m_strDoctorName);
     if (found >= 0)
         SetDoctorIndex(found);
@@ -811,19 +816,10 @@ void CPatientDetails::OnEditReferrerList()
         return;
     const std::string remembered =
         m_pReferrerList->currentIndex() >= 0 ? Cp1252FromQString(m_pReferrerList->currentText()) : "";
-    CHospitalConfiguration page;
-    page.SetReferrerMode(true);
-    SinglePageSheet sheet(page, this);
-    if (sheet.exec() != QDialog::Accepted)
+    if (!EditDoctors(true, m_pReferrerList, m_referrerNames, m_referrerDesignations))
         return;
-    m_referrerNames.clear();
-    m_referrerDesignations.clear();
-    page.GetDoctorLists(m_referrerNames, m_referrerDesignations);
-    const QSignalBlocker block(m_pReferrerList);
-    m_pReferrerList->clear();
-    for (const std::string& n : m_referrerNames)
-        m_pReferrerList->addItem(Cp(n));
     const int found = remembered.empty() ? -1 : FindExact(m_pReferrerList, remembered);
+    const QSignalBlocker block(m_pReferrerList);
     m_pReferrerList->setCurrentIndex(found >= 0 ? found : 0);
     DoDataExchange(false);
 }

@@ -70,6 +70,11 @@ private:
     void WriteDocument();
     bool UpdateRegistry();
     void SetDoctorIndex(int index);
+    // Shows the doctor list sheet, of the referrers in `referrerMode`; after its
+    // OK, `names` and `designations` hold its lists and `list` the names. False
+    // when it was cancelled.
+    bool EditDoctors(bool referrerMode, QComboBox* list, std::vector<std::string>& names,
+                     std::vector<std::string>& designations);
     std::string SelectedReferrer(std::string* designation) const;
     // Shows the dialog's own message and puts the focus on `focus`.
     void Tell(const char* text, QWidget* focus);
