@@ -24,6 +24,17 @@ QColor ToQColor(Colour c)
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
+// The painter's pen for a canvas pen: its colour and width, and for a dotted
+// one the dots of the raster lines.
+QPen PainterPen(const Pen& pen)
+{
+    QPen out(ToQColor(pen.colour));
+    out.setWidth(pen.width);
+    if (pen.style == PenStyle::Dot)
+        out.setDashPattern({static_cast<qreal>(kDotOn), static_cast<qreal>(kDotPeriod - kDotOn)});
+    return out;
+}
+
 QString ToQString(const std::string& cp1252)
 {
     return QString::fromUtf8(Utf8FromCp1252(cp1252));
@@ -254,11 +265,8 @@ void Canvas::PainterLine(int x0, int y0, int x1, int y1)
     if (x0 == x1 && y0 == y1)
         return;
     QPainter& p = Painter();
-    QPen pen(ToQColor(m_pen.colour));
-    pen.setWidth(m_pen.width);
+    QPen pen = PainterPen(m_pen);
     pen.setCapStyle(Qt::FlatCap);
-    if (m_pen.style == PenStyle::Dot)
-        pen.setDashPattern({static_cast<qreal>(kDotOn), static_cast<qreal>(kDotPeriod - kDotOn)});
     p.setPen(pen);
     ApplyPainterMix(p);
     p.drawLine(QPoint(x0, y0), QPoint(x1, y1));
@@ -313,11 +321,8 @@ void Canvas::Rectangle(int left, int top, int right, int bottom)
         QPainter& p = Painter();
         ApplyPainterMix(p);
         if (outline) {
-            QPen pen(ToQColor(m_pen.colour));
-            pen.setWidth(m_pen.width);
+            QPen pen = PainterPen(m_pen);
             pen.setJoinStyle(Qt::MiterJoin);
-            if (m_pen.style == PenStyle::Dot)
-                pen.setDashPattern({static_cast<qreal>(kDotOn), static_cast<qreal>(kDotPeriod - kDotOn)});
             p.setPen(pen);
         } else {
             p.setPen(Qt::NoPen);
