@@ -167,14 +167,7 @@ protected:
     {
         d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     }
-    std::vector<std::string> Texts()
-    {
-        std::vector<std::string> t;
-        for (const auto& m : reporter.messages)
-            t.push_back(m.text);
-        reporter.messages.clear();
-        return t;
-    }
+    std::vector<std::string> Texts() { return reporter.TakeTexts(); }
     std::vector<PatientRecord> Records()
     {
         COpenFileDialog registry;
