@@ -24,6 +24,7 @@
 #include "platform/qt/PaneHost.h"
 #include "support/FakeReporter.h"
 #include "support/qt/FakeViewHost.h"
+#include "support/qt/ImageColours.h"
 
 namespace fs = std::filesystem;
 
@@ -39,12 +40,7 @@ std::string Layout(const char* name)
 
 bool PaneHasColour(int pane, QRgb colour)
 {
-    const QImage& image = g_pDisplayManager->GetPane(pane)->Image();
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == colour)
-                return true;
-    return false;
+    return testsupport::HasColour(g_pDisplayManager->GetPane(pane)->Image(), colour);
 }
 
 // The rightmost column of a thumbnail's waveform, left of its captions (the
