@@ -62,6 +62,10 @@ private:
     void FillReferrerList();
     void InitNewTest();
     void TakeImportedParticulars();
+    // What a test's document and a transfer file give alike: the patient's
+    // particulars, the recording's notes and the doctor's name.
+    void TakeParticulars(const COndrimaDoc& d);
+    void TakeStartTime(const COndrimaDoc& d);
     void DisableRecorderFields();
     void InitEditMode();
     bool CheckImportChoices();
