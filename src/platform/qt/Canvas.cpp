@@ -35,6 +35,17 @@ QPen PainterPen(const Pen& pen)
     return out;
 }
 
+// A rectangle given by any two opposite corners, its edges put in order;
+// false when it has no inside.
+bool PutInOrder(int& left, int& top, int& right, int& bottom)
+{
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
+    return right - left >= 1 && bottom - top >= 1;
+}
+
 QString ToQString(const std::string& cp1252)
 {
     return QString::fromUtf8(Utf8FromCp1252(cp1252));
@@ -310,11 +321,7 @@ void Canvas::FillRect(const CanvasRect& rect, Colour colour)
 
 void Canvas::Rectangle(int left, int top, int right, int bottom)
 {
-    if (right < left)
-        std::swap(left, right);
-    if (bottom < top)
-        std::swap(top, bottom);
-    if (m_mix == MixMode::Nop || right - left < 1 || bottom - top < 1)
+    if (m_mix == MixMode::Nop || !PutInOrder(left, top, right, bottom))
         return;
     const bool outline = m_pen.style != PenStyle::Null;
     if (!RasterImage()) {
@@ -357,11 +364,7 @@ void Canvas::Rectangle(int left, int top, int right, int bottom)
 
 void Canvas::RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
 {
-    if (right < left)
-        std::swap(left, right);
-    if (bottom < top)
-        std::swap(top, bottom);
-    if (m_mix == MixMode::Nop || right - left < 1 || bottom - top < 1)
+    if (m_mix == MixMode::Nop || !PutInOrder(left, top, right, bottom))
         return;
     if (RasterImage() &&
         (m_pen.style == PenStyle::Null || (m_pen.style == PenStyle::Solid && m_pen.width == 1))) {
