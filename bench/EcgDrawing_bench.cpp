@@ -10,9 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include <QApplication>
-
 #include "BenchSupport.h"
+#include "QtBenchMain.h"
 #include "display/CDisplayManager.h"
 #include "platform/qt/PaneHost.h"
 #include "support/BuiltInScreenLayout.h"
@@ -114,13 +113,6 @@ BENCHMARK(BM_SixMedians)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     bench::SilentReporter silent;
-    SetReporter(&silent);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunQtBenchmarks(argc, argv, &silent);
 }

@@ -7,9 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include <QApplication>
-
 #include "BenchSupport.h"
+#include "QtBenchMain.h"
 #include "data/CDateTime.h"
 #include "display/CDisplayManager.h"
 #include "platform/qt/PaneHost.h"
@@ -148,13 +147,6 @@ BENCHMARK(BM_HrvPage)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     bench::SilentReporter silent;
-    SetReporter(&silent);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunQtBenchmarks(argc, argv, &silent);
 }

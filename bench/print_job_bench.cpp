@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include <QApplication>
 #include <QPrinter>
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "QtBenchMain.h"
 #include "classify/HeadlessClassification.h"
 #include "data/CArrhythmia.h"
 #include "data/CBeatList.h"
@@ -119,13 +119,6 @@ BENCHMARK(BM_PrintReportSetOfADay)->Unit(benchmark::kMillisecond)->Iterations(3)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     bench::SilentReporter silent;
-    SetReporter(&silent);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunQtBenchmarks(argc, argv, &silent);
 }

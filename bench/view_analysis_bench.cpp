@@ -7,7 +7,6 @@
 //   slice as the classification screen runs it, the live heart-rate trend
 //   drawn into the screen's pane; the longest single step is printed
 //   (target: under 50 ms, so that the program answers while it classifies).
-#include <QApplication>
 
 #include <algorithm>
 #include <chrono>
@@ -18,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchSupport.h"
+#include "QtBenchMain.h"
 #include "analysis/AnalysisCommit.h"
 #include "analysis/CClassificationDriver.h"
 #include "analysis/CMedianCalculator.h"
@@ -153,11 +153,5 @@ BENCHMARK(BM_LongestIdleStep)->Unit(benchmark::kMillisecond)->Iterations(1);
 int main(int argc, char** argv)
 {
     // The live trend draws into a pane's image: a QApplication without a screen.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunQtBenchmarks(argc, argv);
 }

@@ -17,12 +17,6 @@
 
 namespace {
 
-constexpr int kFirstThumbnailPane = 2;
-constexpr int kLastTemplatePane = 16;
-constexpr int kLastBeatPane = 29;
-constexpr int kTemplatesPerPage = 15;
-constexpr int kBeatsPerPage = 28;
-
 int Tell(const char* text, const char* title, int buttonSet, int iconId)
 {
     return Reporter().ReportWithIcon(text, title, buttonSet, 0.25f, 0.4f, iconId);
@@ -46,10 +40,9 @@ void COndrimaView::ClickSimilarBeat(unsigned flags, QPoint point)
         editor->OnBeatClick(editor->GetCurrentBeat(), flags);
         return;
     }
-    const int pane = g_pDisplayManager->TemplatePaneFromPoint(point.x(), point.y());
-    if (!InPanes(pane, kFirstThumbnailPane, kLastBeatPane))
+    const int beat = editor->BeatAtPane(g_pDisplayManager->TemplatePaneFromPoint(point.x(), point.y()));
+    if (beat < 0)
         return;
-    const int beat = editor->GetPage() * kBeatsPerPage + pane - kFirstThumbnailPane;
     const int beats = g_pTemplate ? g_pTemplate->GetBeatCount(editor->GetTemplateIndex()) : 0;
     if (beat < std::min(beats, editor->GetBeatCount()))
         editor->OnBeatClick(beat, flags);
@@ -64,10 +57,9 @@ void COndrimaView::PickTemplate(unsigned flags, QPoint point)
     CClassificationControlPanel* panel = g_pClassificationPanel;
     if (!panel)
         return;
-    const int pane = g_pDisplayManager->TemplatePaneFromPoint(point.x(), point.y());
-    if (!InPanes(pane, kFirstThumbnailPane, kLastTemplatePane))
+    const int t = panel->TemplateAtPane(g_pDisplayManager->TemplatePaneFromPoint(point.x(), point.y()));
+    if (t < 0)
         return;
-    const int t = panel->GetPage() * kTemplatesPerPage + pane - kFirstThumbnailPane;
     // The mode stays: every click on the screen picks a template. A plain
     // click switches screens, so nothing follows it here.
     if (g_pTemplate && t < g_pTemplate->GetTemplateCount())

@@ -24,11 +24,6 @@
 
 namespace {
 
-constexpr int kFirstThumbnailPane = 2;
-constexpr int kLastTemplatePane = 16;
-constexpr int kLastBeatPane = 29;
-constexpr int kTemplatesPerPage = 15;
-constexpr int kBeatsPerPage = 28;
 // The progress box is renewed with the beats still to do every so many beats.
 constexpr int kBeatsPerProgressStep = 400;
 
@@ -110,10 +105,12 @@ void COndrimaView::OnContextMenu(QPoint point)
 void COndrimaView::ShowTemplateLabelMenu(QPoint point)
 {
     CClassificationControlPanel* panel = g_pClassificationPanel;
-    const int pane = g_pDisplayManager->TemplatePaneFromPoint(point.x(), point.y());
-    if (!panel || pane < kFirstThumbnailPane || pane > kLastTemplatePane)
+    if (!panel)
         return;
-    m_nContextTemplate = panel->GetPage() * kTemplatesPerPage + pane - kFirstThumbnailPane;
+    const int t = panel->TemplateAtPane(g_pDisplayManager->TemplatePaneFromPoint(point.x(), point.y()));
+    if (t < 0)
+        return;
+    m_nContextTemplate = t;
     if (!g_pTemplate || m_nContextTemplate >= g_pTemplate->GetTemplateCount()) {
         Reporter().ReportWithIcon("This is not a valid template.", "Template label?", kButtonsOk, 0.25f, 0.4f,
                                   CUserMessageBox::kIconAsterisk);
@@ -135,10 +132,10 @@ void COndrimaView::ShowBeatLabelMenu(QPoint point)
     if (!editor)
         return;
     if (editor->IsPageMode()) {
-        const int pane = g_pDisplayManager->TemplatePaneFromPoint(point.x(), point.y());
-        if (pane < kFirstThumbnailPane || pane > kLastBeatPane)
+        const int beat = editor->BeatAtPane(g_pDisplayManager->TemplatePaneFromPoint(point.x(), point.y()));
+        if (beat < 0)
             return;
-        m_nContextBeat = editor->GetPage() * kBeatsPerPage + pane - kFirstThumbnailPane;
+        m_nContextBeat = beat;
         if (m_nContextBeat >= editor->GetBeatCount()) {
             Reporter().ReportWithIcon("This is not a valid beat.", "There is no beat.", kButtonsOk, 0.25f,
                                       0.4f, CUserMessageBox::kIconAsterisk);

@@ -46,3 +46,15 @@ bool WriteArchiveFile(const std::string& path, const char* what, const std::func
         return Fail(std::string("Unable to save the ") + what + ": " + reason, error);
     return true;
 }
+
+void SerializeArchive(Archive& ar, const std::function<void(Archive&)>& store,
+                      const std::function<std::string(Archive&)>& load)
+{
+    if (ar.IsStoring()) {
+        store(ar);
+        return;
+    }
+    const std::string problem = load(ar);
+    if (!problem.empty())
+        throw ArchiveError(problem);
+}

@@ -18,3 +18,9 @@ bool ReadArchiveFile(const std::string& path, const char* what,
 // `error`, or, without one, to the user.
 bool WriteArchiveFile(const std::string& path, const char* what, const std::function<void(Archive&)>& store,
                       std::string* error);
+
+// Serialize of a stored type whose loading reports instead of throwing: a
+// storing archive goes to `store`; a loading one to `load`, and what it could
+// not read is thrown as ArchiveError, after every complete record is kept.
+void SerializeArchive(Archive& ar, const std::function<void(Archive&)>& store,
+                      const std::function<std::string(Archive&)>& load);

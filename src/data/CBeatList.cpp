@@ -234,13 +234,8 @@ std::string CBeatList::Load(Archive& ar)
 
 void CBeatList::Serialize(Archive& ar)
 {
-    if (ar.IsStoring()) {
-        Store(ar);
-        return;
-    }
-    const std::string problem = Load(ar);
-    if (!problem.empty())
-        throw ArchiveError(problem);
+    SerializeArchive(
+        ar, [this](Archive& a) { Store(a); }, [this](Archive& a) { return Load(a); });
 }
 
 bool CBeatList::ReadBeatFile(const std::string& path, std::string* problem)

@@ -194,13 +194,8 @@ std::string CDataManager::LoadRecords(Archive& ar)
 
 void CDataManager::Serialize(Archive& ar)
 {
-    if (ar.IsStoring()) {
-        StoreAllRecords(ar);
-        return;
-    }
-    const std::string problem = LoadRecords(ar);
-    if (!problem.empty())
-        throw ArchiveError(problem);
+    SerializeArchive(
+        ar, [this](Archive& a) { StoreAllRecords(a); }, [this](Archive& a) { return LoadRecords(a); });
 }
 
 bool CDataManager::ReadTrendFile(const std::string& path)

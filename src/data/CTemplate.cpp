@@ -236,13 +236,8 @@ std::string CTemplate::Load(Archive& ar)
 
 void CTemplate::Serialize(Archive& ar)
 {
-    if (ar.IsStoring()) {
-        Store(ar);
-        return;
-    }
-    const std::string problem = Load(ar);
-    if (!problem.empty())
-        throw ArchiveError(problem);
+    SerializeArchive(
+        ar, [this](Archive& a) { Store(a); }, [this](Archive& a) { return Load(a); });
 }
 
 bool CTemplate::ReadTemplateFile(const std::string& path, std::string* problem)

@@ -6,6 +6,7 @@
 
 #include "display/CDIBitmap.h"
 #include "display/CDisplayManager.h"
+#include "display/PenRestorer.h"
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
 #include "platform/qt/CanvasStateGuard.h"
@@ -135,8 +136,7 @@ void CDisplayManager::DrawGrid(bool drawLines, Canvas& dc, const CanvasRect& rec
     const bool light = backColour == DialogBackgroundColour;
     const Pen major{PenStyle::Solid, 1, light ? Rgb(210, 240, 255) : Rgb(212, 208, 200)};
     const Pen minor{PenStyle::Solid, 1, light ? Rgb(165, 222, 255) : Rgb(128, 128, 128)};
-    const Pen saved = dc.CurrentPen();
-    const CanvasPoint position = dc.CurrentPosition();
+    PenRestorer restorer(dc);
     ForEachGridLine(rect.left, rect.right, 3.0f * scaleX, [&](int x, int line) {
         dc.SelectPen(line % 5 == 0 ? major : minor);
         dc.MoveTo(x, rect.top - 1);
@@ -147,8 +147,6 @@ void CDisplayManager::DrawGrid(bool drawLines, Canvas& dc, const CanvasRect& rec
         dc.MoveTo(rect.left, y);
         dc.LineTo(rect.right, y);
     });
-    dc.SelectPen(saved);
-    dc.MoveTo(position.x, position.y);
 }
 
 void CDisplayManager::ClearPane(int pane, Colour colour)

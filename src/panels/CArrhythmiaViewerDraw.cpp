@@ -9,9 +9,9 @@
 #include "data/CArrhythmia.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
-#include "data/CSettings.h"
 #include "display/CDisplayManager.h"
 #include "panels/CArrhythmiaViewer.h"
+#include "panels/ScrollStripModel.h"
 #include "platform/qt/BitmapCheckBox.h"
 #include "platform/qt/CBitmapButton.h"
 #include "platform/qt/Canvas.h"
@@ -114,12 +114,7 @@ void CArrhythmiaViewer::DrawEventInfo(Canvas& dc, const CanvasRect& client)
     m_pDisplay->DrawArrhythmiaTimeline(dc, info, position / 6000, counts.data(), CArrhythmia::kMinutes,
                                        recordingStart);
 
-    int hours = 0, minutes = 0, seconds = 0;
-    CSettings::SamplesToHms(position, hours, minutes, seconds);
-    CDateTime clock = recordingStart;
-    clock.AddHours(hours);
-    clock.AddMinutes(minutes);
-    clock.AddSeconds(seconds);
+    const CDateTime clock = ScrollStripModel::ClockAt(recordingStart, position);
     m_pDisplay->DrawTextInRect(dc, 0.11f, 0.01f, clock.FormatTime(), kCyan, "Verdana", 3, client, "12:0",
                                kViewerBack);
     m_pDisplay->DrawTextInRect(dc, 0.01f, 0.01f, clock.FormatDate(false), kCyan, "Verdana", 3, client, "12",

@@ -293,6 +293,13 @@ void CClassificationControlPanel::OnEnKillfocusPage()
 
 // ---- Selection and leaving ---------------------------------------------------------
 
+int CClassificationControlPanel::TemplateAtPane(int pane) const
+{
+    if (pane < kFirstThumbnailPane || pane > kLastThumbnailPane)
+        return -1;
+    return GetPage() * TemplatePageState::kTemplatesPerPage + pane - kFirstThumbnailPane;
+}
+
 void CClassificationControlPanel::OnTemplateClick(int t, unsigned keyFlags)
 {
     ViewHost* view = g_pView;

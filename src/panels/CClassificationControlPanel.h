@@ -51,6 +51,9 @@ public:
 
     int GetPage() const { return m_pages.Page(); }
     int GetPageCount() const { return m_pages.PageCount(); }
+    // The template thumbnail pane `pane` stands for on the page shown, which
+    // may be past the templates in use; -1 for a pane that is no thumbnail.
+    int TemplateAtPane(int pane) const;
     const ThumbnailSelection& Selection() const { return m_selection; }
     QLineEdit* PageEdit() const { return m_pPageEdit; }
 

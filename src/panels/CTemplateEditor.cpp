@@ -94,6 +94,13 @@ int CTemplateEditor::GetBeatListIndex(int i) const
                                                                 : -1;
 }
 
+int CTemplateEditor::BeatAtPane(int pane) const
+{
+    if (pane < kFirstThumbnailPane || pane >= kFirstThumbnailPane + TemplateEditorState::kBeatsPerPage)
+        return -1;
+    return GetPage() * TemplateEditorState::kBeatsPerPage + pane - kFirstThumbnailPane;
+}
+
 // ---- Drawing ---------------------------------------------------------------------
 
 void CTemplateEditor::DrawPage()

@@ -37,6 +37,9 @@ public:
     int GetTemplateIndex() const { return m_nTemplateIndex; }
     // The beat-list index of the template's beat i; -1 past the template's beats.
     int GetBeatListIndex(int i) const;
+    // The beat thumbnail pane `pane` stands for on the page shown, which may
+    // be past the template's beats; -1 for a pane that is no thumbnail.
+    int BeatAtPane(int pane) const;
     // The beat-list indices of the selected beats in the template's order; the selection goes.
     std::vector<int> GetSelectedBeats();
     static const char* GetLabelText(int beatClass);

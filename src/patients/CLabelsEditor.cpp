@@ -1,12 +1,12 @@
 #include "patients/CLabelsEditor.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "patients/ListPageCommands.h"
 #include "patients/PageControls.h"
 #include "patients/PageMessage.h"
 #include "platform/Numbers.h"
@@ -38,20 +38,13 @@ CLabelsEditor::CLabelsEditor(QWidget* parent)
     fields->addWidget(new QLabel(QStringLiteral("Label")), 2, 0);
     fields->addWidget(m_pLabel, 3, 0);
     fields->setColumnMinimumWidth(0, 260);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_pAdd);
-    buttons->addWidget(m_pModify);
-    buttons->addWidget(m_pDelete);
-    buttons->addStretch();
     auto* page = new QVBoxLayout(this);
     page->addLayout(fields);
-    page->addLayout(buttons);
+    page->addLayout(ListPageCommands(this, m_pLabelList, &CLabelsEditor::OnCloseupLabelList,
+                                     {{m_pAdd, &CLabelsEditor::OnAddLabel},
+                                      {m_pModify, &CLabelsEditor::OnModifyLabel},
+                                      {m_pDelete, &CLabelsEditor::OnDeleteLabel}}));
     page->addStretch();
-
-    connect(m_pLabelList, &CloseUpComboBox::closedUp, this, &CLabelsEditor::OnCloseupLabelList);
-    connect(m_pAdd, &QPushButton::clicked, this, &CLabelsEditor::OnAddLabel);
-    connect(m_pModify, &QPushButton::clicked, this, &CLabelsEditor::OnModifyLabel);
-    connect(m_pDelete, &QPushButton::clicked, this, &CLabelsEditor::OnDeleteLabel);
 }
 
 void CLabelsEditor::Serialize(Archive& ar)

@@ -69,6 +69,22 @@ void ClearSelection(QComboBox* list)
     list->setCurrentIndex(-1);
 }
 
+// Selects `name` in `list`, added with its designation when it is not there
+// yet; its index.
+int SelectOrAdd(QComboBox* list, std::vector<std::string>& names, std::vector<std::string>& designations,
+                const std::string& name, const std::string& designation)
+{
+    int index = FindExact(list, name);
+    if (index < 0) {
+        list->addItem(Cp(name));
+        names.push_back(name);
+        designations.push_back(designation);
+        index = list->count() - 1;
+    }
+    list->setCurrentIndex(index);
+    return index;
+}
+
 QLabel* Label(const char* text)
 {
     return new QLabel(QString::fromLatin1(text));
@@ -488,6 +504,22 @@ void CPatientDetails::TakeImportedParticulars()
     if (m_bOldPatientFile)
         for (int id : {R::kHour, R::kMinute, R::kDay, R::kMonth, R::kYear})
             Control(id)->setEnabled(true);
+    TakeParticulars(d);
+    // A transfer file carries no hospital: the hospital's own file stays in force.
+    if (!d.m_hospitalName.empty())
+        m_strHospitalName = d.m_hospitalName;
+    if (!d.m_hospitalAddress.empty())
+        m_strHospitalAddress = d.m_hospitalAddress;
+    if (!m_bOldPatientFile)
+        TakeStartTime(d);
+    // The user chooses the doctor of this hospital.
+    ClearSelection(m_pDoctorList);
+    m_strDesignation.clear();
+    m_pReferrerList->setCurrentIndex(FindExact(m_pReferrerList, d.m_referredBy));
+}
+
+void CPatientDetails::TakeParticulars(const COndrimaDoc& d)
+{
     m_nHeight = d.m_height;
     m_fWeight = d.m_weight;
     m_nAge = d.m_age;
@@ -497,26 +529,21 @@ void CPatientDetails::TakeImportedParticulars()
         m_nGender = 1;
     m_strAddress = d.m_address;
     m_strPhone = d.m_phone;
-    // A transfer file carries no hospital: the hospital's own file stays in force.
-    if (!d.m_hospitalName.empty())
-        m_strHospitalName = d.m_hospitalName;
-    if (!d.m_hospitalAddress.empty())
-        m_strHospitalAddress = d.m_hospitalAddress;
     m_strTechnician = d.m_technician;
     m_strMedication = d.m_medication;
     m_strDiagnosis = d.m_diagnosis;
     m_strPatientId = d.m_patientId;
-    if (const CDateTime* start = d.GetStartTime(); start && !m_bOldPatientFile) {
+    m_nPacemaker = d.m_pacemaker;
+    m_strDoctorName = d.m_doctor;
+}
+
+void CPatientDetails::TakeStartTime(const COndrimaDoc& d)
+{
+    if (const CDateTime* start = d.GetStartTime()) {
         std::uint8_t second = 0;
         start->GetDate(m_nYear, m_nMonth, m_nDay);
         start->GetTime(m_nHour, m_nMinute, second);
     }
-    m_nPacemaker = d.m_pacemaker;
-    m_strDoctorName = d.m_doctor;
-    // The user chooses the doctor of this hospital.
-    ClearSelection(m_pDoctorList);
-    m_strDesignation.clear();
-    m_pReferrerList->setCurrentIndex(FindExact(m_pReferrerList, d.m_referredBy));
 }
 
 void CPatientDetails::DisableRecorderFields()
@@ -532,50 +559,20 @@ void CPatientDetails::InitEditMode()
     if (!m_pDocument)
         return;
     const COndrimaDoc& d = *m_pDocument;
-    m_nPacemaker = d.m_pacemaker;
-    if (const CDateTime* start = d.GetStartTime()) {
-        std::uint8_t second = 0;
-        start->GetDate(m_nYear, m_nMonth, m_nDay);
-        start->GetTime(m_nHour, m_nMinute, second);
-    }
-    m_nHeight = d.m_height;
-    m_fWeight = d.m_weight;
-    m_nAge = d.m_age;
-    if (d.m_sex == "M")
-        m_nGender = 0;
-    else if (d.m_sex == "F")
-        m_nGender = 1;
-    m_strAddress = d.m_address;
-    m_strPhone = d.m_phone;
+    TakeParticulars(d);
+    TakeStartTime(d);
     m_strHospitalName = d.m_hospitalName;
     m_strHospitalAddress = d.m_hospitalAddress;
-    m_strTechnician = d.m_technician;
-    m_strMedication = d.m_medication;
-    m_strDiagnosis = d.m_diagnosis;
     m_strPatientName = d.m_patientName;
-    m_strPatientId = d.m_patientId;
     m_nSerialNo = d.m_serialNo;
-    m_strDoctorName = d.m_doctor;
 
-    int doctor = FindExact(m_pDoctorList, d.m_doctor);
-    if (doctor < 0) {
-        m_pDoctorList->addItem(Cp(d.m_doctor));
-        m_doctorNames.push_back(d.m_doctor);
-        m_doctorDesignations.push_back(d.m_doctorDesignation);
-        doctor = m_pDoctorList->count() - 1;
-    }
-    m_pDoctorList->setCurrentIndex(doctor);
+    const int doctor =
+        SelectOrAdd(m_pDoctorList, m_doctorNames, m_doctorDesignations, d.m_doctor, d.m_doctorDesignation);
     m_strDesignation = doctor < static_cast<int>(m_doctorDesignations.size())
                            ? m_doctorDesignations[static_cast<std::size_t>(doctor)]
                            : d.m_doctorDesignation;
-    int referrer = FindExact(m_pReferrerList, d.m_referredBy);
-    if (referrer < 0) {
-        m_pReferrerList->addItem(Cp(d.m_referredBy));
-        m_referrerNames.push_back(d.m_referredBy);
-        m_referrerDesignations.push_back(d.m_referrerDesignation);
-        referrer = m_pReferrerList->count() - 1;
-    }
-    m_pReferrerList->setCurrentIndex(referrer);
+    SelectOrAdd(m_pReferrerList, m_referrerNames, m_referrerDesignations, d.m_referredBy,
+                d.m_referrerDesignation);
     Control(R::kPatientName)->setEnabled(false);
     Control(R::kAge)->setEnabled(false);
 }
@@ -778,23 +775,28 @@ void CPatientDetails::OnCloseupDoctor()
     DoDataExchange(false);
 }
 
-void CPatientDetails::OnEditDoctorList()
+bool CPatientDetails::EditDoctors(bool referrerMode, QComboBox* list, std::vector<std::string>& names,
+                                  std::vector<std::string>& designations)
 {
-    if (!DoDataExchange(true))
-        return;
     CHospitalConfiguration page;
+    page.SetReferrerMode(referrerMode);
     SinglePageSheet sheet(page, this);
     if (sheet.exec() != QDialog::Accepted)
+        return false;
+    names.clear();
+    designations.clear();
+    page.GetDoctorLists(names, designations);
+    const QSignalBlocker block(list);
+    list->clear();
+    for (const std::string& n : names)
+        list->addItem(Cp(n));
+    return true;
+}
+
+void CPatientDetails::OnEditDoctorList()
+{
+    if (!DoDataExchange(true) || !EditDoctors(false, m_pDoctorList, m_doctorNames, m_doctorDesignations))
         return;
-    m_doctorNames.clear();
-    m_doctorDesignations.clear();
-    page.GetDoctorLists(m_doctorNames, m_doctorDesignations);
-    {
-        const QSignalBlocker block(m_pDoctorList);
-        m_pDoctorList->clear();
-        for (const std::string& n : m_doctorNames)
-            m_pDoctorList->addItem(Cp(n));
-    }
     const int found = FindExact(m_pDoctorList, m_strDoctorName);
     if (found >= 0)
         SetDoctorIndex(found);
@@ -811,19 +813,10 @@ void CPatientDetails::OnEditReferrerList()
         return;
     const std::string remembered =
         m_pReferrerList->currentIndex() >= 0 ? Cp1252FromQString(m_pReferrerList->currentText()) : "";
-    CHospitalConfiguration page;
-    page.SetReferrerMode(true);
-    SinglePageSheet sheet(page, this);
-    if (sheet.exec() != QDialog::Accepted)
+    if (!EditDoctors(true, m_pReferrerList, m_referrerNames, m_referrerDesignations))
         return;
-    m_referrerNames.clear();
-    m_referrerDesignations.clear();
-    page.GetDoctorLists(m_referrerNames, m_referrerDesignations);
-    const QSignalBlocker block(m_pReferrerList);
-    m_pReferrerList->clear();
-    for (const std::string& n : m_referrerNames)
-        m_pReferrerList->addItem(Cp(n));
     const int found = remembered.empty() ? -1 : FindExact(m_pReferrerList, remembered);
+    const QSignalBlocker block(m_pReferrerList);
     m_pReferrerList->setCurrentIndex(found >= 0 ? found : 0);
     DoDataExchange(false);
 }

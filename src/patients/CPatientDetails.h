@@ -62,6 +62,10 @@ private:
     void FillReferrerList();
     void InitNewTest();
     void TakeImportedParticulars();
+    // What a test's document and a transfer file give alike: the patient's
+    // particulars, the recording's notes and the doctor's name.
+    void TakeParticulars(const COndrimaDoc& d);
+    void TakeStartTime(const COndrimaDoc& d);
     void DisableRecorderFields();
     void InitEditMode();
     bool CheckImportChoices();
@@ -70,6 +74,11 @@ private:
     void WriteDocument();
     bool UpdateRegistry();
     void SetDoctorIndex(int index);
+    // Shows the doctor list sheet, of the referrers in `referrerMode`; after its
+    // OK, `names` and `designations` hold its lists and `list` the names. False
+    // when it was cancelled.
+    bool EditDoctors(bool referrerMode, QComboBox* list, std::vector<std::string>& names,
+                     std::vector<std::string>& designations);
     std::string SelectedReferrer(std::string* designation) const;
     // Shows the dialog's own message and puts the focus on `focus`.
     void Tell(const char* text, QWidget* focus);

@@ -1,13 +1,13 @@
 #include "patients/CStandardCommentList.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "patients/ListPageCommands.h"
 #include "patients/PageControls.h"
 #include "patients/PageMessage.h"
 #include "platform/Numbers.h"
@@ -55,19 +55,12 @@ CStandardCommentList::CStandardCommentList(QWidget* parent)
     fields->addWidget(m_pComment, 5, 0);
     fields->setColumnMinimumWidth(0, 420);
     fields->setRowStretch(5, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(m_pAdd);
-    buttons->addWidget(m_pModify);
-    buttons->addWidget(m_pDelete);
-    buttons->addStretch();
     auto* page = new QVBoxLayout(this);
     page->addLayout(fields, 1);
-    page->addLayout(buttons);
-
-    connect(m_pTitleList, &CloseUpComboBox::closedUp, this, &CStandardCommentList::OnCloseupTitleList);
-    connect(m_pAdd, &QPushButton::clicked, this, &CStandardCommentList::OnAddComment);
-    connect(m_pModify, &QPushButton::clicked, this, &CStandardCommentList::OnModifyComment);
-    connect(m_pDelete, &QPushButton::clicked, this, &CStandardCommentList::OnDeleteComment);
+    page->addLayout(ListPageCommands(this, m_pTitleList, &CStandardCommentList::OnCloseupTitleList,
+                                     {{m_pAdd, &CStandardCommentList::OnAddComment},
+                                      {m_pModify, &CStandardCommentList::OnModifyComment},
+                                      {m_pDelete, &CStandardCommentList::OnDeleteComment}}));
 }
 
 void CStandardCommentList::Serialize(Archive& ar)

@@ -49,6 +49,7 @@
 #include "platform/qt/PaneHost.h"
 #include "support/ScratchDir.h"
 #include "support/SharedData.h"
+#include "support/qt/ImageColours.h"
 
 namespace fs = std::filesystem;
 
@@ -89,12 +90,7 @@ QRgb PaneBackground(int pane)
 
 bool PaneHasColour(int pane, QRgb colour)
 {
-    const QImage& image = g_pDisplayManager->GetPane(pane)->Image();
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == colour)
-                return true;
-    return false;
+    return testsupport::HasColour(g_pDisplayManager->GetPane(pane)->Image(), colour);
 }
 
 class AnalysisScreens : public ::testing::Test {

@@ -5,12 +5,10 @@
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
 #include "support/FakeReporter.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScratchDir.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
-#include <sys/resource.h>
 
 namespace {
 
@@ -181,28 +179,6 @@ TEST(TrendStore, CreatingTheFileReportsFailure)
     EXPECT_FALSE(f.store.AppendTrendRecord(70, 0, 0, 0, 10, m.pointers));
 }
 
-// Files of this process can grow to `bytes` only, as on a disk that fills up.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST(TrendStore, AFailedWriteKeepsTheWholeRecordsAndStopsTheAppends)
 {
     Fixture f;
@@ -212,7 +188,7 @@ TEST(TrendStore, AFailedWriteKeepsTheWholeRecordsAndStopsTheAppends)
     ASSERT_TRUE(f.store.FlushTrendFile());
     {
         // Of the next minute, the first record and part of the second fit.
-        const FileSizeLimit full(4 + 36 + 36 + 50);
+        const testsupport::FileSizeLimit full(4 + 36 + 36 + 50);
         for (int r = 0; r + 1 < CDataManager::kRecordsPerWrite; ++r)
             ASSERT_TRUE(f.store.AppendTrendRecord(static_cast<std::uint8_t>(71 + r), 0, 0, 0,
                                                   r == 0 ? 10 : 300, m.pointers));

@@ -24,6 +24,7 @@
 #include "platform/qt/PaneHost.h"
 #include "support/FakeReporter.h"
 #include "support/qt/FakeViewHost.h"
+#include "support/qt/ImageColours.h"
 
 namespace fs = std::filesystem;
 
@@ -39,12 +40,7 @@ std::string Layout(const char* name)
 
 bool PaneHasColour(int pane, QRgb colour)
 {
-    const QImage& image = g_pDisplayManager->GetPane(pane)->Image();
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (image.pixel(x, y) == colour)
-                return true;
-    return false;
+    return testsupport::HasColour(g_pDisplayManager->GetPane(pane)->Image(), colour);
 }
 
 // The rightmost column of a thumbnail's waveform, left of its captions (the
@@ -115,6 +111,23 @@ TEST_F(ClassificationPanel, SixteenTemplatesGiveASecondPageOfOneThumbnail)
     // Right on the last page changes nothing.
     QTest::keyClick(m_panel, Qt::Key_Right);
     EXPECT_EQ(m_panel->GetPage(), 1);
+}
+
+// The view's clicks and label menus find their template through the pane:
+// panes 2 .. 16 are the page's fifteen thumbnails, whether a template is
+// there or not, and no other pane is one.
+TEST_F(ClassificationPanel, EachThumbnailPaneStandsForATemplateOfThePageShown)
+{
+    const struct {
+        int page, pane, t;
+    } cases[] = {
+        {0, 0, -1}, {0, 1, -1}, {0, 2, 0}, {0, 16, 14}, {0, 17, -1}, {1, 2, 15}, {1, 3, 16}, {1, 16, 29},
+    };
+    for (const auto& c : cases) {
+        while (m_panel->GetPage() < c.page)
+            m_panel->NextPage();
+        EXPECT_EQ(m_panel->TemplateAtPane(c.pane), c.t) << c.page << " " << c.pane;
+    }
 }
 
 TEST_F(ClassificationPanel, AWaveformLongerThanFiftyTwoSamplesShowsItsFirstFiftyTwo)
@@ -259,6 +272,18 @@ TEST_F(TemplateEditorPanel, BeatsLeavingUnderTheSingleBeatViewAreFollowed)
     // Back from the empty page leaves the screen.
     editor->GoBack();
     EXPECT_EQ(m_view.switches, (std::vector<QString>{"ShowTemplateClassification(8)"}));
+}
+
+// Panes 2 .. 29 are the page's 28 beat thumbnails, beats or not; pane 30
+// and the panes above them are none.
+TEST_F(TemplateEditorPanel, EachThumbnailPaneStandsForABeatOfThePageShown)
+{
+    CTemplateEditor* editor = Open();
+    const struct {
+        int pane, beat;
+    } cases[] = {{0, -1}, {1, -1}, {2, 0}, {6, 4}, {7, 5}, {29, 27}, {30, -1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(editor->BeatAtPane(c.pane), c.beat) << c.pane;
 }
 
 TEST_F(TemplateEditorPanel, SelectedBeatsInTheTemplatesOrder)

@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,6 +25,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/Globals.h"
 #include "data/HospitalFile.h"
+#include "patients/CHospitalConfiguration.h"
 #include "patients/COpenFileDialog.h"
 #include "patients/PatientDetailsRules.h"
 #include "platform/FileUtil.h"
@@ -164,14 +167,7 @@ protected:
     {
         d.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
     }
-    std::vector<std::string> Texts()
-    {
-        std::vector<std::string> t;
-        for (const auto& m : reporter.messages)
-            t.push_back(m.text);
-        reporter.messages.clear();
-        return t;
-    }
+    std::vector<std::string> Texts() { return reporter.TakeTexts(); }
     std::vector<PatientRecord> Records()
     {
         COpenFileDialog registry;
@@ -389,6 +385,67 @@ TEST_F(PatientDetailsDialog, AnOpenTestKeepsItsReferrerAndUpdatesItsEntry)
     PressOk(saved);
     EXPECT_EQ(saved.result(), QDialog::Accepted);
     EXPECT_EQ(Records()[0].patientId, "ID8");
+}
+
+// The doctor and referrer lists are edited in the hospital sheet over the
+// dialog: after its OK the list holds the sheet's names and keeps the name
+// chosen before; after Cancel it is as it was.
+TEST_F(PatientDetailsDialog, AnEditedDoctorListKeepsTheNameChosen)
+{
+    const struct {
+        const char* what;
+        int list, edit;
+        bool ok;
+        QStringList names;
+        QString designation; // of the doctor kept; "" for the referrers
+    } cases[] = {
+        // Cancel first: an OK saves the sheet's list for the cases after it.
+        {"doctors, Cancel", R::kDoctor, R::kEditDoctors, false, {"Dr. Rao", "Dr. Lee"}, "Physician"},
+        {"doctors, OK", R::kDoctor, R::kEditDoctors, true, {"Dr. Rao", "Dr. Lee", "Dr. New"}, "Physician"},
+        {"referrers, Cancel", R::kReferrer, R::kEditReferrers, false, {"Not Applicable", "Dr. Out"}, ""},
+        {"referrers, OK",
+         R::kReferrer,
+         R::kEditReferrers,
+         true,
+         {"Not Applicable", "Dr. Out", "Dr. New"},
+         ""},
+    };
+    for (const auto& c : cases) {
+        CPatientDetails d;
+        d.SetDocument(&document);
+        d.OnInitDialog();
+        QComboBox* list = Combo(d, c.list);
+        ASSERT_EQ(list->count(), c.names.size() - (c.ok ? 1 : 0)) << c.what;
+        list->setCurrentIndex(1);
+        emit list->activated(1);
+        const QString chosen = list->currentText();
+        bool shown = false;
+        QTimer::singleShot(0, &d, [&] {
+            auto* sheet = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* page = sheet ? sheet->findChild<CHospitalConfiguration*>() : nullptr;
+            if (!page)
+                return;
+            shown = true;
+            page->findChild<QLineEdit*>(QStringLiteral("1001"))->setText(QStringLiteral("Dr. New"));
+            page->findChild<QLineEdit*>(QStringLiteral("1002"))->setText(QStringLiteral("Surgeon"));
+            page->OnAddDoctor();
+            if (c.ok)
+                sheet->accept();
+            else
+                sheet->reject();
+        });
+        qobject_cast<QToolButton*>(d.Control(c.edit))->click();
+        ASSERT_TRUE(shown) << c.what;
+        QStringList names;
+        for (int i = 0; i < list->count(); ++i)
+            names.push_back(list->itemText(i));
+        EXPECT_EQ(names, c.names) << c.what;
+        EXPECT_EQ(list->currentText(), chosen) << c.what;
+        if (c.list == R::kDoctor) {
+            EXPECT_EQ(Edit(d, R::kDesignation)->text(), c.designation) << c.what;
+        }
+        d.reject();
+    }
 }
 
 TEST_F(PatientDetailsDialog, FitsEveryScreenWithNothingCut)

@@ -3,16 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <sys/resource.h>
 
 #include "patients/COpenFileDialog.h"
 #include "patients/PatientRegistry.h"
 #include "platform/FileUtil.h"
 #include "support/FakeReporter.h"
+#include "support/FileSizeLimit.h"
 #include "support/ScratchDir.h"
 #include "support/SharedData.h"
 
@@ -165,28 +164,6 @@ TEST_F(LegacyImport, RecordsAlreadyInTheRegistryStayBesideTheImportedOnes)
     EXPECT_TRUE(m_reporter.messages.empty());
 }
 
-// Writes fail as on a full disk, whoever runs the test.
-class FileSizeLimit {
-public:
-    FileSizeLimit()
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit none = m_old;
-        none.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST_F(LegacyImport, TheDatabaseIsKeptWhenItOrTheRegistryCannotBeRead)
 {
     NEED_SHARED_DATA("legacy");
@@ -213,7 +190,7 @@ TEST_F(LegacyImport, TheDatabaseIsKeptWhenItOrTheRegistryCannotBeRead)
         bool imported = true;
         {
             PatientRegistry registry(Folder());
-            std::optional<FileSizeLimit> limit;
+            std::optional<testsupport::FileSizeLimit> limit;
             if (c.fullDisk)
                 limit.emplace();
             imported = ImportLegacyPatientDatabase(registry, kFirst);

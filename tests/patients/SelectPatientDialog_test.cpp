@@ -72,14 +72,7 @@ protected:
         return dialog.findChild<QDialogButtonBox*>()->button(which);
     }
     QPushButton* DeleteButton() { return dialog.findChild<QPushButton*>(QStringLiteral("1003")); }
-    std::vector<std::string> Texts()
-    {
-        std::vector<std::string> t;
-        for (const auto& m : reporter.messages)
-            t.push_back(m.text);
-        reporter.messages.clear();
-        return t;
-    }
+    std::vector<std::string> Texts() { return reporter.TakeTexts(); }
 
     testsupport::ScratchDir dir;
     testsupport::CurrentDirGuard cd{dir.path()};

@@ -46,14 +46,7 @@ protected:
     }
 
     // The texts of the messages so far, and then none.
-    std::vector<std::string> TakeMessages()
-    {
-        std::vector<std::string> texts;
-        for (const auto& m : reporter.messages)
-            texts.push_back(m.text);
-        reporter.messages.clear();
-        return texts;
-    }
+    std::vector<std::string> TakeMessages() { return reporter.TakeTexts(); }
 
     testsupport::ScratchDir dir;
     testsupport::CurrentDirGuard cd;

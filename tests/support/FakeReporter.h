@@ -51,6 +51,16 @@ public:
     }
     void ReportPlain(const std::string& text) override { Record({text, "", kButtonsOk, 0.25f, 0.4f, true}); }
 
+    // The texts of the messages so far, and then none.
+    std::vector<std::string> TakeTexts()
+    {
+        std::vector<std::string> texts;
+        for (const auto& m : messages)
+            texts.push_back(m.text);
+        messages.clear();
+        return texts;
+    }
+
     std::vector<Message> messages;
     std::deque<int> answers;
 

@@ -24,6 +24,28 @@ QColor ToQColor(Colour c)
     return QColor(RedOf(c), GreenOf(c), BlueOf(c));
 }
 
+// The painter's pen for a canvas pen: its colour and width, and for a dotted
+// one the dots of the raster lines.
+QPen PainterPen(const Pen& pen)
+{
+    QPen out(ToQColor(pen.colour));
+    out.setWidth(pen.width);
+    if (pen.style == PenStyle::Dot)
+        out.setDashPattern({static_cast<qreal>(kDotOn), static_cast<qreal>(kDotPeriod - kDotOn)});
+    return out;
+}
+
+// A rectangle given by any two opposite corners, its edges put in order;
+// false when it has no inside.
+bool PutInOrder(int& left, int& top, int& right, int& bottom)
+{
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
+    return right - left >= 1 && bottom - top >= 1;
+}
+
 QString ToQString(const std::string& cp1252)
 {
     return QString::fromUtf8(Utf8FromCp1252(cp1252));
@@ -254,11 +276,8 @@ void Canvas::PainterLine(int x0, int y0, int x1, int y1)
     if (x0 == x1 && y0 == y1)
         return;
     QPainter& p = Painter();
-    QPen pen(ToQColor(m_pen.colour));
-    pen.setWidth(m_pen.width);
+    QPen pen = PainterPen(m_pen);
     pen.setCapStyle(Qt::FlatCap);
-    if (m_pen.style == PenStyle::Dot)
-        pen.setDashPattern({static_cast<qreal>(kDotOn), static_cast<qreal>(kDotPeriod - kDotOn)});
     p.setPen(pen);
     ApplyPainterMix(p);
     p.drawLine(QPoint(x0, y0), QPoint(x1, y1));
@@ -302,22 +321,15 @@ void Canvas::FillRect(const CanvasRect& rect, Colour colour)
 
 void Canvas::Rectangle(int left, int top, int right, int bottom)
 {
-    if (right < left)
-        std::swap(left, right);
-    if (bottom < top)
-        std::swap(top, bottom);
-    if (m_mix == MixMode::Nop || right - left < 1 || bottom - top < 1)
+    if (m_mix == MixMode::Nop || !PutInOrder(left, top, right, bottom))
         return;
     const bool outline = m_pen.style != PenStyle::Null;
     if (!RasterImage()) {
         QPainter& p = Painter();
         ApplyPainterMix(p);
         if (outline) {
-            QPen pen(ToQColor(m_pen.colour));
-            pen.setWidth(m_pen.width);
+            QPen pen = PainterPen(m_pen);
             pen.setJoinStyle(Qt::MiterJoin);
-            if (m_pen.style == PenStyle::Dot)
-                pen.setDashPattern({static_cast<qreal>(kDotOn), static_cast<qreal>(kDotPeriod - kDotOn)});
             p.setPen(pen);
         } else {
             p.setPen(Qt::NoPen);
@@ -352,11 +364,7 @@ void Canvas::Rectangle(int left, int top, int right, int bottom)
 
 void Canvas::RoundRect(int left, int top, int right, int bottom, int ellipseWidth, int ellipseHeight)
 {
-    if (right < left)
-        std::swap(left, right);
-    if (bottom < top)
-        std::swap(top, bottom);
-    if (m_mix == MixMode::Nop || right - left < 1 || bottom - top < 1)
+    if (m_mix == MixMode::Nop || !PutInOrder(left, top, right, bottom))
         return;
     if (RasterImage() &&
         (m_pen.style == PenStyle::Null || (m_pen.style == PenStyle::Solid && m_pen.width == 1))) {
