@@ -6,6 +6,7 @@
 #include "data/Globals.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "data/SampleFileWindow.h"
@@ -78,14 +79,26 @@ std::vector<std::uint8_t> CDataManager::StExcludedRecords() const
                          static_cast<off_t>(at) * kFrameBytes);
             if (got < static_cast<ssize_t>(n) * kFrameBytes)
                 break; // the file shrank: what was read stands
-            for (int i = 0; i < n; ++i) {
-                const bool none = IsNoDataFrame(chunk.data() + static_cast<std::size_t>(i) * kFrameBytes);
+            // Frames with data are the rule: look for the next 255 byte, then
+            // walk frame by frame while the frames are without data.
+            const std::uint8_t* bytes = chunk.data();
+            const std::size_t size = static_cast<std::size_t>(n) * kFrameBytes;
+            std::size_t i = 0; // frame index within the chunk
+            while (i < static_cast<std::size_t>(n)) {
+                if (open < 0) {
+                    const void* hit = std::memchr(bytes + i * kFrameBytes, 255, size - i * kFrameBytes);
+                    if (hit == nullptr)
+                        break;
+                    i = static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - bytes) / kFrameBytes;
+                }
+                const bool none = IsNoDataFrame(bytes + i * kFrameBytes);
                 if (none && open < 0)
-                    open = at + i;
+                    open = at + static_cast<int>(i);
                 else if (!none && open >= 0) {
-                    m_missingData.emplace_back(open, at + i);
+                    m_missingData.emplace_back(open, at + static_cast<int>(i));
                     open = -1;
                 }
+                ++i;
             }
             at += n;
         }
