@@ -424,14 +424,14 @@ TEST_F(ReportPages, HeartRateVariabilityPrintsTheFiguresAsTheStatisticsGiveThem)
         }
         // Page 2: the hourly rows and the whole-recording row.
         const CDataManager& data = r->test.data;
-        int nn[24], mean[24], sdnn[24], ratio[24], rmssd[24], nn50[24], averages[6];
+        int nn[24], mean[24], sdnn[24], ratio[24], rmssd[24], nn50[24], day[8];
         r->test.beats.GetHourlyCounts(nn);
         data.GetHourlyMeanRr(mean);
         data.GetHourlySdnn(sdnn);
         data.GetHourlyRatio(ratio);
         data.GetHourlyRmssd(rmssd);
         data.GetHourlyNn50(nn50);
-        data.GetHrvAverages(averages);
+        data.GetHrvDayRow(day);
         std::istringstream lines(pages[1]);
         std::vector<std::string> rows;
         for (std::string line; std::getline(lines, line);)
@@ -458,11 +458,28 @@ TEST_F(ReportPages, HeartRateVariabilityPrintsTheFiguresAsTheStatisticsGiveThem)
         for (int& v : values)
             whole >> v;
         EXPECT_EQ(caption, "24Hours");
-        for (int c = 0; c < 6; ++c)
-            EXPECT_EQ(values[c], averages[c]) << "column " << c;
+        for (int c = 0; c < 8; ++c)
+            EXPECT_EQ(values[c], day[c]) << "column " << c;
         EXPECT_EQ(values[6], data.sdnnIndex);
         EXPECT_EQ(values[7], data.sdann);
-        EXPECT_GT(averages[0], 0);
+        // The day's figures, not the hours' averages: its counts are the sums
+        // of the hour rows, and its SDNN, over intervals whose rate moves from
+        // hour to hour, lies above every hour's.
+        int nnSum = 0, nn50Sum = 0, hours = 0, largestSdnn = 0;
+        for (int h = 0; h < 24; ++h) {
+            nnSum += nn[h];
+            nn50Sum += nn50[h];
+            hours += nn[h] > 0 ? 1 : 0;
+            largestSdnn = std::max(largestSdnn, sdnn[h]);
+        }
+        EXPECT_GT(values[0], 0);
+        EXPECT_EQ(values[0], nnSum);
+        EXPECT_EQ(values[5], nn50Sum);
+        if (hours > 1) {
+            EXPECT_GT(values[2], largestSdnn);
+        } else {
+            EXPECT_EQ(values[2], largestSdnn);
+        }
 
         // Page 3: a dot of the Poincare graph where an NN pair puts it.
         const QImage page = printtest::RenderPdfPage(Pdf(r->name + "-hrv"), 3, kDpi, s_dir->file("probe"));
