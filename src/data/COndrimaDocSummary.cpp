@@ -192,8 +192,8 @@ void COndrimaDoc::ComputeReportSummary(bool hr, bool events, bool st, CDataManag
         m_rejectedMinutes =
             (beatList ? CSettings::SamplesToMinutes(beatList->GetNoiseTime()) : 0) + minutesBeforeAnalysis;
         before = AnalysedSentence();
-        m_analysedMinutes = (dataManager ? CSettings::SamplesToMinutes(dataManager->GetSampleCount()) : 0) -
-                            minutesBeforeAnalysis;
+        m_analysedMinutes =
+            CSettings::AnalysedMinutes(dataManager ? dataManager->GetSampleCount() : 0, m_analysisStart);
         UpdateSentence(before, AnalysedSentence());
         // No analysed minutes: nothing was rejected from them.
         m_rejectedPercent = m_analysedMinutes > 0 ? static_cast<float>(m_rejectedMinutes) * 100.0f /

@@ -56,8 +56,8 @@ TEST(ArrhythmiaSummaryPage, ShortRecordingPrintsTwentyFourRowsAsTheTableHoldsThe
     int pauses[24] = {};
     pauses[10] = 7;
     f.Table().SetHourlyTable(CArrhythmia::kPause, pauses, 1);
-    for (int h = 0; h < 6; ++h)
-        f.beats.AddBeat(0, kBeatNormal, h * kHour + 100, 6000 * 30, kBeatNormal);
+    // The analysis from 15 minutes in: the minutes before it are not analysed.
+    f.page.doc.SetAnalysisRange(15 * 6000, 6 * kHour);
 
     CanvasTextLog log;
     CArrhythmiaSummaryReport().PaintPage(*f.page.pm, f.Sources(), Page(kReportArrhythmiaSummary, 0, 2));
@@ -71,10 +71,10 @@ TEST(ArrhythmiaSummaryPage, ShortRecordingPrintsTwentyFourRowsAsTheTableHoldsThe
     };
     const Row rows[] = {
         // Labelled with the end of the hour, across midnight.
-        {0, "23:30", "70", "70", "70", "2", "0", "0", "0", "30"},
-        {1, "00:30", "52", "73", "95", "0", "0", "0", "0", "30"},
-        {3, "02:30", "70", "70", "70", "0", "1", "0", "0", "30"},
-        {5, "04:30", "70", "70", "70", "0", "0", "0", "1", "0"},
+        {0, "23:30", "70", "70", "70", "2", "0", "0", "0", "45"},
+        {1, "00:30", "52", "73", "95", "0", "0", "0", "0", "60"},
+        {3, "02:30", "70", "70", "70", "0", "1", "0", "0", "60"},
+        {5, "04:30", "70", "70", "70", "0", "0", "0", "1", "60"},
         // After the recording: zeros, unless the editor changed them.
         {10, "09:30", "0", "0", "0", "0", "0", "7", "0", "0"},
         {23, "22:30", "0", "0", "0", "0", "0", "0", "0", "0"},

@@ -281,7 +281,9 @@ TEST_F(ReportPages, ArrhythmiaSummaryPrintsTheHourlyTableAsTheEventTableGivesIt)
         int maxHr[24], minHr[24], analysed[24] = {};
         table.GetHourlyTable(0, maxHr, 0);
         table.GetHourlyTable(1, minHr, 0);
-        r->test.beats.GetAnalysedTimePerHour(analysed, r->test.data.GetSampleCount());
+        int analysisStart = 0, analysisEnd = 0;
+        r->Doc().GetAnalysisRange(analysisStart, analysisEnd);
+        CSettings::AnalysedMinutesPerHour(r->test.data.GetSampleCount(), analysisStart, analysed);
         const int columnTypes[] = {3, 4, 5, 0, 7, 9, 1, 2, 10, 11, 8, 6};
         int counts[CArrhythmia::kTypes][24];
         for (int t = 0; t < CArrhythmia::kTypes; ++t)
@@ -290,6 +292,7 @@ TEST_F(ReportPages, ArrhythmiaSummaryPrintsTheHourlyTableAsTheEventTableGivesIt)
         const auto rows = HourlyRows(pages[0]);
         ASSERT_EQ(rows.size(), 24u);
         int events = 0;
+        int analysedSum = 0;
         for (int h = 0; h < 24; ++h) {
             const auto& row = rows[static_cast<std::size_t>(h)];
             // Rows are labelled with the end of their hour: 09:00 start, 10:00 first.
@@ -303,7 +306,10 @@ TEST_F(ReportPages, ArrhythmiaSummaryPrintsTheHourlyTableAsTheEventTableGivesIt)
                 events += counts[columnTypes[c]][h];
             }
             EXPECT_EQ(row[16], std::to_string(analysed[h])) << h;
+            analysedSum += std::stoi(row[16]);
         }
+        // The hours' analysed minutes add up to the Summary's total.
+        EXPECT_EQ(analysedSum, r->Doc().GetAnalysedMinutes());
         EXPECT_GT(events, 0);
         EXPECT_GT(maxHr[0], 40);
     }
