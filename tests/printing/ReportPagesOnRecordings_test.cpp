@@ -619,10 +619,33 @@ TEST_F(ReportPages, EveryReportInOneJobNamesThePatientOnEveryPage)
         ASSERT_EQ(PdfPages(pdf), plan.Total());
         const std::vector<std::string> pages = PdfPageTexts(pdf);
         ASSERT_EQ(static_cast<int>(pages.size()), plan.Total());
+        // No clock time with one-digit minutes ("15 : 3 hrs" reads as 15:30).
+        const std::regex oneDigitMinutes("\\d\\s?:\\s?\\d(?!\\d)");
+        const std::regex clockTime("\\d\\s?:\\s?\\d\\d");
+        int clockTimes = 0;
         for (std::size_t p = 0; p < pages.size(); ++p) {
             EXPECT_NE(pages[p].find("Jane Example"), std::string::npos) << "page " << p + 1;
             EXPECT_NE(pages[p].find("City Heart Clinic"), std::string::npos) << "page " << p + 1;
+            std::smatch m;
+            EXPECT_FALSE(std::regex_search(pages[p], m, oneDigitMinutes))
+                << "page " << p + 1 << ": " << m.str();
+            clockTimes += static_cast<int>(std::distance(
+                std::sregex_iterator(pages[p].begin(), pages[p].end(), clockTime), std::sregex_iterator()));
         }
+        EXPECT_GT(clockTimes, 50); // the check does find them
+        // One face for the whole set (its bold for the headings): the face
+        // the print settings give, on the HRV pages too.
+        std::istringstream fonts(RunTool("pdffonts '" + pdf + "'"));
+        int faces = 0;
+        for (std::string line; std::getline(fonts, line);) {
+            if (line.empty() || line.rfind("name", 0) == 0 || line.rfind("---", 0) == 0)
+                continue;
+            ++faces;
+            EXPECT_EQ(line.rfind("LiberationSans", 0), 0u) << line;
+        }
+        EXPECT_GT(faces, 0);
+        fs::copy_file(pdf, printtest::ShotPath(r->name + "-everything.pdf"),
+                      fs::copy_options::overwrite_existing);
         RunTool("pdftoppm -r 60 -png '" + pdf + "' '" + printtest::ShotPath(r->name + "-everything") + "'");
     }
 }
