@@ -550,6 +550,34 @@ TEST_F(ReportPages, OneMinutePageShowsItsMinuteWithTimesHeartRateCommentAndTrace
     }
 }
 
+TEST_F(ReportPages, WithoutPrintSettingsAPagePrintsWhatTheSettingsPageShows)
+{
+    // A new working folder: no PrnSettings.dat. The Configure sheet then
+    // shows the hospital name on the left and the dotted grid.
+    Recording& r = *s_recordings.front();
+    const std::string pdf = Pdf("no-settings-one-minute");
+    printtest::PrintToPdf(r.Sources(), Only(kReportOneMinuteDisclosure), pdf,
+                          s_dir->file("none/PrnSettings.dat"));
+    ASSERT_EQ(PdfPages(pdf), 1);
+    // The hospital name 0.5 cm in from the printable area's left edge.
+    const std::string words = RunTool("pdftotext -bbox '" + pdf + "' -");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(words, m, std::regex("xMin=\"([0-9.]+)\"[^>]*>City<")));
+    EXPECT_NEAR(std::stod(m[1]), (kLeftMm + 5.0) / 25.4 * 72.0, 1.0);
+    // The dotted 5 mm grid under the rows, every 0.5 cm from the frame's edge,
+    // white between its lines.
+    const QImage page = printtest::RenderPdfPage(pdf, 1, kDpi, s_dir->file("probe"));
+    ASSERT_FALSE(page.isNull());
+    const int y0 = ImageY(Px(26.0)), y1 = ImageY(Px(26.4));
+    for (double x : {2.0, 5.0, 10.0, 15.5}) {
+        int dots = 0;
+        for (int y = y0; y < y1; ++y)
+            dots += DarkestNear(page, ImageX(Px(x)), y, 1) < 200;
+        EXPECT_GT(dots, 5) << x;
+        EXPECT_GT(qGray(page.pixel(ImageX(Px(x + 0.25)), (y0 + y1) / 2)), 240) << x;
+    }
+}
+
 TEST_F(ReportPages, OperatorStripPagesShowTheirLabelsTimesSpeedsAndChannels)
 {
     for (auto& r : s_recordings) {
