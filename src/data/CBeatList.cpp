@@ -11,8 +11,6 @@ namespace {
 
 constexpr float kFormatVersion = 6.5f;
 constexpr int kSamplesPerMinute = 6000;
-constexpr int kSamplesPerHour = 360000;
-constexpr int kHoursKept = 24;
 // Template slots of the template set: a beat file index outside them refers to nothing.
 constexpr int kTemplateSlots = 2000;
 
@@ -150,29 +148,6 @@ void CBeatList::ExcludeMinutes(bool exclude, int fromMinute, int toMinute)
             e.excluded = false;
         }
     }
-}
-
-void CBeatList::GetAnalysedTimePerHour(int* minutes, int sampleCount) const
-{
-    const int seconds = sampleCount / 100;
-    int hours = 0;
-    if (seconds >= 1)
-        hours = seconds / 3600 + ((seconds % 3600) / 60 > 0 ? 1 : 0);
-    hours = std::min(hours, kHoursKept);
-    std::fill(minutes, minutes + hours, 0);
-    if (m_beats.size() < 2)
-        return;
-    std::int64_t sums[kHoursKept] = {};
-    for (std::size_t i = 0; i + 1 < m_beats.size(); ++i) {
-        const BeatNode& b = m_beats[i].beat;
-        if (b.beatClass == kBeatNoise || b.position < 0)
-            continue;
-        const int hour = b.position / kSamplesPerHour;
-        if (hour < hours)
-            sums[hour] += b.rr;
-    }
-    for (int h = 0; h < hours; ++h)
-        minutes[h] = static_cast<int>(sums[h] / kSamplesPerMinute);
 }
 
 void CBeatList::Store(Archive& ar) const

@@ -92,12 +92,6 @@ public:
     // The beats of `beatClass` as they are labelled now, at or after `fromPosition`.
     int CountBeatsOfClass(int beatClass, int fromPosition) const;
 
-    // Analysed minutes per hour of a recording of `sampleCount` frames: the
-    // windows of the non-Noise beats (all but the last beat), each summed
-    // into the hour its position lies in. Writes the recording's hours only
-    // (at most 24); `minutes` holds 24 entries.
-    void GetAnalysedTimePerHour(int* minutes, int sampleCount) const;
-
     // Beat file. Loading appends to the list and renumbers; on a short or
     // damaged file every complete record is kept and ArchiveError is thrown.
     void Serialize(Archive& ar);

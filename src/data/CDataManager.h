@@ -214,9 +214,10 @@ public:
     void RecomputeBeatStatistics(CBeatList& beats);
     void ComputeHrv();
     void ComputeHrv(const CBeatList& beats);
-    // NN count, mean NN, SDNN, ratio, rMSSD, NN50, averaged over the hours that
-    // hold NN intervals (rMSSD and NN50: the hours that hold pairs).
-    void GetHrvAverages(int out[6]) const { m_hrv.GetHrvAverages(out); }
+    // The 24-hour row of the HRV indices table, as the screen and the paper
+    // show it: the whole recording's NN count, mean NN, SDNN, ratio, rMSSD and
+    // NN50 (CHrvStatistics::GetDayFigures), then the SDNN index and SDANN.
+    void GetHrvDayRow(int out[8]) const;
     void GetHourlySdnn(int out[24]) const { m_hrv.GetHourlySdnn(out); }
     void GetHourlyMeanRr(int out[24]) const { m_hrv.GetHourlyMeanRr(out); }
     void GetHourlyRmssd(int out[24]) const { m_hrv.GetHourlyRmssd(out); }

@@ -46,6 +46,13 @@ void CDataManager::ComputeHrv(const CBeatList& beats)
     sdann = m_hrv.Sdann();
 }
 
+void CDataManager::GetHrvDayRow(int out[8]) const
+{
+    m_hrv.GetDayFigures(out);
+    out[6] = sdnnIndex;
+    out[7] = sdann;
+}
+
 // ---- trend queries ----
 
 const CBeatList* CDataManager::GetBeatList() const

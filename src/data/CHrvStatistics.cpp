@@ -11,11 +11,22 @@
 
 namespace {
 
-// Order of the six hour averages; the last two are figures of the pairs.
-constexpr int kRmssdAverage = 4;
-
-struct HourFigures {
+struct Figures {
     int mean = 0, sdnn = 0, ratio = 0, rmssd = 0, nn50 = 0;
+};
+
+// The successive differences of a stretch's pairs.
+struct PairSums {
+    std::int64_t squares = 0;
+    std::int64_t pairs = 0;
+    int nn50 = 0;
+
+    void Add(const PairSums& other)
+    {
+        squares += other.squares;
+        pairs += other.pairs;
+        nn50 += other.nn50;
+    }
 };
 
 int TruncSqrt(std::int64_t value)
@@ -23,31 +34,49 @@ int TruncSqrt(std::int64_t value)
     return static_cast<int>(std::sqrt(static_cast<double>(value)));
 }
 
-HourFigures FiguresOfHour(const std::vector<int>& nn, int sum, const std::vector<int>& pairs)
+// The differences run between the earlier members of successive pairs, and
+// the sum of their squares is divided by the pair count, as the printed
+// rMSSD has always been made.
+PairSums SumsOfPairs(const std::vector<int>& pairs)
 {
-    HourFigures f;
-    const auto n = static_cast<std::int64_t>(nn.size());
-    if (n > 0) {
+    PairSums sums;
+    sums.pairs = static_cast<std::int64_t>(pairs.size());
+    for (std::size_t k = 1; k < pairs.size(); ++k) {
+        const std::int64_t d = pairs[k - 1] - pairs[k];
+        sums.squares += d * d;
+        if (std::llabs(d) > 50)
+            ++sums.nn50;
+    }
+    return sums;
+}
+
+// The figures of the NN values of `stretches` taken together (an hour, or
+// every hour of the day), in integer arithmetic.
+Figures FiguresOf(const std::vector<const std::vector<int>*>& stretches, const PairSums& pairs)
+{
+    Figures f;
+    std::int64_t n = 0;
+    std::int64_t sum = 0;
+    int largest = 0;
+    for (const std::vector<int>* nn : stretches) {
+        n += static_cast<std::int64_t>(nn->size());
+        for (int x : *nn) {
+            sum += x;
+            largest = std::max(largest, x);
+        }
+    }
+    if (n > 0 && largest > 0) {
         f.mean = static_cast<int>(sum / n);
         std::int64_t squares = 0;
-        for (int x : nn)
-            squares += static_cast<std::int64_t>(x - f.mean) * (x - f.mean);
+        for (const std::vector<int>* nn : stretches)
+            for (int x : *nn)
+                squares += static_cast<std::int64_t>(x - f.mean) * (x - f.mean);
         f.sdnn = TruncSqrt(squares / n);
-        const int largest = *std::max_element(nn.begin(), nn.end());
         f.ratio = static_cast<int>((n - 1) / largest);
     }
-    // The differences run between the earlier members of successive pairs and
-    // are divided by the pair count, as the printed rMSSD has always been made.
-    const auto p = static_cast<std::int64_t>(pairs.size());
-    if (p > 0) {
-        std::int64_t squares = 0;
-        for (std::size_t k = 1; k < pairs.size(); ++k) {
-            const std::int64_t d = pairs[k - 1] - pairs[k];
-            squares += d * d;
-            if (std::llabs(d) > 50)
-                ++f.nn50;
-        }
-        f.rmssd = TruncSqrt(squares / p);
+    if (pairs.pairs > 0) {
+        f.rmssd = TruncSqrt(pairs.squares / pairs.pairs);
+        f.nn50 = pairs.nn50;
     }
     return f;
 }
@@ -86,30 +115,29 @@ void CHrvStatistics::ComputeHourly(const CHrvArrays& arrays, int hours)
     m_rmssd.fill(0);
     m_nn50.fill(0);
     m_ratio.fill(0);
-    m_averages.fill(0);
-    // An hour without NN intervals (or without pairs, for rMSSD and NN50) has
-    // no figure: it stays out of the averages instead of pulling them to 0.
-    int hoursWithNN = 0;
-    int hoursWithPairs = 0;
+    m_day.fill(0);
+    // The day's figures are made over all the hours' intervals and pairs, not
+    // from the hours' figures: an average of hourly SDNNs leaves out how the
+    // rate moves from hour to hour, which is most of a day's variability.
+    std::vector<const std::vector<int>*> day;
+    PairSums dayPairs;
     for (int h = 0; h < hours; ++h) {
         const std::vector<int>& nn = arrays.HourlyNN(h);
-        const std::vector<int>& pairs = arrays.HourlyPairs(h);
-        const HourFigures f = FiguresOfHour(nn, arrays.GetNNSum(true, h), pairs);
+        const PairSums pairs = SumsOfPairs(arrays.HourlyPairs(h));
+        const Figures f = FiguresOf({&nn}, pairs);
         m_meanNN[h] = f.mean;
         m_sdnn[h] = f.sdnn;
         m_ratio[h] = f.ratio;
         m_rmssd[h] = f.rmssd;
         m_nn50[h] = f.nn50;
-        const int figures[6] = {static_cast<int>(nn.size()), f.mean, f.sdnn, f.ratio, f.rmssd, f.nn50};
-        for (int i = 0; i < 6; ++i)
-            m_averages[i] += figures[i];
-        hoursWithNN += nn.empty() ? 0 : 1;
-        hoursWithPairs += pairs.empty() ? 0 : 1;
+        day.push_back(&nn);
+        dayPairs.Add(pairs);
     }
-    for (int i = 0; i < 6; ++i) {
-        const int divisor = i < kRmssdAverage ? hoursWithNN : hoursWithPairs;
-        m_averages[i] = divisor > 0 ? m_averages[i] / divisor : 0;
-    }
+    const Figures f = FiguresOf(day, dayPairs);
+    std::int64_t count = 0;
+    for (const std::vector<int>* nn : day)
+        count += static_cast<std::int64_t>(nn->size());
+    m_day = {static_cast<int>(count), f.mean, f.sdnn, f.ratio, f.rmssd, f.nn50};
 }
 
 void CHrvStatistics::ComputeFiveMinute(const CHrvArrays& arrays, int segments)
@@ -148,9 +176,9 @@ void CHrvStatistics::ComputeFiveMinute(const CHrvArrays& arrays, int segments)
     m_sdann = static_cast<int>(std::sqrt(spread / static_cast<float>(withNN)) + 0.5f);
 }
 
-void CHrvStatistics::GetHrvAverages(int out[6]) const
+void CHrvStatistics::GetDayFigures(int out[6]) const
 {
-    std::copy(m_averages.begin(), m_averages.end(), out);
+    std::copy(m_day.begin(), m_day.end(), out);
 }
 
 void CHrvStatistics::GetHourlySdnn(int out[kHours]) const

@@ -15,9 +15,11 @@ public:
     // hours and segments take part.
     void ComputeHrv(const CHrvArrays& arrays, int sampleCount);
 
-    // NN count, mean NN, SDNN, ratio, rMSSD, NN50, each averaged over the hours
-    // that hold NN intervals (rMSSD and NN50: the hours that hold pairs).
-    void GetHrvAverages(int out[6]) const;
+    // The whole recording's NN count, mean NN, SDNN, ratio, rMSSD and NN50:
+    // the counts are the hours' totals, the rest is made over all the NN
+    // intervals (and pairs) of the hours that take part, as each hour's figures
+    // are made over its own.
+    void GetDayFigures(int out[6]) const;
     void GetHourlySdnn(int out[kHours]) const;
     void GetHourlyMeanRr(int out[kHours]) const;
     void GetHourlyRmssd(int out[kHours]) const;
@@ -40,7 +42,7 @@ private:
     std::array<int, kHours> m_rmssd{};
     std::array<int, kHours> m_nn50{};
     std::array<int, kHours> m_ratio{};
-    std::array<int, 6> m_averages{};
+    std::array<int, 6> m_day{};
     int m_sdnnIndex = 0;
     int m_sdann = 0;
 };

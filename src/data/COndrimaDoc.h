@@ -361,7 +361,10 @@ private:
     std::string BigeminySentence() const;
     std::string PauseSentence() const;
     std::string AnalysedSentence() const;
-    std::string StSentence() const;
+    // `oneDigitMinutes`: the clock times as older versions wrote them ("9:5 hrs").
+    std::string StSentence(bool oneDigitMinutes = false) const;
+    // A text stored by an older version takes the ST sentence in the clock form of today.
+    void UpdateStClockForm();
     void ComputeStFigures(CDataManager& dataManager);
 
     // Takes entry i out of the noisy list (its beats untouched).

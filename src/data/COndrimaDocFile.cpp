@@ -232,8 +232,10 @@ void LateFields(Archive& ar, TestDocumentData& d, float v)
 void COndrimaDoc::Serialize(Archive& ar, DocumentFileForm form)
 {
     SerializeData(ar, *this, form);
-    if (ar.IsLoading())
+    if (ar.IsLoading()) {
         PublishArrhythmiaTable();
+        UpdateStClockForm();
+    }
 }
 
 void COndrimaDoc::SerializeData(Archive& ar, TestDocumentData& d, DocumentFileForm form)

@@ -51,17 +51,30 @@ std::string COndrimaDoc::AnalysedSentence() const
     return StrFormat("The number of minutes of analyzed ECG data was %d", m_analysedMinutes);
 }
 
-std::string COndrimaDoc::StSentence() const
+std::string COndrimaDoc::StSentence(bool oneDigitMinutes) const
 {
     const int positive = ChannelIndex(m_maxPositiveStChannel);
     const int negative = ChannelIndex(m_maxNegativeStChannel);
-    return StrFormat(
-        "\r\n          ST Depression minutes totalled %d for analyzed channel %s. The maximum +ve Delta "
-        "ST of %2.2f mm occured at %d:%d hrs in channel %s, The maximum -ve Delta ST of %2.2f mm "
-        "occured at %d:%d hrs in channel %s",
-        m_stMinutes[positive], kChannelNames[positive], m_maxPositiveStValue, m_maxPositiveStHour,
-        m_maxPositiveStMinute, kChannelNames[positive], m_maxNegativeStValue, m_maxNegativeStHour,
-        m_maxNegativeStMinute, kChannelNames[negative]);
+    // "15:3 hrs" reads as 15:30: minutes are given with two digits.
+    const char* format =
+        oneDigitMinutes
+            ? "\r\n          ST Depression minutes totalled %d for analyzed channel %s. The maximum +ve "
+              "Delta "
+              "ST of %2.2f mm occured at %d:%d hrs in channel %s, The maximum -ve Delta ST of %2.2f mm "
+              "occured at %d:%d hrs in channel %s"
+            : "\r\n          ST Depression minutes totalled %d for analyzed channel %s. The maximum +ve "
+              "Delta "
+              "ST of %2.2f mm occured at %d:%02d hrs in channel %s, The maximum -ve Delta ST of %2.2f mm "
+              "occured at %d:%02d hrs in channel %s";
+    return StrFormat(format, m_stMinutes[positive], kChannelNames[positive], m_maxPositiveStValue,
+                     m_maxPositiveStHour, m_maxPositiveStMinute, kChannelNames[positive],
+                     m_maxNegativeStValue, m_maxNegativeStHour, m_maxNegativeStMinute,
+                     kChannelNames[negative]);
+}
+
+void COndrimaDoc::UpdateStClockForm()
+{
+    UpdateSentence(StSentence(true), StSentence());
 }
 
 void COndrimaDoc::UpdateSentence(const std::string& before, const std::string& after)
@@ -147,6 +160,8 @@ void COndrimaDoc::ComputeReportSummary(bool hr, bool events, bool st, CDataManag
     if (beatsForSt.data)
         dataManager->SetBeatList(beatList);
     const std::string stBefore = StSentence();
+    // A text kept from an older version holds the sentence with one-digit minutes.
+    const std::string stBeforeOneDigit = StSentence(true);
     if (hr && dataManager) {
         const std::string before = HeartRateSentence(false);
         int hour = 0, minute = 0;
@@ -205,8 +220,8 @@ void COndrimaDoc::ComputeReportSummary(bool hr, bool events, bool st, CDataManag
         m_rejectedMinutes =
             (beatList ? CSettings::SamplesToMinutes(beatList->GetNoiseTime()) : 0) + minutesBeforeAnalysis;
         before = AnalysedSentence();
-        m_analysedMinutes = (dataManager ? CSettings::SamplesToMinutes(dataManager->GetSampleCount()) : 0) -
-                            minutesBeforeAnalysis;
+        m_analysedMinutes =
+            CSettings::AnalysedMinutes(dataManager ? dataManager->GetSampleCount() : 0, m_analysisStart);
         UpdateSentence(before, AnalysedSentence());
         // No analysed minutes: nothing was rejected from them.
         m_rejectedPercent = m_analysedMinutes > 0 ? static_cast<float>(m_rejectedMinutes) * 100.0f /
@@ -218,6 +233,7 @@ void COndrimaDoc::ComputeReportSummary(bool hr, bool events, bool st, CDataManag
     // The ST sentence follows the ST minutes it quotes (the maximum delta ST
     // figures themselves change only through their editor).
     UpdateSentence(stBefore, StSentence());
+    UpdateSentence(stBeforeOneDigit, StSentence());
     if (m_summaryText.empty())
         BuildSummaryText(dataManager);
     m_summaryPositiveStChannel = ChannelIndex(m_maxPositiveStChannel);

@@ -4,6 +4,7 @@
 #include "data/Globals.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -95,6 +96,32 @@ void CSettings::SamplesToHms(int samples, int* hours, int* minutes, int* seconds
     *hours = s / 3600;
     *minutes = (s - 3600 * *hours) / 60;
     *seconds = s % 60;
+}
+
+namespace {
+
+// Analysed minutes that lie in minutes [from, to).
+int AnalysedMinutesBetween(int sampleCount, int analysisStart, int from, int to)
+{
+    const int first = std::max(from, CSettings::SamplesToMinutes(std::max(analysisStart, 0)));
+    const int end = std::min(to, CSettings::SamplesToMinutes(std::max(sampleCount, 0)));
+    return std::max(end - first, 0);
+}
+
+} // namespace
+
+int CSettings::AnalysedMinutes(int sampleCount, int analysisStart)
+{
+    return AnalysedMinutesBetween(sampleCount, analysisStart, 0, INT_MAX);
+}
+
+void CSettings::AnalysedMinutesPerHour(int sampleCount, int analysisStart, int* out)
+{
+    int hours = 0, minutes = 0, seconds = 0;
+    SamplesToHms(sampleCount, hours, minutes, seconds);
+    hours = std::min(hours + (minutes > 0 ? 1 : 0), 24);
+    for (int h = 0; h < hours; ++h)
+        out[h] = AnalysedMinutesBetween(sampleCount, analysisStart, 60 * h, 60 * h + 60);
 }
 
 int CSettings::ScreensForSpan(int pageLength, int samples)

@@ -60,6 +60,16 @@ public:
         SamplesToHms(samples, &hours, &minutes, &seconds);
     }
     static int SamplesToMinutes(int samples) { return samples / 6000; }
+    // The analysed minutes of a recording of `sampleCount` samples whose
+    // analysis starts at sample `analysisStart`: its whole minutes from the
+    // minute of the analysis start on. The summary's total and the hourly
+    // summary's column follow this one rule, so the hours add up to the total.
+    // Noisy minutes count among them; they are told as rejected minutes.
+    static int AnalysedMinutes(int sampleCount, int analysisStart);
+    // The same minutes hour by hour: out[h] for each hour of the recording
+    // (started hours counted whole, at most 24); later entries are left as
+    // they are.
+    static void AnalysedMinutesPerHour(int sampleCount, int analysisStart, int* out);
     // Page-length codes: 1 one minute, 5 five seconds, 10/20/30/60 minutes,
     // any other value a number of seconds. Partial pages are not counted.
     static int ScreensForSpan(int pageLength, int samples);

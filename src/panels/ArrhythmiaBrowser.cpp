@@ -112,7 +112,7 @@ std::string ArrhythmiaBrowser::PauseText(int durationSamples)
 {
     int hours = 0, minutes = 0, seconds = 0;
     CSettings::SamplesToHms(durationSamples, hours, minutes, seconds);
-    return StrFormat("Pause time %d:%d:%d Hrs.", hours, minutes, seconds);
+    return StrFormat("Pause time %d:%02d:%02d Hrs.", hours, minutes, seconds);
 }
 
 // ---- Selection ----------------------------------------------------------------

@@ -71,7 +71,7 @@ public:
     };
     static Strip StripOf(int startSample, int durationSamples);
     Strip CurrentStrip() const { return StripOf(CurrentStart(), CurrentDuration()); }
-    // "Pause time h:m:s Hrs." of the pause shown; empty for the other types.
+    // "Pause time h:mm:ss Hrs." of the pause shown; empty for the other types.
     std::string PauseText() const;
     static std::string PauseText(int durationSamples);
 

@@ -11,10 +11,10 @@
 #include <cmath>
 
 #include "data/CArrhythmia.h"
-#include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/CDateTime.h"
 #include "data/COndrimaDoc.h"
+#include "data/CSettings.h"
 #include "data/Globals.h"
 #include "host/Globals.h"
 #include "host/ViewHost.h"
@@ -59,12 +59,12 @@ CArrhythmiaSummaryEditor::CArrhythmiaSummaryEditor(QWidget* parent) : QDialog(pa
     connect(m_pCancel, &QPushButton::clicked, this, &CArrhythmiaSummaryEditor::reject);
 }
 
-void CArrhythmiaSummaryEditor::SetSources(CArrhythmia* events, const CBeatList* beats, int sampleCount,
+void CArrhythmiaSummaryEditor::SetSources(CArrhythmia* events, int sampleCount, int analysisStart,
                                           const CDateTime* recordingStart)
 {
     m_pEvents = events;
-    m_pBeats = beats;
     m_nSampleCount = sampleCount;
+    m_nAnalysisStart = analysisStart;
     m_pStart = recordingStart;
     m_bSourcesSet = true;
 }
@@ -79,15 +79,18 @@ void CArrhythmiaSummaryEditor::OnInitDialog()
 {
     if (!m_bSourcesSet) {
         const COndrimaDoc* document = g_pView ? g_pView->GetDocument() : nullptr;
-        SetSources(g_pArrhythmia, g_pBeatList, g_pDataManager ? g_pDataManager->GetSampleCount() : 0,
+        int analysisStart = 0;
+        int analysisEnd = 0;
+        if (document)
+            document->GetAnalysisRange(analysisStart, analysisEnd);
+        SetSources(g_pArrhythmia, g_pDataManager ? g_pDataManager->GetSampleCount() : 0, analysisStart,
                    document ? document->GetStartTime() : nullptr);
     }
     m_timeLabels = {};
     if (m_pStart)
         m_timeLabels = HourlySummaryTable::TimeLabels(*m_pStart);
     int analysed[HourlySummaryTable::kHours] = {};
-    if (m_pBeats)
-        m_pBeats->GetAnalysedTimePerHour(analysed, m_nSampleCount);
+    CSettings::AnalysedMinutesPerHour(m_nSampleCount, m_nAnalysisStart, analysed);
     const CArrhythmia none;
     m_table.Load(m_pEvents ? *m_pEvents : none, analysed, m_nSampleCount);
     LoadTableLayout();

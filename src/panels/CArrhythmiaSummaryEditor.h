@@ -10,7 +10,6 @@
 #include "panels/TableLayout.h"
 
 class CArrhythmia;
-class CBeatList;
 class CDateTime;
 class QLineEdit;
 class QPushButton;
@@ -25,10 +24,11 @@ class CArrhythmiaSummaryEditor : public QDialog {
 public:
     explicit CArrhythmiaSummaryEditor(QWidget* parent = nullptr);
 
-    // What the table is read from and written to; unset, the program's
-    // objects (g_pArrhythmia, g_pBeatList, g_pDataManager and the view's document).
-    void SetSources(CArrhythmia* events, const CBeatList* beats, int sampleCount,
-                    const CDateTime* recordingStart);
+    // What the table is read from and written to, and the recording it
+    // describes (its analysed minutes follow from its length and analysis
+    // start); unset, the program's objects (g_pArrhythmia, g_pDataManager and
+    // the view's document).
+    void SetSources(CArrhythmia* events, int sampleCount, int analysisStart, const CDateTime* recordingStart);
     // Where the grid is read from (TableDet.cfg in the working folder unless set).
     void SetLayoutFile(const std::string& path) { m_layoutFile = path; }
 
@@ -59,8 +59,8 @@ private:
     int FontHeight() const;
 
     CArrhythmia* m_pEvents = nullptr;
-    const CBeatList* m_pBeats = nullptr;
     int m_nSampleCount = 0;
+    int m_nAnalysisStart = 0;
     const CDateTime* m_pStart = nullptr;
     bool m_bSourcesSet = false;
     std::string m_layoutFile = TableLayout::kFileName;

@@ -196,21 +196,19 @@ void CReviewControlPanel::DrawHrvReport()
         break;
     case 3: {
         std::array<std::array<int, kHours>, 6> hourly{};
-        std::array<int, 8> averages{};
+        std::array<int, 8> day{};
         if (data) {
             data->GetHourlyMeanRr(hourly[0].data());
             data->GetHourlySdnn(hourly[1].data());
             data->GetHourlyRatio(hourly[2].data());
             data->GetHourlyRmssd(hourly[3].data());
             data->GetHourlyNn50(hourly[4].data());
-            data->GetHrvAverages(averages.data());
-            averages[6] = data->sdnnIndex;
-            averages[7] = data->sdann;
+            data->GetHrvDayRow(day.data());
         }
         if (beats)
             beats->GetHourlyCounts(hourly[5].data());
         dm->DrawHrvIndicesTable(*dc, hourly[0].data(), hourly[1].data(), hourly[2].data(), hourly[3].data(),
-                                hourly[4].data(), hourly[5].data(), averages.data(),
+                                hourly[4].data(), hourly[5].data(), day.data(),
                                 GetDocument() ? *GetDocument()->GetStartTime() : CDateTime());
         break;
     }

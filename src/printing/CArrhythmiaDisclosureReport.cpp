@@ -23,18 +23,27 @@ constexpr float kStripSeconds = 8.0f;
 constexpr float kStripWidthCm = 19.75f;
 constexpr float kStripBandsCm = 7.5f;
 
+// The three channel bands fill the strip's box from its top edge, so that no
+// band reaches out of the box (a band begun above it would cut its channel's
+// R waves at the box's edge). The heading stands clear above the box.
 struct Slot {
     float boxTop;
     float boxBottom;
     float textY;
     float heartRateY;
-    float bandOrigin;
 };
 constexpr Slot kSlots[kStripsPerPage] = {
-    {2.7f, 10.2f, 2.3f, 2.08f, 2.7f},
-    {11.2f, 18.7f, 10.8f, 10.55f, 10.8f},
-    {19.7f, 27.2f, 19.3f, 19.05f, 19.3f},
+    {2.7f, 10.2f, 2.15f, 1.9f},
+    {11.2f, 18.7f, 10.65f, 10.4f},
+    {19.7f, 27.2f, 19.15f, 18.9f},
 };
+// The channel's name in the top left corner of its band, where a trace
+// seldom runs, drawn over the trace on a white cell so that it stays readable.
+constexpr float kChannelNameX = 0.25f;
+constexpr float kChannelNameDown = 0.1f;
+// A trace is cut this far inside its band, so that a wave cut at the band's
+// edge never meets the neighbouring channel's or the box's edge.
+constexpr float kBandInsetCm = 0.1f;
 constexpr float kDateX = 1.0f;
 constexpr float kTimeX = 3.0f;
 constexpr float kLabelX = 14.5f;
@@ -136,7 +145,7 @@ void CArrhythmiaDisclosureReport::DrawArrhythmiaEventStrip(CPrintManager& pm, co
     DrawStripHeading(pm, sources, strip, label, slot);
 
     const int band = pm.CmToPixelsY(kStripBandsCm) / 3;
-    const int origin = pm.CmToPixelsY(kSlots[slot].bandOrigin);
+    const int origin = pm.CmToPixelsY(kSlots[slot].boxTop);
     pm.SetSampleCount(kStripSamples);
     const std::vector<int>& x = pm.BuildXTable(kStripWidthCm);
     const std::array<int, 256>& amplitude = pm.BuildAmplitudeTable();
@@ -150,15 +159,19 @@ void CArrhythmiaDisclosureReport::DrawArrhythmiaEventStrip(CPrintManager& pm, co
     const int boxBottom = pm.CmToPixelsY(box.boxBottom);
     for (int c = 0; c < 3; ++c) {
         const int baseline = origin + band / 2 + c * band;
-        // The channel name 0.5 cm above its baseline.
-        dc.TextOut(pm.CmToPixelsX(0.25f), baseline - pm.CmToPixelsY(0.5f), "Ch " + std::to_string(c + 1));
         const std::vector<std::uint8_t> samples = ReadStrip(sources, windowStart, c);
         // The event's stretch, also where it began before the window.
         PrintedTrace::EventSweep event({strip.eventStart}, {strip.eventDuration}, false);
         // Each channel keeps to its band within the strip's box.
-        trace.SetClip({pm.CmToPixelsX(CPrintManager::kFrameLeft), std::max(baseline - band / 2, boxTop),
-                       pm.CmToPixelsX(CPrintManager::kFrameRight), std::min(baseline + band / 2, boxBottom)});
+        const int inset = pm.CmToPixelsY(kBandInsetCm);
+        trace.SetClip(
+            {pm.CmToPixelsX(CPrintManager::kFrameLeft), std::max(baseline - band / 2, boxTop) + inset,
+             pm.CmToPixelsX(CPrintManager::kFrameRight), std::min(baseline + band / 2, boxBottom) - inset});
         trace.DrawMarked(samples.data(), kStripSamples, 0, baseline, windowStart, event, pm.NormalTracePen(),
                          eventPen, noData.data());
+        dc.SetBackgroundMode(BackgroundMode::Opaque);
+        dc.SetBackgroundColour(CPrintManager::kWhite);
+        dc.TextOut(pm.CmToPixelsX(kChannelNameX), baseline - band / 2 + pm.CmToPixelsY(kChannelNameDown),
+                   "Ch " + std::to_string(c + 1));
     }
 }

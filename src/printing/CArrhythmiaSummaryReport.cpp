@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "data/CArrhythmia.h"
-#include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/CDateTime.h"
+#include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
 #include "display/ClockLabels.h"
 #include "platform/Numbers.h"
@@ -138,8 +138,11 @@ HourlyTable FetchHourlyTable(const PrintSources& sources)
         for (int type = 0; type < CArrhythmia::kTypes; ++type)
             sources.arrhythmia->GetHourlyTable(type, t.counts[static_cast<std::size_t>(type)].data(), 1);
     }
-    if (sources.beatList)
-        sources.beatList->GetAnalysedTimePerHour(t.analysed.data(), SampleCountOf(sources));
+    int analysisStart = 0;
+    int analysisEnd = 0;
+    if (sources.document)
+        sources.document->GetAnalysisRange(analysisStart, analysisEnd);
+    CSettings::AnalysedMinutesPerHour(SampleCountOf(sources), analysisStart, t.analysed.data());
     return t;
 }
 

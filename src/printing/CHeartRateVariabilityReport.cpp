@@ -25,8 +25,6 @@ constexpr int kHours = 24;
 constexpr int kSamplesPerHour = 360000;
 using Histogram = std::array<int, kHistogramBins>;
 
-const char* const kFace = "Verdana";
-
 // A line in the device's current pen.
 void PlainLine(CPrintManager& pm, float x0, float y0, float x1, float y1)
 {
@@ -71,9 +69,10 @@ struct HrvFonts {
     CanvasFont text;
 };
 
+// In the face of every other page of the set.
 HrvFonts FontsOf(CPrintManager& pm)
 {
-    return {pm.CreatePrintFont(9, kFace), pm.CreatePrintFont(6, kFace)};
+    return {pm.CreatePrintFont(9), pm.CreatePrintFont(6)};
 }
 
 void Title(CPrintManager& pm, const HrvFonts& fonts, float x, float y, const char* text)
@@ -85,9 +84,7 @@ void Title(CPrintManager& pm, const HrvFonts& fonts, float x, float y, const cha
 
 struct HourlyIndices {
     std::array<std::array<int, kHours>, 6> columns{}; // NN count, mean NN, SDNN, triangle, rMSSD, NN50
-    std::array<int, 6> averages{};
-    int sdnnIndex = 0;
-    int sdann = 0;
+    std::array<int, 8> day{};                         // the 24-hour row: six day figures, SDNN index, SDANN
 };
 
 HourlyIndices FetchIndices(const PrintSources& sources)
@@ -101,14 +98,26 @@ HourlyIndices FetchIndices(const PrintSources& sources)
         data->GetHourlyRatio(t.columns[3].data());
         data->GetHourlyRmssd(t.columns[4].data());
         data->GetHourlyNn50(t.columns[5].data());
-        data->GetHrvAverages(t.averages.data());
-        t.sdnnIndex = data->sdnnIndex;
-        t.sdann = data->sdann;
+        data->GetHrvDayRow(t.day.data());
     }
     return t;
 }
 
-constexpr float kIndexColumns[6] = {3.4f, 5.4f, 7.9f, 9.9f, 12.4f, 13.9f};
+// The columns of the indices table after the time: the six of every row, then
+// SDNN5 and SDANN5, which only the 24-hour row fills.
+struct IndexCaption {
+    float x;
+    const char* line1;
+    const char* line2;
+};
+constexpr std::array<IndexCaption, 8> kIndexCaptions = {{{3.4f, "NORMAL RR", ""},
+                                                         {5.4f, "MEAN RR", ""},
+                                                         {7.9f, "SDNN", "Index"},
+                                                         {9.9f, "Triangle", "Index"},
+                                                         {12.4f, "rMSSD", "Index"},
+                                                         {13.9f, "NN50", "Count"},
+                                                         {15.9f, "SDNN5", "Index"},
+                                                         {17.9f, "SDANN5", "Index"}}};
 
 // The pairs to draw, in drawing order: a day's hundred thousand pairs fall on
 // a few hundred places (whole 10 ms steps), and a dot drawn again where the
@@ -237,14 +246,15 @@ void CHeartRateVariabilityReport::PrintHrvIndicesPage(CPrintManager& pm, const P
     const HrvFonts fonts = FontsOf(pm);
     Title(pm, fonts, 6.0f, 2.0f, "HEART RATE VARIABILITY INDICES");
     LinedBox(pm, 0.4f, 3.5f, 19.3f, 16.6f);
-    TextAtCm(
-        pm, 0.5f, 3.6f,
-        "TIME           NORMAL RR        MEAN RR           SDNN         Triangle             rMSSD       "
-        "NN50          SDNN5        SDANN5 ");
-    TextAtCm(
-        pm, 0.5f, 4.0f,
-        "ENDING                                                         Index         Index               "
-        "Index        Count            Index            Index");
+    // Each caption over its own column: spaced out with blanks, as one line,
+    // they stand over the columns only in the face they were spaced for.
+    TextAtCm(pm, 0.5f, 3.6f, "TIME");
+    TextAtCm(pm, 0.5f, 4.0f, "ENDING");
+    for (std::size_t c = 0; c < kIndexCaptions.size(); ++c) {
+        TextAtCm(pm, kIndexCaptions[c].x, 3.6f, kIndexCaptions[c].line1);
+        if (*kIndexCaptions[c].line2)
+            TextAtCm(pm, kIndexCaptions[c].x, 4.0f, kIndexCaptions[c].line2);
+    }
     const HourlyIndices t = FetchIndices(sources);
     for (int h = 0; h < kHours; ++h) {
         const float y = 4.5f + 0.5f * static_cast<float>(h);
@@ -252,14 +262,12 @@ void CHeartRateVariabilityReport::PrintHrvIndicesPage(CPrintManager& pm, const P
         // the caption says and as the Arrhythmia Summary labels the same hour.
         TextAtCm(pm, 0.5f, y, PrintedClock(ClockAt(sources.document, (h + 1) * kSamplesPerHour)));
         for (std::size_t c = 0; c < 6; ++c)
-            TextAtCm(pm, kIndexColumns[c], y, StrFormat("%4d", t.columns[c][static_cast<std::size_t>(h)]));
+            TextAtCm(pm, kIndexCaptions[c].x, y, StrFormat("%4d", t.columns[c][static_cast<std::size_t>(h)]));
     }
     const float y = 4.5f + 24 * 0.5f + 0.2f;
     TextAtCm(pm, 0.5f, y, "24Hours");
-    for (std::size_t c = 0; c < 6; ++c)
-        TextAtCm(pm, kIndexColumns[c], y, StrFormat("%4d", t.averages[c]));
-    TextAtCm(pm, 15.9f, y, StrFormat("%4d", t.sdnnIndex));
-    TextAtCm(pm, 17.9f, y, StrFormat("%4d", t.sdann));
+    for (std::size_t c = 0; c < kIndexCaptions.size(); ++c)
+        TextAtCm(pm, kIndexCaptions[c].x, y, StrFormat("%4d", t.day[c]));
 }
 
 // ---- Page 3 -----------------------------------------------------------------

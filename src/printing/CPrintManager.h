@@ -173,8 +173,10 @@ public:
 
     // The texts the furniture draws, for the pages and the tests.
     std::string ReportTitleText(int reportType) const;
+    // The scale note of a full-disclosure page ("1 mV = 1 cm "), empty on
+    // other pages; and the product line with the versions.
+    std::string GainNoteText() const;
     std::string FooterText() const;
-    float FooterLeftCm() const;
 
 private:
     void MakePens();

@@ -272,17 +272,16 @@ std::string GainNote(bool fullDisclosure, int minutesPerPage)
 
 } // namespace
 
+std::string CPrintManager::GainNoteText() const
+{
+    return GainNote(m_fullDisclosure, m_minutesPerPage);
+}
+
 std::string CPrintManager::FooterText() const
 {
     const float unitVersion = m_pDocument ? m_pDocument->GetUnitVersion() : 0.0f;
-    return GainNote(m_fullDisclosure, m_minutesPerPage) + kProductLine + kProgramVersion +
+    return std::string(kProductLine) + kProgramVersion +
            StrFormat("/%2.2f", static_cast<double>(unitVersion));
-}
-
-float CPrintManager::FooterLeftCm() const
-{
-    return GainNote(m_fullDisclosure, m_minutesPerPage).empty() ? kFooterAnchor - 0.52f
-                                                                : kFooterAnchor - 2.52f;
 }
 
 void CPrintManager::DrawFooter()
@@ -290,7 +289,12 @@ void CPrintManager::DrawFooter()
     CanvasStateGuard keep(m_dc);
     m_dc.SelectFont(CreatePrintFont(5));
     m_dc.SetBackgroundColour(kWhite);
-    TextAt(FooterLeftCm(), kFooterTop, FooterText());
+    // The gain note stands on its own before the product line, which keeps
+    // its place of every page: run together, the two read as one line.
+    const std::string gain = GainNoteText();
+    if (!gain.empty())
+        TextAt(kFooterAnchor - 2.52f, kFooterTop, gain);
+    TextAt(kFooterAnchor - 0.52f, kFooterTop, FooterText());
 }
 
 void CPrintManager::DrawDmrLegend()

@@ -122,6 +122,9 @@ CPrintSettings CPrintSettings::LoadForPrinting(const std::string& path)
     if (result == LoadResult::kDamaged)
         Reporter().ReportWithIcon(problem + "\nThe reports are printed with the default print settings.",
                                   "Attention...", kButtonsOk, 0.25f, 0.4f, kIconStop);
+    // What the settings page shows without a file (the hospital name on the
+    // left, the dotted grid), so that the print agrees with it before its first save.
+    settings.ApplyPageDefaults();
     for (int i = 0; i < kTitleCount; ++i)
         settings.m_titles[static_cast<std::size_t>(i)] = kDefaultTitles[i];
     return settings;

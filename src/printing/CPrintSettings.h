@@ -45,9 +45,9 @@ public:
     void ApplyPageDefaults();
     // The title a print job uses for report `i` (0..8) without a file.
     static std::string DefaultReportTitle(int i);
-    // The settings of a print job: the file when it reads whole; otherwise the
-    // initial values with the default titles. A damaged file is reported to
-    // the user once and left as it is.
+    // The settings of a print job: the file when it reads whole; otherwise what
+    // the settings page shows without one (ApplyPageDefaults) with every
+    // default title. A damaged file is reported to the user once and left as it is.
     static CPrintSettings LoadForPrinting(const std::string& path = kFileName);
 
     float GetVersion() const { return m_version; }

@@ -18,8 +18,22 @@ constexpr float kColumnStep = 3.75f;
 constexpr float kCmPerSample = 2.5f / 100.0f; // 25 mm/s at 100 samples/s
 constexpr float kBoxWidth = CPrintManager::kTemplateBoxRight - CPrintManager::kTemplateBoxLeft;
 constexpr float kBoxHeight = CPrintManager::kTemplateBoxBottom - CPrintManager::kTemplateBoxTop;
-// The number, class and beat count at the top of a box.
+// The number, class and beat count at the top of a box, and the room the
+// trace keeps from them and from the box's edges.
 constexpr float kCaptionsHeight = 0.9f;
+constexpr float kTraceMargin = 0.1f;
+constexpr float kBaselineDown = 2.75f;
+
+// The baseline of a trace whose drawn samples reach `up` pixels above it and
+// `down` below: 2.75 cm into the box when the trace fits there, else moved as
+// little as lets it fit between `top` and `bottom` (a tall PVC keeps its
+// peak), and a trace taller than the room is centred in it.
+int FittedBaseline(int preferred, int up, int down, int top, int bottom)
+{
+    if (up + down > bottom - top)
+        return top + up - (up + down - (bottom - top)) / 2;
+    return std::clamp(preferred, top + up, bottom - down);
+}
 
 } // namespace
 
@@ -77,13 +91,24 @@ void CTemplateSummaryReportPage::DrawTemplateCell(CPrintManager& pm, int positio
     length = waveform ? std::clamp(length, 0, CTemplate::kMaxLength) : 0;
     pm.SetSampleCount(length);
     const std::vector<int>& x = pm.BuildXTable(static_cast<float>(length) * kCmPerSample);
-    PrintedTrace trace(dc, x, pm.BuildAmplitudeTable());
+    const std::array<int, 256>& amplitude = pm.BuildAmplitudeTable();
+    PrintedTrace trace(dc, x, amplitude);
     dc.SelectPen(pm.NormalTracePen());
-    // A wide template (a noisy one) keeps to its box, below its captions.
-    trace.SetClip({pm.CmToPixelsX(left), pm.CmToPixelsY(top + kCaptionsHeight),
-                   pm.CmToPixelsX(left + kBoxWidth), pm.CmToPixelsY(top + kBoxHeight)});
+    // The trace keeps inside its box and below its captions, clear of both;
+    // what is taller than that room (a noisy template) is cut at its edges.
+    const CanvasRect room{
+        pm.CmToPixelsX(left + kTraceMargin), pm.CmToPixelsY(top + kCaptionsHeight + kTraceMargin),
+        pm.CmToPixelsX(left + kBoxWidth - kTraceMargin), pm.CmToPixelsY(top + kBoxHeight - kTraceMargin)};
+    trace.SetClip(room);
     const int drawn = std::min(length, kMaxDrawnSamples);
-    trace.Draw(waveform, drawn, pm.CmToPixelsX(left + 0.25f), pm.CmToPixelsY(top + 2.75f));
+    int up = 0;
+    int down = 0;
+    for (int j = 0; j < drawn; ++j) {
+        up = std::max(up, amplitude[waveform[j]]);
+        down = std::max(down, -amplitude[waveform[j]]);
+    }
+    const int baseline = FittedBaseline(pm.CmToPixelsY(top + kBaselineDown), up, down, room.top, room.bottom);
+    trace.Draw(waveform, drawn, pm.CmToPixelsX(left + 0.25f), baseline);
     pm.SetSampleCount(drawn);
 }
 

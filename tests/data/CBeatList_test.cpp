@@ -207,31 +207,6 @@ TEST(CBeatList, UnmarkingGivesEveryBeatBackItsOwnClass)
     EXPECT_EQ(Beat(list, 1).beatClass, kBeatNormal);
 }
 
-TEST(CBeatList, AnalysedTimePerHourCountsEachBeatInItsOwnHour)
-{
-    CBeatList list;
-    // Hour 0: 60 windows of 100 samples = 1 minute; hour 1 empty; hour 2: 2 minutes.
-    for (int i = 0; i < 60; ++i)
-        list.AddBeat(0, kBeatNormal, 1000 + 100 * i, 100, kBeatNormal);
-    list.AddBeat(-1, kBeatNoise, 20000, 600, kBeatNoise); // Noise does not count
-    for (int i = 0; i < 120; ++i)
-        list.AddBeat(0, kBeatNormal, 720000 + 100 * i, 100, kBeatNormal);
-    list.AddBeat(0, kBeatNormal, 800000, 6000, kBeatNormal); // the last beat is not walked
-
-    int minutes[24];
-    std::fill(std::begin(minutes), std::end(minutes), -7);
-    // 2 h 0 min 30 s: two whole hours, no started third.
-    list.GetAnalysedTimePerHour(minutes, 720000 + 3000);
-    EXPECT_EQ(minutes[0], 1);
-    EXPECT_EQ(minutes[1], 0);
-    EXPECT_EQ(minutes[2], -7); // beyond the recording: untouched
-
-    list.GetAnalysedTimePerHour(minutes, 3 * 360000);
-    EXPECT_EQ(minutes[0], 1);
-    EXPECT_EQ(minutes[1], 0);
-    EXPECT_EQ(minutes[2], 2);
-}
-
 } // namespace
 
 namespace {

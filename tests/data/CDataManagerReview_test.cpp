@@ -85,10 +85,14 @@ TEST(CDataManagerReview, IntervalStatisticsFromTheBeatList)
         EXPECT_EQ(ratio[0], 0);
         EXPECT_EQ(rmssd[1], 36);
         EXPECT_EQ(nn50[1], 1);
-        std::array<int, 6> averages{};
-        dm.GetHrvAverages(averages.data());
-        EXPECT_EQ(averages[0], 3); // 6 intervals over the 2 hours that hold them
-        EXPECT_EQ(averages[1], (810 + 792) / 2);
+        // The 24-hour row: the day's six intervals (mean 4,790 / 6), then
+        // the five-minute figures as the data manager holds them.
+        std::array<int, 8> day{};
+        dm.GetHrvDayRow(day.data());
+        EXPECT_EQ(day[0], 6);
+        EXPECT_EQ(day[1], 798);
+        EXPECT_EQ(day[6], dm.sdnnIndex);
+        EXPECT_EQ(day[7], dm.sdann);
         std::array<int, 24> counts{};
         beats.GetHourlyCounts(counts.data());
         EXPECT_EQ(counts[1], 4);
@@ -113,10 +117,10 @@ TEST(CDataManagerReview, IntervalStatisticsFromTheBeatList)
     // hour 1 and segment 12 drop out, leaving the figures of hour 0 alone.
     beats.ExcludeMinutes(true, 60, 61);
     dm.RecomputeBeatStatistics(beats);
-    std::array<int, 6> averages{};
-    dm.GetHrvAverages(averages.data());
-    EXPECT_EQ(averages[0], 2);
-    EXPECT_EQ(averages[1], 810);
+    std::array<int, 8> day{};
+    dm.GetHrvDayRow(day.data());
+    EXPECT_EQ(day[0], 2);
+    EXPECT_EQ(day[1], 810);
     EXPECT_EQ(dm.sdnnIndex, 10);
     EXPECT_EQ(dm.sdann, 0);
 

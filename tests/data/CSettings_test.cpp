@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -88,6 +89,46 @@ TEST(CSettings, SamplesToHmsAndMinutes)
     EXPECT_EQ(CSettings::SamplesToMinutes(5999), 0);
     EXPECT_EQ(CSettings::SamplesToMinutes(6000), 1);
     EXPECT_EQ(CSettings::SamplesToMinutes(-6000), -1);
+}
+
+TEST(CSettings, TheHoursAnalysedMinutesAddUpToTheRecordingsTotal)
+{
+    constexpr int kMinute = 6000;
+    struct Case {
+        const char* what;
+        int samples, analysisStart, total;
+        std::vector<int> hours; // the hours written, then -7 where nothing is
+    };
+    const Case cases[] = {
+        {"a whole day", 1440 * kMinute, 0, 1440, std::vector<int>(24, 60)},
+        {"analysis from 90 s in", 1440 * kMinute, 9000, 1439,
+         [] {
+             std::vector<int> h(24, 60);
+             h[0] = 59;
+             return h;
+         }()},
+        {"2 h 20 min 30 s", 140 * kMinute + 3000, 0, 140, {60, 60, 20, -7}},
+        {"2 h 0 min 30 s: no started third hour", 120 * kMinute + 3000, 0, 120, {60, 60, -7}},
+        {"analysis from hour 1 on", 150 * kMinute, 75 * kMinute, 75, {0, 45, 30, -7}},
+        {"analysis after the end", 10 * kMinute, 20 * kMinute, 0, {0, -7}},
+        {"no samples", 0, 0, 0, {-7}},
+        {"longer than a day: 24 hours shown", 1500 * kMinute, 0, 1500, std::vector<int>(24, 60)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(CSettings::AnalysedMinutes(c.samples, c.analysisStart), c.total);
+        int hours[24];
+        std::fill(std::begin(hours), std::end(hours), -7);
+        CSettings::AnalysedMinutesPerHour(c.samples, c.analysisStart, hours);
+        for (std::size_t h = 0; h < c.hours.size(); ++h)
+            EXPECT_EQ(hours[h], c.hours[h]) << "hour " << h;
+        int sum = 0;
+        for (int m : hours)
+            sum += std::max(m, 0);
+        if (c.samples <= 1440 * kMinute) {
+            EXPECT_EQ(sum, c.total);
+        }
+    }
 }
 
 TEST(CSettings, PageCounts)

@@ -38,7 +38,7 @@ struct Computed {
     CHrvArrays arrays;
     CHrvStatistics stats;
     std::array<int, 24> mean{}, sdnn{}, ratio{}, rmssd{}, nn50{};
-    std::array<int, 6> averages{};
+    std::array<int, 6> day{}; // NN count, mean, SDNN, ratio, rMSSD, NN50 of the whole recording
 };
 
 void Compute(Computed& c, const std::vector<HrvBeat>& beats, int sampleCount)
@@ -52,7 +52,7 @@ void Compute(Computed& c, const std::vector<HrvBeat>& beats, int sampleCount)
     c.stats.GetHourlyRatio(c.ratio.data());
     c.stats.GetHourlyRmssd(c.rmssd.data());
     c.stats.GetHourlyNn50(c.nn50.data());
-    c.stats.GetHrvAverages(c.averages.data());
+    c.stats.GetDayFigures(c.day.data());
 }
 
 } // namespace
@@ -160,9 +160,10 @@ TEST(HrvStatistics, HourlyFiguresOfThePartsExamples)
     EXPECT_EQ(c.nn50[1], 1);
     EXPECT_EQ(c.mean[1], 792);
     EXPECT_EQ(c.sdnn[1], 21); // sqrt(1,876 / 4)
-    EXPECT_EQ(c.averages[0], 3);
-    EXPECT_EQ(c.averages[1], 801);
-    EXPECT_EQ(c.averages[4], 18);
+    // The day over all six intervals: mean 4,790 / 6 = 798; squares about it
+    // 2,484 / 6 = 414, SDNN 20; the pairs' squares (0 + 4,000) over their
+    // 1 + 3 pairs, rMSSD sqrt(1,000) = 31; the counts are the hours' sums.
+    EXPECT_EQ(c.day, (std::array<int, 6>{6, 798, 20, 0, 31, 1}));
 
     // A large hour gives a small whole-number triangle figure.
     std::vector<HrvBeat> many;
@@ -182,40 +183,48 @@ TEST(HrvStatistics, HoursAndSegmentsCountStartedUnits)
     EXPECT_EQ(CHrvStatistics::SegmentsOf(30 * kHour), 288);
 }
 
-TEST(HrvStatistics, AveragesLeaveOutHoursWithoutIntervals)
+TEST(HrvStatistics, TheDayFiguresAreThoseOfAllItsIntervals)
 {
+    // Two steady hours at different rates: no variability within either hour,
+    // 100 ms over the day. An average of the hours' figures would give 0.
     Computed c;
     std::vector<HrvBeat> beats;
+    for (int i = 0; i < 100; ++i)
+        beats.push_back(Beat(1000 + 80 * i, 80));
+    for (int i = 0; i < 100; ++i)
+        beats.push_back(Beat(kHour + 1000 + 100 * i, 100));
+    Compute(c, beats, 2 * kHour);
+    EXPECT_EQ(c.sdnn[0], 0);
+    EXPECT_EQ(c.sdnn[1], 0);
+    EXPECT_EQ(c.day, (std::array<int, 6>{200, 900, 100, 199 / 1000, 0, 0}));
+
+    // Hours without intervals take no part, nor do hours after the recording.
+    beats.clear();
     for (int h = 0; h < 24; h += 2)
         for (const HrvBeat& b : NormalRun(h * kHour + 1000, {80, 82}))
             beats.push_back(b);
     Compute(c, beats, 24 * kHour);
-    EXPECT_EQ(c.averages[0], 2);   // 24 intervals over the 12 hours that hold them
-    EXPECT_EQ(c.averages[1], 810); // not 12 x 810 / 24
-    EXPECT_EQ(c.averages[2], 10);
+    EXPECT_EQ(c.day, (std::array<int, 6>{24, 810, 10, 0, 0, 0}));
     EXPECT_EQ(c.mean[1], 0);
-
-    // Recomputing gives the same figures.
-    const auto first = c.averages;
-    Compute(c, beats, 24 * kHour);
-    EXPECT_EQ(c.averages, first);
-
-    // Hours after the recording are 0 even when beats lie there.
+    const auto first = c.day;
+    Compute(c, beats, 24 * kHour); // recomputing gives the same figures
+    EXPECT_EQ(c.day, first);
     Compute(c, beats, 12 * kHour);
     EXPECT_EQ(c.mean[12], 0);
-    EXPECT_EQ(c.averages[0], 2);
+    EXPECT_EQ(c.day[0], 12);
 }
 
-TEST(HrvStatistics, AveragesOfPairFiguresTakeTheHoursWithPairs)
+TEST(HrvStatistics, TheDayTakesThePairsOfEveryHour)
 {
     // Worked by hand, four hours:
     //   hour 0: nothing;
-    //   hour 1: NN 800, 860, 800; pairs 800, 860: mean 820, SDNN sqrt(2,400 / 3) = 28,
-    //           rMSSD sqrt(3,600 / 2) = 42, NN50 1;
-    //   hour 2: NN 800, 820, 760, 790; pairs 800, 820, 760: mean 792, SDNN 21,
-    //           rMSSD 36, NN50 1;
-    //   hour 3: NN 900, 700 split by a PVC, no pair: mean 800, SDNN 100.
-    // NN count, mean, SDNN and ratio over hours 1-3; rMSSD and NN50 over hours 1 and 2.
+    //   hour 1: NN 800, 860, 800; pairs 800, 860: one difference of 60;
+    //   hour 2: NN 800, 820, 760, 790; pairs 800, 820, 760: differences 20 and 60;
+    //   hour 3: NN 900, 700 split by a PVC, no pair.
+    // The day: 9 intervals of sum 7,230, mean 803; squares about it 25,601 / 9
+    // = 2,844, SDNN 53; ratio 8 / 900 = 0; squared differences 3,600 + 4,000
+    // over the 2 + 3 pairs = 1,520, rMSSD 38; NN50 1 + 1. No difference runs
+    // across two hours.
     Computed c;
     std::vector<HrvBeat> beats = NormalRun(kHour + 1000, {80, 86, 80});
     for (const HrvBeat& b : NormalRun(2 * kHour + 1000, {80, 82, 76, 79}))
@@ -228,12 +237,11 @@ TEST(HrvStatistics, AveragesOfPairFiguresTakeTheHoursWithPairs)
     EXPECT_EQ(c.rmssd[1], 42);
     EXPECT_EQ(c.sdnn[3], 100);
     EXPECT_EQ(c.rmssd[3], 0);
-    EXPECT_EQ(c.averages, (std::array<int, 6>{9 / 3, (820 + 792 + 800) / 3, (28 + 21 + 100) / 3, 0,
-                                              (42 + 36) / 2, (1 + 1) / 2}));
+    EXPECT_EQ(c.day, (std::array<int, 6>{9, 803, 53, 0, 38, 2}));
 
-    // Hours with intervals but no pairs at all: the pair averages are 0.
+    // Hours with intervals but no pairs at all: rMSSD and NN50 are 0.
     Compute(c, {Beat(1000, 80), Beat(1080, 120, kPvc), Beat(1200, 90)}, kHour);
-    EXPECT_EQ(c.averages, (std::array<int, 6>{2, 850, 50, 0, 0, 0}));
+    EXPECT_EQ(c.day, (std::array<int, 6>{2, 850, 50, 0, 0, 0}));
 }
 
 namespace {
@@ -301,12 +309,23 @@ TEST(HrvStatistics, WithoutEmptySegmentsOrHoursTheFiguresAreUnchanged)
     EXPECT_EQ(c.stats.SdnnIndex(), 17);
     EXPECT_EQ(c.stats.Sdann(), 42);
 
-    // A whole day, every segment and hour filled: the figures pinned from
-    // before empty segments and hours were left out.
+    // A whole day, every segment and hour filled: the five-minute figures
+    // pinned from before empty segments were left out; the day's figures as
+    // computed apart from this code over all its intervals and pairs.
     Compute(c, FullDay(), 24 * 60 * 6000);
     EXPECT_EQ(c.stats.SdnnIndex(), 57);
     EXPECT_EQ(c.stats.Sdann(), 57);
-    EXPECT_EQ(c.averages, (std::array<int, 6>{4577, 771, 81, 4, 73, 795}));
+    EXPECT_EQ(c.day, (std::array<int, 6>{109854, 771, 81, 116, 73, 19084}));
+    int counts[24];
+    c.arrays.GetHourlyCounts(counts);
+    int total = 0;
+    int nn50 = 0;
+    for (int h = 0; h < 24; ++h) {
+        total += counts[h];
+        nn50 += c.nn50[static_cast<std::size_t>(h)];
+    }
+    EXPECT_EQ(c.day[0], total);
+    EXPECT_EQ(c.day[5], nn50);
 }
 
 TEST(HrvStatistics, EmptyListGivesZeros)
@@ -314,7 +333,7 @@ TEST(HrvStatistics, EmptyListGivesZeros)
     Computed c;
     Compute(c, {}, 24 * kHour);
     EXPECT_TRUE(c.arrays.AreBuilt());
-    EXPECT_EQ(c.averages, (std::array<int, 6>{}));
+    EXPECT_EQ(c.day, (std::array<int, 6>{}));
     EXPECT_EQ(c.stats.SdnnIndex(), 0);
     EXPECT_EQ(c.stats.Sdann(), 0);
 }

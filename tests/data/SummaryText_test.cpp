@@ -2,6 +2,7 @@
 
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
+#include "platform/Archive.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
 
@@ -202,6 +203,77 @@ TEST(SummaryText, StEditsBringTheStSentenceUpToDate)
     EXPECT_EQ(std::vector<int>(st, st + 3), (std::vector<int>{0, 0, 0}));
     EXPECT_NE(t.doc.GetSummaryText().find("ST Depression minutes totalled 0 for analyzed channel Ch3."),
               std::string::npos);
+}
+
+// A summary text as older versions wrote it, with the ST clock times of
+// 09:05 and 14:07 given with one-digit minutes, and the user's own words.
+struct OlderText {
+    COndrimaDoc doc;
+    std::string before;
+    OlderText()
+    {
+        doc.m_stMinutes[2] = 4;
+        doc.m_maxPositiveStChannel = 2;
+        doc.m_maxPositiveStHour = 9;
+        doc.m_maxPositiveStMinute = 5;
+        doc.m_maxPositiveStValue = 1.25f;
+        doc.m_maxNegativeStChannel = 0;
+        doc.m_maxNegativeStHour = 14;
+        doc.m_maxNegativeStMinute = 7;
+        doc.m_maxNegativeStValue = -2.5f;
+        before =
+            "Seen by the doctor. \r\n          ST Depression minutes totalled 4 for analyzed channel Ch3. "
+            "The "
+            "maximum +ve Delta ST of 1.25 mm occured at 9:5 hrs in channel Ch3, The maximum -ve Delta ST of "
+            "-2.50 mm occured at 14:7 hrs in channel Ch1 More words.";
+        doc.m_summaryText = before;
+    }
+    std::string Expected(int stMinutes) const
+    {
+        return "Seen by the doctor. \r\n          ST Depression minutes totalled " +
+               std::to_string(stMinutes) +
+               " for analyzed channel Ch3. The maximum +ve Delta ST of 1.25 mm occured at 9:05 hrs in "
+               "channel "
+               "Ch3, The maximum -ve Delta ST of -2.50 mm occured at 14:07 hrs in channel Ch1 More words.";
+    }
+};
+
+// The summary text of `doc` as it reads once stored and read back.
+std::string TextReadBack(COndrimaDoc& doc)
+{
+    Archive out = Archive::Storing();
+    doc.Serialize(out);
+    COndrimaDoc read;
+    Archive in = Archive::Loading(out.TakeBytes());
+    read.Serialize(in);
+    return read.GetSummaryText();
+}
+
+TEST(SummaryText, ATextOfAnOlderVersionTakesTwoDigitMinutes)
+{
+    // Read from its file, the sentence the program wrote is given the clock
+    // form of today; the user's words stay.
+    {
+        OlderText t;
+        EXPECT_EQ(TextReadBack(t.doc), t.Expected(4));
+    }
+    // Brought up to date by a recomputation of its ST figures: the sentence
+    // of the older form is found and replaced by the new one.
+    {
+        OlderText t;
+        CDataManager store;
+        t.doc.ComputeReportSummary(false, false, true, &store, nullptr);
+        int st[3];
+        t.doc.GetStMinutes(st);
+        EXPECT_EQ(t.doc.GetSummaryText(), t.Expected(st[2]));
+    }
+    // A sentence the user changed is theirs: it stays as typed.
+    {
+        OlderText t;
+        t.doc.m_summaryText.replace(t.doc.m_summaryText.find("at 9:5 hrs"), 10, "at 9:5 am");
+        const std::string typed = t.doc.m_summaryText;
+        EXPECT_EQ(TextReadBack(t.doc), typed);
+    }
 }
 
 TEST(SummaryText, NoAnalysedMinutesGiveNoRejectedPercent)

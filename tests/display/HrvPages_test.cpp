@@ -52,7 +52,7 @@ struct HrvData {
         stats.GetHourlyRmssd(rmssd.data());
         stats.GetHourlyNn50(nn50.data());
         beats.GetHourlyCounts(counts.data());
-        stats.GetHrvAverages(day.data());
+        stats.GetDayFigures(day.data());
         day[6] = stats.SdnnIndex();
         day[7] = stats.Sdann();
     }

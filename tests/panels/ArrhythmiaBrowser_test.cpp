@@ -106,8 +106,8 @@ TEST(ArrhythmiaBrowser, StripAroundTheEventAndThePauseText)
         EXPECT_EQ(s.offset, c.offset) << c.start;
         EXPECT_EQ(s.hrRecord, c.hrRecord) << c.start;
     }
-    EXPECT_EQ(ArrhythmiaBrowser::PauseText(12500), "Pause time 0:2:5 Hrs.");
-    EXPECT_EQ(ArrhythmiaBrowser::PauseText(360000 + 6100), "Pause time 1:1:1 Hrs.");
+    EXPECT_EQ(ArrhythmiaBrowser::PauseText(12500), "Pause time 0:02:05 Hrs.");
+    EXPECT_EQ(ArrhythmiaBrowser::PauseText(360000 + 6100), "Pause time 1:01:01 Hrs.");
 
     CArrhythmia table;
     Fill(table, {{0, 100, 12500}, {3, 900, 80}});
@@ -115,7 +115,7 @@ TEST(ArrhythmiaBrowser, StripAroundTheEventAndThePauseText)
     browser.Load(table);
     EXPECT_EQ(browser.PauseText(), "");
     browser.SelectType(0);
-    EXPECT_EQ(browser.PauseText(), "Pause time 0:2:5 Hrs.");
+    EXPECT_EQ(browser.PauseText(), "Pause time 0:02:05 Hrs.");
 }
 
 TEST(ArrhythmiaBrowser, SelectionByClicks)

@@ -205,7 +205,7 @@ TEST_F(ViewerTest, PauseTimeAndAFullMarkedPageList)
     Run([&](CArrhythmiaViewer& viewer) {
         EXPECT_EQ(viewer.Browser().Type(), CArrhythmia::kPause);
         EXPECT_TRUE(viewer.PauseTime()->isVisible());
-        EXPECT_EQ(viewer.PauseTime()->text(), "Pause time 0:2:5 Hrs.");
+        EXPECT_EQ(viewer.PauseTime()->text(), "Pause time 0:02:05 Hrs.");
         viewer.MarkPageBox()->click();
         EXPECT_FALSE(viewer.MarkPageBox()->isChecked());
         ASSERT_EQ(m_reporter.messages.size(), 1u);

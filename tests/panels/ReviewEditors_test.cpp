@@ -251,7 +251,7 @@ protected:
     }
     void Prepare(CArrhythmiaSummaryEditor& editor)
     {
-        editor.SetSources(&m_events, nullptr, (10 * 3600 + 20 * 60) * 100, &m_start);
+        editor.SetSources(&m_events, (10 * 3600 + 20 * 60) * 100, 0, &m_start);
         editor.SetLayoutFile(m_layout);
     }
     QPoint CentreOf(CArrhythmiaSummaryEditor& editor, int row, int column)

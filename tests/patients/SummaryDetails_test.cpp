@@ -385,7 +385,7 @@ TEST_F(SummaryDetailsTest, EventFiguresPatchTheCommentTextAndTheDocument)
     Edit(page, Events::kPositiveValue)->setText("2.75");
     EXPECT_EQ(doc.m_maxPositiveStValue, 2.75f);
     EXPECT_EQ(doc.m_summaryText.find("My own words."), std::string::npos);
-    EXPECT_NE(doc.m_summaryText.find("The maximum +ve Delta ST of 2.75 mm occured at 11:5 hrs"),
+    EXPECT_NE(doc.m_summaryText.find("The maximum +ve Delta ST of 2.75 mm occured at 11:05 hrs"),
               std::string::npos);
 
     // A delta time counts when its box is left.

@@ -56,8 +56,8 @@ TEST(ArrhythmiaSummaryPage, ShortRecordingPrintsTwentyFourRowsAsTheTableHoldsThe
     int pauses[24] = {};
     pauses[10] = 7;
     f.Table().SetHourlyTable(CArrhythmia::kPause, pauses, 1);
-    for (int h = 0; h < 6; ++h)
-        f.beats.AddBeat(0, kBeatNormal, h * kHour + 100, 6000 * 30, kBeatNormal);
+    // The analysis from 15 minutes in: the minutes before it are not analysed.
+    f.page.doc.SetAnalysisRange(15 * 6000, 6 * kHour);
 
     CanvasTextLog log;
     CArrhythmiaSummaryReport().PaintPage(*f.page.pm, f.Sources(), Page(kReportArrhythmiaSummary, 0, 2));
@@ -71,10 +71,10 @@ TEST(ArrhythmiaSummaryPage, ShortRecordingPrintsTwentyFourRowsAsTheTableHoldsThe
     };
     const Row rows[] = {
         // Labelled with the end of the hour, across midnight.
-        {0, "23:30", "70", "70", "70", "2", "0", "0", "0", "30"},
-        {1, "00:30", "52", "73", "95", "0", "0", "0", "0", "30"},
-        {3, "02:30", "70", "70", "70", "0", "1", "0", "0", "30"},
-        {5, "04:30", "70", "70", "70", "0", "0", "0", "1", "0"},
+        {0, "23:30", "70", "70", "70", "2", "0", "0", "0", "45"},
+        {1, "00:30", "52", "73", "95", "0", "0", "0", "0", "60"},
+        {3, "02:30", "70", "70", "70", "0", "1", "0", "0", "60"},
+        {5, "04:30", "70", "70", "70", "0", "0", "0", "1", "60"},
         // After the recording: zeros, unless the editor changed them.
         {10, "09:30", "0", "0", "0", "0", "0", "7", "0", "0"},
         {23, "22:30", "0", "0", "0", "0", "0", "0", "0", "0"},
@@ -270,15 +270,17 @@ TEST(ArrhythmiaDisclosurePage, AnEventBegunBeforeTheWindowIsDrawnFromTheWindowsS
     EXPECT_EQ(f.TraceColourAt(300), kNavy);
 }
 
-TEST(ArrhythmiaDisclosurePage, ABeatTallerThanItsBandKeepsToIt)
+TEST(ArrhythmiaDisclosurePage, ABeatTallerThanItsBandKeepsToItAndLeavesTheChannelNamesReadable)
 {
-    // A beat 5.2 cm high on every channel at sample 1300 of strips in slots 0 and 1.
+    // A beat 5.2 cm high on every channel at sample 1300 of strips in slots 0
+    // and 1, and one under the channel names at the strips' start.
     StripFixture f;
     std::vector<std::uint8_t> frames(3 * 2 * 6000, 128);
-    for (int s = 1300; s < 1310; ++s) {
-        frames[static_cast<std::size_t>(3 * s)] = frames[static_cast<std::size_t>(3 * s + 1)] = 250;
-        frames[static_cast<std::size_t>(3 * s + 2)] = 6; // the third channel is stored turned over
-    }
+    for (int s : {1010, 1300})
+        for (int k = s; k < s + 10; ++k) {
+            frames[static_cast<std::size_t>(3 * k)] = frames[static_cast<std::size_t>(3 * k + 1)] = 250;
+            frames[static_cast<std::size_t>(3 * k + 2)] = 6; // the third channel is stored turned over
+        }
     ASSERT_TRUE(WriteFileAtomic(f.dir.file("beat.ecg"), frames));
     ASSERT_TRUE(f.data.OpenSampleFile(f.dir.file("beat.ecg")));
     f.Paint({Strip(1000, "Isolated VE", 0, 1300, 10), Strip(1000, "Isolated VE", 0, 1300, 10)}, 0, 1);
@@ -291,16 +293,30 @@ TEST(ArrhythmiaDisclosurePage, ABeatTallerThanItsBandKeepsToIt)
     const int width = f.page.image.width();
     // Slot 0: nothing above its box, where the title and the header are.
     EXPECT_EQ(f.CountIn(0, 0, width, pm.CmToPixelsY(2.7f), kNavy), 0);
-    // Slot 1: its bands begin above its box; nothing between the two boxes.
+    // Nothing between the two boxes, where slot 1's heading is.
     EXPECT_EQ(f.CountIn(0, pm.CmToPixelsY(10.2f) + 2, width, pm.CmToPixelsY(11.2f), kNavy), 0);
-    for (float origin : {2.7f, 10.8f}) {
-        SCOPED_TRACE(origin);
+    // The bands fill each box from its top: channel 1 of slot 1 has the same
+    // 1.25 cm above its baseline as in slot 0, not the 0.85 cm up to its box.
+    for (float boxTop : {2.7f, 11.2f}) {
+        SCOPED_TRACE(boxTop);
         for (int c = 0; c < 3; ++c) {
-            const int baseline = pm.CmToPixelsY(origin) + band / 2 + c * band;
-            // Each channel's beat up to its band's top, nothing of the channel
-            // below reaching into the lower half of its band.
+            const int bandTop = pm.CmToPixelsY(boxTop) + c * band;
+            const int baseline = bandTop + band / 2;
+            // Each channel's beat up to 1 mm inside its band's top, nothing
+            // above that (the band's edge, where the band above ends), nothing
+            // of the channel below reaching into the lower half of its band.
+            const int inset = pm.CmToPixelsY(0.1f);
+            EXPECT_GT(f.CountIn(from, bandTop + inset, to, bandTop + inset + 3, kNavy), 0) << c;
+            EXPECT_EQ(f.CountIn(from, bandTop - inset + 1, to, bandTop + inset - 1, kNavy), 0) << c;
             EXPECT_GT(f.CountIn(from, baseline - band / 2, to, baseline - band / 4, kNavy), 0) << c;
             EXPECT_EQ(f.CountIn(from, baseline + 3, to, baseline + band / 2, kNavy), 0) << c;
+            // The channel's name in the corner of its band, over the beat there.
+            const int nameX = pm.CmToPixelsX(0.25f);
+            const int nameY = bandTop + pm.CmToPixelsY(0.1f);
+            pm.DC().SelectFont(pm.CreatePrintFont(7));
+            const CanvasSize name = pm.DC().TextExtent("Ch " + std::to_string(c + 1));
+            EXPECT_EQ(f.CountIn(nameX, nameY, nameX + name.cx, nameY + name.cy, kNavy), 0) << c;
+            EXPECT_GT(f.CountIn(nameX, nameY, nameX + name.cx, nameY + name.cy, kBlack), 0) << c;
         }
     }
 }
@@ -319,18 +335,26 @@ TEST(ArrhythmiaDisclosurePage, HeadingsCarryTheClockTheLabelAndTheHeartRate)
     f.Paint({clamped, edited, noisy}, 0, 2);
     CPrintManager& pm = *f.page.pm;
     auto at = [&](float x, float y) { return TextAt(log, pm.CmToPixelsX(x), pm.CmToPixelsY(y)); };
-    EXPECT_EQ(at(1.0f, 2.3f), "04-07-2023 ");
-    EXPECT_EQ(at(3.0f, 2.3f), "00:00:00 hrs");
-    EXPECT_EQ(at(14.5f, 2.3f), "Isolated VE");
-    EXPECT_EQ(at(17.5f, 2.08f), "HR ( 91 )");
-    EXPECT_EQ(at(3.0f, 10.8f), "00:00:11 hrs");
-    EXPECT_EQ(at(14.5f, 10.8f), "* Checked");
-    EXPECT_EQ(at(17.5f, 10.55f), "HR ( 75 )");
+    // Each heading stands clear above its box.
+    EXPECT_EQ(at(1.0f, 2.15f), "04-07-2023 ");
+    EXPECT_EQ(at(3.0f, 2.15f), "00:00:00 hrs");
+    EXPECT_EQ(at(14.5f, 2.15f), "Isolated VE");
+    EXPECT_EQ(at(17.5f, 1.9f), "HR ( 91 )");
+    EXPECT_EQ(at(3.0f, 10.65f), "00:00:11 hrs");
+    EXPECT_EQ(at(14.5f, 10.65f), "* Checked");
+    for (float boxTop : {2.7f, 11.2f, 19.7f})
+        for (const CanvasTextRecord& r : log.records)
+            if (r.y < pm.CmToPixelsY(boxTop) && r.y >= pm.CmToPixelsY(boxTop - 0.8f)) {
+                pm.DC().SelectFont(r.font);
+                EXPECT_LT(r.y + pm.DC().TextExtent(r.text).cy, pm.CmToPixelsY(boxTop) - pm.CmToPixelsY(0.1f))
+                    << r.text;
+            }
+    EXPECT_EQ(at(17.5f, 10.4f), "HR ( 75 )");
     // "HR (Noise)" is wider than the room right of 17.5 cm: it moves left to
     // end inside the frame.
     const CanvasTextRecord* noise = nullptr;
     for (const CanvasTextRecord& r : log.records)
-        if (r.text == "HR (Noise)" && r.y == pm.CmToPixelsY(19.05f))
+        if (r.text == "HR (Noise)" && r.y == pm.CmToPixelsY(18.9f))
             noise = &r;
     ASSERT_NE(noise, nullptr);
     EXPECT_LE(noise->x, pm.CmToPixelsX(17.5f));

@@ -15,6 +15,7 @@
 #include "PrnSettingsImage.h"
 #include "Shots.h"
 #include "platform/FileUtil.h"
+#include "printing/CPrintSettings.h"
 #include "printing/CPrintingDetailsEditor.h"
 #include "printing/CSelectFont.h"
 #include "printing/ReportType.h"
@@ -54,9 +55,16 @@ TEST_F(DetailsPage, FirstSaveWithoutAFileWritesTheDefaults)
     EXPECT_EQ(page.FontTargetGroup()->checkedId(), kFontReportTitle);
     EXPECT_EQ(page.GridGroup()->checkedId(), kGridDotted);
     EXPECT_FALSE(page.IsModified());
+    // A print job before the first save prints what the page shows.
+    const CPrintSettings printed = CPrintSettings::LoadForPrinting(path);
     page.OnOK();
     EXPECT_EQ(FileBytes(path), printtest::FirstSaveImage());
     EXPECT_TRUE(reporter.messages.empty());
+    CPrintSettings saved;
+    ASSERT_EQ(saved.Load(path), CPrintSettings::LoadResult::kRead);
+    // Title 8 has no edit on the page (and no report): the job keeps its name.
+    saved.SetReportTitle(8, printed.GetReportTitle(8));
+    EXPECT_EQ(printed, saved);
 }
 
 TEST_F(DetailsPage, ChangesAreWrittenAndReadBackTitleEightKept)

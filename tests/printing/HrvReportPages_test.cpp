@@ -115,18 +115,38 @@ TEST(HrvIndicesPage, HourlyRowsByTheirEndTimeAndTheRecordingRowAsTheStatisticsGi
     EXPECT_EQ(at(0.5f + 0.0f, 4.5f + 3 * 0.5f), "03:30 hrs");
     EXPECT_EQ(at(3.4f, 4.5f + 3 * 0.5f), "   0");
 
-    int averages[6];
-    f.data.GetHrvAverages(averages);
+    int day[8];
+    f.data.GetHrvDayRow(day);
     const float y = 4.5f + 24 * 0.5f + 0.2f;
     EXPECT_EQ(at(0.5f, y), "24Hours");
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(at(columns[c], y), StrFormat("%4d", averages[c])) << c;
-    // Over the three recorded hours, not the 24 rows.
-    EXPECT_EQ(averages[0], (hourly[0][0] + hourly[0][1] + hourly[0][2]) / 3);
+        EXPECT_EQ(at(columns[c], y), StrFormat("%4d", day[c])) << c;
+    // The whole recording's intervals: the three hours' count, and their
+    // 750 and 850 ms alternating about a mean of 800.
+    EXPECT_EQ(day[0], hourly[0][0] + hourly[0][1] + hourly[0][2]);
+    EXPECT_EQ(day[5], hourly[5][0] + hourly[5][1] + hourly[5][2]);
+    EXPECT_EQ(day[1], 800);
+    EXPECT_EQ(day[2], 50);
     EXPECT_EQ(at(15.9f, y), StrFormat("%4d", f.data.sdnnIndex));
     EXPECT_EQ(at(17.9f, y), StrFormat("%4d", f.data.sdann));
     EXPECT_GT(f.data.sdnnIndex, 0);
     EXPECT_EQ(CountLogged(log, "HEART RATE VARIABILITY INDICES"), 1);
+    // The page's own texts in the face of the other reports.
+    for (const CanvasTextRecord& r : log.records)
+        EXPECT_EQ(r.font.face, "Arial") << r.text;
+    // Each caption over its own column, whatever the face's widths.
+    struct Caption {
+        float x;
+        const char *line1, *line2;
+    };
+    for (const Caption& c : {Caption{0.5f, "TIME", "ENDING"}, Caption{3.4f, "NORMAL RR", "(none)"},
+                             Caption{5.4f, "MEAN RR", "(none)"}, Caption{7.9f, "SDNN", "Index"},
+                             Caption{9.9f, "Triangle", "Index"}, Caption{12.4f, "rMSSD", "Index"},
+                             Caption{13.9f, "NN50", "Count"}, Caption{15.9f, "SDNN5", "Index"},
+                             Caption{17.9f, "SDANN5", "Index"}}) {
+        EXPECT_EQ(at(c.x, 3.6f), c.line1);
+        EXPECT_EQ(at(c.x, 4.0f), c.line2) << c.line1;
+    }
 }
 
 TEST(HrvPoincarePage, DotsWhereThePairsPutThemAndBarsClippedAtTheirBoxes)

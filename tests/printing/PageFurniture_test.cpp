@@ -335,28 +335,41 @@ TEST(PageFurniture, FooterGainNoteAndVersions)
     struct Case {
         bool fullDisclosure;
         int minutes;
-        const char* prefix;
-        float x;
+        const char* gain; // empty: none
     } const cases[] = {
-        {true, 10, "1 mV = 1 cm Holter", 13.63f},
-        {true, 30, "1 mV = 0.25 cm Holter", 13.63f},
-        {false, 0, "Holter", 15.63f},
+        {true, 10, "1 mV = 1 cm "},
+        {true, 30, "1 mV = 0.25 cm "},
+        {true, 60, "1 mV = 0.25 cm "},
+        {false, 0, ""},
     };
     for (int dpi : {300, 600})
         for (const Case& c : cases) {
+            SCOPED_TRACE(c.gain);
             PrintPage page(dpi);
             page.pm->SetFullDisclosure(c.fullDisclosure);
             page.pm->SetMinutesPerPage(c.minutes);
             CanvasTextLog log;
             page.pm->DrawFooter();
-            ASSERT_EQ(log.records.size(), 1u);
-            const CanvasTextRecord& r = log.records[0];
-            EXPECT_EQ(r.text.rfind(c.prefix, 0), 0u) << r.text;
-            EXPECT_EQ(r.text.substr(r.text.size() - 8), "6.5/2.50");
-            EXPECT_EQ(r.x, page.pm->CmToPixelsX(c.x));
-            // The whole footer stays on the printable area.
-            page.canvas->SelectFont(r.font);
-            EXPECT_LE(r.x + page.canvas->TextExtent(r.text).cx, page.image.width()) << r.text;
+            const bool gain = *c.gain != '\0';
+            ASSERT_EQ(log.records.size(), gain ? 2u : 1u);
+            // The product line keeps its place on every page ...
+            const CanvasTextRecord& line = log.records.back();
+            EXPECT_EQ(line.text.rfind("Holter", 0), 0u) << line.text;
+            EXPECT_EQ(line.text.substr(line.text.size() - 8), "6.5/2.50");
+            EXPECT_EQ(line.x, page.pm->CmToPixelsX(15.63f));
+            // ... and stays on the printable area.
+            page.canvas->SelectFont(line.font);
+            EXPECT_LE(line.x + page.canvas->TextExtent(line.text).cx, page.image.width()) << line.text;
+            if (gain) {
+                // The gain note stands apart before it, a blank and more between them.
+                const CanvasTextRecord& note = log.records.front();
+                EXPECT_EQ(note.text, c.gain);
+                EXPECT_EQ(note.x, page.pm->CmToPixelsX(13.63f));
+                EXPECT_EQ(note.y, line.y);
+                page.canvas->SelectFont(note.font);
+                EXPECT_LE(note.x + page.canvas->TextExtent(note.text).cx + page.canvas->TextExtent(" ").cx,
+                          line.x);
+            }
         }
     EXPECT_EQ(std::string(CPrintManager::kProductLine).size(), 28u);
 }

@@ -154,14 +154,23 @@ TEST(PrnSettings, PrintJobsUseTheFileOrTheDefaults)
     const std::string path = dir.file("PrnSettings.dat");
     testsupport::FakeReporter reporter;
 
-    // Missing: the default titles (title 8 included), every font record 0, no
-    // header position and no grid; nothing said.
+    // Missing: what the settings page shows without a file (the header on the
+    // left, the dotted grid, no colour), the default titles (title 8
+    // included) and every font record 0; nothing said.
     const CPrintSettings missing = CPrintSettings::LoadForPrinting(path);
     EXPECT_EQ(missing.GetReportTitle(0), "Summary Report");
     EXPECT_EQ(missing.GetReportTitle(8), "20 Seconds Disclosure Report");
-    EXPECT_EQ(missing.GetTitlePosition(), -1);
-    EXPECT_EQ(missing.GetGridStyle(), -1);
+    EXPECT_EQ(missing.GetTitlePosition(), kTitleLeft);
+    EXPECT_EQ(missing.GetGridStyle(), kGridDotted);
+    EXPECT_EQ(missing.IsColourPrinting(), 0);
+    EXPECT_EQ(missing.IsGrayBackground(), 0);
     EXPECT_EQ(missing.GetFont(kFontSummaryReport), ReportFontChoice{});
+    CPrintSettings page;
+    page.ApplyPageDefaults();
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(missing.GetReportTitle(i), page.GetReportTitle(i)) << i;
+    EXPECT_EQ(missing.GetTitlePosition(), page.GetTitlePosition());
+    EXPECT_EQ(missing.GetGridStyle(), page.GetGridStyle());
     EXPECT_TRUE(reporter.messages.empty());
 
     // Damaged: the same defaults, one message, the file as it was.

@@ -281,7 +281,9 @@ TEST_F(ReportPages, ArrhythmiaSummaryPrintsTheHourlyTableAsTheEventTableGivesIt)
         int maxHr[24], minHr[24], analysed[24] = {};
         table.GetHourlyTable(0, maxHr, 0);
         table.GetHourlyTable(1, minHr, 0);
-        r->test.beats.GetAnalysedTimePerHour(analysed, r->test.data.GetSampleCount());
+        int analysisStart = 0, analysisEnd = 0;
+        r->Doc().GetAnalysisRange(analysisStart, analysisEnd);
+        CSettings::AnalysedMinutesPerHour(r->test.data.GetSampleCount(), analysisStart, analysed);
         const int columnTypes[] = {3, 4, 5, 0, 7, 9, 1, 2, 10, 11, 8, 6};
         int counts[CArrhythmia::kTypes][24];
         for (int t = 0; t < CArrhythmia::kTypes; ++t)
@@ -290,6 +292,7 @@ TEST_F(ReportPages, ArrhythmiaSummaryPrintsTheHourlyTableAsTheEventTableGivesIt)
         const auto rows = HourlyRows(pages[0]);
         ASSERT_EQ(rows.size(), 24u);
         int events = 0;
+        int analysedSum = 0;
         for (int h = 0; h < 24; ++h) {
             const auto& row = rows[static_cast<std::size_t>(h)];
             // Rows are labelled with the end of their hour: 09:00 start, 10:00 first.
@@ -303,7 +306,10 @@ TEST_F(ReportPages, ArrhythmiaSummaryPrintsTheHourlyTableAsTheEventTableGivesIt)
                 events += counts[columnTypes[c]][h];
             }
             EXPECT_EQ(row[16], std::to_string(analysed[h])) << h;
+            analysedSum += std::stoi(row[16]);
         }
+        // The hours' analysed minutes add up to the Summary's total.
+        EXPECT_EQ(analysedSum, r->Doc().GetAnalysedMinutes());
         EXPECT_GT(events, 0);
         EXPECT_GT(maxHr[0], 40);
     }
@@ -424,14 +430,14 @@ TEST_F(ReportPages, HeartRateVariabilityPrintsTheFiguresAsTheStatisticsGiveThem)
         }
         // Page 2: the hourly rows and the whole-recording row.
         const CDataManager& data = r->test.data;
-        int nn[24], mean[24], sdnn[24], ratio[24], rmssd[24], nn50[24], averages[6];
+        int nn[24], mean[24], sdnn[24], ratio[24], rmssd[24], nn50[24], day[8];
         r->test.beats.GetHourlyCounts(nn);
         data.GetHourlyMeanRr(mean);
         data.GetHourlySdnn(sdnn);
         data.GetHourlyRatio(ratio);
         data.GetHourlyRmssd(rmssd);
         data.GetHourlyNn50(nn50);
-        data.GetHrvAverages(averages);
+        data.GetHrvDayRow(day);
         std::istringstream lines(pages[1]);
         std::vector<std::string> rows;
         for (std::string line; std::getline(lines, line);)
@@ -458,11 +464,28 @@ TEST_F(ReportPages, HeartRateVariabilityPrintsTheFiguresAsTheStatisticsGiveThem)
         for (int& v : values)
             whole >> v;
         EXPECT_EQ(caption, "24Hours");
-        for (int c = 0; c < 6; ++c)
-            EXPECT_EQ(values[c], averages[c]) << "column " << c;
+        for (int c = 0; c < 8; ++c)
+            EXPECT_EQ(values[c], day[c]) << "column " << c;
         EXPECT_EQ(values[6], data.sdnnIndex);
         EXPECT_EQ(values[7], data.sdann);
-        EXPECT_GT(averages[0], 0);
+        // The day's figures, not the hours' averages: its counts are the sums
+        // of the hour rows, and its SDNN, over intervals whose rate moves from
+        // hour to hour, lies above every hour's.
+        int nnSum = 0, nn50Sum = 0, hours = 0, largestSdnn = 0;
+        for (int h = 0; h < 24; ++h) {
+            nnSum += nn[h];
+            nn50Sum += nn50[h];
+            hours += nn[h] > 0 ? 1 : 0;
+            largestSdnn = std::max(largestSdnn, sdnn[h]);
+        }
+        EXPECT_GT(values[0], 0);
+        EXPECT_EQ(values[0], nnSum);
+        EXPECT_EQ(values[5], nn50Sum);
+        if (hours > 1) {
+            EXPECT_GT(values[2], largestSdnn);
+        } else {
+            EXPECT_EQ(values[2], largestSdnn);
+        }
 
         // Page 3: a dot of the Poincare graph where an NN pair puts it.
         const QImage page = printtest::RenderPdfPage(Pdf(r->name + "-hrv"), 3, kDpi, s_dir->file("probe"));
@@ -524,6 +547,34 @@ TEST_F(ReportPages, OneMinutePageShowsItsMinuteWithTimesHeartRateCommentAndTrace
         const int xs = Px(1.6) + static_cast<int>(first % 600 * Px(15.0) / 600.0);
         const int top = Px(1.9) + h / 2 + first / 600 * h - h / 2;
         EXPECT_TRUE(RedNear(page, ImageX(xs), ImageY(top + h / 4), 2));
+    }
+}
+
+TEST_F(ReportPages, WithoutPrintSettingsAPagePrintsWhatTheSettingsPageShows)
+{
+    // A new working folder: no PrnSettings.dat. The Configure sheet then
+    // shows the hospital name on the left and the dotted grid.
+    Recording& r = *s_recordings.front();
+    const std::string pdf = Pdf("no-settings-one-minute");
+    printtest::PrintToPdf(r.Sources(), Only(kReportOneMinuteDisclosure), pdf,
+                          s_dir->file("none/PrnSettings.dat"));
+    ASSERT_EQ(PdfPages(pdf), 1);
+    // The hospital name 0.5 cm in from the printable area's left edge.
+    const std::string words = RunTool("pdftotext -bbox '" + pdf + "' -");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(words, m, std::regex("xMin=\"([0-9.]+)\"[^>]*>City<")));
+    EXPECT_NEAR(std::stod(m[1]), (kLeftMm + 5.0) / 25.4 * 72.0, 1.0);
+    // The dotted 5 mm grid under the rows, every 0.5 cm from the frame's edge,
+    // white between its lines.
+    const QImage page = printtest::RenderPdfPage(pdf, 1, kDpi, s_dir->file("probe"));
+    ASSERT_FALSE(page.isNull());
+    const int y0 = ImageY(Px(26.0)), y1 = ImageY(Px(26.4));
+    for (double x : {2.0, 5.0, 10.0, 15.5}) {
+        int dots = 0;
+        for (int y = y0; y < y1; ++y)
+            dots += DarkestNear(page, ImageX(Px(x)), y, 1) < 200;
+        EXPECT_GT(dots, 5) << x;
+        EXPECT_GT(qGray(page.pixel(ImageX(Px(x + 0.25)), (y0 + y1) / 2)), 240) << x;
     }
 }
 
@@ -596,10 +647,33 @@ TEST_F(ReportPages, EveryReportInOneJobNamesThePatientOnEveryPage)
         ASSERT_EQ(PdfPages(pdf), plan.Total());
         const std::vector<std::string> pages = PdfPageTexts(pdf);
         ASSERT_EQ(static_cast<int>(pages.size()), plan.Total());
+        // No clock time with one-digit minutes ("15 : 3 hrs" reads as 15:30).
+        const std::regex oneDigitMinutes("\\d\\s?:\\s?\\d(?!\\d)");
+        const std::regex clockTime("\\d\\s?:\\s?\\d\\d");
+        int clockTimes = 0;
         for (std::size_t p = 0; p < pages.size(); ++p) {
             EXPECT_NE(pages[p].find("Jane Example"), std::string::npos) << "page " << p + 1;
             EXPECT_NE(pages[p].find("City Heart Clinic"), std::string::npos) << "page " << p + 1;
+            std::smatch m;
+            EXPECT_FALSE(std::regex_search(pages[p], m, oneDigitMinutes))
+                << "page " << p + 1 << ": " << m.str();
+            clockTimes += static_cast<int>(std::distance(
+                std::sregex_iterator(pages[p].begin(), pages[p].end(), clockTime), std::sregex_iterator()));
         }
+        EXPECT_GT(clockTimes, 50); // the check does find them
+        // One face for the whole set (its bold for the headings): the face
+        // the print settings give, on the HRV pages too.
+        std::istringstream fonts(RunTool("pdffonts '" + pdf + "'"));
+        int faces = 0;
+        for (std::string line; std::getline(fonts, line);) {
+            if (line.empty() || line.rfind("name", 0) == 0 || line.rfind("---", 0) == 0)
+                continue;
+            ++faces;
+            EXPECT_EQ(line.rfind("LiberationSans", 0), 0u) << line;
+        }
+        EXPECT_GT(faces, 0);
+        fs::copy_file(pdf, printtest::ShotPath(r->name + "-everything.pdf"),
+                      fs::copy_options::overwrite_existing);
         RunTool("pdftoppm -r 60 -png '" + pdf + "' '" + printtest::ShotPath(r->name + "-everything") + "'");
     }
 }

@@ -171,16 +171,51 @@ TEST(TemplateSummaryPage, ANoisyTemplateKeepsToItsBox)
         CTemplateSummaryReportPage::CellOrigin(position, left, top);
         const int x0 = pm.CmToPixelsX(left), x1 = pm.CmToPixelsX(left + 3.0f);
         const int y0 = pm.CmToPixelsY(top), y1 = pm.CmToPixelsY(top + 5.0f);
-        // The swings reach the box's captions and its bottom, not past them:
-        // nothing over the captions, over "Recording Date" above row 1, nor
-        // in the gap to the next row.
-        EXPECT_GT(CountColour(sheet, x0, y0 + pm.CmToPixelsY(0.9f), x1, y0 + pm.CmToPixelsY(1.2f), kNavy), 0);
-        EXPECT_EQ(CountColour(sheet, x0, y0, x1, y0 + pm.CmToPixelsY(0.88f), kNavy), 0);
-        EXPECT_GT(CountColour(sheet, x0, y1 - pm.CmToPixelsY(0.3f), x1, y1, kNavy), 0);
+        // The swings reach to 1 mm below the captions and 1 mm above the
+        // box's bottom, not past them: nothing on the captions or the frame,
+        // over "Recording Date" above row 1, nor in the gap to the next row.
+        const int mm = pm.CmToPixelsY(0.1f);
+        EXPECT_GT(CountColour(sheet, x0, y0 + pm.CmToPixelsY(1.0f), x1, y0 + pm.CmToPixelsY(1.2f), kNavy), 0);
+        EXPECT_EQ(CountColour(sheet, x0, y0, x1, y0 + pm.CmToPixelsY(0.9f) + mm - 1, kNavy), 0);
+        EXPECT_GT(CountColour(sheet, x0, y1 - pm.CmToPixelsY(0.3f), x1, y1 - mm, kNavy), 0);
+        EXPECT_EQ(CountColour(sheet, x0, y1 - mm + 1, x1, y1 + 1, kNavy), 0);
         const int above = position == 1 ? 0 : y0 - pm.CmToPixelsY(0.25f); // the page's top, or the gap
         EXPECT_EQ(CountColour(sheet, x0, above, x1, y0, kNavy), 0);
         EXPECT_EQ(CountColour(sheet, x0, y1, x1, y1 + pm.CmToPixelsY(0.25f), kNavy), 0);
     }
+}
+
+TEST(TemplateSummaryPage, ATallTemplateIsMovedDownToShowItsPeak)
+{
+    // A PVC 2.5 cm up and 1 cm down: more than the 1.75 cm between the usual
+    // baseline and the captions, less than the box's room for a trace.
+    PrintPage sheet(kDpi, Options(1));
+    CTemplate set;
+    std::vector<std::uint8_t> wave(100, 128);
+    for (std::size_t i = 30; i < 36; ++i)
+        wave[i] = static_cast<std::uint8_t>(128 + 58); // 58 counts = 2.49 cm
+    for (std::size_t i = 40; i < 50; ++i)
+        wave[i] = static_cast<std::uint8_t>(128 - 23); // 0.99 cm
+    set.SetBeatCount(set.AddTemplate(wave.data(), 100, 3), 12);
+    PaintPage(sheet, set, 0, 1);
+    const CPrintManager& pm = *sheet.pm;
+    float left = 0, top = 0;
+    CTemplateSummaryReportPage::CellOrigin(1, left, top);
+    const int x0 = pm.CmToPixelsX(left), x1 = pm.CmToPixelsX(left + 3.0f);
+    const int peak = pm.AmplitudeTable()[128 + 58];
+    // The peak lies on the room's top edge, 1 mm under the captions, and the
+    // baseline under it: nothing of the trace is cut.
+    const int roomTop = pm.CmToPixelsY(top + 1.0f);
+    EXPECT_GT(CountColour(sheet, x0, roomTop, x1, roomTop + 3, kNavy), 0);
+    EXPECT_EQ(CountColour(sheet, x0, 0, x1, roomTop - 1, kNavy), 0);
+    const int baseline = roomTop + peak;
+    auto traceNear = [&](double cmIn, int y) {
+        const int x = pm.CmToPixelsX(left + 0.25f) + PixelsFor(cmIn, kDpi);
+        return CountColour(sheet, x - 2, y - 2, x + 3, y + 3, kNavy) > 0;
+    };
+    EXPECT_TRUE(traceNear(0.025 * 80, baseline));
+    EXPECT_TRUE(traceNear(0.025 * 45, baseline - pm.AmplitudeTable()[128 - 23]));
+    EXPECT_GT(baseline, pm.CmToPixelsY(top + 2.75f));
 }
 
 TEST(TemplateSummaryPage, ShortOrMissingTemplateSetsAndTheCanvasState)
