@@ -134,8 +134,10 @@ public:
     void DrawStripInPane(int pane, const unsigned char* samples, Colour colour, int sampleCount);
     void DrawTemplateBeat(int pane, const unsigned char* samples, int stripStart, int beatStart,
                           int beatLength, Colour highlightColour, int sampleCount);
-    void DrawClassificationStrip(int pane, const unsigned char* samples, int startIndex, int highlightIndex,
-                                 int count, Colour highlightColour, int sampleCount);
+    // A template's waveform whole in its thumbnail pane; returns the gain it
+    // was drawn at (below the screen's where the pane is too low for it).
+    float DrawClassificationStrip(int pane, const unsigned char* samples, int startIndex, int highlightIndex,
+                                  int count, Colour highlightColour, int sampleCount);
     // length is the number of median samples; 0 or less shows "Noise".
     void DrawMedianBeat(int pane, const unsigned char* median, int length, unsigned char e, unsigned char j,
                         unsigned char postJ, float stLevel);

@@ -189,27 +189,49 @@ void CDisplayManager::DrawTemplateBeat(int pane, const unsigned char* samples, i
                      SolidPen(highlightColour));
 }
 
-void CDisplayManager::DrawClassificationStrip(int pane, const unsigned char* samples, int startIndex,
-                                              int highlightIndex, int count, Colour highlightColour,
-                                              int sampleCount)
+float CDisplayManager::DrawClassificationStrip(int pane, const unsigned char* samples, int startIndex,
+                                               int highlightIndex, int count, Colour highlightColour,
+                                               int sampleCount)
 {
     auto dc = OpenPaneCanvas(pane);
     // The waveform's own x scale exists only on a screen with a paper speed.
     if (!dc || !(m_fPaperSpeed > 0.0f) || !samples || count <= 0 || startIndex < 0 ||
         startIndex >= sampleCount)
-        return;
+        return 1.0f;
     // count x 2.5 / 100 cm across, the waveform spread evenly over it.
     const auto span = static_cast<long long>(m_nMainWidth * (count * 2.5 / 100.0) / 28.0);
     const int left = CentimetresAcross(m_nMainWidth, 5.0);
-    const int baseline = PaneHeight(2) / 2;
+    const int last = std::min(count - 1, sampleCount - 1 - startIndex);
     const int* a = m_pAmplitude.data();
+    // The waveform is drawn whole inside the pane's outline: its baseline
+    // moved up or down where the half height leaves it too little room, and
+    // where even the pane's height is too little, scaled down to the first
+    // tenth that fits, which the pane then shows as its gain.
+    const CanvasRect inside = PaneInside(pane);
+    const int room = inside.bottom - 1 - inside.top;
+    float gain = 1.0f;
+    int up = 0, down = 0;
+    for (int tenths = 10; tenths >= 1; --tenths) {
+        gain = static_cast<float>(tenths) / 10.0f;
+        up = down = 0;
+        for (int k = 0; k <= last; ++k) {
+            const int offset = static_cast<int>(static_cast<float>(a[samples[startIndex + k]]) * gain);
+            up = std::max(up, offset);
+            down = std::min(down, offset);
+        }
+        if (up - down <= room)
+            break;
+    }
+    const int baseline = std::max(inside.top + up, std::min(PaneHeight(2) / 2, inside.bottom - 1 + down));
+    const auto y = [&](int k) {
+        return baseline - static_cast<int>(static_cast<float>(a[samples[startIndex + k]]) * gain);
+    };
     const long long highlightEnd = static_cast<long long>(highlightIndex) + count;
     const Pen trace = SolidPen(kTraceColour);
     const Pen highlight = SolidPen(highlightColour);
-    const int last = std::min(count - 1, sampleCount - 1 - startIndex);
     bool highlighted = false;
     dc->SelectPen(trace);
-    dc->MoveTo(left, baseline - a[samples[startIndex]]);
+    dc->MoveTo(left, y(0));
     for (int k = 1; k <= last; ++k) {
         // The segment leaving sample p.
         const long long p = static_cast<long long>(startIndex) + k - 1;
@@ -219,8 +241,9 @@ void CDisplayManager::DrawClassificationStrip(int pane, const unsigned char* sam
             highlighted = inHighlight;
         }
         const int x = static_cast<int>((k - 1) * span / count);
-        dc->LineTo(left + x, baseline - a[samples[startIndex + k]]);
+        dc->LineTo(left + x, y(k));
     }
+    return gain * m_fGain;
 }
 
 void CDisplayManager::DrawMedianBeat(int pane, const unsigned char* median, int length, unsigned char e,

@@ -27,29 +27,27 @@ int StIndex(float stMm)
     return 30 + static_cast<int>(7.0f * std::clamp(stMm, -kStLimitMm, kStLimitMm));
 }
 
+// From the top down, each label on its own grid line.
 void SveTachAxis(TrendPageFrame& frame, const int* countY, const CanvasRect& reference)
 {
-    static const float kRelY[6] = {0.815f, 0.645f, 0.475f, 0.305f, 0.135f, -0.035f};
     const int gridEnd = static_cast<int>(0.91 * reference.Width());
-    // From the top down, so that no label's box covers the one above it.
     for (int k = 5; k >= 0; --k) {
         frame.ValueTick(2, countY[10 * k], gridEnd);
-        frame.Text(2, 0.005f, kRelY[k], StrFormat("%d", 10 * k), TrendPageFrame::kYellow, reference);
+        frame.ValueLabel(2, countY[10 * k], StrFormat("%d", 10 * k), 0.005f, reference);
     }
 }
 
+// A tick and grid line every millimetre, the even ones labelled, from the top down.
 void StAxes(TrendPageFrame& frame, const int* stY, const CanvasRect& reference)
 {
-    static const float kLabelRelY[5] = {-0.02f, 0.20f, 0.42f, 0.64f, 0.86f};
-    for (int pane = 3; pane <= 5; ++pane) {
-        for (int k = 0; k < 5; ++k)
-            frame.Text(pane, 0.005f, kLabelRelY[k], StrFormat("%2d", 4 - 2 * k), TrendPageFrame::kYellow,
-                       reference);
-    }
     for (int pane = 3; pane <= 5; ++pane) {
         const int gridEnd = static_cast<int>(0.91 * frame.Rect(pane).Width());
-        for (int level = -4; level <= 4; ++level)
-            frame.ValueTick(pane, stY[30 + 7 * level], gridEnd);
+        for (int level = 4; level >= -4; --level) {
+            const int y = stY[30 + 7 * level];
+            frame.ValueTick(pane, y, gridEnd);
+            if (level % 2 == 0)
+                frame.ValueLabel(pane, y, StrFormat("%2d", level), 0.005f, reference);
+        }
     }
 }
 

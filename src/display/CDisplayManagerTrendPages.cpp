@@ -30,16 +30,14 @@ int YOf(const std::uint8_t* values, int minute, const int* table, int limit)
     return table[std::min<int>(values[minute], limit)];
 }
 
-// The labelled values of a count pane, tick and grid at each, the labels at
-// fixed fractions of the reference rectangle.
-void CountAxis(TrendPageFrame& frame, int pane, const int* countY, const float relY[6],
-               const CanvasRect& reference)
+// The labelled values of a count pane: tick, grid line and label at each,
+// from the top down.
+void CountAxis(TrendPageFrame& frame, int pane, const int* countY, const CanvasRect& reference)
 {
     const int gridEnd = static_cast<int>(0.91 * reference.Width());
-    // From the top down, so that no label's box covers the one above it.
     for (int k = 5; k >= 0; --k) {
         frame.ValueTick(pane, countY[10 * k], gridEnd);
-        frame.Text(pane, 0.005f, relY[k], StrFormat("%2d", 10 * k), TrendPageFrame::kYellow, reference);
+        frame.ValueLabel(pane, countY[10 * k], StrFormat("%2d", 10 * k), 0.005f, reference);
     }
 }
 
@@ -81,16 +79,14 @@ void CDisplayManager::DrawHeartRateTrendPage(int startHour, bool is24Hours, cons
 
     BuildHeartRateYTable();
     BuildCountYTable();
-    static const float kHeartRateRelY[5] = {0.75f, 0.585f, 0.42f, 0.255f, 0.09f};
     const int gridEnd = static_cast<int>(0.91 * reference.Width());
     for (int k = 4; k >= 0; --k) {
-        frame.ValueTick(2, m_HeartRateY[static_cast<std::size_t>(50 * (k + 1))], gridEnd);
-        frame.Text(2, 0.005f, kHeartRateRelY[k], StrFormat("%3d", 50 * (k + 1)), TrendPageFrame::kYellow,
-                   reference);
+        const int y = m_HeartRateY[static_cast<std::size_t>(50 * (k + 1))];
+        frame.ValueTick(2, y, gridEnd);
+        frame.ValueLabel(2, y, StrFormat("%3d", 50 * (k + 1)), 0.005f, reference);
     }
-    static const float kCountRelY[6] = {0.88f, 0.715f, 0.55f, 0.385f, 0.22f, 0.055f};
     for (int pane = 3; pane <= 5; ++pane)
-        CountAxis(frame, pane, m_EventCountY.data(), kCountRelY, reference);
+        CountAxis(frame, pane, m_EventCountY.data(), reference);
 
     const Colour white = TrendPageFrame::kWhite;
     const Colour yellow = TrendPageFrame::kYellow;
@@ -136,9 +132,8 @@ void CDisplayManager::DrawArrhythmiaTrendPage(int startHour, bool is24Hours, con
     frame.VerticalAxes(0.98f);
 
     BuildCountYTable();
-    static const float kCountRelY[6] = {0.88f, 0.71f, 0.54f, 0.37f, 0.20f, 0.03f};
     for (int pane = 2; pane <= 5; ++pane)
-        CountAxis(frame, pane, m_EventCountY.data(), kCountRelY, reference);
+        CountAxis(frame, pane, m_EventCountY.data(), reference);
 
     const Colour white = TrendPageFrame::kWhite;
     frame.Text(2, 0.905f, 0.05f, "Bigeminy", white, reference);

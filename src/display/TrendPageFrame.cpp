@@ -1,6 +1,7 @@
 #include "display/TrendPageFrame.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "data/CDateTime.h"
 #include "display/CDisplayManager.h"
@@ -38,6 +39,7 @@ TrendPageFrame::TrendPageFrame(CDisplayManager& dm, const int* noisyStarts, cons
     m_x0 = static_cast<int>(0.05 * m_w2);
     m_tickLength = static_cast<int>(dm.MainWidth() * 0.25 / 28);
     m_yb = static_cast<int>(0.84 * m_h2);
+    m_valueLabelsEnd.fill(std::numeric_limits<int>::min() / 2);
     for (int i = 0; i < kPanes; ++i) {
         m_dc[static_cast<std::size_t>(i)] = dm.OpenPaneCanvas(kFirstPane + i);
         Canvas& dc = *m_dc[static_cast<std::size_t>(i)];
@@ -99,28 +101,62 @@ void TrendPageFrame::ValueTick(int pane, int y, int gridEndX)
     dc.SelectPen(kAxisPen);
 }
 
-void TrendPageFrame::Text(int pane, float relX, float relY, const std::string& text, Colour colour,
-                          const CanvasRect& reference)
+bool TrendPageFrame::ValueLabel(int pane, int y, const std::string& text, float relX,
+                                const CanvasRect& reference)
 {
-    // Where the fractions would put the text or the box behind it partly
-    // outside its pane, or on the pane's outline, it is moved in just far
-    // enough to be read whole and leave the outline whole.
+    // The scales put their zero a pixel under pane 2's foot, and the panes'
+    // heights may differ by a pixel: that line still counts as the pane's.
+    const CanvasRect inside = m_dm.PaneInside(pane);
+    if (y < 0 || y > Rect(pane).Height() + 1)
+        return false;
+    // Left of the axis nothing lies behind a label: it needs no box, and
+    // only its text keeps clear of the label above.
+    const CanvasSize box = TextBox(pane, text, "");
+    const int top = std::max(inside.top, std::min(y - box.cy / 2, inside.bottom - box.cy));
+    int& end = m_valueLabelsEnd[static_cast<std::size_t>(pane - kFirstPane)];
+    // Digits leave the foot of their line (the descent) free: a label may start in it.
+    if (top < end - box.cy / 5)
+        return false;
+    end =
+        TextAt(pane, static_cast<int>(static_cast<float>(reference.Width()) * relX), top, text, kYellow, "") +
+        box.cy;
+    return true;
+}
+
+CanvasSize TrendPageFrame::TextBox(int pane, const std::string& text, const char* sizing)
+{
     Canvas& dc = Dc(pane);
     const CanvasFont font = dc.SelectFont(m_dm.CaptionFont("Verdana", 3));
     const CanvasSize extent = dc.TextExtent(text);
-    const CanvasSize box = m_dm.CaptionBox(dc, "x", 3);
+    const CanvasSize box = *sizing ? m_dm.CaptionBox(dc, sizing, 3) : CanvasSize{};
     dc.SelectFont(font);
+    return {std::max(extent.cx, box.cx), std::max(extent.cy, box.cy)};
+}
+
+void TrendPageFrame::Text(int pane, float relX, float relY, const std::string& text, Colour colour,
+                          const CanvasRect& reference)
+{
+    TextAt(pane, static_cast<int>(static_cast<float>(reference.Width()) * relX),
+           static_cast<int>(static_cast<float>(reference.Height()) * relY), text, colour);
+}
+
+int TrendPageFrame::TextAt(int pane, int x, int y, const std::string& text, Colour colour, const char* sizing)
+{
+    // Where the text or the box behind it would lie partly outside its pane,
+    // or on the pane's outline, it is moved in just far enough to be read
+    // whole and leave the outline whole.
+    const CanvasSize box = TextBox(pane, text, sizing);
     const CanvasRect inside = m_dm.PaneInside(pane);
-    const auto fit = [](float rel, int size, int from, int to) {
-        const int at = static_cast<int>(static_cast<float>(size) * rel);
-        const int fitted = std::max(from, std::min(at, to));
-        // The pixel's centre, so that the truncation gives the fitted place back.
-        return fitted == at || size <= 0 ? rel
-                                         : (static_cast<float>(fitted) + 0.5f) / static_cast<float>(size);
+    x = std::max(inside.left, std::min(x, inside.right - box.cx));
+    y = std::max(inside.top, std::min(y, inside.bottom - box.cy));
+    // The pixel's centre, so that the truncation gives the place back.
+    const CanvasRect own = Rect(pane);
+    const auto rel = [](int at, int size) {
+        return size <= 0 ? 0.0f : (static_cast<float>(at) + 0.5f) / static_cast<float>(size);
     };
-    relX = fit(relX, reference.Width(), inside.left, inside.right - std::max(extent.cx, box.cx));
-    relY = fit(relY, reference.Height(), inside.top, inside.bottom - std::max(extent.cy, box.cy));
-    m_dm.DrawTextInRect(dc, relX, relY, text, colour, "Verdana", 3, reference, "x", PaneBackgroundColour);
+    m_dm.DrawTextInRect(Dc(pane), rel(x, own.Width()), rel(y, own.Height()), text, colour, "Verdana", 3, own,
+                        sizing, PaneBackgroundColour);
+    return y;
 }
 
 void TrendPageFrame::TimeAxis(const Window& window, const CDateTime& recordingStart,
@@ -132,52 +168,86 @@ void TrendPageFrame::TimeAxis(const Window& window, const CDateTime& recordingSt
     const auto& x = m_dm.TrendMinuteX();
     const int hours = window.is24Hours ? 24 : 12;
     const int last = window.Minutes() - 1;
+    std::vector<int> tickX;
+    std::vector<std::string> texts;
     CDateTime clock(recordingStart.ToCTime());
     clock.AddHours(window.FirstMinute() / 60);
-    // The labels start right of the value axis, clear of the value labels
-    // left of it, and each right of the one before.
-    int labelsEnd = m_x0 + 2 - LabelGap();
     for (int k = 0; k <= hours; ++k) {
-        const int tickX = x[static_cast<std::size_t>(k < hours ? 60 * k : last)];
-        for (int i = 0; i < kPanes; ++i) {
-            Canvas& dc = *m_dc[static_cast<std::size_t>(i)];
-            dc.SelectPen(kAxisPen);
-            dc.MoveTo(tickX, tickTop[static_cast<std::size_t>(i)]);
-            dc.LineTo(tickX, tickBottom[static_cast<std::size_t>(i)]);
-        }
-        if (window.is24Hours ? k % 2 == 0 : true) {
-            const int left = tickX - (window.is24Hours ? 32 : k < 10 ? 11 : 15);
-            const std::string label = HourMinuteLabel(clock);
-            const CanvasRect& reference = window.is24Hours ? reference24 : reference12;
-            Text(5, HourLabelX(left, label, reference, labelsEnd), 0.84f, label, kYellow, reference);
-        }
+        tickX.push_back(x[static_cast<std::size_t>(k < hours ? 60 * k : last)]);
+        texts.push_back(HourMinuteLabel(clock));
         clock.AddHours(1);
     }
+    const std::vector<HourLabel> labels = PlaceHourLabels(tickX, texts, window.is24Hours ? 2 : 1);
+    const CanvasRect& reference = window.is24Hours ? reference24 : reference12;
+    const CanvasRect inside = m_dm.PaneInside(5);
+    // The labels' top as TextAt fits them with their boxes; the height of their text.
+    const int labelTop =
+        std::max(inside.top, std::min(static_cast<int>(0.84f * static_cast<float>(reference.Height())),
+                                      inside.bottom - TextBox(5, "00:00").cy));
+    const int labelHeight = TextBox(5, "00:00", "").cy;
+    for (int i = 0; i < kPanes; ++i) {
+        int top = tickTop[static_cast<std::size_t>(i)];
+        int bottom = tickBottom[static_cast<std::size_t>(i)]; // its last pixel is bottom - 1
+        // Pane 5's ticks stand a pixel clear above its labels where they would
+        // touch them or reach past its foot (a pane 5 lower than pane 2).
+        const bool touches = bottom >= labelTop && top <= labelTop + labelHeight;
+        if (kFirstPane + i == 5 && !labels.empty() && (touches || bottom > inside.bottom)) {
+            top -= bottom - (labelTop - 1);
+            bottom = labelTop - 1;
+        }
+        Canvas& dc = *m_dc[static_cast<std::size_t>(i)];
+        dc.SelectPen(kAxisPen);
+        for (const int at : tickX) {
+            dc.MoveTo(at, top);
+            dc.LineTo(at, bottom);
+        }
+    }
+    // The grid lines give way to the labels; the traces are drawn over them later.
+    Canvas& dc = Dc(5);
+    for (const HourLabel& label : labels) {
+        const CanvasRect under{label.left, labelTop,
+                               std::min(label.left + TextWidth(label.text), inside.right),
+                               std::min(labelTop + labelHeight, inside.bottom)};
+        dc.FillRect(under, PaneBackgroundColour);
+        TextAt(5, label.left, labelTop, label.text, kYellow);
+    }
+}
+
+std::vector<TrendPageFrame::HourLabel> TrendPageFrame::PlaceHourLabels(const std::vector<int>& tickX,
+                                                                       const std::vector<std::string>& texts,
+                                                                       int firstStep)
+{
+    const int hours = static_cast<int>(tickX.size()) - 1;
+    const CanvasRect inside = m_dm.PaneInside(5);
+    // Labels a digit apart at least; the first one right of the value axis.
+    const int gap = TextWidth("0");
+    std::vector<HourLabel> labels;
+    for (int step = std::max(1, firstStep); step <= hours; ++step) {
+        if (hours % step != 0)
+            continue;
+        labels.clear();
+        int end = std::numeric_limits<int>::min() / 2;
+        bool clear = true;
+        for (int k = 0; k <= hours && clear; k += step) {
+            const std::size_t at = static_cast<std::size_t>(k);
+            const int width = TextWidth(texts[at]);
+            const int left = std::max(tickX[at], m_x0) + 2;
+            // The window's end goes unlabelled where the pane has no room for it.
+            if (k == hours && k > 0 && left + width > inside.right)
+                break;
+            clear = labels.empty() || left >= end + gap;
+            labels.push_back({left, texts[at]});
+            end = left + width;
+        }
+        if (clear)
+            return labels;
+    }
+    // Not even the first and the last fit: the first alone.
+    labels.resize(std::min<std::size_t>(labels.size(), 1));
+    return labels;
 }
 
 int TrendPageFrame::TextWidth(const std::string& text)
 {
-    Canvas& dc = Dc(5);
-    const CanvasFont font = dc.SelectFont(m_dm.CaptionFont("Verdana", 3));
-    const int width = dc.TextExtent(text).cx;
-    dc.SelectFont(font);
-    return width;
-}
-
-int TrendPageFrame::LabelGap()
-{
-    return TextWidth(" ");
-}
-
-float TrendPageFrame::HourLabelX(int left, const std::string& label, const CanvasRect& reference,
-                                 int& labelsEnd)
-{
-    // relX is a fraction of the main width, applied to the reference rectangle.
-    const float relX = static_cast<float>(left) / static_cast<float>(std::max(1, m_dm.MainWidth()));
-    const int width = reference.Width();
-    const int at = static_cast<int>(static_cast<float>(width) * relX);
-    const int placed = std::max(at, labelsEnd + LabelGap());
-    labelsEnd = placed + TextWidth(label);
-    return placed == at || width <= 0 ? relX
-                                      : (static_cast<float>(placed) + 0.5f) / static_cast<float>(width);
+    return TextBox(5, text, "").cx;
 }

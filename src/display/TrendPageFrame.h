@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/qt/Canvas.h"
 
@@ -64,14 +65,22 @@ public:
     void VerticalAxes(float f);
     // A value tick left of the axis at y, then the dotted grid line to gridEndX.
     void ValueTick(int pane, int y, int gridEndX);
+    // The label of the grid line at y, at relX of the reference width, its
+    // text centred on the line. Called from the top line down: a label whose
+    // line lies outside its pane, or that would run into the label above it,
+    // is left out. True when drawn.
+    bool ValueLabel(int pane, int y, const std::string& text, float relX, const CanvasRect& reference);
     // A page text: "Verdana" size 3, sizing "x", placed on the reference
     // rectangle, moved into its pane where it would be cut.
     void Text(int pane, float relX, float relY, const std::string& text, Colour colour,
               const CanvasRect& reference);
     // Hour ticks from tickTop to tickBottom of each pane (index pane - 2) and
-    // the clock labels in pane 5; relX of the 24-hour labels and of the
-    // 12-hour labels are taken on their reference rectangles; no label starts
-    // left of the value axis or over the label before it.
+    // the clock labels in pane 5 at relY 0.84 of the 24-hour or 12-hour
+    // reference rectangle. Each label starts just right of its tick (the
+    // first right of the value axis; the last is left out where the pane
+    // ends first); where they would run together only every second, third,
+    // ... hour is labelled. Pane 5's ticks stand just
+    // above the labels where they would reach into them or past its foot.
     void TimeAxis(const Window& window, const CDateTime& recordingStart,
                   const std::array<int, kPanes>& tickTop, const std::array<int, kPanes>& tickBottom,
                   const CanvasRect& reference24, const CanvasRect& reference12);
@@ -103,13 +112,24 @@ public:
     }
 
 private:
+    struct HourLabel {
+        int left;
+        std::string text;
+    };
+
     const int* MinuteX() const;
-    // Widths of texts in pane 5's caption font.
+    // What a page text takes of its pane: the text, and the box of the
+    // sizing text behind it (none for an empty one).
+    CanvasSize TextBox(int pane, const std::string& text, const char* sizing = "x");
+    // A text's width in pane 5's caption font.
     int TextWidth(const std::string& text);
-    int LabelGap();
-    // relX of an hour label meant to start at `left` (main window pixels),
-    // right of the labels before it, which end at labelsEnd (pane pixels).
-    float HourLabelX(int left, const std::string& label, const CanvasRect& reference, int& labelsEnd);
+    // A page text with its top-left at (x, y) of its pane, moved in where it
+    // would be cut; the top it was drawn at.
+    int TextAt(int pane, int x, int y, const std::string& text, Colour colour, const char* sizing = "x");
+    // The hour labels that keep clear of each other: every `step` hours,
+    // the smallest step from `firstStep` on that divides the window's hours.
+    std::vector<HourLabel> PlaceHourLabels(const std::vector<int>& tickX,
+                                           const std::vector<std::string>& texts, int firstStep);
 
     CDisplayManager& m_dm;
     std::array<std::unique_ptr<Canvas>, kPanes> m_dc;
@@ -123,4 +143,6 @@ private:
     int m_x0 = 0;
     int m_tickLength = 0;
     int m_yb = 0;
+    // Where the last value label of each pane ends; far above it while none.
+    std::array<int, kPanes> m_valueLabelsEnd{};
 };

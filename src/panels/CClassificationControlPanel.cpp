@@ -182,8 +182,12 @@ void CClassificationControlPanel::DrawTemplate(int pane, int t)
     // The template the user worked with last, while no templates are selected.
     const bool current =
         g_pSettings && g_pSettings->GetSelectedTemplate() == t && !(g_pView && g_pView->GetMultiSelection());
-    g_pDisplayManager->DrawClassificationStrip(
+    const float gain = g_pDisplayManager->DrawClassificationStrip(
         pane, waveform.data(), 0, 0, std::min(length, kMaxDrawnSamples), current ? kMagenta : kCyan, length);
+    // A template scaled down to fit its thumbnail shows its gain, as the beat selection does.
+    if (gain < g_pDisplayManager->Gain())
+        g_pDisplayManager->DrawTextInPane(pane, 0.02f, 0.02f, StrFormat("Gain : %1.1f", gain), kWhite,
+                                          "Verdana", 3, "", back);
     DrawLabels(pane, t, back);
 }
 

@@ -11,6 +11,8 @@ CStripLabelEditor::CStripLabelEditor(QWidget* parent)
 {
     CancelButton()->setEnabled(false);
     CancelButton()->hide();
+    // What a refusal calls the field: the caption says what it is for.
+    Edit()->setAccessibleName(QStringLiteral("label"));
 }
 
 void CStripLabelEditor::accept()

@@ -134,12 +134,15 @@ void CPatientDetails::BuildControls()
 
     m_pReferrerList = new QComboBox(this);
     m_pReferrerList->setObjectName(QString::number(R::kReferrer));
+    // The names messages give the two lists, whose labels do not say them.
+    m_pReferrerList->setAccessibleName(QStringLiteral("referring doctor"));
     m_pReferrerList->setEditable(true);
     m_pReferrerList->setInsertPolicy(QComboBox::NoInsert);
     m_pDoctorList = new CloseUpComboBox(this);
     m_pDoctorList->setObjectName(QString::number(R::kDoctor));
     m_pTitleList = new QComboBox(this);
     m_pTitleList->setObjectName(QString::number(R::kTitle));
+    m_pTitleList->setAccessibleName(QStringLiteral("title"));
     m_pTitleList->setEditable(true);
     m_pTitleList->setInsertPolicy(QComboBox::NoInsert);
     for (const std::string& t : R::Titles())

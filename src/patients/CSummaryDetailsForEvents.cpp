@@ -66,6 +66,7 @@ void CSummaryDetailsForEvents::BuildControls()
     m_pStandardComment->setObjectName(QString::number(kStandardComment));
     m_pComment = new QPlainTextEdit(this);
     m_pComment->setObjectName(QString::number(kComment));
+    m_pComment->setAccessibleName(QStringLiteral("comments")); // what messages call it
     m_pComment->setTabChangesFocus(true);
     m_pDate = new QLineEdit(this);
     m_pDate->setObjectName(QString::number(kDate));

@@ -1,7 +1,8 @@
 #include "platform/Text.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -148,27 +149,33 @@ std::u32string CharactersNotKept(std::u16string_view utf16, bool severalLines)
     return refused;
 }
 
-std::string CharactersNotKeptMessage(std::u32string_view characters)
+std::string CharactersNotKeptMessage(std::string_view field, std::u32string_view characters)
 {
-    std::string names;
-    for (std::size_t i = 0; i < characters.size(); ++i) {
-        const char32_t cp = characters[i];
-        if (i > 0)
-            names += i + 1 == characters.size() ? " and " : ", ";
-        // A control character (or half a surrogate pair) has no face to show; its number names it.
-        const bool face = !IsControl(cp) && !(cp >= 0xD800 && cp <= 0xDFFF);
-        if (face) {
-            AppendUtf8(names, cp);
-            names += ' ';
-        }
-        char number[24];
-        std::snprintf(number, sizeof number, face ? "(U+%04X)" : "U+%04X", static_cast<unsigned>(cp));
-        names += number;
+    // Each character as the user sees it; those without a face by what they are.
+    std::vector<std::string> names;
+    for (const char32_t cp : characters) {
+        std::string name;
+        if (cp == U'\t')
+            name = "a tab";
+        else if (cp == U'\n' || cp == U'\r')
+            name = "a line break";
+        else if (IsControl(cp) || (cp >= 0xD800 && cp <= 0xDFFF))
+            name = "an invisible character";
+        else
+            AppendUtf8(name, cp);
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
     }
-    return "This text holds " + names + ", which the program's files cannot keep.\n\n" +
-           "They keep text in Windows-1252: the letters of Western European languages, the digits "
-           "and the usual signs, without control characters. Please write the text without " +
-           (characters.size() == 1 ? "it." : "them.");
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    // "The comments contain", "The address contains".
+    const std::string_view noun = field.substr(field.find_last_of(' ') + 1);
+    const bool plural = noun.size() > 2 && noun.back() == 's' &&
+                        std::string_view("sui").find(noun[noun.size() - 2]) == std::string_view::npos;
+    return "The " + std::string(field) + (plural ? " contain " : " contains ") +
+           (characters.size() == 1 ? "a character" : "characters") + " the program cannot store: " + list +
+           ". Please use Western European letters.";
 }
 
 std::string TrimBlanks(std::string_view text)

@@ -16,8 +16,10 @@ std::string Cp1252FromUtf16(std::u16string_view utf16);
 // several lines). Each once, in the order they first come; empty when the
 // whole text can be kept.
 std::u32string CharactersNotKept(std::u16string_view utf16, bool severalLines);
-// The message that refuses them (UTF-8): each named, and what the files can hold.
-std::string CharactersNotKeptMessage(std::u32string_view characters);
+// The message that refuses them (UTF-8), naming the field as a sentence
+// would ("name", "hospital address") and each character, and telling what
+// the files can hold.
+std::string CharactersNotKeptMessage(std::string_view field, std::u32string_view characters);
 
 // Without the blanks (space, tab, line breaks) at either end.
 std::string TrimBlanks(std::string_view text);

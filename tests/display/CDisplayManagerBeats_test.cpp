@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -203,6 +204,73 @@ TEST(ClassificationStrip, SpreadsTheWaveformOverItsOwnScaleAndHighlightsFromTheI
         }
         EXPECT_EQ(s.Pixel(9, kTemplateLeft + 50 * 59 / 52, y), PaneBackgroundColour);
         EXPECT_EQ(s.Pixel(9, kTemplateLeft - 1, y), PaneBackgroundColour);
+    }
+}
+
+// A template is drawn whole inside its thumbnail's outline at every screen
+// size: a beat that fits around half the pane's height as it is, a tall one
+// moved up or down at the screen's gain, and one taller than the pane scaled
+// down to the first tenth that fits, which the call returns.
+TEST(ClassificationStrip, ATemplateIsDrawnWholeInsideItsThumbnail)
+{
+    const auto wave = [](int low, int high) {
+        std::vector<unsigned char> w(52, 128);
+        for (int i = 10; i < 20; ++i)
+            w[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i % 2 ? high : 128);
+        w[25] = static_cast<unsigned char>(low);
+        return w;
+    };
+    struct Case {
+        const char* name;
+        std::vector<unsigned char> samples;
+        bool scaled;
+    };
+    const Case cases[] = {
+        {"a normal beat of 1 mV", wave(118, 151), false},
+        {"a tall R wave of 2.5 mV", wave(120, 186), false},
+        {"a deep PVC of 4 mV", wave(35, 150), false},
+        {"noise over the whole range", wave(0, 255), true},
+    };
+    for (const auto& [w, h] : {std::pair{800, 458}, {1024, 745}, {1280, 1003}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " " << c.name);
+            EcgScreen s(7, w, h);
+            CDisplayManager& dm = *s.dm;
+            const float gain = dm.DrawClassificationStrip(3, c.samples.data(), 0, 0, 52, kMagenta, 52);
+            const QImage& pane = s.Image(3);
+            int top = pane.height(), bottom = -1;
+            for (int y = 0; y < pane.height(); ++y)
+                for (int x = 0; x < pane.width(); ++x)
+                    if (Colour(pane.pixel(x, y)) == kMagenta) {
+                        top = std::min(top, y);
+                        bottom = std::max(bottom, y);
+                    }
+            const CanvasRect inside = dm.PaneInside(3);
+            ASSERT_GE(bottom, 0);
+            EXPECT_GE(top, inside.top);
+            EXPECT_LT(bottom, inside.bottom);
+            const int room = inside.bottom - 1 - inside.top;
+            const int* a = dm.Amplitude().data();
+            const auto [lo, hi] = std::minmax_element(c.samples.begin(), c.samples.end());
+            const int full = a[*hi] - a[*lo]; // the extent at the screen's gain
+            if (full <= room) {
+                EXPECT_FLOAT_EQ(gain, 1.0f);
+                EXPECT_EQ(bottom - top, full);
+                // Around half of pane 2's height where it fits there.
+                const int half = dm.GetPaneRect(2).Height() / 2;
+                if (half - a[*hi] >= inside.top && half - a[*lo] < inside.bottom) {
+                    EXPECT_EQ(top, half - a[*hi]);
+                }
+            } else {
+                EXPECT_LT(gain, 1.0f);
+                EXPECT_GE(gain, 0.1f);
+                // The next tenth up would not have fitted.
+                EXPECT_GT(static_cast<float>(full) * (gain + 0.1f), static_cast<float>(room - 2));
+            }
+            if (c.scaled) {
+                EXPECT_LT(gain, 1.0f) << "noise at full range is taller than any thumbnail";
+            }
+        }
     }
 }
 

@@ -217,6 +217,35 @@ TEST(ReviewTrendPages, AxesTicksAndHourTicksOfPage1)
     }
 }
 
+// The width of a text in the font of a record.
+int TextWidth(const CanvasTextRecord& r, const std::string& text)
+{
+    QImage scratch(10, 10, QImage::Format_RGB32);
+    ImageCanvas measure(scratch);
+    measure.SelectFont(r.font);
+    return measure.TextExtent(text).cx;
+}
+
+int TextHeight(const CanvasTextRecord& r)
+{
+    QImage scratch(10, 10, QImage::Format_RGB32);
+    ImageCanvas measure(scratch);
+    measure.SelectFont(r.font);
+    return measure.TextExtent(r.text).cy;
+}
+
+std::vector<CanvasTextRecord> HourLabels(const CanvasTextLog& log)
+{
+    std::vector<CanvasTextRecord> labels;
+    for (const auto& r : log.records)
+        if (r.text.size() == 5 && r.text[2] == ':')
+            labels.push_back(r);
+    return labels;
+}
+
+using DrawPage = void (*)(ReviewScreen&, const ReviewData&, bool, int);
+constexpr DrawPage kPages[3] = {DrawPage1, DrawPage2, DrawPage3};
+
 TEST(ReviewTrendPages, HourLabelsCountFromTheRecordingStart)
 {
     ReviewScreen s;
@@ -226,49 +255,91 @@ TEST(ReviewTrendPages, HourLabelsCountFromTheRecordingStart)
         bool is24Hours;
         int startHour;
         std::vector<std::string> first; // the first labels, left to right
-        int labels;
     };
     const Case cases[] = {
-        {true, 0, {"23:30", "01:30", "03:30"}, 13},
-        {false, 0, {"23:30", "00:30", "01:30"}, 13},
-        {false, 12, {"11:30", "12:30"}, 13},
+        {true, 0, {"23:30", "01:30", "03:30"}},
+        {false, 0, {"23:30", "00:30", "01:30"}},
+        {false, 12, {"11:30", "12:30"}},
     };
     for (const Case& c : cases) {
         CanvasTextLog log;
         DrawPage1(s, d, c.is24Hours, c.startHour);
-        std::vector<CanvasTextRecord> labels;
-        for (const auto& r : log.records)
-            if (r.text.size() == 5 && r.text[2] == ':')
-                labels.push_back(r);
-        ASSERT_EQ(static_cast<int>(labels.size()), c.labels);
+        const std::vector<CanvasTextRecord> labels = HourLabels(log);
+        ASSERT_EQ(labels.size(), 13u);
         for (std::size_t k = 0; k < c.first.size(); ++k)
             EXPECT_EQ(labels[k].text, c.first[k]);
         EXPECT_EQ(labels[0].y, static_cast<int>(0.84 * g.h5));
         EXPECT_EQ(labels[0].colour, kYellow);
-        // Label k stands 32 (24 h) or 11 / 15 (12 h) pixels left of its tick,
-        // but right of the value axis (clear of the value labels left of it)
-        // and a space right of the label before it.
-        QImage scratch(10, 10, QImage::Format_RGB32);
-        ImageCanvas measure(scratch);
-        measure.SelectFont(labels[0].font);
-        const int gap = measure.TextExtent(" ").cx;
-        int end = g.x0 + 2 - gap;
-        for (int k = 0; k < c.labels; ++k) {
-            const CanvasTextRecord& label = labels[static_cast<std::size_t>(k)];
+        // Every second hour of the day or every hour of the 12, each label
+        // starting just right of its tick, the first right of the value axis.
+        for (int k = 0; k < 13; ++k) {
             const int hour = c.is24Hours ? 2 * k : k;
             const int minutes = c.is24Hours ? 1440 : 720;
             const int minute = 60 * hour < minutes ? 60 * hour : minutes - 1;
-            const int shift = c.is24Hours ? 32 : (k < 10 ? 11 : 15);
-            EXPECT_NEAR(label.x, std::max(end + gap, g.X(minute, c.is24Hours) - shift), 1) << k;
-            end = label.x + measure.TextExtent(label.text).cx;
+            EXPECT_EQ(labels[static_cast<std::size_t>(k)].x, std::max(g.X(minute, c.is24Hours), g.x0) + 2)
+                << k;
         }
     }
 }
 
-TEST(ReviewTrendPages, ValueLabelsAndTitles)
+// At every size each hour label keeps a digit clear of the next, and the
+// ticks of the pane that holds them stand a pixel clear above them; where the
+// labels would run together only every few hours is labelled.
+TEST(ReviewTrendPages, HourLabelsAndTicksKeepClearOfEachOther)
 {
-    ReviewScreen s;
-    const Geometry g(*s.dm);
+    const ReviewData quiet(24 * 600); // no events: no trace crosses the labels
+    struct Size {
+        int w, h;
+        int step24, step12; // hours between labels
+    };
+    const Size sizes[] = {{800, 480, 2, 1}, {1024, 768, 2, 1}, {1280, 1024, 2, 1}, {600, 1024, 4, 2}};
+    for (const Size& size : sizes) {
+        ReviewScreen s(size.w, size.h);
+        const Geometry g(*s.dm);
+        for (int page = 0; page < 3; ++page)
+            for (const bool is24Hours : {true, false}) {
+                SCOPED_TRACE(testing::Message() << size.w << "x" << size.h << " page " << page + 1
+                                                << (is24Hours ? " 24 h" : " 12 h"));
+                CanvasTextLog log;
+                kPages[page](s, quiet, is24Hours, 0);
+                const std::vector<CanvasTextRecord> labels = HourLabels(log);
+                const int step = is24Hours ? size.step24 : size.step12;
+                // On the narrow screen the pane ends before the window's last label.
+                const int end = size.w < 800 ? 0 : 1;
+                ASSERT_EQ(static_cast<int>(labels.size()), (is24Hours ? 24 : 12) / step + end);
+                const int gap = TextWidth(labels[0], "0");
+                for (std::size_t k = 1; k < labels.size(); ++k)
+                    EXPECT_GE(labels[k].x, labels[k - 1].x + TextWidth(labels[k], labels[k - 1].text) + gap)
+                        << k;
+                if (page == 2)
+                    continue; // the ST page's ticks stand far above the labels
+                // In pane 5 each tick keeps a pixel clear of the labels' rows
+                // (a labelled tick's column holds no glyph, its label starts
+                // right of it) and is still drawn, 7 pixels long.
+                const int top = labels[0].y;
+                const int height = TextHeight(labels[0]);
+                const int hours = is24Hours ? 24 : 12;
+                const QImage& pane = s.Pane(5);
+                for (int k = 1; k <= hours; ++k) { // the first tick stands on the axis
+                    const int x = g.X(k < hours ? 60 * k : (is24Hours ? 1439 : 719), is24Hours);
+                    const int from = k % step == 0 ? top - 1 : top + height;
+                    for (int y : {top - 1, top + height})
+                        EXPECT_NE(s.Pixel(5, x, y), kYellow) << "tick " << k << " at " << y;
+                    for (int y = from; y <= top + height && k % step == 0; ++y)
+                        EXPECT_NE(s.Pixel(5, x, y), kYellow) << "tick " << k << " at " << y;
+                    EXPECT_EQ(CountColour(pane, kYellow, x, top - 10, x + 1, top - 1) +
+                                  CountColour(pane, kYellow, x, top + height + 1, x + 1, pane.height()),
+                              7)
+                        << "tick " << k;
+                }
+            }
+    }
+}
+
+// Every value label sits on its own grid line, nearer to it than to the
+// next, and none runs into the one above it, at every size; titles stay.
+TEST(ReviewTrendPages, ValueLabelsOnTheirLinesAndTitles)
+{
     const ReviewData d = EighteenHours();
     auto find = [](const CanvasTextLog& log, const std::string& text) {
         int n = 0;
@@ -278,49 +349,76 @@ TEST(ReviewTrendPages, ValueLabelsAndTitles)
                 first = &r;
         return std::make_pair(n, first);
     };
-    {
-        CanvasTextLog log;
-        DrawPage1(s, d, true, 0);
-        const char* hrLabels[] = {" 50", "100", "150", "200", "250"};
-        const float hrRelY[] = {0.75f, 0.585f, 0.42f, 0.255f, 0.09f};
-        for (int k = 0; k < 5; ++k) {
-            const auto [n, r] = find(log, hrLabels[k]);
-            ASSERT_EQ(n, 1) << hrLabels[k];
-            EXPECT_EQ(r->y, static_cast<int>(g.h5 * hrRelY[k]));
-            EXPECT_EQ(r->x, static_cast<int>(g.W * 0.005f));
+    for (const auto& [w, h] : {std::pair{800, 480}, {1024, 768}, {1280, 1024}}) {
+        ReviewScreen s(w, h);
+        const Geometry g(*s.dm);
+        for (int page = 0; page < 3; ++page) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " page " << page + 1);
+            CanvasTextLog log;
+            kPages[page](s, d, true, 0);
+            // The value labels in the order drawn: each pane from the top down.
+            std::vector<std::vector<const CanvasTextRecord*>> panes;
+            for (const auto& r : log.records) {
+                if (r.x >= g.x0 || r.text.find(':') != std::string::npos)
+                    continue;
+                if (panes.empty() || r.y < panes.back().back()->y)
+                    panes.emplace_back();
+                panes.back().push_back(&r);
+            }
+            ASSERT_EQ(panes.size(), 4u);
+            for (std::size_t p = 0; p < 4; ++p) {
+                // The pane's scale: heart rate in page 1's first pane, ST levels in page 3's last three.
+                const bool hr = page == 0 && p == 0;
+                const bool st = page == 2 && p > 0;
+                const auto lineOf = [&](int value) {
+                    return hr ? g.HrY(value) : st ? g.StY(30 + 7 * value) : g.CountY(value);
+                };
+                // Every labelled value whose line lies in the pane, or on its
+                // foot: the scales' zero lies a pixel under pane 2's.
+                const int foot = s->GetPaneRect(static_cast<int>(p) + 2).Height() + 1;
+                int labelled = 0;
+                for (int value : hr   ? std::vector<int>{50, 100, 150, 200, 250}
+                                 : st ? std::vector<int>{-4, -2, 0, 2, 4}
+                                      : std::vector<int>{0, 10, 20, 30, 40, 50})
+                    labelled += lineOf(value) <= foot;
+                ASSERT_EQ(static_cast<int>(panes[p].size()), labelled) << "pane " << p + 2;
+                EXPECT_GE(labelled, 5) << "pane " << p + 2;
+                const int spacing = std::abs(lineOf(hr ? 100 : st ? 2 : 10) - lineOf(hr ? 50 : 0));
+                for (std::size_t k = 0; k < panes[p].size(); ++k) {
+                    const CanvasTextRecord& r = *panes[p][k];
+                    const int value = std::stoi(r.text);
+                    const int height = TextHeight(r);
+                    const int line = lineOf(value);
+                    EXPECT_LE(r.y, line) << r.text;
+                    EXPECT_GE(r.y + height + 2, line) << r.text; // the zero at the foot
+                    EXPECT_LT(std::abs(r.y + height / 2 - line), spacing / 2 + 1) << r.text;
+                    if (k > 0) {
+                        EXPECT_GE(r.y, panes[p][k - 1]->y + height - height / 5) << r.text;
+                    }
+                    EXPECT_EQ(r.x, static_cast<int>(0.005f * w)) << r.text;
+                    EXPECT_EQ(r.colour, kYellow);
+                }
+            }
+            if (page == 0) {
+                EXPECT_EQ(find(log, "300").first, 0);
+                EXPECT_EQ(find(log, "HR").second->colour, Rgb(255, 255, 255));
+                EXPECT_EQ(find(log, "(bpm)").second->colour, kYellow);
+                for (const char* title : {"VE", "(per Min)", "V Tach", "SVE", "(Per Min)"})
+                    EXPECT_EQ(find(log, title).first, 1) << title;
+            } else if (page == 1) {
+                for (const char* title : {"Bigeminy", "Trigeminy", "Bradycardia", "Tachycardia"})
+                    EXPECT_EQ(find(log, title).first, 1) << title;
+            } else {
+                // Count labels without a leading blank, ST labels with.
+                for (const char* label : {"0", "10", "50"})
+                    EXPECT_EQ(find(log, label).first, 1) << label;
+                for (const char* label : {" 4", " 2", " 0", "-2", "-4"})
+                    EXPECT_EQ(find(log, label).first, 3) << label;
+                for (const char* title : {"SVE", "Tach", "Ch1", "Ch2", "Ch3"})
+                    EXPECT_EQ(find(log, title).first, 1) << title;
+                EXPECT_EQ(find(log, "(mm)").first, 3);
+            }
         }
-        EXPECT_EQ(find(log, "300").first, 0);
-        EXPECT_EQ(find(log, " 0").first, 3); // one per count pane
-        EXPECT_EQ(find(log, "50").first, 3);
-        EXPECT_EQ(find(log, "HR").second->colour, Rgb(255, 255, 255));
-        EXPECT_EQ(find(log, "(bpm)").second->colour, kYellow);
-        for (const char* title : {"VE", "(per Min)", "V Tach", "SVE", "(Per Min)"})
-            EXPECT_EQ(find(log, title).first, 1) << title;
-    }
-    {
-        CanvasTextLog log;
-        DrawPage2(s, d, true, 0);
-        const auto [n, r] = find(log, "30");
-        EXPECT_EQ(n, 4);
-        EXPECT_EQ(r->y, static_cast<int>(g.h2 * 0.37f));
-        for (const char* title : {"Bigeminy", "Trigeminy", "Bradycardia", "Tachycardia"})
-            EXPECT_EQ(find(log, title).first, 1) << title;
-    }
-    {
-        CanvasTextLog log;
-        DrawPage3(s, d, true, 0);
-        // Count labels without a leading blank, ST labels with.
-        for (const char* label : {"0", "10", "50"})
-            EXPECT_EQ(find(log, label).first, 1) << label;
-        // The top count label, whose fraction starts above the pane, and the
-        // top ST label stand whole just under the pane's top outline.
-        EXPECT_EQ(find(log, "50").second->y, 1);
-        EXPECT_EQ(find(log, " 4").second->y, 1);
-        for (const char* label : {" 4", " 2", " 0", "-2", "-4"})
-            EXPECT_EQ(find(log, label).first, 3) << label;
-        for (const char* title : {"SVE", "Tach", "Ch1", "Ch2", "Ch3"})
-            EXPECT_EQ(find(log, title).first, 1) << title;
-        EXPECT_EQ(find(log, "(mm)").first, 3);
     }
 }
 

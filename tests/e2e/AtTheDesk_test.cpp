@@ -292,7 +292,7 @@ TEST_F(AtTheDesk, AHospitalNameTheFilesCannotHoldIsRefusedAtItsField)
     QString refusal;
     m_desk->OnModal([&](QWidget* w) {
         auto* box = qobject_cast<CUserMessageBox*>(w);
-        if (!box || !box->Text().contains(QStringLiteral("U+4E2D")))
+        if (!box || !box->Text().contains(QStringLiteral("cannot store")))
             return false;
         refusal = box->Text();
         Shoot("CharactersRefused");
@@ -331,7 +331,9 @@ TEST_F(AtTheDesk, AHospitalNameTheFilesCannotHoldIsRefusedAtItsField)
 
     EXPECT_TRUE(stayed) << "the sheet stays open on what was typed";
     EXPECT_TRUE(closed);
-    EXPECT_TRUE(refusal.contains(QStringLiteral("中 (U+4E2D) and 文 (U+6587)"))) << refusal.toStdString();
+    EXPECT_EQ(refusal.toStdString(),
+              "The hospital name contains characters the program cannot store: 中, 文. "
+              "Please use Western European letters.");
     EXPECT_TRUE(m_desk->boxes.empty());
     const Bytes after = FileBytes("Hospital.dat");
     EXPECT_NE(after, before);

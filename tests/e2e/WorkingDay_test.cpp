@@ -585,9 +585,23 @@ void WorkingDay::PrintAndPreview()
             m_desk->Click(selector->OkButton());
             return true;
         }
-        // The system's print dialog: to a PDF file.
+        // The system's print dialog: its options opened, the grown dialog
+        // wholly on the screen; then to a PDF file.
         if (auto* print = qobject_cast<QPrintDialog*>(w)) {
             printed = true;
+            QPushButton* options = nullptr;
+            for (QPushButton* b : print->findChildren<QPushButton*>())
+                if (b->text().startsWith(QStringLiteral("&Options")))
+                    options = b;
+            EXPECT_NE(options, nullptr) << "no Options button";
+            const int closed = print->height();
+            // A user reads the dialog first: it has long settled on the screen.
+            m_desk->Settle(1500);
+            m_desk->Click(options);
+            EXPECT_TRUE(m_desk->WaitFor([&] { return print->height() > closed; }, 10)) << "no options shown";
+            const QRect screen = QGuiApplication::primaryScreen()->geometry();
+            m_desk->WaitFor([&] { return screen.contains(print->frameGeometry()); }, 5);
+            m_desk->Shot("PrintOptions");
             print->printer()->setOutputFormat(QPrinter::PdfFormat);
             print->printer()->setOutputFileName(QString::fromStdString(pdf.string()));
             print->done(QDialog::Accepted);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "data/CBeatList.h"
@@ -21,6 +22,7 @@
 #include "panels/CClassificationControlPanel.h"
 #include "panels/CTemplateEditor.h"
 #include "platform/qt/CBitmapButton.h"
+#include "platform/qt/Canvas.h"
 #include "platform/qt/PaneHost.h"
 #include "support/FakeReporter.h"
 #include "support/qt/FakeViewHost.h"
@@ -136,6 +138,27 @@ TEST_F(ClassificationPanel, AWaveformLongerThanFiftyTwoSamplesShowsItsFirstFifty
     // width) the same first 52 only.
     EXPECT_EQ(g_pTemplate->GetLength(0), 80);
     EXPECT_EQ(RightmostColumn(2, kCyan), RightmostColumn(5, kCyan));
+}
+
+// A template too tall for its thumbnail (noise over the whole range) is drawn
+// smaller and says at what gain; the others, which fit, say nothing of it.
+TEST_F(ClassificationPanel, ATemplateTallerThanItsThumbnailShowsItsGain)
+{
+    std::vector<std::uint8_t> noise(52);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = i % 2 ? 255 : 0;
+    g_pTemplate->AddTemplate(noise.data(), static_cast<int>(noise.size()), kBeatNoise); // template 17, page 2
+    CanvasTextLog log;
+    m_panel->NextPage();
+    std::vector<std::string> gains;
+    for (const auto& r : log.records)
+        if (r.text.rfind("Gain : ", 0) == 0)
+            gains.push_back(r.text);
+    ASSERT_EQ(gains.size(), 1u);
+    const float gain = std::stof(gains[0].substr(7));
+    EXPECT_GT(gain, 0.0f);
+    EXPECT_LT(gain, 1.0f);
+    EXPECT_TRUE(PaneHasColour(3, kCyan));
 }
 
 TEST_F(ClassificationPanel, TypedPageNumbers)

@@ -82,12 +82,15 @@ TEST(OneLineTextEditors, KeepWhatTheFilesHoldAndRefuseTheRest)
 {
     struct Case {
         QString typed;
-        std::string kept; // Windows-1252; empty: refused
-        std::string named;
+        std::string kept;  // Windows-1252; empty: refused
+        std::string named; // what the refusal says after the field's name and verb
     } cases[] = {
         {QStringLiteral("Sinus é"), "Sinus \xE9", ""},
-        {QStringLiteral("Sinus 中文"), "", "中 (U+4E2D) and 文 (U+6587)"},
-        {QStringLiteral("Sinus\x1B"), "", "U+001B"},
+        {QStringLiteral("Sinus 中文"), "",
+         " characters the program cannot store: 中, 文. Please use Western European letters."},
+        {QStringLiteral("Sinus\x1B"), "",
+         " a character the program cannot store: an invisible character. Please use Western European "
+         "letters."},
     };
     for (const Case& c : cases) {
         testsupport::FakeReporter reporter;
@@ -117,8 +120,8 @@ TEST(OneLineTextEditors, KeepWhatTheFilesHoldAndRefuseTheRest)
         EXPECT_TRUE(stayedOpen[0] && stayedOpen[1]) << c.named;
         EXPECT_EQ(comments.GetComments(), "");
         ASSERT_EQ(reporter.messages.size(), 2u);
-        for (const auto& m : reporter.messages)
-            EXPECT_NE(m.text.find(c.named), std::string::npos) << m.text;
+        EXPECT_EQ(reporter.messages[0].text, "The comments contain" + c.named);
+        EXPECT_EQ(reporter.messages[1].text, "The label contains" + c.named);
     }
 }
 

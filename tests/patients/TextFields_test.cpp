@@ -10,16 +10,20 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SettingsPageTest.h"
 #include "data/COndrimaDoc.h"
 #include "data/HospitalFile.h"
 #include "patients/CHospitalConfiguration.h"
+#include "patients/CLabelsEditor.h"
 #include "patients/CPatientDetails.h"
 #include "patients/CStandardCommentList.h"
 #include "patients/CSummaryDetailsForEvents.h"
+#include "patients/CSummaryDetailsForPatient.h"
 #include "patients/PatientDetailsRules.h"
+#include "platform/qt/FieldName.h"
 #include "support/qt/FakeViewHost.h"
 
 namespace {
@@ -31,6 +35,8 @@ namespace R = PatientDetailsRules;
 struct Field {
     const char* name;
     std::string file;
+    // How the refusal begins: the field named, its verb.
+    const char* refusal;
     // Types `text` into the field through its dialog and confirms it; true
     // when the dialog took it.
     std::function<bool(const QString& text)> enter;
@@ -78,7 +84,7 @@ TEST_F(TextFieldsTest, KeptByteForByteOrRefusedAtTheFieldWithTheCharactersNamed)
 {
     const std::string hol = SavedTest();
     const std::vector<Field> fields = {
-        {"hospital name", "Hospital.dat",
+        {"hospital name", "Hospital.dat", "The hospital name contains",
          [](const QString& text) {
              CHospitalConfiguration page;
              page.show();
@@ -92,7 +98,7 @@ TEST_F(TextFieldsTest, KeptByteForByteOrRefusedAtTheFieldWithTheCharactersNamed)
              return Image().F(6.5f).S(cp1252).I(1).S("Dr. Rao").S("Cardiologist").S("1 Main Road").b;
          },
          true},
-        {"standard comment", "StandardComments.dat",
+        {"standard comment", "StandardComments.dat", "The comments contain",
          [](const QString& text) {
              CStandardCommentList page;
              page.show();
@@ -106,7 +112,7 @@ TEST_F(TextFieldsTest, KeptByteForByteOrRefusedAtTheFieldWithTheCharactersNamed)
          },
          [](const std::string& cp1252) { return Image().F(6.5f).I(1).S("Town").S(cp1252 + "\r\nEnd.").b; },
          true},
-        {"patient name", "PatientDetails.dat",
+        {"patient name", "PatientDetails.dat", "The patient name contains",
          [](const QString& text) {
              COndrimaDoc document;
              CPatientDetails d;
@@ -119,7 +125,7 @@ TEST_F(TextFieldsTest, KeptByteForByteOrRefusedAtTheFieldWithTheCharactersNamed)
              return d.result() == QDialog::Accepted;
          },
          [](const std::string& cp1252) { return Image().S("Mr." + cp1252).b; }, false},
-        {"doctor of the summary", hol,
+        {"doctor of the summary", hol, "The doctor contains",
          [hol](const QString& text) {
              COndrimaDoc document;
              if (!document.OnOpenDocument(hol))
@@ -137,11 +143,14 @@ TEST_F(TextFieldsTest, KeptByteForByteOrRefusedAtTheFieldWithTheCharactersNamed)
         const char* name;
         QString typed;
         std::string kept;  // Windows-1252; empty: refused
-        std::string named; // in the message (UTF-8)
+        std::string named; // what the message says after the field's name (UTF-8)
     } cases[] = {
         {"an accented letter", QStringLiteral("Ville é"), "Ville \xE9", ""},
-        {"CJK", QStringLiteral("Ville 中文"), "", "中 (U+4E2D) and 文 (U+6587)"},
-        {"a control character", QStringLiteral("Ville\x07"), "", "U+0007"},
+        {"CJK", QStringLiteral("Ville 中文"), "",
+         " characters the program cannot store: 中, 文. Please use Western European letters."},
+        {"a control character", QStringLiteral("Ville\x07"), "",
+         " a character the program cannot store: an invisible character. Please use Western European "
+         "letters."},
     };
     for (const Field& f : fields) {
         for (const Case& c : cases) {
@@ -169,11 +178,53 @@ TEST_F(TextFieldsTest, KeptByteForByteOrRefusedAtTheFieldWithTheCharactersNamed)
             ASSERT_EQ(reporter.messages.size(), 1u);
             EXPECT_TRUE(reporter.messages[0].utf8);
             EXPECT_EQ(reporter.messages[0].icon, kIconStop);
-            EXPECT_NE(reporter.messages[0].text.find(c.named), std::string::npos)
-                << reporter.messages[0].text;
+            EXPECT_EQ(reporter.messages[0].text, f.refusal + c.named);
             reporter.messages.clear();
         }
     }
+}
+
+// Every text field of the dialogs is named in a refusal as its label calls
+// it (or, where its label does not say it, as its accessible name does).
+TEST_F(TextFieldsTest, EveryTextFieldIsNamedAsItsLabelCallsIt)
+{
+    using Names = std::vector<std::pair<const char*, const char*>>; // control id, name
+    const auto check = [](const QWidget& dialog, const Names& names) {
+        for (const auto& [id, name] : names) {
+            const auto* field = dialog.findChild<QWidget*>(QString::fromLatin1(id));
+            ASSERT_NE(field, nullptr) << id;
+            EXPECT_EQ(FieldName(field).toStdString(), name) << id;
+        }
+    };
+    CPatientDetails details;
+    check(details, {{"1054", "title"},
+                    {"1003", "patient name"},
+                    {"1002", "patient ID"},
+                    {"1024", "address"},
+                    {"1025", "phone no"},
+                    {"1033", "technician"},
+                    {"1050", "referring doctor"},
+                    {"1041", "designation"},
+                    {"1044", "hospital name"},
+                    {"1046", "hospital address"},
+                    {"1035", "medication"},
+                    {"1040", "diagnosis"}});
+    CHospitalConfiguration hospital;
+    check(hospital, {{"1000", "hospital name"},
+                     {"1007", "hospital address"},
+                     {"1001", "doctor's name"},
+                     {"1002", "doctor's designation"}});
+    CHospitalConfiguration referrer;
+    referrer.SetReferrerMode(true);
+    check(referrer, {{"1001", "reference doctor's name"}, {"1002", "reference doctor's designation"}});
+    CStandardCommentList comments;
+    check(comments, {{"1011", "comment title"}, {"1018", "comments"}});
+    CLabelsEditor labels;
+    check(labels, {{"1001", "label"}});
+    CSummaryDetailsForPatient patient;
+    check(patient, {{"1039", "name"}, {"1050", "address"}, {"1064", "indication"}});
+    CSummaryDetailsForEvents events;
+    check(events, {{"1018", "comments"}, {"1020", "date"}, {"1019", "doctor"}});
 }
 
 } // namespace

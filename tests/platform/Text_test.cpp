@@ -68,10 +68,35 @@ TEST(Text, CharactersTheFilesCannotKeepAreNamedOnce)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CharactersNotKept(c.text, c.severalLines), c.refused) << c.name;
+}
 
-    const std::string message = CharactersNotKeptMessage(U"中\u0001");
-    EXPECT_NE(message.find("中 (U+4E2D) and U+0001"), std::string::npos) << message;
-    EXPECT_NE(message.find("Windows-1252"), std::string::npos) << message;
+// The refusal names the field and the characters as the user sees them, and
+// says what the program can store, in the words of a technician.
+TEST(Text, TheRefusalNamesTheFieldAndTheCharacters)
+{
+    const struct {
+        const char* field;
+        std::u32string characters;
+        const char* message;
+    } cases[] = {
+        {"name", U"张三",
+         "The name contains characters the program cannot store: 张, 三. Please use Western European "
+         "letters."},
+        {"hospital address", U"中",
+         "The hospital address contains a character the program cannot store: 中. Please use Western "
+         "European "
+         "letters."},
+        {"comments", U"\t\u0001\u0085\U0001F600",
+         "The comments contain characters the program cannot store: a tab, an invisible character, "
+         "\U0001F600. "
+         "Please use Western European letters."},
+        {"diagnosis", U"\r\n",
+         "The diagnosis contains characters the program cannot store: a line break. Please use Western "
+         "European "
+         "letters."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CharactersNotKeptMessage(c.field, c.characters), c.message) << c.field;
 }
 
 } // namespace

@@ -104,6 +104,19 @@ TEST_F(DetailsPage, ChangesAreWrittenAndReadBackTitleEightKept)
     EXPECT_TRUE(again.GrayBackgroundBox()->isChecked());
 }
 
+// A title the files cannot hold keeps the page on show, and the refusal
+// names the report whose title it is.
+TEST_F(DetailsPage, ATitleTheFilesCannotHoldIsRefusedByItsName)
+{
+    Open(page);
+    page.TitleEdit(2)->setText(QStringLiteral("ST 分析"));
+    EXPECT_FALSE(page.OnKillActive());
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].text,
+              "The ST analysis report title contains characters the program cannot "
+              "store: 分, 析. Please use Western European letters.");
+}
+
 TEST_F(DetailsPage, APageNeverOpenedWritesNothing)
 {
     page.OnOK();

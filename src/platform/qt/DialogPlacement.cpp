@@ -70,10 +70,11 @@ bool LeavesItsScreen(const QWidget* w)
 
 // Places dialogs as they are shown, and again when they change their size
 // before the window system has shown them (a message box sizes itself in its
-// own show handling). A window manager may still put a new window where it
-// likes as it maps it, which on a busy machine may be well after the show: a
-// dialog moved away from its place, or grown off its screen, before it has
-// been on the screen for a moment is placed again.
+// own show handling) or grow off their screen while shown (a print dialog's
+// options opened, a details box). A window manager may still put a new window
+// where it likes as it maps it, which on a busy machine may be well after the
+// show: a dialog moved away from its place before it has been on the screen
+// for a moment is placed again.
 class DialogPlacer : public QObject {
 public:
     using QObject::QObject;
@@ -99,8 +100,8 @@ public:
                 Place(w);
             break;
         case QEvent::Resize:
-            if (w->isVisible() && (!w->windowHandle() || !w->windowHandle()->isExposed() ||
-                                   (Settling(w) && LeavesItsScreen(w))))
+            if (w->isVisible() &&
+                (!w->windowHandle() || !w->windowHandle()->isExposed() || LeavesItsScreen(w)))
                 Place(w);
             break;
         case QEvent::Move:

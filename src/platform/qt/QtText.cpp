@@ -4,6 +4,7 @@
 
 #include "platform/Text.h"
 #include "platform/UserReporter.h"
+#include "platform/qt/FieldName.h"
 
 QString QStringFromCp1252(std::string_view cp1252)
 {
@@ -40,8 +41,8 @@ bool CanKeepText(QWidget* field, const QString& text, bool severalLines)
     const std::u32string refused = CharactersNotKept(text.toStdU16String(), severalLines);
     if (refused.empty())
         return true;
-    Reporter().ReportUtf8(CharactersNotKeptMessage(refused), "Attention Please...", kButtonsOk, 0.25f, 0.4f,
-                          kIconStop);
+    Reporter().ReportUtf8(CharactersNotKeptMessage(FieldName(field).toStdString(), refused),
+                          "Attention Please...", kButtonsOk, 0.25f, 0.4f, kIconStop);
     if (field)
         field->setFocus();
     return false;

@@ -18,7 +18,8 @@ std::string Cp1252LinesFromQString(const QString& text);
 
 // What the user typed into a field, as the files keep it: nothing when the
 // text holds characters they cannot keep (CharactersNotKept), which the user
-// is told by name; the field then has the focus. No substitute is ever made.
+// is told by name, with the field's (FieldName); the field then has the
+// focus. No substitute is ever made.
 std::optional<std::string> KeptCp1252(QWidget* field, const QString& text);
 std::optional<std::string> KeptCp1252Lines(QWidget* field, const QString& text);
 // The check alone: true when the files can keep the text; otherwise the user

@@ -146,4 +146,40 @@ TEST_F(PlacedDialogs, AChangeRightAfterALateExposureIsUndone)
     }
 }
 
+// A dialog that grows while it is shown, long after it reached the screen (a
+// print dialog's options opened, a details box), stays wholly on the screen;
+// a growth that still fits leaves it where the user moved it.
+TEST_F(PlacedDialogs, ADialogThatGrowsWhileShownStaysOnTheScreen)
+{
+    QDialog dialog(&m_main);
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral("options")));
+    auto* small = new QLabel(QStringLiteral("a few more"));
+    small->setFixedHeight(20);
+    small->hide();
+    auto* large = new QLabel(QStringLiteral("many more"));
+    large->setFixedHeight(m_screen.height() / 2);
+    large->hide();
+    layout->addWidget(small);
+    layout->addWidget(large);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::qWait(1100);
+    // Moved by the user close to the foot of the screen.
+    const QPoint moved(dialog.geometry().x() - 20, m_screen.bottom() - dialog.frameGeometry().height() - 40);
+    dialog.move(moved);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(dialog.pos(), moved);
+
+    small->show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(m_screen.contains(dialog.frameGeometry()));
+    EXPECT_EQ(dialog.pos(), moved) << "a growth that fits keeps the user's place";
+
+    large->show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(dialog.height(), m_screen.height() / 2);
+    EXPECT_TRUE(m_screen.contains(dialog.frameGeometry())) << testing::PrintToString(dialog.frameGeometry());
+}
+
 } // namespace
