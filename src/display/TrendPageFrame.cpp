@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "data/CDateTime.h"
 #include "display/CDisplayManager.h"
@@ -39,7 +40,6 @@ TrendPageFrame::TrendPageFrame(CDisplayManager& dm, const int* noisyStarts, cons
     m_x0 = static_cast<int>(0.05 * m_w2);
     m_tickLength = static_cast<int>(dm.MainWidth() * 0.25 / 28);
     m_yb = static_cast<int>(0.84 * m_h2);
-    m_valueLabelsEnd.fill(std::numeric_limits<int>::min() / 2);
     for (int i = 0; i < kPanes; ++i) {
         m_dc[static_cast<std::size_t>(i)] = dm.OpenPaneCanvas(kFirstPane + i);
         Canvas& dc = *m_dc[static_cast<std::size_t>(i)];
@@ -112,14 +112,11 @@ bool TrendPageFrame::ValueLabel(int pane, int y, const std::string& text, float 
     // Left of the axis nothing lies behind a label: it needs no box, and
     // only its text keeps clear of the label above.
     const CanvasSize box = TextBox(pane, text, "");
-    const int top = std::max(inside.top, std::min(y - box.cy / 2, inside.bottom - box.cy));
-    int& end = m_valueLabelsEnd[static_cast<std::size_t>(pane - kFirstPane)];
-    // Digits leave the foot of their line (the descent) free: a label may start in it.
-    if (top < end - box.cy / 5)
+    const std::optional<int> top = m_valueLabels[static_cast<std::size_t>(pane - kFirstPane)].Place(
+        y, box.cy, inside.top, inside.bottom);
+    if (!top)
         return false;
-    end =
-        TextAt(pane, static_cast<int>(static_cast<float>(reference.Width()) * relX), top, text, kYellow, "") +
-        box.cy;
+    TextAt(pane, static_cast<int>(static_cast<float>(reference.Width()) * relX), *top, text, kYellow, "");
     return true;
 }
 

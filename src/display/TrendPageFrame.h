@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "display/ValueLabelColumn.h"
 #include "platform/qt/Canvas.h"
 
 class CDateTime;
@@ -143,6 +144,5 @@ private:
     int m_x0 = 0;
     int m_tickLength = 0;
     int m_yb = 0;
-    // Where the last value label of each pane ends; far above it while none.
-    std::array<int, kPanes> m_valueLabelsEnd{};
+    std::array<ValueLabelColumn, kPanes> m_valueLabels{};
 };

@@ -9,6 +9,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
 #include "display/ClockLabels.h"
+#include "display/ValueLabelColumn.h"
 #include "platform/Numbers.h"
 #include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
@@ -84,6 +85,11 @@ constexpr EventBox kPage2Boxes[] = {
     {"VE PAIR", CArrhythmia::kVePair},
 };
 
+// Page 2's boxes count 0..29 events a minute over 3.0 cm: 30 at the upper
+// dotted line, 15 at the lower.
+constexpr const char* kPage2Labels[3] = {"30", "15", "0"};
+
+constexpr float kLabelX = 0.9f;
 constexpr float kBoxLeft = 1.5f;
 constexpr float kBoxRight = 19.5f;
 constexpr float kHourLines[] = {4.5f, 7.5f, 10.5f, 13.5f, 16.5f};
@@ -112,14 +118,21 @@ void FillSeries(const PrintSources& sources, int series, MinuteSeries& out)
 }
 
 // The box's own frame, dotted scale lines at the two heights given above its
-// top, and dotted lines every four hours.
-void DrawTrendBox(CPrintManager& pm, float top, float bottom, float line1, float line2)
+// top, and dotted lines every four hours; left of it, in the current font, the
+// scale's labels (top, middle, bottom) each centred on its line: the two
+// dotted ones and the box's foot, where the value table has its 0.
+void DrawTrendBox(CPrintManager& pm, float top, float bottom, float line1, float line2,
+                  const char* const (&labels)[3])
 {
     pm.DrawBox(kBoxLeft, top, kBoxRight, bottom, false);
     pm.DrawLine(kBoxLeft, top + line1, kBoxRight, top + line1, true);
     pm.DrawLine(kBoxLeft, top + line2, kBoxRight, top + line2, true);
     for (float x : kHourLines)
         pm.DrawLine(x, top, x, bottom, true);
+    ValueLabelColumn column;
+    const float lines[] = {top + line1, top + line2, bottom};
+    for (int i = 0; i < 3; ++i)
+        DrawValueLabel(pm, column, kLabelX, lines[i], labels[i]);
 }
 
 struct HourlyTable {
@@ -217,10 +230,7 @@ void CArrhythmiaSummaryReport::DrawPage1Trends(CPrintManager& pm, const PrintSou
     for (int k = 0; k < 5; ++k) {
         const Trend& t = kPage1Trends[k];
         const float top = 14.7f + 2.6f * static_cast<float>(k);
-        DrawTrendBox(pm, top, top + 2.5f, 0.5f, 1.5f);
-        TextAtCm(pm, 0.9f, top + 0.4f, t.labels[0]);
-        TextAtCm(pm, 0.9f, top + 1.4f, t.labels[1]);
-        TextAtCm(pm, 0.9f, top + 2.25f, t.labels[2]);
+        DrawTrendBox(pm, top, top + 2.5f, 0.5f, 1.5f, t.labels);
         TextAtCm(pm, 0.1f, top + 1.0f, t.name);
     }
     DrawDayTimeAxis(pm, sources.document, 13.95f, 14.3f);
@@ -257,10 +267,7 @@ void CArrhythmiaSummaryReport::PrintArrhythmiaSummaryPage2(CPrintManager& pm, co
     for (int k = 0; k < 6; ++k) {
         const float top = 3.2f + 4.2f * static_cast<float>(k);
         dc.SelectFont(small);
-        DrawTrendBox(pm, top, top + 3.5f, 0.5f, 2.0f);
-        TextAtCm(pm, 0.9f, top + 0.4f, "30");
-        TextAtCm(pm, 0.9f, top + 1.9f, "15");
-        TextAtCm(pm, 0.9f, top + 3.25f, "0");
+        DrawTrendBox(pm, top, top + 3.5f, 0.5f, 2.0f, kPage2Labels);
         dc.SelectFont(caption);
         TextAtCm(pm, 0.1f, k == 0 ? 2.0f : top - 0.4f, kPage2Boxes[k].caption);
     }

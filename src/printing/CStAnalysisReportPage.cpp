@@ -6,10 +6,12 @@
 
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
+#include "display/ValueLabelColumn.h"
 #include "platform/Numbers.h"
 #include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
 #include "printing/PrintedClock.h"
+#include "printing/PrintedDayTrend.h"
 #include "printing/PrintedTrace.h"
 #include "printing/ReportType.h"
 
@@ -253,10 +255,11 @@ void CStAnalysisReportPage::DrawTrendFrame(CPrintManager& pm, int channel, float
     text(0.0f, top + 1.9f, kChannelNames[channel]);
     text(0.0f, top + 2.4f, "(mm)");
     static const char* const kLevels[5] = {"4", "2", "0", "-2", "-4"};
+    ValueLabelColumn labels;
     for (int k = 0; k < 5; ++k) {
         const float y = top + 0.3f + 0.8f * static_cast<float>(k);
         pm.DrawLine(kTrendLeft, y, kTrendRight, y, true);
-        text(1.15f, y - 0.15f, kLevels[k]);
+        DrawValueLabel(pm, labels, 1.15f, y, kLevels[k]);
     }
     for (int k = 1; k <= 5; ++k) {
         const float x = kTrendLeft + 3.0f * static_cast<float>(k);

@@ -1,9 +1,11 @@
 #include "printing/PrintedDayTrend.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "data/CDateTime.h"
+#include "display/ValueLabelColumn.h"
 #include "printing/CPrintManager.h"
 #include "printing/PrintedClock.h"
 #include "printing/ReportText.h"
@@ -34,6 +36,17 @@ void DrawDayTimeAxis(CPrintManager& pm, const COndrimaDoc* doc, float dateYCm, f
         TextAtCm(pm, x, dateYCm, clock.FormatDate(false));
         TextAtCm(pm, x, timeYCm, PrintedClock(clock));
     }
+}
+
+bool DrawValueLabel(CPrintManager& pm, ValueLabelColumn& column, float xCm, float lineYCm,
+                    const std::string& text)
+{
+    Canvas& dc = pm.DC();
+    const std::optional<int> top = column.Place(pm.CmToPixelsY(lineYCm), dc.TextExtent(text).cy);
+    if (!top)
+        return false;
+    dc.TextOut(pm.CmToPixelsX(xCm), *top, text);
+    return true;
 }
 
 void DrawMinuteSeries(CPrintManager& pm, std::uint8_t* values, int minutes, int n, float heightCm,

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class COndrimaDoc;
 class CPrintManager;
+class ValueLabelColumn;
 
 // The 24-hour trends of the report pages: one point per whole minute across
 // 18.0 cm from x 1.5 cm (0.75 cm an hour), under a time axis of six ticks
@@ -16,6 +18,13 @@ void FillMinuteXTable(CPrintManager& pm);
 // At x 1.5 + 3 j for j = 0..5, the date of the recording start plus 4 j hours
 // at dateY and its clock (hh:mm hrs) at timeY, in the current font.
 void DrawDayTimeAxis(CPrintManager& pm, const COndrimaDoc* doc, float dateYCm, float timeYCm);
+
+// The label of the scale line at lineYCm, from x xCm in the current font, its
+// text centred on the line; left out where it would run into the label placed
+// above it in `column` (one column per scale, filled from the top line down).
+// True when drawn.
+bool DrawValueLabel(CPrintManager& pm, ValueLabelColumn& column, float xCm, float lineYCm,
+                    const std::string& text);
 
 // Joins minutes 0..minutes-1 of `values` (1,440 entries) in the current pen,
 // value v at entry v of a y table of n entries over heightCm up from baseCm.

@@ -1,6 +1,7 @@
 // The Arrhythmia Summary and Arrhythmia Disclosure pages on small tests made
 // in code: the hourly table's cells and clock labels, the trends clamped into
-// their boxes, the strips' headings, pens and heart rates, and the empty cases.
+// their boxes and their scale labels on their lines, the strips' headings, pens
+// and heart rates, and the empty cases.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "ReportDataFixture.h"
 #include "Shots.h"
+#include "display/ValueLabelColumn.h"
 #include "printing/CArrhythmiaDisclosureReport.h"
 #include "printing/CArrhythmiaSummaryReport.h"
 #include "printing/PrintedDayTrend.h"
@@ -198,6 +200,35 @@ TEST(ArrhythmiaSummaryPage, BothPagesPrintWithoutAnyData)
         painter.PaintPage(*f.page.pm, PrintSources{}, Page(kReportArrhythmiaSummary, page, 2));
         EXPECT_EQ(CountLogged(log, "Arrhythmia Summary Report"), 1);
         EXPECT_EQ(CountLogged(log, "0"), page == 0 ? 24 * 16 + 5 : 6);
+    }
+}
+
+TEST(PrintedTrendScale, ValueLabelsAreCentredOnTheirLinesAndOneThatWouldRunIntoTheLabelAboveIsLeftOut)
+{
+    ReportDataFixture f;
+    CPrintManager& pm = *f.page.pm;
+    pm.DC().SelectFont(pm.CreatePrintFont(6));
+    const int height = pm.DC().TextExtent("30").cy;
+    struct Case {
+        float lineCm;
+        const char* text;
+        bool drawn;
+    };
+    // Lines 0.1 cm apart are closer than a label is high (0.34 cm); 0.3 cm
+    // leaves the next label starting in the descent of the one above.
+    const Case cases[] = {{5.0f, "30", true}, {5.1f, "29", false}, {5.3f, "25", true}, {6.5f, "15", true}};
+    ValueLabelColumn column;
+    CanvasTextLog log;
+    for (const Case& c : cases)
+        EXPECT_EQ(DrawValueLabel(pm, column, 0.9f, c.lineCm, c.text), c.drawn) << c.text;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const CanvasTextRecord* r = Logged(log, c.text);
+        ASSERT_EQ(r != nullptr, c.drawn);
+        if (r) {
+            EXPECT_EQ(r->x, pm.CmToPixelsX(0.9f));
+            EXPECT_EQ(r->y, pm.CmToPixelsY(c.lineCm) - height / 2);
+        }
     }
 }
 

@@ -59,6 +59,27 @@ inline std::vector<std::string> PdfPageTexts(const std::string& pdf)
     return pages;
 }
 
+// A word of a page and its box, in points from the page's top-left corner.
+struct PdfWord {
+    std::string text;
+    double xMin, yMin, xMax, yMax;
+};
+
+// The words of page `page` (from 1) as pdftotext -bbox boxes them.
+inline std::vector<PdfWord> PdfPageWords(const std::string& pdf, int page)
+{
+    const std::string p = std::to_string(page);
+    const std::string xml = RunTool("pdftotext -bbox -f " + p + " -l " + p + " '" + pdf + "' -");
+    static const std::regex word(
+        "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+    std::vector<PdfWord> words;
+    for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it) {
+        const std::smatch& m = *it;
+        words.push_back({m[5], std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4])});
+    }
+    return words;
+}
+
 // Page `page` (from 1) rendered at `dpi` into `stem`.png.
 inline QImage RenderPdfPage(const std::string& pdf, int page, int dpi, const std::string& stem)
 {

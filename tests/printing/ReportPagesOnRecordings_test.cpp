@@ -3,7 +3,8 @@
 // recordings (the generated day with every event kind, and the 30-minute
 // reference recording when it is present), each printed to PDF through the
 // print driver and read back with poppler's tools: page counts, titles, the
-// figures against the data they come from, traces and grids by their pixels;
+// figures against the data they come from, traces and grids by their pixels,
+// the trends' scale labels (with the ST Analysis page's) against their lines;
 // and the whole report set in one job.
 #include <QImage>
 #include <gtest/gtest.h>
@@ -346,6 +347,114 @@ TEST_F(ReportPages, ArrhythmiaSummaryTracesTheHeartRateOfEachMinute)
             dots += DarkestNear(page, ImageX(Px(4.5)), y, 1) < 200;
         EXPECT_GT(dots, 10);
         EXPECT_GT(qGray(page.pixel(ImageX(Px(6.0)), ImageY(Px(14.9)))), 230);
+    }
+}
+
+// ---- Scales of the printed trends --------------------------------------------
+
+// The pixel row of the rendered page's horizontal line nearest `y`: the row
+// within `reach` with the most dark pixels from x0 to x1.
+int LineRowNear(const QImage& image, int x0, int x1, int y, int reach)
+{
+    int best = y;
+    int most = -1;
+    for (int row = y - reach; row <= y + reach; ++row) {
+        int dark = 0;
+        for (int x = x0; x < x1; ++x)
+            dark += qGray(image.pixel(x, row)) < 160;
+        if (dark > most) {
+            most = dark;
+            best = row;
+        }
+    }
+    return best;
+}
+
+TEST_F(ReportPages, TrendScaleLabelsSitCentredOnTheirLines)
+{
+    // Where each scale label's value lies: the Arrhythmia Summary's dotted lines
+    // and box feet (its 0), the ST Analysis page's five level lines.
+    struct Label {
+        int page; // of the report, from 1
+        std::string text;
+        double xCm, lineCm;
+    };
+    std::vector<Label> summary, st;
+    const char* const page1[5][3] = {
+        {"200", "100", "0"}, {"50", "25", "0"}, {"5", "", "0"}, {"20", "10", "0"}, {"5", "", "0"}};
+    for (int k = 0; k < 5; ++k) {
+        const double top = 14.7 + 2.6 * k;
+        for (int i = 0; i < 3; ++i)
+            if (*page1[k][i])
+                summary.push_back({1, page1[k][i], 0.9, top + (i == 0 ? 0.5 : i == 1 ? 1.5 : 2.5)});
+    }
+    for (int k = 0; k < 6; ++k) {
+        const double top = 3.2 + 4.2 * k;
+        summary.push_back({2, "30", 0.9, top + 0.5});
+        summary.push_back({2, "15", 0.9, top + 2.0});
+        summary.push_back({2, "0", 0.9, top + 3.5});
+    }
+    const char* const levels[5] = {"4", "2", "0", "-2", "-4"};
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 5; ++k)
+            st.push_back({1, levels[k], 1.15, 15.8 + 4.0 * c + 0.3 + 0.8 * k});
+
+    const auto pt = [](double cm) { return (kTopMm / 10.0 + cm) / 2.54 * 72.0; };
+    const auto ptX = [](double cm) { return (kLeftMm / 10.0 + cm) / 2.54 * 72.0; };
+    for (auto& r : s_recordings) {
+        SCOPED_TRACE(r->name);
+        PrintReport(*r, kReportArrhythmiaSummary, "arrhythmia-summary");
+        PrintReport(*r, kReportStAnalysis, "st-analysis");
+        struct Report {
+            const char* stem;
+            const std::vector<Label>& labels;
+            int pages;
+            double boxTops[2]; // of each page's first box
+        };
+        for (const Report& report : {Report{"arrhythmia-summary", summary, 2, {14.7, 3.2}},
+                                     Report{"st-analysis", st, 1, {15.8, 0.0}}}) {
+            const std::string pdf = Pdf(r->name + "-" + report.stem);
+            for (int p = 1; p <= report.pages; ++p) {
+                const std::vector<printtest::PdfWord> words = printtest::PdfPageWords(pdf, p);
+                const QImage page = printtest::RenderPdfPage(pdf, p, kDpi, s_dir->file("probe"));
+                ASSERT_FALSE(page.isNull());
+                for (const Label& l : report.labels) {
+                    if (l.page != p)
+                        continue;
+                    SCOPED_TRACE(testing::Message() << report.stem << " page " << p << " \"" << l.text
+                                                    << "\" line " << l.lineCm << " cm");
+                    // The label's word: its text at its x, the nearest to its line.
+                    const printtest::PdfWord* word = nullptr;
+                    for (const printtest::PdfWord& w : words)
+                        if (w.text == l.text && std::abs(w.xMin - ptX(l.xCm)) < 1.0 &&
+                            (!word || std::abs(w.yMin - pt(l.lineCm)) < std::abs(word->yMin - pt(l.lineCm))))
+                            word = &w;
+                    ASSERT_NE(word, nullptr);
+                    // The line as printed, between the box's left edge and its first hour line.
+                    const int row =
+                        LineRowNear(page, ImageX(Px(1.6)), ImageX(Px(4.4)), ImageY(Px(l.lineCm)), kDpi / 50);
+                    const double centre = (word->yMin + word->yMax) / 2.0 / 72.0 * kDpi;
+                    // Centred to a fifth of a millimetre (the text stood 0.6 to 0.9 mm off).
+                    EXPECT_NEAR(centre, row + 0.5, 0.02 / 2.54 * kDpi);
+                }
+                // The hour labels above the first box stand clear of its top line
+                // (where the hour lines start) and of each other.
+                const double boxTop = report.boxTops[p - 1];
+                const int topRow = LineRowNear(page, ImageX(Px(2.0)), ImageX(Px(4.0)), ImageY(Px(boxTop)), 2);
+                std::vector<const printtest::PdfWord*> axis;
+                for (const printtest::PdfWord& w : words)
+                    if (w.xMin >= ptX(1.4) && w.yMax > pt(boxTop - 0.9) && w.yMin < pt(boxTop))
+                        axis.push_back(&w);
+                ASSERT_GE(axis.size(), 18u); // six dates, six times and their "hrs"
+                for (const printtest::PdfWord* w : axis) {
+                    EXPECT_LT(w->yMax / 72.0 * kDpi, topRow) << w->text;
+                    for (const printtest::PdfWord* v : axis)
+                        EXPECT_TRUE(v == w || v->xMax <= w->xMin || w->xMax <= v->xMin ||
+                                    v->yMax <= w->yMin || w->yMax <= v->yMin)
+                            << w->text << " runs into " << v->text;
+                }
+            }
+        }
     }
 }
 
