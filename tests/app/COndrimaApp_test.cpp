@@ -234,9 +234,11 @@ TEST_F(StartUpTest, TestOnTheCommandLineIsOpenedFromTheIdleScreen)
     Start(true, {QStringLiteral("-style"), QString::fromStdString(good)});
     EXPECT_EQ(theApp.Document()->GetPathName(), good);
     // The test goes to review; without an analysis or a recording there is
-    // nothing to review, which is said, and the idle screen comes back.
-    ASSERT_EQ(m_messages.size(), 1u);
+    // nothing to review: the missing recording is told, then that, and the
+    // idle screen comes back.
+    ASSERT_EQ(m_messages.size(), 2u);
     EXPECT_EQ(m_messages[0], "Attention Please!");
+    EXPECT_EQ(m_messages[1], "Attention Please!");
     m_messages.clear();
     EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Idle);
     EXPECT_NE(g_pIdleScreen, nullptr);
@@ -275,8 +277,9 @@ TEST_F(StartUpTest, DroppedTestOpensOnlyOnTheIdleScreen)
     theApp.SetScreenMode(ScreenMode::Idle);
     drop();
     EXPECT_EQ(theApp.Document()->GetPathName(), path);
-    // Opened for review: with nothing to review, back to the idle screen.
-    EXPECT_EQ(m_messages.size(), 1u);
+    // Opened for review: the missing recording told, and with nothing to
+    // review, back to the idle screen.
+    EXPECT_EQ(m_messages.size(), 2u);
     m_messages.clear();
     EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Idle);
 }
