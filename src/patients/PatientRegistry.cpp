@@ -329,6 +329,20 @@ bool PatientRegistry::DeletePatient(int serialNo)
     return deleted;
 }
 
+bool PatientRegistry::WithdrawNewPatient(int serialNo)
+{
+    return Change([&] {
+        const auto it = Find(serialNo);
+        const bool listed = it != m_records.end();
+        if (listed)
+            m_records.erase(it);
+        const bool last = serialNo > 0 && m_lastSerial == serialNo;
+        if (last)
+            m_lastSerial = serialNo - 1;
+        return listed || last;
+    });
+}
+
 std::string PatientRegistry::BuildFileName(const PatientRecord& record, const std::string& extension)
 {
     return TestFilePath(

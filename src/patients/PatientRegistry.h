@@ -55,6 +55,10 @@ public:
     bool UpdatePatient(int serialNo, const std::string& patientId, const std::string& name, int age,
                        const std::string& sex, const CDateTime& start);
     bool DeletePatient(int serialNo);
+    // Undoes the entry of a new test that was not made: the entry goes and,
+    // when no serial was issued after it, so does its serial, which the next
+    // test takes. Says nothing when the entry is gone already.
+    bool WithdrawNewPatient(int serialNo);
 
     // The file name, without folder, of a test: its base name, a point and `extension`.
     static std::string BuildFileName(const PatientRecord& record, const std::string& extension);

@@ -125,6 +125,37 @@ TEST(PatientRegistry, SerialsAreNeverIssuedTwice)
     EXPECT_TRUE(reporter.messages.empty());
 }
 
+// A new test that was not made (a download that failed) gives its serial
+// back with its entry, unless a later serial was issued meanwhile.
+TEST(PatientRegistry, ATestNotMadeGivesItsSerialBack)
+{
+    ScratchDir dir;
+    FakeReporter reporter;
+    const std::string folder = dir.path().string();
+    PatientRegistry registry(folder);
+    const CDateTime start(8, 0, 0, 1, 6, 2020, 0);
+    ASSERT_EQ(registry.AddPatient("", "A", 30, "M", start), 1);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_EQ(registry.AddPatient("", "B", 30, "M", start), 2);
+        EXPECT_TRUE(registry.WithdrawNewPatient(2));
+        EXPECT_EQ(PatientRegistry(folder).GetNextSerialNo(), 2);
+    }
+    ASSERT_EQ(registry.AddPatient("", "B", 30, "M", start), 2);
+
+    ASSERT_EQ(registry.AddPatient("", "C", 30, "M", start), 3);
+    ASSERT_EQ(registry.AddPatient("", "D", 30, "M", start), 4);
+    EXPECT_TRUE(registry.WithdrawNewPatient(3)); // 4 came after it: 3 is not issued again
+    PatientRegistry reloaded(folder);
+    ASSERT_TRUE(reloaded.LoadOrSaveRegistry(true));
+    EXPECT_EQ(Serials(reloaded), std::vector<int>({1, 2, 4}));
+    EXPECT_EQ(reloaded.GetNextSerialNo(), 5);
+
+    const auto before = Bytes(registry.RegistryPath());
+    EXPECT_FALSE(registry.WithdrawNewPatient(9)); // never issued: nothing to undo, nothing said
+    EXPECT_EQ(Bytes(registry.RegistryPath()), before);
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
 // Two programs on one registry, each with its registry object, add tests and
 // delete some of their own as fast as they can: at the end every add and every
 // delete is there, and no serial was issued twice.
