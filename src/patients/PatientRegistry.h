@@ -17,7 +17,9 @@ class FileLock;
 // (or another registry object) saved meanwhile is never lost.
 //
 // A missing file is a new, empty registry. A file that exists but cannot be
-// read is reported once and never written over by this object.
+// read is reported once and never written over by this object. A file of an
+// older version, whose records are not read, is kept aside at the first load
+// and a new list started above every serial it and the folder's tests hold.
 class PatientRegistry {
 public:
     static constexpr const char* kFileName = "PatientDetails.dat";
@@ -90,10 +92,15 @@ private:
     int NextSerial() const;
     std::list<PatientRecord>::iterator Find(int serialNo);
     bool KeepOldFormatFile(std::string& problem);
+    // The problem of a change, or else what a saved change did besides.
+    void Tell(const std::string& problem, bool saved);
 
     std::string m_folder;
     std::list<PatientRecord> m_records; // head first
     int m_lastSerial = 0;
     bool m_damaged = false;
     bool m_oldFormatLoaded = false;
+    float m_oldFormatVersion = 0.0f;
+    int m_firstNewSerial = 0; // the serial that follows an old list's
+    std::string m_notice;     // what a change did besides, for the user once it is saved
 };

@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include "data/COndrimaDoc.h"
+#include "platform/Archive.h"
 #include "platform/FileUtil.h"
+#include "platform/Numbers.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
 
@@ -264,20 +266,92 @@ TEST(PatientRegistry, AnUnknownSerialIsReportedAndTheFileLeftUnchanged)
     EXPECT_EQ(Bytes(registry.RegistryPath()), before);
 }
 
-TEST(PatientRegistry, AnOldFormatFileReadsEmptyAndIsKeptAsideBeforeItIsReplaced)
+// A registry as a version before 4.2 wrote it: its version, its last serial,
+// and its records in the form it had (never read: their layout is not known).
+std::vector<std::uint8_t> OldRegistry(float version, int lastSerial, const std::vector<int>& serials)
 {
-    ScratchDir dir;
-    FakeReporter reporter;
-    PatientRegistry registry(dir.path().string());
-    const auto old = Hex("33338340 05000000 01020304"); // version 4.1
-    Write(registry.RegistryPath(), old);
+    Archive ar = Archive::Storing();
+    ar.WriteFloat(version);
+    if (lastSerial < 0)
+        return ar.TakeBytes(); // a list of its version alone
+    ar.WriteInt(lastSerial);
+    ar.WriteInt(static_cast<int>(serials.size()));
+    for (int serial : serials) {
+        ar.WriteInt(serial);
+        ar.WriteString("Mr. Old");
+        ar.WriteInt(60);
+        ar.WriteString("M");
+        CDateTime(9, 0, 0, 1, 2, 2003, 0).Serialize(ar);
+    }
+    return ar.TakeBytes();
+}
 
-    ASSERT_TRUE(registry.LoadOrSaveRegistry(true));
-    EXPECT_EQ(registry.Count(), 0);
-    EXPECT_EQ(registry.LastSerial(), 0);
-    EXPECT_EQ(registry.AddPatient("", "A", 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0)), 1);
-    EXPECT_EQ(Bytes(registry.RegistryPath() + ".old"), old);
-    EXPECT_TRUE(reporter.messages.empty());
+// A list of an older version is told the first time it is loaded, kept aside
+// byte for byte (beside an earlier copy, never over it) and replaced by a new
+// list whose serials go on above the old list's and the folder's tests; the
+// next test never takes a serial the old list held.
+TEST(PatientRegistry, AnOldListIsToldKeptAsideAndItsSerialsAreNotIssuedAgain)
+{
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> old;
+        int folderTest;   // the serial of a test file in the folder, 0 for none
+        bool earlierCopy; // a PatientDetails.dat.old there already
+        bool addFirst;    // the first use is an add, not a load
+        const char* keptAs;
+        int next;
+    } cases[] = {
+        {"a 4.1 list of serials 6 and 7", OldRegistry(4.1f, 7, {6, 7}), 0, false, false,
+         "PatientDetails.dat.old", 8},
+        {"its tests numbered higher", OldRegistry(4.1f, 7, {6, 7}), 12, false, false,
+         "PatientDetails.dat.old", 13},
+        {"a list of its version alone", OldRegistry(3.5f, -1, {}), 4, false, false, "PatientDetails.dat.old",
+         5},
+        {"an earlier copy kept", OldRegistry(4.1f, 2, {2}), 0, true, false, "PatientDetails.dat.old1", 3},
+        {"first met by an add", OldRegistry(4.1f, 7, {6, 7}), 0, false, true, "PatientDetails.dat.old", 8},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        FakeReporter reporter;
+        const std::string folder = dir.path().string();
+        PatientRegistry registry(folder);
+        Write(registry.RegistryPath(), c.old);
+        if (c.folderTest > 0)
+            std::ofstream(
+                dir.file("Mr. Old 60Y M " + std::to_string(c.folderTest) + " 01-02-2003 09-00 hrs.ecg"))
+                << "";
+        if (c.earlierCopy)
+            Write(registry.RegistryPath() + ".old", {1, 2, 3});
+
+        if (c.addFirst) {
+            EXPECT_EQ(registry.AddPatient("", "A", 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0)), c.next)
+                << c.what;
+        } else {
+            ASSERT_TRUE(registry.LoadOrSaveRegistry(true)) << c.what;
+            EXPECT_EQ(registry.Count(), 0) << c.what;
+            EXPECT_EQ(registry.GetNextSerialNo(), c.next) << c.what;
+        }
+        ASSERT_EQ(reporter.messages.size(), 1u) << c.what;
+        EXPECT_EQ(reporter.messages[0].text,
+                  StrFormat("The patient list PatientDetails.dat was written by an older version of the "
+                            "program (format %.1f), whose list this version cannot read.\n\nIt has been kept "
+                            "as %s and a new, empty list started; the tests of the old list can still be "
+                            "opened with Review saved test. New tests are numbered from %d on, above every "
+                            "serial number of the old list and of the tests in this folder.",
+                            c.old[3] == 0x40 && c.old[2] == 0x83 ? 4.1 : 3.5, c.keptAs, c.next))
+            << c.what;
+        EXPECT_EQ(Bytes(dir.file(c.keptAs)), c.old) << c.what;
+        if (c.earlierCopy) {
+            EXPECT_EQ(Bytes(registry.RegistryPath() + ".old"), (std::vector<std::uint8_t>{1, 2, 3}));
+        }
+
+        // The new list is told no more, and goes on from there.
+        PatientRegistry later(folder);
+        ASSERT_TRUE(later.LoadOrSaveRegistry(true)) << c.what;
+        const int serial = later.AddPatient("", "B", 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0));
+        EXPECT_EQ(serial, c.addFirst ? c.next + 1 : c.next) << c.what;
+        EXPECT_EQ(reporter.messages.size(), 1u) << c.what;
+    }
 }
 
 TEST(PatientRegistry, AnUnreadableFileIsReportedAndNeverRewritten)
