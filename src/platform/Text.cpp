@@ -84,10 +84,11 @@ std::string Utf8FromCp1252(std::string_view cp1252)
     return out;
 }
 
-std::string Cp1252FromUtf8(std::string_view utf8)
+namespace {
+
+// Code points of UTF-8 text; a broken sequence stands as U+FFFD, one byte at a time.
+template <class Visit> void ForEachUtf8CodePoint(std::string_view utf8, Visit visit)
 {
-    std::string out;
-    out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
         const auto b = static_cast<unsigned char>(utf8[i]);
@@ -105,7 +106,7 @@ std::string Cp1252FromUtf8(std::string_view utf8)
             cp = b & 0x07;
             extra = 3;
         } else {
-            out += '?';
+            visit(U'\uFFFD');
             ++i;
             continue;
         }
@@ -118,14 +119,33 @@ std::string Cp1252FromUtf8(std::string_view utf8)
             cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         }
         if (!ok) {
-            out += '?';
+            visit(U'\uFFFD');
             ++i;
             continue;
         }
-        out += ByteOf(cp);
+        visit(cp);
         i += extra + 1;
     }
+}
+
+} // namespace
+
+std::string Cp1252FromUtf8(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    ForEachUtf8CodePoint(utf8, [&out](char32_t cp) { out += ByteOf(cp); });
     return out;
+}
+
+std::u32string CharactersWithoutByte(std::string_view utf8)
+{
+    std::u32string lost;
+    ForEachUtf8CodePoint(utf8, [&lost](char32_t cp) {
+        if (ByteOrNone(cp) < 0 && lost.find(cp) == std::u32string::npos)
+            lost += cp;
+    });
+    return lost;
 }
 
 std::string Cp1252FromUtf16(std::u16string_view utf16)
@@ -148,7 +168,7 @@ std::u32string CharactersNotKept(std::u16string_view utf16, bool severalLines)
     return refused;
 }
 
-std::string CharactersNotKeptMessage(std::u32string_view characters)
+std::string CharacterNames(std::u32string_view characters)
 {
     std::string names;
     for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -165,7 +185,12 @@ std::string CharactersNotKeptMessage(std::u32string_view characters)
         std::snprintf(number, sizeof number, face ? "(U+%04X)" : "U+%04X", static_cast<unsigned>(cp));
         names += number;
     }
-    return "This text holds " + names + ", which the program's files cannot keep.\n\n" +
+    return names;
+}
+
+std::string CharactersNotKeptMessage(std::u32string_view characters)
+{
+    return "This text holds " + CharacterNames(characters) + ", which the program's files cannot keep.\n\n" +
            "They keep text in Windows-1252: the letters of Western European languages, the digits "
            "and the usual signs, without control characters. Please write the text without " +
            (characters.size() == 1 ? "it." : "them.");

@@ -18,6 +18,12 @@ std::string Cp1252FromUtf16(std::u16string_view utf16);
 std::u32string CharactersNotKept(std::u16string_view utf16, bool severalLines);
 // The message that refuses them (UTF-8): each named, and what the files can hold.
 std::string CharactersNotKeptMessage(std::u32string_view characters);
+// The characters of a UTF-8 text that Windows-1252 has no byte for (a broken
+// sequence as U+FFFD): those Cp1252FromUtf8 stores as '?'. Each once, in the
+// order they first come.
+std::u32string CharactersWithoutByte(std::string_view utf8);
+// Characters named as the messages name them (UTF-8): "中 (U+4E2D) and U+0001".
+std::string CharacterNames(std::u32string_view characters);
 
 // Without the blanks (space, tab, line breaks) at either end.
 std::string TrimBlanks(std::string_view text);
