@@ -178,9 +178,10 @@ bool PatientRegistry::Load()
     if (!problem.empty())
         Reporter().Report(problem, kAttention, kButtonsOk);
     // A list of an older version is set aside and a new one started at once
-    // (which tells the user), so that it is told once.
+    // (which tells the user), so that it is told once. Where that cannot be
+    // done (told too), the list read stands.
     if (ok && m_oldFormatLoaded)
-        return Change([] { return true; });
+        Change([] { return true; });
     return ok;
 }
 
@@ -192,8 +193,9 @@ bool PatientRegistry::KeepOldFormatFile(std::string& problem)
     std::string backup = path + ".old";
     for (int n = 1; FileExists(backup) && n < 100; ++n)
         backup = StrFormat("%s.old%d", path.c_str(), n);
+    // Whole or not at all, under a name nothing holds.
     std::string reason;
-    if (!CopyFileTo(path, backup, false, &reason)) {
+    if (!CopyFileAtomic(path, backup, &reason)) {
         problem = StrFormat("The old patient list %s could not be kept aside (%s), so it was not replaced.",
                             kFileName, reason.c_str());
         return false;

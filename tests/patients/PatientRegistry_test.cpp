@@ -16,6 +16,7 @@
 #include "platform/Numbers.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
+#include "support/SmallDisk.h"
 
 namespace {
 
@@ -352,6 +353,36 @@ TEST(PatientRegistry, AnOldListIsToldKeptAsideAndItsSerialsAreNotIssuedAgain)
         EXPECT_EQ(serial, c.addFirst ? c.next + 1 : c.next) << c.what;
         EXPECT_EQ(reporter.messages.size(), 1u) << c.what;
     }
+}
+
+// An old list on a disk too full to keep it aside is not replaced: the user
+// is told, the file stays as it was, and the serials still go on above it.
+TEST(PatientRegistry, AnOldListThatCannotBeKeptAsideStays)
+{
+    ScratchDir dir;
+    const testsupport::SmallDisk small(dir.path() / "disk", 8 * 1024);
+    if (!small.Mounted())
+        GTEST_SKIP() << small.Problem();
+    const std::string folder = (dir.path() / "disk").string();
+    PatientRegistry registry(folder);
+    const auto old = OldRegistry(4.1f, 7, {6, 7});
+    Write(registry.RegistryPath(), old);
+    ASSERT_TRUE(WriteFileAtomic(JoinPath(folder, "filler"), std::vector<std::uint8_t>(4096, 0)));
+
+    FakeReporter reporter;
+    EXPECT_TRUE(registry.LoadOrSaveRegistry(true));
+    EXPECT_EQ(registry.GetNextSerialNo(), 8);
+    ASSERT_FALSE(reporter.messages.empty());
+    EXPECT_EQ(
+        reporter.messages[0].text.rfind("The old patient list PatientDetails.dat could not be kept aside "
+                                        "(",
+                                        0),
+        0u)
+        << reporter.messages[0].text;
+    EXPECT_EQ(Bytes(registry.RegistryPath()), old);
+    EXPECT_FALSE(fs::exists(registry.RegistryPath() + ".old"));
+    EXPECT_EQ(registry.AddPatient("", "A", 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0)), 0);
+    EXPECT_EQ(Bytes(registry.RegistryPath()), old);
 }
 
 TEST(PatientRegistry, AnUnreadableFileIsReportedAndNeverRewritten)
