@@ -75,9 +75,14 @@ COndrimaApp::~COndrimaApp()
 
 bool COndrimaApp::TakeWorkingFolder(const std::string& folder)
 {
-    // A folder that takes no lock file (a read-only one) cannot be spoilt by two programs.
-    if (m_workingFolderLock.HoldLockFile(JoinPath(folder, kWorkingFolderLock)) ==
-        FileLock::State::kHeldElsewhere) {
+    // The folder itself is locked: the lock holds whatever becomes of the
+    // files in it. Where the file system locks no folders a lock file stands
+    // in; a folder that takes no lock file either (a read-only one) cannot be
+    // spoilt by two programs.
+    FileLock::State state = m_workingFolderLock.HoldFolder(folder);
+    if (state == FileLock::State::kUnavailable)
+        state = m_workingFolderLock.HoldLockFile(JoinPath(folder, kWorkingFolderLock));
+    if (state == FileLock::State::kHeldElsewhere) {
         Reporter().Report("The program is already running in this working folder:\n" +
                               Cp1252FromUtf8(folder) + "\n\nPlease use the program that is open there.",
                           "Attention Please...", kButtonsOk);

@@ -30,7 +30,8 @@ public:
     COndrimaApp();
     ~COndrimaApp();
 
-    // The lock file that a running program holds in its working folder.
+    // The lock file that a running program holds in its working folder where
+    // the folder itself cannot be locked.
     static constexpr const char* kWorkingFolderLock = ".holter.lock";
     // Before start-up: holds `folder` (the working folder) for the program's
     // life, then clears what a killed run left there: stale temporary files

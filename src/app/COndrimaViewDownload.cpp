@@ -214,9 +214,9 @@ void COndrimaView::UndoNewTest(int serialNo, bool keepRecording)
         g_pDataManager->CloseSampleFile();
         g_pDataManager->CloseTrendFile();
     }
+    // The serial goes back with the entry: it numbers the next test that is made.
     COpenFileDialog registry;
-    if (registry.LoadOrSaveRegistry(true) && registry.Registry().Contains(serialNo))
-        registry.DeletePatient(serialNo);
+    registry.Registry().WithdrawNewPatient(serialNo);
     // The patient dialog's .hol and a recording that came in part or whole.
     DeleteIfPresent(m_pDocument->BuildTestFileName("hol"));
     if (!keepRecording)

@@ -124,6 +124,9 @@ public:
     bool FlushTrendFile();
     // Writes the records held and closes the file.
     void CloseTrendFile();
+    // Why the trend file could not be made or written, with the system's
+    // reason ("cannot write ...: No space left on device"); empty while it could.
+    const std::string& TrendFileError() const { return m_trendFileError; }
 
     // Record arrays for min(records, 14,400) records, all zero.
     void AllocateTrendArrays(int records);
@@ -195,6 +198,8 @@ private:
     FileLock m_sampleLock; // held while it is open
     int m_trendFile = -1;  // descriptor of the .trd while records are appended
     bool m_trendWriteFailed = false;
+    std::string m_trendPath;
+    std::string m_trendFileError;
     std::int64_t m_trendFileBytes = 0;          // what the open trend file holds
     Archive m_heldRecords = Archive::Storing(); // appended records not yet written, as in the file
     int m_heldRecordCount = 0;

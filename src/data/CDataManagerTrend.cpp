@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -64,10 +66,15 @@ bool CDataManager::CreateTrendFile(const std::string& path)
 {
     CloseTrendFile();
     m_trendWriteFailed = false;
+    m_trendPath = path;
+    m_trendFileError.clear();
     Archive ar = Archive::Storing();
     ar.WriteFloat(kFormatVersion);
-    if (WriteFileAtomic(path, ar.Bytes()))
+    if (WriteFileAtomic(path, ar.Bytes(), &m_trendFileError)) {
         m_trendFile = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        if (m_trendFile < 0)
+            m_trendFileError = "cannot open " + path + ": " + std::strerror(errno);
+    }
     if (m_trendFile < 0) {
         Reporter().Report("Cannot create Trends file", "", kButtonsOk);
         return false;
@@ -101,6 +108,7 @@ bool CDataManager::FlushTrendFile()
         m_trendFileBytes += static_cast<std::int64_t>(records.size());
         return true;
     }
+    m_trendFileError = "cannot write " + m_trendPath + ": " + std::strerror(errno);
     // Of a write cut short, the whole records stay; the reader stops at the cut.
     struct stat st {};
     const std::int64_t written =

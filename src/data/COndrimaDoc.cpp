@@ -1,9 +1,14 @@
 #include "data/COndrimaDoc.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 #include "data/AppScreenMode.h"
 #include "data/CDataManager.h"
@@ -39,6 +44,22 @@ void ReportFileProblem(const std::string& what, const std::string& path)
 
 // Thrown for a file that passes as an archive but is not a readable test.
 struct InvalidFormat {};
+
+// The length of the recording at `path`, or -1 with the system's reason when
+// it cannot be opened and read as a file.
+std::int64_t RecordingBytes(const std::string& path, int& err)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return -1;
+    }
+    struct stat st {};
+    const bool stated = ::fstat(fd, &st) == 0;
+    err = !stated ? errno : S_ISDIR(st.st_mode) ? EISDIR : S_ISREG(st.st_mode) ? 0 : EINVAL;
+    ::close(fd);
+    return err == 0 ? static_cast<std::int64_t>(st.st_size) : -1;
+}
 
 } // namespace
 
@@ -233,22 +254,33 @@ bool COndrimaDoc::OnOpenDocument(const std::string& requested, DocumentFileForm 
     if (wholeTest)
         AppScreenMode().SetScreenMode(ScreenMode::Review);
     SetTitleFromBaseName();
-    if (wholeTest)
-        ReportShortRecording();
     return true;
 }
 
-void COndrimaDoc::ReportShortRecording() const
+void COndrimaDoc::ReportIncompleteRecording() const
 {
+    const std::string samplePath = BuildTestFileName("ecg");
+    int err = 0;
+    const std::int64_t bytes = RecordingBytes(samplePath, err);
+    if (bytes < 0) {
+        const std::string where = Cp1252FromUtf8(samplePath);
+        Reporter().ReportWithIcon(
+            err == ENOENT
+                ? "The recording of this test is missing. It was looked for as\n" + where +
+                      "\n\nThe test opens with what there is; its ECG pages stay empty."
+                : "The recording of this test cannot be read (" + std::string(std::strerror(err)) + "):\n" +
+                      where + "\n\nThe test opens with what there is; its ECG pages stay empty.",
+            kAttention, kButtonsOk, 0.25f, 0.4f, kIconInformation);
+        return;
+    }
     // The analysis wrote one record for each whole six seconds of the
-    // recording; a test not analysed says nothing of its length. A missing
-    // sample file is left to the review screen, as before.
-    const std::int64_t bytes = FileSize(BuildTestFileName("ecg"));
-    if (m_trendRecordCount < 1 || bytes < 0)
+    // recording, and one for a recording shorter than that; a test not
+    // analysed says nothing of its length.
+    if (m_trendRecordCount < 1)
         return;
     const std::int64_t recordSamples = static_cast<std::int64_t>(m_trendRecordCount) * kSamplesPerRecord;
     const std::int64_t samples = bytes / 3;
-    if (samples > recordSamples - kSamplesPerRecord)
+    if (samples >= (m_trendRecordCount == 1 ? 1 : recordSamples))
         return;
     const std::int64_t missing = recordSamples - samples;
     const int minutes = static_cast<int>((missing + kSamplesPerMinute - 1) / kSamplesPerMinute);
@@ -302,6 +334,8 @@ bool COndrimaDoc::OpenTestChecked(const std::string& path, DocumentFileForm form
         Reporter().Report(kInvalidFormat, kAttention, kButtonsOk);
         return false;
     }
+    if (form == DocumentFileForm::TestDocumentFile)
+        ReportIncompleteRecording();
     return true;
 }
 

@@ -162,6 +162,8 @@ public:
     // Writes the document to `path` through a temporary file; reports a failure.
     bool OnSaveDocument(const std::string& path);
     void ResetSummary();
+    // Every command's open of a test: an invalid file is told; a test whose
+    // recording is missing, cannot be read or is short is opened and told.
     bool OpenTestChecked(const std::string& path, DocumentFileForm form);
 
     // --- document base behaviour ---
@@ -377,8 +379,9 @@ private:
     static FinishedRename FinishRename(RenameJournal& journal);
     // The file to open for `path` once the cut moves of its folder are finished.
     static std::string AfterInterruptedRenames(const std::string& path);
-    // Tells the user when the sample file holds less than the trend records say.
-    void ReportShortRecording() const;
+    // Tells the user when the sample file is missing or cannot be read, or
+    // holds less than the trend records say.
+    void ReportIncompleteRecording() const;
     void SetTitleFromBaseName();
 
     bool m_modified = false;

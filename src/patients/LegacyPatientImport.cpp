@@ -9,6 +9,7 @@
 #include "platform/FileUtil.h"
 #include "platform/LegacyTableReader.h"
 #include "platform/Numbers.h"
+#include "platform/Text.h"
 #include "platform/UserReporter.h"
 
 namespace {
@@ -23,6 +24,30 @@ std::optional<int> IntCell(const LegacyDatabase::Row& row, Column c, int lo, int
     if (!row[c] || !ParseInt(*row[c], v) || v < lo || v > hi)
         return std::nullopt;
     return v;
+}
+
+// The records whose text the files could not keep whole, and what was kept (UTF-8).
+std::string CharactersNotKeptByImport(const std::string& databaseFile,
+                                      const std::vector<LegacyPatientRow>& rows)
+{
+    constexpr int kListed = 20;
+    std::string list;
+    int count = 0;
+    for (const LegacyPatientRow& r : rows) {
+        if (r.nameLost.empty())
+            continue;
+        if (++count <= kListed)
+            list += StrFormat("\nPatientID %d, Name \"%s\" (%s): stored as \"%s\"", r.patientId,
+                              r.nameAsRead.c_str(), CharacterNames(r.nameLost).c_str(),
+                              Utf8FromCp1252(r.name).c_str());
+    }
+    if (count == 0)
+        return {};
+    if (count > kListed)
+        list += StrFormat("\n... and %d record(s) more.", count - kListed);
+    return StrFormat("%d record(s) of the old patient database \"%s\" held characters that the program's "
+                     "files cannot keep; each was stored as '?':\n%s",
+                     count, databaseFile.c_str(), list.c_str());
 }
 
 } // namespace
@@ -56,7 +81,9 @@ std::optional<LegacyPatientRow> ConvertLegacyPatientRow(const std::vector<std::o
         return std::nullopt;
     r.patientId = *patientId;
     r.serialNo = *serialNo;
-    r.name = row[kName].value_or("");
+    r.nameAsRead = row[kName].value_or("");
+    r.name = Cp1252FromUtf8(r.nameAsRead);
+    r.nameLost = CharactersWithoutByte(r.nameAsRead);
     r.age = IntCell(row, kAge, -32768, 32767).value_or(0);
     r.female = row[kSex].value_or("0") == "1";
     return r;
@@ -123,5 +150,8 @@ bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& d
                                     "have no serial number or no valid test date from 1970 on.",
                                     skipped, databaseFile.c_str()),
                           kAttention, kButtonsOk);
+    const std::string notKept = CharactersNotKeptByImport(databaseFile, rows);
+    if (!notKept.empty())
+        Reporter().ReportUtf8(notKept, kAttention, kButtonsOk, 0.25f, 0.4f, kIconInformation);
     return true;
 }

@@ -11,8 +11,10 @@ class PatientRegistry;
 
 // One row of the old PatientDetails table.
 struct LegacyPatientRow {
-    int patientId = 0; // becomes the serial number
-    std::string name;
+    int patientId = 0;       // becomes the serial number
+    std::string name;        // as it is stored: Windows-1252, '?' for what it cannot hold
+    std::string nameAsRead;  // UTF-8, as the database holds it
+    std::u32string nameLost; // the characters of it stored as '?'
     int age = 0;
     bool female = false;
     CDateTime start;
@@ -33,6 +35,7 @@ std::optional<LegacyPatientRow> ConvertLegacyPatientRow(const std::vector<std::o
 // is reported and the database file kept; the file is read apart from the
 // program (see ReadLegacyTable), within `timeLimitMs`. Rows without a serial
 // number or a valid test date from 1970 on are skipped and counted in a
-// message. True when the file was imported.
+// message, and so are the records whose name held characters the files
+// cannot keep, with what was stored for them. True when the file was imported.
 bool ImportLegacyPatientDatabase(PatientRegistry& registry, const std::string& databaseFile,
                                  int timeLimitMs = kLegacyReadTimeLimitMs);

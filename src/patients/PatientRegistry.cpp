@@ -1,7 +1,9 @@
 #include "patients/PatientRegistry.h"
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
+#include <regex>
 #include <system_error>
 
 #include "data/TestBaseName.h"
@@ -32,6 +34,23 @@ CDateTime NormalisedStart(const CDateTime& start)
         return CDateTime(t);
     return CDateTime(start.Hour(), start.Minute(), start.Second(), start.Day(), start.Month(), start.Year(),
                      0);
+}
+
+// The highest serial number that a test of `folder` carries in its file names
+// (name, age, sex, serial, date, time, "hrs", the extension); 0 for none.
+int HighestSerialOfTests(const std::string& folder)
+{
+    static const std::regex kTestFile(R"(^.* ([0-9]{1,9}) [^ ]+ [^ ]+ hrs\.[A-Za-z]+$)");
+    int highest = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder.empty() ? "." : folder, ec), end; !ec && it != end;
+         it.increment(ec)) {
+        std::smatch match;
+        const std::string name = it->path().filename().string();
+        if (std::regex_match(name, match, kTestFile))
+            highest = std::max(highest, std::stoi(match[1].str()));
+    }
+    return highest;
 }
 
 // What a registry with no record and no serial issued holds.
@@ -76,7 +95,12 @@ void PatientRegistry::Serialize(Archive& ar)
     }
     const float version = ar.ReadFloat();
     if (version < kFirstRecordVersion) {
+        // Its records are not read; its last serial, where every version
+        // keeps it, stays issued.
         m_oldFormatLoaded = true;
+        m_oldFormatVersion = version;
+        if (ar.Remaining() >= 4)
+            m_lastSerial = std::max(ar.ReadInt(), 0);
         return;
     }
     const std::int32_t lastSerial = ar.ReadInt();
@@ -131,6 +155,11 @@ bool PatientRegistry::Read(std::string& problem)
             ok = false;
         }
     }
+    // The tests an old list held keep their serials too: their file names carry them.
+    if (ok && m_oldFormatLoaded) {
+        m_lastSerial = std::max(m_lastSerial, HighestSerialOfTests(m_folder));
+        m_firstNewSerial = NextSerial();
+    }
     if (!ok) {
         m_records.clear();
         m_lastSerial = 0;
@@ -148,6 +177,11 @@ bool PatientRegistry::Load()
     const bool ok = Read(problem);
     if (!problem.empty())
         Reporter().Report(problem, kAttention, kButtonsOk);
+    // A list of an older version is set aside and a new one started at once
+    // (which tells the user), so that it is told once. Where that cannot be
+    // done (told too), the list read stands.
+    if (ok && m_oldFormatLoaded)
+        Change([] { return true; });
     return ok;
 }
 
@@ -159,12 +193,19 @@ bool PatientRegistry::KeepOldFormatFile(std::string& problem)
     std::string backup = path + ".old";
     for (int n = 1; FileExists(backup) && n < 100; ++n)
         backup = StrFormat("%s.old%d", path.c_str(), n);
+    // Whole or not at all, under a name nothing holds.
     std::string reason;
-    if (!CopyFileTo(path, backup, false, &reason)) {
+    if (!CopyFileAtomic(path, backup, &reason)) {
         problem = StrFormat("The old patient list %s could not be kept aside (%s), so it was not replaced.",
                             kFileName, reason.c_str());
         return false;
     }
+    m_notice = StrFormat(
+        "The patient list %s was written by an older version of the program (format %.1f), whose list "
+        "this version cannot read.\n\nIt has been kept as %s and a new, empty list started; the tests "
+        "of the old list can still be opened with Review saved test. New tests are numbered from %d on, "
+        "above every serial number of the old list and of the tests in this folder.",
+        kFileName, static_cast<double>(m_oldFormatVersion), FileNameOf(backup).c_str(), m_firstNewSerial);
     return true;
 }
 
@@ -215,9 +256,17 @@ bool PatientRegistry::Change(const std::function<bool()>& change)
             changed = change() && Write(problem);
     }
     // Told once the lock is let go: a message waits for the user.
+    Tell(problem, changed);
+    return changed;
+}
+
+void PatientRegistry::Tell(const std::string& problem, bool saved)
+{
     if (!problem.empty())
         Reporter().Report(problem, kAttention, kButtonsOk);
-    return changed;
+    else if (saved && !m_notice.empty())
+        Reporter().Report(m_notice, kAttention, kButtonsOk);
+    m_notice.clear();
 }
 
 bool PatientRegistry::Save()
@@ -230,8 +279,7 @@ bool PatientRegistry::Save()
         FileLock lock;
         saved = LockFile(lock, problem) && Write(problem);
     }
-    if (!problem.empty())
-        Reporter().Report(problem, kAttention, kButtonsOk);
+    Tell(problem, saved);
     return saved;
 }
 
@@ -327,6 +375,20 @@ bool PatientRegistry::DeletePatient(int serialNo)
     if (!found)
         ReportNoMatch();
     return deleted;
+}
+
+bool PatientRegistry::WithdrawNewPatient(int serialNo)
+{
+    return Change([&] {
+        const auto it = Find(serialNo);
+        const bool listed = it != m_records.end();
+        if (listed)
+            m_records.erase(it);
+        const bool last = serialNo > 0 && m_lastSerial == serialNo;
+        if (last)
+            m_lastSerial = serialNo - 1;
+        return listed || last;
+    });
 }
 
 std::string PatientRegistry::BuildFileName(const PatientRecord& record, const std::string& extension)

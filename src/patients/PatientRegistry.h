@@ -17,7 +17,9 @@ class FileLock;
 // (or another registry object) saved meanwhile is never lost.
 //
 // A missing file is a new, empty registry. A file that exists but cannot be
-// read is reported once and never written over by this object.
+// read is reported once and never written over by this object. A file of an
+// older version, whose records are not read, is kept aside at the first load
+// and a new list started above every serial it and the folder's tests hold.
 class PatientRegistry {
 public:
     static constexpr const char* kFileName = "PatientDetails.dat";
@@ -55,6 +57,10 @@ public:
     bool UpdatePatient(int serialNo, const std::string& patientId, const std::string& name, int age,
                        const std::string& sex, const CDateTime& start);
     bool DeletePatient(int serialNo);
+    // Undoes the entry of a new test that was not made: the entry goes and,
+    // when no serial was issued after it, so does its serial, which the next
+    // test takes. Says nothing when the entry is gone already.
+    bool WithdrawNewPatient(int serialNo);
 
     // The file name, without folder, of a test: its base name, a point and `extension`.
     static std::string BuildFileName(const PatientRecord& record, const std::string& extension);
@@ -86,10 +92,15 @@ private:
     int NextSerial() const;
     std::list<PatientRecord>::iterator Find(int serialNo);
     bool KeepOldFormatFile(std::string& problem);
+    // The problem of a change, or else what a saved change did besides.
+    void Tell(const std::string& problem, bool saved);
 
     std::string m_folder;
     std::list<PatientRecord> m_records; // head first
     int m_lastSerial = 0;
     bool m_damaged = false;
     bool m_oldFormatLoaded = false;
+    float m_oldFormatVersion = 0.0f;
+    int m_firstNewSerial = 0; // the serial that follows an old list's
+    std::string m_notice;     // what a change did besides, for the user once it is saved
 };

@@ -111,6 +111,11 @@ FileLock::State FileLock::Take(int fd, bool wait, const std::string& path, std::
         ::close(fd);
         return Unavailable(error, "not a plain file:", path, EINVAL);
     }
+    return Lock(fd, wait, path, error);
+}
+
+FileLock::State FileLock::Lock(int fd, bool wait, const std::string& path, std::string* error)
+{
     if (Flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         ::close(fd);
@@ -147,6 +152,15 @@ FileLock::State FileLock::Hold(const std::string& path, std::string* error)
     if (fd < 0)
         return Unavailable(error, "cannot open", path, errno);
     return Take(fd, false, path, error);
+}
+
+FileLock::State FileLock::HoldFolder(const std::string& path, std::string* error)
+{
+    Release();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Unavailable(error, "cannot open folder", path, errno);
+    return Lock(fd, false, path, error);
 }
 
 FileLock::State FileLock::LockReplacedFile(const std::string& path, std::string* error)

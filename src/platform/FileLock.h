@@ -27,6 +27,10 @@ public:
     State HoldLockFile(const std::string& path, std::string* error = nullptr);
     // An existing file, taken without waiting.
     State Hold(const std::string& path, std::string* error = nullptr);
+    // A folder itself, taken without waiting: the lock goes with the folder,
+    // whatever happens to the files in it. kUnavailable where the file system
+    // locks no folders (the reason is given).
+    State HoldFolder(const std::string& path, std::string* error = nullptr);
     // A file that its writers replace by renaming a new file over it: taken,
     // waiting for another holder; when the name has moved on to a new file
     // meanwhile (the holder before saved), that one is taken instead.
@@ -40,7 +44,9 @@ public:
     static bool IsHeldByAnotherProgram(const std::string& path);
 
 private:
+    // A plain file's descriptor locked (or closed).
     State Take(int fd, bool wait, const std::string& path, std::string* error);
+    State Lock(int fd, bool wait, const std::string& path, std::string* error);
 
     int m_fd = -1;
 };

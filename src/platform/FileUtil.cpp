@@ -385,6 +385,49 @@ bool CopyFileTo(const std::string& from, const std::string& to, bool overwrite, 
     return true;
 }
 
+bool CopyFileAtomic(const std::string& from, const std::string& to, std::string* error)
+{
+    const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        SetError(error, "cannot open", from, errno);
+        return false;
+    }
+    std::string tmp;
+    const int out = CreateTemporaryFile(to, tmp, error);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    std::uint8_t buffer[65536];
+    for (;;) {
+        const ssize_t r = ::read(in, buffer, sizeof buffer);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r == 0)
+            break;
+        const bool readFailed = r < 0;
+        if (readFailed || !WriteToDescriptor(out, buffer, static_cast<std::size_t>(r))) {
+            SetError(error, readFailed ? "cannot read" : "cannot write", readFailed ? from : to, errno);
+            ::close(in);
+            DiscardTemporaryFile(out, tmp);
+            return false;
+        }
+    }
+    ::close(in);
+    return CommitTemporaryFile(out, tmp, to, error);
+}
+
+bool CommitFileAt(const std::string& tmpPath, const std::string& path, std::string* error)
+{
+    const int fd = ::open(tmpPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, "cannot open", tmpPath, errno);
+        ::unlink(tmpPath.c_str());
+        return false;
+    }
+    return CommitTemporaryFile(fd, tmpPath, path, error);
+}
+
 bool MoveFileTo(const std::string& from, const std::string& to, std::string* error)
 {
     if (::rename(from.c_str(), to.c_str()) == 0)

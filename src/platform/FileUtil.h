@@ -68,6 +68,14 @@ bool AppendToFile(const std::string& path, const std::vector<std::uint8_t>& byte
 bool WriteToDescriptor(int fd, const std::uint8_t* data, std::size_t n);
 
 bool CopyFileTo(const std::string& from, const std::string& to, bool overwrite, std::string* error = nullptr);
+// Copies through a temporary file beside `to`, flushed and renamed over it:
+// `to` is the old file or the whole copy, never a part of it. The error names
+// the system's reason.
+bool CopyFileAtomic(const std::string& from, const std::string& to, std::string* error = nullptr);
+// Puts a file written in full under the temporary name `tmpPath` beside
+// `path` in its place: flushed, renamed over `path`, the folder flushed. On
+// failure the temporary file is removed.
+bool CommitFileAt(const std::string& tmpPath, const std::string& path, std::string* error = nullptr);
 // Rename; across file systems a copy then a delete of the source.
 bool MoveFileTo(const std::string& from, const std::string& to, std::string* error = nullptr);
 bool DeleteFileAt(const std::string& path, std::string* error = nullptr);

@@ -125,7 +125,7 @@ bool LegacyDatabase::ReadTable(const std::string& tableName, const std::vector<s
                 continue;
             }
             std::string cell(buffers[c].data(), strnlen(buffers[c].data(), bindSize));
-            row[c] = (isText[c] && utf8) ? Cp1252FromUtf8(cell) : cell;
+            row[c] = (isText[c] && !utf8) ? Utf8FromCp1252(cell) : cell;
         }
         rows.push_back(std::move(row));
     }

@@ -6,8 +6,9 @@
 #include <vector>
 
 // Read-only access to an old Access (Jet) database file, enough to copy one
-// table out of it. Cells come back as text: Windows-1252 for text columns,
-// decimal for numbers, "1" / "0" for yes/no columns, and no value for NULL.
+// table out of it. Cells come back as text: UTF-8 for text columns (which
+// may hold what Windows-1252 cannot), decimal for numbers, "1" / "0" for
+// yes/no columns, and no value for NULL.
 class LegacyDatabase {
 public:
     using Row = std::vector<std::optional<std::string>>;

@@ -85,10 +85,11 @@ std::string Utf8FromCp1252(std::string_view cp1252)
     return out;
 }
 
-std::string Cp1252FromUtf8(std::string_view utf8)
+namespace {
+
+// Code points of UTF-8 text; a broken sequence stands as U+FFFD, one byte at a time.
+template <class Visit> void ForEachUtf8CodePoint(std::string_view utf8, Visit visit)
 {
-    std::string out;
-    out.reserve(utf8.size());
     std::size_t i = 0;
     while (i < utf8.size()) {
         const auto b = static_cast<unsigned char>(utf8[i]);
@@ -106,7 +107,7 @@ std::string Cp1252FromUtf8(std::string_view utf8)
             cp = b & 0x07;
             extra = 3;
         } else {
-            out += '?';
+            visit(U'\uFFFD');
             ++i;
             continue;
         }
@@ -119,14 +120,33 @@ std::string Cp1252FromUtf8(std::string_view utf8)
             cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
         }
         if (!ok) {
-            out += '?';
+            visit(U'\uFFFD');
             ++i;
             continue;
         }
-        out += ByteOf(cp);
+        visit(cp);
         i += extra + 1;
     }
+}
+
+} // namespace
+
+std::string Cp1252FromUtf8(std::string_view utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    ForEachUtf8CodePoint(utf8, [&out](char32_t cp) { out += ByteOf(cp); });
     return out;
+}
+
+std::u32string CharactersWithoutByte(std::string_view utf8)
+{
+    std::u32string lost;
+    ForEachUtf8CodePoint(utf8, [&lost](char32_t cp) {
+        if (ByteOrNone(cp) < 0 && lost.find(cp) == std::u32string::npos)
+            lost += cp;
+    });
+    return lost;
 }
 
 std::string Cp1252FromUtf16(std::u16string_view utf16)
@@ -147,6 +167,26 @@ std::u32string CharactersNotKept(std::u16string_view utf16, bool severalLines)
             refused += cp;
     });
     return refused;
+}
+
+std::string CharacterNames(std::u32string_view characters)
+{
+    std::string names;
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const char32_t cp = characters[i];
+        if (i > 0)
+            names += i + 1 == characters.size() ? " and " : ", ";
+        // A control character (or half a surrogate pair) has no face to show; its number names it.
+        const bool face = !IsControl(cp) && !(cp >= 0xD800 && cp <= 0xDFFF);
+        if (face) {
+            AppendUtf8(names, cp);
+            names += ' ';
+        }
+        char number[24];
+        std::snprintf(number, sizeof number, face ? "(U+%04X)" : "U+%04X", static_cast<unsigned>(cp));
+        names += number;
+    }
+    return names;
 }
 
 std::string CharactersNotKeptMessage(std::string_view field, std::u32string_view characters)

@@ -20,6 +20,12 @@ std::u32string CharactersNotKept(std::u16string_view utf16, bool severalLines);
 // would ("name", "hospital address") and each character, and telling what
 // the files can hold.
 std::string CharactersNotKeptMessage(std::string_view field, std::u32string_view characters);
+// The characters of a UTF-8 text that Windows-1252 has no byte for (a broken
+// sequence as U+FFFD): those Cp1252FromUtf8 stores as '?'. Each once, in the
+// order they first come.
+std::u32string CharactersWithoutByte(std::string_view utf8);
+// Characters named as the messages name them (UTF-8): "中 (U+4E2D) and U+0001".
+std::string CharacterNames(std::u32string_view characters);
 
 // Without the blanks (space, tab, line breaks) at either end.
 std::string TrimBlanks(std::string_view text);

@@ -234,9 +234,11 @@ TEST_F(StartUpTest, TestOnTheCommandLineIsOpenedFromTheIdleScreen)
     Start(true, {QStringLiteral("-style"), QString::fromStdString(good)});
     EXPECT_EQ(theApp.Document()->GetPathName(), good);
     // The test goes to review; without an analysis or a recording there is
-    // nothing to review, which is said, and the idle screen comes back.
-    ASSERT_EQ(m_messages.size(), 1u);
+    // nothing to review: the missing recording is told, then that, and the
+    // idle screen comes back.
+    ASSERT_EQ(m_messages.size(), 2u);
     EXPECT_EQ(m_messages[0], "Attention Please!");
+    EXPECT_EQ(m_messages[1], "Attention Please!");
     m_messages.clear();
     EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Idle);
     EXPECT_NE(g_pIdleScreen, nullptr);
@@ -275,8 +277,9 @@ TEST_F(StartUpTest, DroppedTestOpensOnlyOnTheIdleScreen)
     theApp.SetScreenMode(ScreenMode::Idle);
     drop();
     EXPECT_EQ(theApp.Document()->GetPathName(), path);
-    // Opened for review: with nothing to review, back to the idle screen.
-    EXPECT_EQ(m_messages.size(), 1u);
+    // Opened for review: the missing recording told, and with nothing to
+    // review, back to the idle screen.
+    EXPECT_EQ(m_messages.size(), 2u);
     m_messages.clear();
     EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Idle);
 }
@@ -388,18 +391,33 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder)
 }
 
 // A second program on a working folder that a running program holds is told so
-// once and touches nothing; once the first is killed, the next start goes on
-// and clears what the killed run left (and nothing of the user's).
+// once and touches nothing, also when the folder's files were deleted meanwhile
+// (a lock file of an older program's among them); once the first is killed,
+// the next start goes on and clears what the killed run left (and nothing of
+// the user's).
 TEST(WorkingFolder, ASecondProgramIsToldAndTouchesNothingAndAKilledOneBlocksNoStart)
 {
-    testsupport::ScratchDir dir;
-    testsupport::FakeReporter reporter;
-    const std::string folder = dir.path().string();
-    {
+    const struct {
+        const char* what;
+        bool emptied; // every file of the folder deleted while the first program runs
+    } cases[] = {
+        {"the folder as the first program keeps it", false},
+        {"the folder's files deleted under the first program", true},
+    };
+    for (const auto& c : cases) {
+        testsupport::ScratchDir dir;
+        testsupport::FakeReporter reporter;
+        const std::string folder = dir.path().string();
         testsupport::OtherProgram first([&] {
             if (!theApp.TakeWorkingFolder(folder))
                 ::_exit(2);
         });
+        if (c.emptied) {
+            std::ofstream(dir.file(COndrimaApp::kWorkingFolderLock)) << "an older program's";
+            std::ofstream(dir.file(PatientRegistry::kFileName)) << "a registry";
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                std::filesystem::remove_all(entry.path());
+        }
         // A conversion of the first program's that was killed, and a user's file of a like name.
         const pid_t gone = ::fork();
         if (gone == 0)
@@ -410,18 +428,18 @@ TEST(WorkingFolder, ASecondProgramIsToldAndTouchesNothingAndAKilledOneBlocksNoSt
         std::ofstream(dir.file("notes.tmp")) << "mine";
         const auto before = Snapshot(dir.path());
 
-        EXPECT_FALSE(theApp.TakeWorkingFolder(folder));
-        ASSERT_EQ(reporter.messages.size(), 1u);
+        EXPECT_FALSE(theApp.TakeWorkingFolder(folder)) << c.what;
+        ASSERT_EQ(reporter.messages.size(), 1u) << c.what;
         EXPECT_EQ(reporter.messages[0].text, "The program is already running in this working folder:\n" +
                                                  folder + "\n\nPlease use the program that is open there.");
         EXPECT_EQ(reporter.messages[0].title, "Attention Please...");
-        EXPECT_EQ(Snapshot(dir.path()), before);
+        EXPECT_EQ(Snapshot(dir.path()), before) << c.what;
 
         first.Kill();
-        EXPECT_TRUE(theApp.TakeWorkingFolder(folder));
-        EXPECT_FALSE(std::filesystem::exists(dir.file(stale)));
-        EXPECT_TRUE(std::filesystem::exists(dir.file("notes.tmp")));
-        EXPECT_EQ(reporter.messages.size(), 1u);
+        EXPECT_TRUE(theApp.TakeWorkingFolder(folder)) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(dir.file(stale))) << c.what;
+        EXPECT_TRUE(std::filesystem::exists(dir.file("notes.tmp"))) << c.what;
+        EXPECT_EQ(reporter.messages.size(), 1u) << c.what;
     }
 }
 
@@ -471,7 +489,7 @@ TEST(WorkingFolder, TheStartPutsRightAMoveCutShortAndTheRegistryFollows)
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
             names.insert(entry.path().filename().string());
         EXPECT_EQ(names, (std::set<std::string>{c.lies + ".hol", c.lies + ".ecg", c.lies + ".trd",
-                                                PatientRegistry::kFileName, COndrimaApp::kWorkingFolderLock}))
+                                                PatientRegistry::kFileName}))
             << c.what;
         PatientRegistry reloaded(folder);
         ASSERT_TRUE(reloaded.LoadOrSaveRegistry(true));

@@ -363,6 +363,10 @@ TEST_F(NewTest, AStalledOrCancelledDownloadLeavesNothing)
     ExpectIdle();
     EXPECT_TRUE(TestFiles().empty());
     EXPECT_EQ(Records(), m_registryBefore);
+
+    // Every attempt gave its serial number back: the next test made is number 2.
+    COpenFileDialog registry;
+    EXPECT_EQ(registry.GetNextSerialNo(), 2);
 }
 
 TEST_F(NewTest, DemoDownloadCopiesTheDemoRecording)

@@ -438,9 +438,16 @@ TEST_F(ScreenLifecycle, ReviewOfATestWithoutAnalysisAsks)
         }
         m_boxes.clear();
         m_answers = {c.answer};
+        // A missing recording is told first, as the test opens.
+        if (!c.recording)
+            m_answers.insert(m_answers.begin(), kResultOk);
         m_view->OnCommand(kIdReviewTest);
-        ASSERT_EQ(m_boxes.size(), 1u);
-        EXPECT_EQ(m_boxes[0], c.text);
+        ASSERT_EQ(m_boxes.size(), c.recording ? 1u : 2u);
+        if (!c.recording) {
+            EXPECT_TRUE(m_boxes[0].startsWith(QStringLiteral("The recording of this test is missing.")))
+                << m_boxes[0].toStdString();
+        }
+        EXPECT_EQ(m_boxes.back(), c.text);
         EXPECT_EQ(theApp.GetScreenMode(), c.ends);
         // The analysis' files go before the question; the recording and the document stay.
         EXPECT_FALSE(m_test.Has("trd"));

@@ -1,6 +1,7 @@
 #include "data/COndrimaDoc.h"
 
 #include "data/AppScreenMode.h"
+#include "data/CDataManager.h"
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
 #include "support/FakeReporter.h"
@@ -231,6 +232,7 @@ TEST(COndrimaDoc, SaveAndOpenSetFolderTitleAndScreen)
         ASSERT_TRUE(doc.SaveHolFile());
         EXPECT_FALSE(doc.IsModified());
         EXPECT_TRUE(FileExists(dir.file("Mr. John Smith 45Y M 12 05-03-2024 09-05 hrs.hol")));
+        std::ofstream(doc.BuildTestFileName("ecg")) << "";
     }
     COndrimaDoc doc;
     doc.SetTitleListener([&](const std::string& t) { titles.push_back(t); });
@@ -326,52 +328,100 @@ TEST(COndrimaDoc, AFailedSaveNamesTheSystemsReason)
 }
 
 // Written as an analysed test of `records` trend records, with a sample
-// file of `samples` frames.
-std::string AnalysedTest(const ScratchDir& dir, int records, int samples)
+// file of `bytes` bytes.
+std::string AnalysedTest(const ScratchDir& dir, int records, std::int64_t bytes)
 {
     COndrimaDoc doc;
     SetPatient(doc, dir.path().string());
     doc.SetTrendRecordCount(records);
     EXPECT_TRUE(doc.SaveHolFile());
     std::ofstream(doc.BuildTestFileName("ecg"), std::ios::binary)
-        << std::string(static_cast<std::size_t>(samples) * 3, '\x80');
+        << std::string(static_cast<std::size_t>(bytes), '\x80');
     return doc.BuildTestFileName("hol");
 }
 
-// A recording that lost part of its end: the user is told once, when the test
-// opens, how many minutes are missing, and the test opens.
+// A recording that lost part of its end, be it one byte: the user is told
+// once, when the test opens, how many minutes are missing, and the test opens.
 TEST(COndrimaDoc, ARecordingShorterThanItsTestIsToldWhenTheTestOpens)
 {
     const struct {
-        int records, samples;
+        int records;
+        std::int64_t bytes;
         const char* told; // "" for no word
     } cases[] = {
-        {300, 180000, ""},            // 30 minutes, whole
-        {300, 179401, ""},            // less than a record short
-        {300, 179400, "1 minute(s)"}, // one record short
-        {300, 60000, "20 minute(s)"}, // 10 of 30 minutes
-        {300, 0, "30 minute(s)"},     // nothing left of it
-        {14400, 8640000 - 6001, "2 minute(s)"},
-        {0, 100, ""}, // not analysed: nothing says how long it is
+        {300, 540000, ""},                // 30 minutes, whole
+        {300, 540000 + 1799, ""},         // and part of a record more
+        {300, 539999, "1 minute(s)"},     // a byte short
+        {300, 179401 * 3, "1 minute(s)"}, // less than a record short
+        {300, 179400 * 3, "1 minute(s)"}, // one record short
+        {300, 60000 * 3, "20 minute(s)"}, // 10 of 30 minutes
+        {300, 0, "30 minute(s)"},         // nothing left of it
+        {14400, (8640000 - 6001) * 3, "2 minute(s)"},
+        {1, 300, ""},          // shorter than one record: analysed into one
+        {1, 0, "1 minute(s)"}, // and then lost
+        {0, 100, ""},          // not analysed: nothing says how long it is
     };
     for (const auto& c : cases) {
         ScratchDir dir;
         ScreenModeGuard mode(0);
         FakeReporter reporter;
-        const std::string hol = AnalysedTest(dir, c.records, c.samples);
+        const std::string hol = AnalysedTest(dir, c.records, c.bytes);
         COndrimaDoc doc;
-        ASSERT_TRUE(doc.OpenTestChecked(hol, DocumentFileForm::TestDocumentFile)) << c.samples;
+        ASSERT_TRUE(doc.OpenTestChecked(hol, DocumentFileForm::TestDocumentFile)) << c.bytes;
         if (*c.told == 0) {
-            EXPECT_TRUE(reporter.messages.empty()) << c.samples;
+            EXPECT_TRUE(reporter.messages.empty()) << c.bytes;
             continue;
         }
-        ASSERT_EQ(reporter.messages.size(), 1u) << c.samples;
+        ASSERT_EQ(reporter.messages.size(), 1u) << c.bytes;
         EXPECT_EQ(reporter.messages[0].text,
                   std::string("The recording of this test is shorter than the test file "
                               "says:\n") +
                       c.told + " of it are missing.\n\nThe pages end where the recording ends.");
         EXPECT_EQ(reporter.messages[0].title, "Attention Please!");
         EXPECT_EQ(reporter.messages[0].icon, kIconInformation);
+    }
+}
+
+// A test whose recording is gone (or is no file to read) opens into review
+// with what is there, once the user is told which file is missing and where
+// it was looked for; nothing is made in its place.
+TEST(COndrimaDoc, AMissingRecordingIsToldWhenTheTestOpens)
+{
+    const struct {
+        int records;
+        bool folderInstead; // a folder of the recording's name
+        const char* told;
+    } cases[] = {
+        {300, false, "The recording of this test is missing. It was looked for as\n"},
+        {0, false, "The recording of this test is missing. It was looked for as\n"},
+        {300, true, "The recording of this test cannot be read (Is a directory):\n"},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        ScreenModeGuard mode(0);
+        FakeReporter reporter;
+        const std::string hol = AnalysedTest(dir, c.records, 6000 * 3);
+        const std::string ecg = hol.substr(0, hol.size() - 3) + "ecg";
+        std::ofstream(hol.substr(0, hol.size() - 3) + "trd") << "trends";
+        std::filesystem::remove(ecg);
+        if (c.folderInstead)
+            std::filesystem::create_directory(ecg);
+        COndrimaDoc doc;
+        ASSERT_TRUE(doc.OpenTestChecked(hol, DocumentFileForm::TestDocumentFile)) << c.told;
+        EXPECT_EQ(AppScreenMode().GetScreenMode(), ScreenMode::Review);
+        ASSERT_EQ(reporter.messages.size(), 1u) << c.told;
+        EXPECT_EQ(reporter.messages[0].text, c.told + ecg +
+                                                 "\n\nThe test opens with what there is; its ECG pages stay "
+                                                 "empty.");
+        EXPECT_EQ(reporter.messages[0].title, "Attention Please!");
+        EXPECT_EQ(std::filesystem::exists(ecg), c.folderInstead);
+
+        // The review reads an empty recording and makes no file for it.
+        CDataManager data;
+        data.SetDocument(&doc);
+        EXPECT_FALSE(data.OpenSampleFile(ecg));
+        EXPECT_EQ(data.GetSampleCount(), 0);
+        EXPECT_EQ(std::filesystem::exists(ecg), c.folderInstead);
     }
 }
 

@@ -358,6 +358,10 @@ TEST(TestDocumentFile, FullDocumentWritesTheLayoutAndReadsBackIdentical)
     const std::vector<std::uint8_t> bytes = Store(doc);
     EXPECT_EQ(bytes, Write(x, 6.5f));
 
+    // The test's recording lies beside it, whole.
+    doc.m_testFolder = dir.path().string();
+    std::ofstream(doc.BuildTestFileName("ecg"), std::ios::binary)
+        << std::string(static_cast<std::size_t>(x.trendRecords) * 600 * 3, '\x80');
     COndrimaDoc read;
     ASSERT_TRUE(Open(read, dir, bytes));
     EXPECT_EQ(Store(read), bytes);

@@ -54,18 +54,20 @@ const std::string& Folder()
     return scratch.path;
 }
 
-std::string WriteInput(const std::string& name, const std::uint8_t* data, std::size_t size)
+std::string WriteInput(const std::string& name, const Bytes& bytes)
 {
-    return WriteInput(name, Bytes(data, data + size));
+    return WriteInput(name, bytes.data(), bytes.size());
 }
 
-std::string WriteInput(const std::string& name, const Bytes& bytes)
+// Written straight from the fuzzer's buffer: a copy of every input, freed at
+// once, would fill the sanitizer's quarantine with the large ones.
+std::string WriteInput(const std::string& name, const std::uint8_t* data, std::size_t size)
 {
     const std::string path = JoinPath(Folder(), name);
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0 || !WriteToDescriptor(fd, bytes.data(), bytes.size()) || ::close(fd) != 0) {
+    if (fd < 0 || !WriteToDescriptor(fd, data, size) || ::close(fd) != 0) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         std::abort();
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 
@@ -94,6 +95,49 @@ TEST_F(LegacyImport, ThreeRowsUnderEitherNameInSerialNoOrder)
         EXPECT_EQ(loaded.GetNextSerialNo(), c.nextSerial);
     }
     EXPECT_TRUE(m_reporter.messages.empty());
+}
+
+// Names of the old database that hold characters Windows-1252 has no byte
+// for (the fixture's names with a Polish, a Hungarian and a CJK letter put in
+// their UTF-16 text): each is stored with '?' for them, and at the end of the
+// import one message names the records, their names as the database holds
+// them, the characters and what was stored.
+TEST_F(LegacyImport, CharactersTheFilesCannotKeepAreToldWithWhatWasStored)
+{
+    NEED_SHARED_DATA("legacy");
+    std::vector<std::uint8_t> bytes;
+    ASSERT_TRUE(ReadWholeFile(Place("legacy-3rows.mdb", kFirst), bytes));
+    const auto replace = [&bytes](std::u16string_view was, std::u16string_view now) {
+        const auto* from = reinterpret_cast<const std::uint8_t*>(was.data());
+        const auto at = std::search(bytes.begin(), bytes.end(), from, from + was.size() * 2);
+        ASSERT_NE(at, bytes.end());
+        std::memcpy(&*at, now.data(), now.size() * 2);
+    };
+    replace(u"Zo\u00EB", u"Zo\u0142");
+    replace(u"Rao", u"Ra\u0151");
+    replace(u"Smith", u"\u4E2Dmith");
+    ASSERT_TRUE(WriteFileAtomic(m_dir.file(kFirst), bytes));
+
+    PatientRegistry registry(Folder());
+    EXPECT_TRUE(ImportLegacyPatientDatabase(registry, kFirst));
+    PatientRegistry loaded = Reloaded();
+    std::vector<std::string> names;
+    for (const PatientRecord& r : loaded.Records())
+        names.push_back(r.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Mr. John ?mith", "Miss. Zo? Adams", "Mrs. Asha Ra?"}));
+
+    ASSERT_EQ(m_reporter.messages.size(), 1u);
+    const FakeReporter::Message& told = m_reporter.messages[0];
+    EXPECT_TRUE(told.utf8);
+    EXPECT_EQ(told.title, "Attention Please...");
+    EXPECT_EQ(told.text, "3 record(s) of the old patient database \"Ondrima DB - 98.mdb\" held characters "
+                         "that the program's files cannot keep; each was stored as '?':\n"
+                         "\nPatientID 101, Name \"Mr. John \xE4\xB8\xADmith\" (\xE4\xB8\xAD (U+4E2D)): "
+                         "stored as \"Mr. John ?mith\""
+                         "\nPatientID 102, Name \"Miss. Zo\xC5\x82 Adams\" (\xC5\x82 (U+0142)): stored as "
+                         "\"Miss. Zo? Adams\""
+                         "\nPatientID 105, Name \"Mrs. Asha Ra\xC5\x91\" (\xC5\x91 (U+0151)): stored as "
+                         "\"Mrs. Asha Ra?\"");
 }
 
 TEST_F(LegacyImport, SixHundredRowsEmptyTableAndBadDates)

@@ -11,9 +11,12 @@
 #include <unistd.h>
 
 #include "data/COndrimaDoc.h"
+#include "platform/Archive.h"
 #include "platform/FileUtil.h"
+#include "platform/Numbers.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
+#include "support/SmallDisk.h"
 
 namespace {
 
@@ -125,6 +128,37 @@ TEST(PatientRegistry, SerialsAreNeverIssuedTwice)
     EXPECT_TRUE(reporter.messages.empty());
 }
 
+// A new test that was not made (a download that failed) gives its serial
+// back with its entry, unless a later serial was issued meanwhile.
+TEST(PatientRegistry, ATestNotMadeGivesItsSerialBack)
+{
+    ScratchDir dir;
+    FakeReporter reporter;
+    const std::string folder = dir.path().string();
+    PatientRegistry registry(folder);
+    const CDateTime start(8, 0, 0, 1, 6, 2020, 0);
+    ASSERT_EQ(registry.AddPatient("", "A", 30, "M", start), 1);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        ASSERT_EQ(registry.AddPatient("", "B", 30, "M", start), 2);
+        EXPECT_TRUE(registry.WithdrawNewPatient(2));
+        EXPECT_EQ(PatientRegistry(folder).GetNextSerialNo(), 2);
+    }
+    ASSERT_EQ(registry.AddPatient("", "B", 30, "M", start), 2);
+
+    ASSERT_EQ(registry.AddPatient("", "C", 30, "M", start), 3);
+    ASSERT_EQ(registry.AddPatient("", "D", 30, "M", start), 4);
+    EXPECT_TRUE(registry.WithdrawNewPatient(3)); // 4 came after it: 3 is not issued again
+    PatientRegistry reloaded(folder);
+    ASSERT_TRUE(reloaded.LoadOrSaveRegistry(true));
+    EXPECT_EQ(Serials(reloaded), std::vector<int>({1, 2, 4}));
+    EXPECT_EQ(reloaded.GetNextSerialNo(), 5);
+
+    const auto before = Bytes(registry.RegistryPath());
+    EXPECT_FALSE(registry.WithdrawNewPatient(9)); // never issued: nothing to undo, nothing said
+    EXPECT_EQ(Bytes(registry.RegistryPath()), before);
+    EXPECT_TRUE(reporter.messages.empty());
+}
+
 // Two programs on one registry, each with its registry object, add tests and
 // delete some of their own as fast as they can: at the end every add and every
 // delete is there, and no serial was issued twice.
@@ -233,20 +267,122 @@ TEST(PatientRegistry, AnUnknownSerialIsReportedAndTheFileLeftUnchanged)
     EXPECT_EQ(Bytes(registry.RegistryPath()), before);
 }
 
-TEST(PatientRegistry, AnOldFormatFileReadsEmptyAndIsKeptAsideBeforeItIsReplaced)
+// A registry as a version before 4.2 wrote it: its version, its last serial,
+// and its records in the form it had (never read: their layout is not known).
+std::vector<std::uint8_t> OldRegistry(float version, int lastSerial, const std::vector<int>& serials)
+{
+    Archive ar = Archive::Storing();
+    ar.WriteFloat(version);
+    if (lastSerial < 0)
+        return ar.TakeBytes(); // a list of its version alone
+    ar.WriteInt(lastSerial);
+    ar.WriteInt(static_cast<int>(serials.size()));
+    for (int serial : serials) {
+        ar.WriteInt(serial);
+        ar.WriteString("Mr. Old");
+        ar.WriteInt(60);
+        ar.WriteString("M");
+        CDateTime(9, 0, 0, 1, 2, 2003, 0).Serialize(ar);
+    }
+    return ar.TakeBytes();
+}
+
+// A list of an older version is told the first time it is loaded, kept aside
+// byte for byte (beside an earlier copy, never over it) and replaced by a new
+// list whose serials go on above the old list's and the folder's tests; the
+// next test never takes a serial the old list held.
+TEST(PatientRegistry, AnOldListIsToldKeptAsideAndItsSerialsAreNotIssuedAgain)
+{
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> old;
+        int folderTest;   // the serial of a test file in the folder, 0 for none
+        bool earlierCopy; // a PatientDetails.dat.old there already
+        bool addFirst;    // the first use is an add, not a load
+        const char* keptAs;
+        int next;
+    } cases[] = {
+        {"a 4.1 list of serials 6 and 7", OldRegistry(4.1f, 7, {6, 7}), 0, false, false,
+         "PatientDetails.dat.old", 8},
+        {"its tests numbered higher", OldRegistry(4.1f, 7, {6, 7}), 12, false, false,
+         "PatientDetails.dat.old", 13},
+        {"a list of its version alone", OldRegistry(3.5f, -1, {}), 4, false, false, "PatientDetails.dat.old",
+         5},
+        {"an earlier copy kept", OldRegistry(4.1f, 2, {2}), 0, true, false, "PatientDetails.dat.old1", 3},
+        {"first met by an add", OldRegistry(4.1f, 7, {6, 7}), 0, false, true, "PatientDetails.dat.old", 8},
+    };
+    for (const auto& c : cases) {
+        ScratchDir dir;
+        FakeReporter reporter;
+        const std::string folder = dir.path().string();
+        PatientRegistry registry(folder);
+        Write(registry.RegistryPath(), c.old);
+        if (c.folderTest > 0)
+            std::ofstream(
+                dir.file("Mr. Old 60Y M " + std::to_string(c.folderTest) + " 01-02-2003 09-00 hrs.ecg"))
+                << "";
+        if (c.earlierCopy)
+            Write(registry.RegistryPath() + ".old", {1, 2, 3});
+
+        if (c.addFirst) {
+            EXPECT_EQ(registry.AddPatient("", "A", 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0)), c.next)
+                << c.what;
+        } else {
+            ASSERT_TRUE(registry.LoadOrSaveRegistry(true)) << c.what;
+            EXPECT_EQ(registry.Count(), 0) << c.what;
+            EXPECT_EQ(registry.GetNextSerialNo(), c.next) << c.what;
+        }
+        ASSERT_EQ(reporter.messages.size(), 1u) << c.what;
+        EXPECT_EQ(reporter.messages[0].text,
+                  StrFormat("The patient list PatientDetails.dat was written by an older version of the "
+                            "program (format %.1f), whose list this version cannot read.\n\nIt has been kept "
+                            "as %s and a new, empty list started; the tests of the old list can still be "
+                            "opened with Review saved test. New tests are numbered from %d on, above every "
+                            "serial number of the old list and of the tests in this folder.",
+                            c.old[3] == 0x40 && c.old[2] == 0x83 ? 4.1 : 3.5, c.keptAs, c.next))
+            << c.what;
+        EXPECT_EQ(Bytes(dir.file(c.keptAs)), c.old) << c.what;
+        if (c.earlierCopy) {
+            EXPECT_EQ(Bytes(registry.RegistryPath() + ".old"), (std::vector<std::uint8_t>{1, 2, 3}));
+        }
+
+        // The new list is told no more, and goes on from there.
+        PatientRegistry later(folder);
+        ASSERT_TRUE(later.LoadOrSaveRegistry(true)) << c.what;
+        const int serial = later.AddPatient("", "B", 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0));
+        EXPECT_EQ(serial, c.addFirst ? c.next + 1 : c.next) << c.what;
+        EXPECT_EQ(reporter.messages.size(), 1u) << c.what;
+    }
+}
+
+// An old list on a disk too full to keep it aside is not replaced: the user
+// is told, the file stays as it was, and the serials still go on above it.
+TEST(PatientRegistry, AnOldListThatCannotBeKeptAsideStays)
 {
     ScratchDir dir;
-    FakeReporter reporter;
-    PatientRegistry registry(dir.path().string());
-    const auto old = Hex("33338340 05000000 01020304"); // version 4.1
+    const testsupport::SmallDisk small(dir.path() / "disk", 8 * 1024);
+    if (!small.Mounted())
+        GTEST_SKIP() << small.Problem();
+    const std::string folder = (dir.path() / "disk").string();
+    PatientRegistry registry(folder);
+    const auto old = OldRegistry(4.1f, 7, {6, 7});
     Write(registry.RegistryPath(), old);
+    ASSERT_TRUE(WriteFileAtomic(JoinPath(folder, "filler"), std::vector<std::uint8_t>(4096, 0)));
 
-    ASSERT_TRUE(registry.LoadOrSaveRegistry(true));
-    EXPECT_EQ(registry.Count(), 0);
-    EXPECT_EQ(registry.LastSerial(), 0);
-    EXPECT_EQ(registry.AddPatient("", "A", 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0)), 1);
-    EXPECT_EQ(Bytes(registry.RegistryPath() + ".old"), old);
-    EXPECT_TRUE(reporter.messages.empty());
+    FakeReporter reporter;
+    EXPECT_TRUE(registry.LoadOrSaveRegistry(true));
+    EXPECT_EQ(registry.GetNextSerialNo(), 8);
+    ASSERT_FALSE(reporter.messages.empty());
+    EXPECT_EQ(
+        reporter.messages[0].text.rfind("The old patient list PatientDetails.dat could not be kept aside "
+                                        "(",
+                                        0),
+        0u)
+        << reporter.messages[0].text;
+    EXPECT_EQ(Bytes(registry.RegistryPath()), old);
+    EXPECT_FALSE(fs::exists(registry.RegistryPath() + ".old"));
+    EXPECT_EQ(registry.AddPatient("", "A", 30, "M", CDateTime(8, 0, 0, 1, 6, 2020, 0)), 0);
+    EXPECT_EQ(Bytes(registry.RegistryPath()), old);
 }
 
 TEST(PatientRegistry, AnUnreadableFileIsReportedAndNeverRewritten)

@@ -52,6 +52,31 @@ TEST(FileLock, ALockFileIsRefusedWhileHeldAndFreeOnceItsProgramIsKilled)
     EXPECT_EQ(none.HoldLockFile(dir.file("folder.lock"), &error), State::kUnavailable);
 }
 
+// A folder's own lock: refused to a second holder while the first runs, gone
+// with a killed holder, and no lock on something that is no folder.
+TEST(FileLock, AFolderIsHeldWhileItsProgramRuns)
+{
+    testsupport::ScratchDir dir;
+    const std::string folder = dir.path().string();
+    {
+        testsupport::OtherProgram first([&] {
+            static FileLock lock;
+            if (lock.HoldFolder(folder) != State::kHeld)
+                ::_exit(2);
+        });
+        FileLock second;
+        EXPECT_EQ(second.HoldFolder(folder), State::kHeldElsewhere);
+        first.Kill();
+        EXPECT_EQ(second.HoldFolder(folder), State::kHeld);
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path())); // nothing is made in the folder
+    }
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomic(dir.file("plain"), {1}));
+    FileLock none;
+    EXPECT_EQ(none.HoldFolder(dir.file("plain"), &error), State::kUnavailable);
+    EXPECT_NE(error.find("Not a directory"), std::string::npos) << error;
+}
+
 // A writer that saves through a rename leaves the next writer waiting on the
 // old file; that one then takes the new file, not the one that was replaced.
 TEST(FileLock, AReplacedFileIsLockedAgainUnderItsName)

@@ -12,6 +12,7 @@
 
 #include "support/KilledSaves.h"
 #include "support/ScratchDir.h"
+#include "support/SmallDisk.h"
 
 namespace {
 
@@ -192,6 +193,39 @@ TEST(FileUtil, CopyMoveDeleteAndAppend)
     EXPECT_EQ(FileSize(c), 3);
     ASSERT_TRUE(DeleteFileAt(c));
     EXPECT_FALSE(DeleteFileAt(c));
+}
+
+// A copy through a temporary file: on a disk that fills the file it replaces
+// stays as it was, the reason is the system's, and nothing is left beside it;
+// with room, the copy is whole.
+TEST(FileUtil, ACopyThatFillsTheDiskKeepsTheFileItWouldReplace)
+{
+    testsupport::ScratchDir dir;
+    const std::string source = dir.file("source");
+    const Bytes big(200 * 1024, 0x5A);
+    ASSERT_TRUE(WriteFileAtomic(source, big));
+    const std::filesystem::path disk = dir.path() / "disk";
+    const testsupport::SmallDisk small(disk, 128 * 1024);
+    if (!small.Mounted())
+        GTEST_SKIP() << small.Problem();
+    const std::string target = (disk / "target").string();
+    ASSERT_TRUE(WriteFileAtomic(target, {1, 2, 3}));
+
+    std::string error;
+    EXPECT_FALSE(CopyFileAtomic(source, target, &error));
+    EXPECT_EQ(SystemReasonOf(error), "No space left on device") << error;
+    Bytes back;
+    ASSERT_TRUE(ReadWholeFile(target, back));
+    EXPECT_EQ(back, (Bytes{1, 2, 3}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk), {}), 1);
+
+    const Bytes fits(64 * 1024, 0xA5);
+    ASSERT_TRUE(WriteFileAtomic(source, fits));
+    ASSERT_TRUE(CopyFileAtomic(source, target, &error)) << error;
+    ASSERT_TRUE(ReadWholeFile(target, back));
+    EXPECT_EQ(back, fits);
+    EXPECT_FALSE(CopyFileAtomic(dir.file("missing"), target, &error));
+    EXPECT_EQ(SystemReasonOf(error), "No such file or directory");
 }
 
 TEST(FileUtil, PathPieces)

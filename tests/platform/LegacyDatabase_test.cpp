@@ -17,7 +17,7 @@ std::string Fixture(const std::string& name)
     return dir.empty() ? std::string() : (dir / "legacy" / name).string();
 }
 
-TEST(LegacyDatabase, ReadsTheNamedColumnsInStoredOrderAsWindows1252Text)
+TEST(LegacyDatabase, ReadsTheNamedColumnsInStoredOrderAsUtf8Text)
 {
     NEED_SHARED_DATA("legacy");
     LegacyDatabase db;
@@ -28,10 +28,7 @@ TEST(LegacyDatabase, ReadsTheNamedColumnsInStoredOrderAsWindows1252Text)
     const std::vector<std::vector<std::string>> expected = {
         {"3", "Mrs. Asha Rao", "1", "105", "2003"},
         {"1", "Mr. John Smith", "0", "101", "2003"},
-        {"2",
-         "Miss. Zo\xEB"
-         " Adams",
-         "1", "102", "2003"},
+        {"2", "Miss. Zo\xC3\xAB Adams", "1", "102", "2003"},
     };
     for (std::size_t r = 0; r < rows.size(); ++r) {
         ASSERT_EQ(rows[r].size(), kColumns.size());

@@ -23,6 +23,19 @@ TEST(Text, UnrepresentableAndBrokenUtf8BecomeQuestionMarks)
     EXPECT_EQ(Cp1252FromUtf8("\xFF"
                              "b"),
               "?b"); // invalid lead byte
+
+    // What is stored as '?', each once: a control character has its byte.
+    const struct {
+        const char* utf8;
+        std::u32string lost;
+    } cases[] = {
+        {"Zo\xC3\xAB \xE2\x82\xAC\x01", U""},
+        {"Zo\xC5\x82 \xE4\xB8\xAD \xC5\x82", U"\u0142\u4E2D"},
+        {"a\xC3", U"\uFFFD"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CharactersWithoutByte(c.utf8), c.lost) << c.utf8;
+    EXPECT_EQ(CharacterNames(U"\u0142\u4E2D\u0001"), "\xC5\x82 (U+0142), \xE4\xB8\xAD (U+4E2D) and U+0001");
 }
 
 TEST(Numbers, FormatAndParseIgnoreTheProcessLocale)

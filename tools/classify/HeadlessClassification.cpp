@@ -21,6 +21,7 @@
 #include "data/CTemplate.h"
 #include "data/Globals.h"
 #include "platform/FileUtil.h"
+#include "platform/UserReporter.h"
 
 namespace classify {
 
@@ -32,6 +33,61 @@ double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
+
+// Passes every message of the program's code on, keeping the last one: the
+// reason a step failed, which the tool gives back.
+class LastReport : public UserReporter {
+public:
+    LastReport() : m_next(Reporter()), m_previous(SetReporter(this)) {}
+    ~LastReport() override { SetReporter(m_previous); }
+    LastReport(const LastReport&) = delete;
+    LastReport& operator=(const LastReport&) = delete;
+
+    int Report(const std::string& text, const std::string& title, int buttonSet) override
+    {
+        Keep(text);
+        return m_next.Report(text, title, buttonSet);
+    }
+    int ReportAt(const std::string& text, const std::string& title, int buttonSet, float x, float y) override
+    {
+        Keep(text);
+        return m_next.ReportAt(text, title, buttonSet, x, y);
+    }
+    int ReportWithIcon(const std::string& text, const std::string& title, int buttonSet, float x, float y,
+                       int icon) override
+    {
+        Keep(text);
+        return m_next.ReportWithIcon(text, title, buttonSet, x, y, icon);
+    }
+    int ReportUtf8(const std::string& text, const std::string& title, int buttonSet, float x, float y,
+                   int icon) override
+    {
+        Keep(text);
+        return m_next.ReportUtf8(text, title, buttonSet, x, y, icon);
+    }
+    void ReportPlain(const std::string& text) override
+    {
+        Keep(text);
+        m_next.ReportPlain(text);
+    }
+    // The last message on one line, or `otherwise` when there was none.
+    std::string Or(const std::string& otherwise) const { return m_last.empty() ? otherwise : m_last; }
+
+private:
+    void Keep(const std::string& text)
+    {
+        m_last.clear();
+        for (const char c : text)
+            if (c != '\n')
+                m_last += c;
+            else if (!m_last.empty() && m_last.back() != ' ')
+                m_last += ' ';
+    }
+
+    UserReporter& m_next;
+    UserReporter* m_previous;
+    std::string m_last;
+};
 
 class HeadlessView : public ClassificationView {
 public:
@@ -78,18 +134,22 @@ void AppendRow(std::string& text, std::initializer_list<int> values)
 Result Classify(const Options& options)
 {
     Result result;
+    const LastReport reports;
     std::error_code ec;
     std::filesystem::create_directories(options.folder, ec);
 
+    // Every file of the test is written whole under a temporary name and
+    // renamed into place, as the program saves: a full disk leaves no part
+    // of a file under a test's name.
     auto doc = std::make_unique<COndrimaDoc>();
     PrepareDocument(*doc, options);
     result.baseName = doc->BuildTestFileName("");
     result.baseName.pop_back(); // the point before the extension
     const std::string ecg = doc->BuildTestFileName("ecg");
-    if (!CopyFileTo(options.sampleFile, ecg, true, &result.error))
+    if (!CopyFileAtomic(options.sampleFile, ecg, &result.error))
         return result;
     if (!doc->SaveHolFile()) {
-        result.error = "cannot save the test document";
+        result.error = reports.Or("cannot save the test document");
         return result;
     }
 
@@ -108,8 +168,12 @@ Result Classify(const Options& options)
     const Clock::time_point classifyStart = Clock::now();
     auto templates = std::make_unique<CTemplate>();
     auto beats = std::make_unique<CBeatList>();
-    if (!data.CreateTrendFile(doc->BuildTestFileName("trd"))) {
-        result.error = "cannot create the trend file";
+    // The records are appended to a temporary file, which takes the trend
+    // file's name once they are all written.
+    const std::string trd = doc->BuildTestFileName("trd");
+    const std::string trdTemporary = TemporaryPathBeside(trd);
+    if (!data.CreateTrendFile(trdTemporary)) {
+        result.error = data.TrendFileError();
         return result;
     }
     auto pipeline = std::make_unique<CMedianCalculator>(data, beats.get(), templates.get());
@@ -139,9 +203,18 @@ Result Classify(const Options& options)
     driver.SetClassificationFinished(false);
     driver.SetReviewEdit(false);
     driver.StartClassification(6, test);
-    while (driver.RunSlice()) {
+    while (driver.RunSlice() && data.TrendFileError().empty()) {
     }
     result.classifySeconds = SecondsSince(classifyStart);
+    const bool trendsWritten = data.FlushTrendFile();
+    data.CloseTrendFile();
+    std::string trendError = data.TrendFileError();
+    if (!trendsWritten || !CommitFileAt(trdTemporary, trd, &trendError)) {
+        if (FileExists(trdTemporary))
+            DeleteFileAt(trdTemporary);
+        result.error = "cannot write the trend file " + trd + ": " + SystemReasonOf(trendError);
+        return result;
+    }
     // A later hand-over at a position wins.
     const auto byPosition = [](const std::pair<int, int>& a, const std::pair<int, int>& b) {
         return a.first < b.first;
@@ -169,7 +242,7 @@ Result Classify(const Options& options)
     result.records = doc->GetTrendRecordCount();
     result.ok = committed;
     if (!committed)
-        result.error = "cannot save the test document";
+        result.error = reports.Or("cannot save the test document");
     return result;
 }
 
