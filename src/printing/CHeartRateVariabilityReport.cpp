@@ -10,10 +10,12 @@
 #include "data/CDataManager.h"
 #include "data/CDateTime.h"
 #include "display/RrScatterAxis.h"
+#include "display/ValueLabelColumn.h"
 #include "platform/Numbers.h"
 #include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
 #include "printing/PrintedClock.h"
+#include "printing/PrintedDayTrend.h"
 #include "printing/ReportText.h"
 #include "printing/ReportType.h"
 
@@ -207,10 +209,11 @@ void CHeartRateVariabilityReport::DrawDistributionHistogram(CPrintManager& pm, c
         TextAtCm(pm, x - 0.2f, 26.8f, StrFormat("%1.1f", 0.2 * i));
     }
     TextAtCm(pm, 0.2f, 14.9f, "Number of Intervals");
-    for (int j = 0; j <= 14; ++j) {
+    ValueLabelColumn counts; // filled from the top line down
+    for (int j = 14; j >= 0; --j) {
         const float y = 25.78f - 0.72f * static_cast<float>(j);
         pm.DrawLine(d, y, 19.7f, y, true);
-        TextAtCm(pm, 0.2f, y - 0.2f, StrFormat("%5d", 1000 * (j + 1)));
+        DrawValueLabel(pm, counts, 0.2f, y, StrFormat("%5d", 1000 * (j + 1)));
     }
     for (int b = 0; b < kTableBins; ++b) {
         const int n = bins[b];
@@ -287,10 +290,11 @@ void CHeartRateVariabilityReport::DrawPoincareGraph(CPrintManager& pm, const Pri
     }
     TextAtCm(pm, 11.4f, 12.6f, "RRn");
     TextAtCm(pm, 0.9f, 3.0f, "RRn+1");
+    ValueLabelColumn intervals;
     for (int j = 1; j <= 9; ++j) {
         const float y = up.At(2000 - 200 * j);
         PlainLine(pm, 1.3f, y, 1.4f, y);
-        TextAtCm(pm, 0.4f, y - 0.1f, StrFormat("%4d", 2000 - 200 * j));
+        DrawValueLabel(pm, intervals, 0.4f, y, StrFormat("%4d", 2000 - 200 * j));
     }
     if (!sources.beatList)
         return;
@@ -338,10 +342,11 @@ void CHeartRateVariabilityReport::DrawHistogramBoxes(CPrintManager& pm)
         TextAtCm(pm, 18.0f, b.base + 0.2f, "msecs");
         // Ten divisions up of 2,500 intervals each.
         const float u = (b.base - b.axisTop) / 10.0f;
+        ValueLabelColumn counts;
         for (int j = 1; j <= 9; ++j) {
             const float y = b.axisTop + u * static_cast<float>(j);
             pm.DrawLine(1.4f, y, 19.2f, y, true);
-            TextAtCm(pm, 0.5f, y - 0.1f, StrFormat("%5d", 25000 - 2500 * j));
+            DrawValueLabel(pm, counts, 0.5f, y, StrFormat("%5d", 25000 - 2500 * j));
         }
         TextAtCm(pm, 0.5f, b.top + 0.1f, "No of");
         TextAtCm(pm, 0.6f, b.axisTop, "Int");
