@@ -284,7 +284,7 @@ std::string CPatientDetails::FieldText(int id) const
 
 bool CPatientDetails::CanKeepFields()
 {
-    const auto keep = [this](QWidget* field, const QString& text, bool severalLines = false) {
+    const auto keep = [](QWidget* field, const QString& text, bool severalLines = false) {
         if (CanKeepText(field, text, severalLines))
             return true;
         // A field the transfer file filled cannot be mended while it is disabled.
