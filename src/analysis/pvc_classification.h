@@ -140,8 +140,8 @@ private:
     // for a peak found late.
     std::vector<double> m_handC;
     std::vector<double> m_peakC; // C at the R peaks of the block last processed
-    // The first hand-over beat not yet tested: the previous block's last, or
-    // the one before a peak dropped at its end.
+    // The first hand-over beat not yet tested: the previous block's last;
+    // peaks found late follow it.
     int m_handUntested = 0;
     int m_handBase = 0;
     int m_blockBase = 0;
