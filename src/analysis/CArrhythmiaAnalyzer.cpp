@@ -300,9 +300,9 @@ void CArrhythmiaAnalyzer::ResetHistory(bool keepFields)
 // so three in a row make a bradycardia or tachycardia run; the first Normal
 // beat after a PVC is marked slow too (the post-ectopic beat the isolated-VE
 // rule asks for), which cannot open a bradycardia run unless its RR is slow as
-// well. A PVC that comes before the end of the T wave of the beat before it,
-// its coupling interval shorter than the QT interval of that beat's RR, is an
-// R-on-T PVC; it stays a PVC for every other rule.
+// well. A PVC that comes on the T wave of the beat before it, its coupling
+// interval (R peak to R peak) shorter than 90 % of the QT interval of that
+// beat's RR, is an R-on-T PVC; it stays a PVC for every other rule.
 int CArrhythmiaAnalyzer::RhythmClass(int beatClass, int interval, const Slot& previous) const
 {
     if (beatClass == kBeatPvc) {
