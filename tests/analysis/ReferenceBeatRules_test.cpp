@@ -41,10 +41,13 @@ struct Analysed {
             beats.AddBeat(0, cls, b.sample - 28, 80, cls, b.sample);
         }
         CArrhythmiaAnalyzer analyzer(0, 20, 2.0f);
-        analyzer.AnalyzeBeats(beats, table, [](int from, int to, int, std::uint8_t* out) {
-            for (int p = from; p < to; ++p)
-                out[p - from] = 128;
-        }, nullptr);
+        analyzer.AnalyzeBeats(
+            beats, table,
+            [](int from, int to, int, std::uint8_t* out) {
+                for (int p = from; p < to; ++p)
+                    out[p - from] = 128;
+            },
+            nullptr);
     }
 
     // Beats a minute over the reference beats of an event.

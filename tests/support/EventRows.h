@@ -22,7 +22,8 @@ inline std::vector<EventRow> EventRowsOf(const CArrhythmia& table)
         table.CopyStarts(type, starts.data());
         table.CopyDurations(type, durations.data());
         for (int i = 0; i < n; ++i)
-            rows.push_back({type, starts[static_cast<std::size_t>(i)], durations[static_cast<std::size_t>(i)]});
+            rows.push_back(
+                {type, starts[static_cast<std::size_t>(i)], durations[static_cast<std::size_t>(i)]});
     }
     return rows;
 }
