@@ -32,12 +32,16 @@ void OpenRecording(CDataManager& dm, const testsupport::ScratchDir& dir, int sam
     ASSERT_EQ(dm.GetSampleCount(), samples);
 }
 
-void AddNormalRun(CBeatList& beats, int start, std::initializer_list<int> rrs)
+// Normal beats from `start` on, the given intervals (samples) apart; the
+// interval is also the stored window length, which the statistics do not read.
+int AddNormalRun(CBeatList& beats, int start, std::initializer_list<int> intervals)
 {
-    for (int rr : rrs) {
-        beats.AddBeat(-1, kBeatNormal, start, rr, kBeatNormal);
+    beats.AddBeat(-1, kBeatNormal, start, *intervals.begin(), kBeatNormal);
+    for (int rr : intervals) {
         start += rr;
+        beats.AddBeat(-1, kBeatNormal, start, rr, kBeatNormal);
     }
+    return start;
 }
 
 // Trend records: heart rate 70, E 0, J 1, Post J 2, three-sample medians with
@@ -68,8 +72,8 @@ TEST(CDataManagerReview, IntervalStatisticsFromTheBeatList)
     CDataManager dm;
     OpenRecording(dm, dir, 2 * kHour + 6000); // 2 hours and a minute: 3 hours take part
     CBeatList beats;
-    AddNormalRun(beats, 1000, {80, 82});
-    beats.AddBeat(-1, kBeatPvc, 2000, 150, kBeatNormal);
+    const int last = AddNormalRun(beats, 1000, {80, 82});
+    beats.AddBeat(-1, kBeatPvc, last + 150, 150, kBeatNormal);
     AddNormalRun(beats, kHour + 1000, {80, 82, 76, 79});
 
     for (int pass = 0; pass < 2; ++pass) { // a second recompute gives the same figures

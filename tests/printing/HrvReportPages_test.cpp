@@ -86,10 +86,12 @@ TEST(HrvIndicesPage, HourlyRowsByTheirEndTimeAndTheRecordingRowAsTheStatisticsGi
     f.StartAt(23, 30, 0);
     const int samples = 2 * 360000 + 10 * 6000; // two hours and ten minutes
     f.Record(samples);
-    for (int at = 0; at < samples - 200;) {
-        at = AddBeats(f.beats, 1, 75, at);
-        at = AddBeats(f.beats, 1, 85, at);
+    int next = 0;
+    while (next < samples - 200) {
+        next = AddBeats(f.beats, 1, 75, next);
+        next = AddBeats(f.beats, 1, 85, next);
     }
+    AddBeats(f.beats, 1, 75, next); // closes the last 850 ms interval
     f.data.RecomputeBeatStatistics(f.beats);
     CanvasTextLog log;
     Paint(f, 1, f.Sources());
