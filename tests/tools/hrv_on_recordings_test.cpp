@@ -95,8 +95,8 @@ void ExpectHoursNearTheTruth(const char* name, Classified& test, const std::vect
         if (want[h].count == 0)
             continue;
         ++hours;
-        std::printf("%s hour %2d: NN %5d / %5d, mean %4d / %6.1f ms, rMSSD %3d / %5.1f ms, NN50 %d\n", name, h,
-                    counts[h], want[h].count, mean[h], want[h].mean, rmssd[h], want[h].rmssd, nn50[h]);
+        std::printf("%s hour %2d: NN %5d / %5d, mean %4d / %6.1f ms, rMSSD %3d / %5.1f ms, NN50 %d\n", name,
+                    h, counts[h], want[h].count, mean[h], want[h].mean, rmssd[h], want[h].rmssd, nn50[h]);
         EXPECT_NEAR(mean[h], want[h].mean, 0.01 * want[h].mean) << name << " hour " << h;
         EXPECT_NEAR(rmssd[h], want[h].rmssd, rmssdSlack) << name << " hour " << h;
     }
