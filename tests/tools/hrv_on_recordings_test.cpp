@@ -3,6 +3,7 @@
 // the reference recording against its reference beats. The true figures are
 // made here in the plain way: an NN interval is the distance between two
 // successive Normal beats, 610..1,000 ms, in the hour of the later one.
+// Supraventricular beats are Normal beats to the analysis, so they are here.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -115,7 +116,7 @@ TEST(HrvOnRecordings, GeneratedDayAgainstItsTruth)
 
     std::vector<TrueBeat> truth;
     for (const synth::TruthBeat& b : recording.truth.beats)
-        truth.push_back({b.rSample, b.label == 'N'});
+        truth.push_back({b.rSample, b.label != 'V'});
     // The sample step and the placement of the beat add a few ms.
     ExpectHoursNearTheTruth("day", test, truth, 6.0);
 
@@ -135,7 +136,6 @@ TEST(HrvOnRecordings, ReferenceRecordingAgainstItsReferenceBeats)
     Classified test;
     ASSERT_NO_FATAL_FAILURE(test.Open((dir / "mitdb-100.ecg").string()));
 
-    // Supraventricular beats are Normal beats to the analysis.
     std::vector<TrueBeat> truth;
     for (const auto& row : testsupport::ReadCsvRows((dir / "mitdb-100.beats.csv").string()))
         truth.push_back({std::stoi(row.at(0)), row.at(1) == "N" || row.at(1) == "A"});
