@@ -29,15 +29,19 @@ constexpr int kEFlatness = 10;
 constexpr int kApexReach = 3;
 constexpr int kApexLevelLead = 10;
 // The QRS of the medians, around the detection's index, that a beat must
-// share to move them: its mean distance from the median there within a
-// share (tenths) of the median's QRS height, or within a floor of counts.
+// share to move them: its distance from the median there, summed, within a
+// share (tenths) of the median's QRS area about its first sample, or within
+// a floor of counts a sample.
 constexpr int kQrsBefore = 8, kQrsAfter = 12;
-constexpr int kQrsLikeTenths = 3;
+constexpr int kQrsLikeTenths = 5;
 constexpr int kQrsDifferenceFloor = 3;
 // Beats the medians take in before they are compared with, and unlike beats
 // in a row after which they are a new QRS shape.
 constexpr int kMedianSettleBeats = 32;
 constexpr int kNewShapeBeats = 8;
+// A beat sooner than this share of the mean interval after the one before it
+// is premature.
+constexpr float kPremature = 0.8f;
 
 // Single-precision constant of the sampling rate, truncated toward zero.
 int RateConstant(int fs, float numerator, float denominator, float add = 0.0f)
@@ -151,6 +155,7 @@ bool CMedianCalculator::Initialize(int channels, int fs, int levels)
     m_beatStartCount = m_beatStartSum = 0;
     m_lastBeatPeak = -1;
     m_medianBeats = m_unlikeInRow = 0;
+    m_previousRPeak = 0;
 
     MakeBlockDetector();
     m_blockBuffer.fill(255);
@@ -362,7 +367,12 @@ void CMedianCalculator::AddHandedOverBeat(int channel, int label, int onset, int
     // peak stands where the per-sample detector's detection stands in the
     // medians, so that the fiducial walk finds the QRS where it looks.
     const int windowStart = RPeakApex(position, rPeak) - m_windowLead;
+    const int interval = rPeak - m_previousRPeak;
+    m_previousRPeak = rPeak;
     if (beatClass != kBeatNormal || windowStart <= 0)
+        return;
+    // A premature beat is no sinus beat, whatever its label.
+    if (m_beatMean > 0.0f && interval > 0 && static_cast<float>(interval) < m_beatMean * kPremature)
         return;
     for (int c = 0; c < kMaxChannels; ++c)
         if (m_samples != nullptr && m_medianLength > 0)
@@ -385,14 +395,12 @@ bool CMedianCalculator::TakesIntoMedians(int c, const unsigned char* beat)
     bool alike = !m_learned || m_relearn || m_medianBeats < kMedianSettleBeats || to <= from;
     if (!alike) {
         const unsigned char* m = m_medians[static_cast<std::size_t>(c)].data();
-        int low = 255, high = 0, difference = 0;
+        int area = 0, difference = 0;
         for (int i = from; i < to; ++i) {
-            low = std::min<int>(low, m[i]);
-            high = std::max<int>(high, m[i]);
+            area += std::abs(m[i] - m[from]);
             difference += std::abs(beat[i] - m[i]);
         }
-        alike = difference * 10 <=
-                (to - from) * std::max(kQrsDifferenceFloor * 10, (high - low) * kQrsLikeTenths);
+        alike = difference * 10 <= std::max((to - from) * kQrsDifferenceFloor * 10, area * kQrsLikeTenths);
     }
     if (!alike && ++m_unlikeInRow <= kNewShapeBeats)
         return false;

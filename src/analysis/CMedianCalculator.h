@@ -164,6 +164,7 @@ private:
     std::array<std::array<unsigned char, kMedianCapacity>, kMaxChannels> m_medianRead{};
     int m_medianBeats = 0; // beats taken into the medians, up to the number that settles them
     int m_unlikeInRow = 0;
+    int m_previousRPeak = 0; // of the beat handed over last
     bool m_learned = false;
     bool m_relearn = false;
     int m_relearnCounter = 0;

@@ -410,6 +410,47 @@ TEST(MedianCalculator, EveryNormalBeatMovesTheMediansWithItsOwnWindow)
         }
 }
 
+// Every channel reads a narrow QRS of the given height at every beat's R
+// peak, 20 samples into the median window (R peaks at multiples of 100).
+class QrsReader : public SampleReader {
+public:
+    void ReadSamples(int startSample, int count, int, unsigned char* out) override
+    {
+        for (int i = 0; i < count; ++i) {
+            const int fromR = (startSample + i) % 100;
+            out[i] = static_cast<unsigned char>(fromR == 0   ? 128 + height
+                                                : fromR == 1 ? 128 + height / 2
+                                                             : 128);
+        }
+    }
+    int height = 60;
+};
+
+// Once the medians have taken in enough beats, a Normal beat whose QRS they
+// do not share leaves them; a run of such beats is a new shape they follow.
+TEST(MedianCalculator, ABeatUnlikeTheMediansQrsLeavesThemUntilARunMakesANewShape)
+{
+    CBeatList beats;
+    QrsReader reader;
+    CMedianCalculator mc(&reader, &beats, nullptr);
+    MakeLearned(mc);
+    mc.SetMedianLength(80);
+    int r = 1000;
+    const auto beat = [&] {
+        mc.AddHandedOverBeat(0, 0, r - 28, r + 52, r);
+        r += 100;
+    };
+    for (int i = 0; i < 60; ++i)
+        beat();
+    ASSERT_EQ(mc.GetMedian(0)[20], 188);
+    reader.height = -60;
+    for (int i = 0; i < 8; ++i)
+        beat();
+    EXPECT_EQ(mc.GetMedian(0)[20], 188) << "eight unlike beats";
+    beat();
+    EXPECT_EQ(mc.GetMedian(0)[20], 186) << "the ninth in a row is a new shape";
+}
+
 TEST(MedianCalculator, BlocksGoToTheDetectorOnTheirThousandthFrame)
 {
     CBeatList beats;

@@ -74,7 +74,7 @@ TEST(RealRecordTrend, FollowsTheBeatsAndTheSinusSt)
     } cases[] = {
         {"mitdb-100", 95.0, 95.0, 70},
         {"mitdb-dev/mitdb-105", 90.0, 88.0, 75},
-        {"mitdb-dev/mitdb-106", 60.0, 80.0, 50},
+        {"mitdb-dev/mitdb-106", 60.0, 85.0, 50},
         {"mitdb-dev/mitdb-121", 95.0, 95.0, 55},
     };
     for (const Case& c : cases) {
@@ -82,8 +82,8 @@ TEST(RealRecordTrend, FollowsTheBeatsAndTheSinusSt)
         NEED_SHARED_DATA(ecg, beats);
         const auto data = testsupport::SharedDataDir();
         testsupport::ScratchDir dir;
-        const Classified run =
-            ClassifyAndMeasure((data / ecg).string(), dir, classify::ReadReferenceBeats((data / beats).string()));
+        const Classified run = ClassifyAndMeasure((data / ecg).string(), dir,
+                                                  classify::ReadReferenceBeats((data / beats).string()));
         ASSERT_TRUE(run.result.ok) << run.result.error;
         const classify::TrendAgreement& a = run.agreement;
         ASSERT_TRUE(a.error.empty()) << a.error;
@@ -134,10 +134,11 @@ TEST(GeneratedTrend, FollowsTheBeatsWithASmallQrsAndWithPvcs)
                 worst = static_cast<int>(r);
         }
         const double st = Percent(flat, static_cast<int>(a.records.size()) - 2);
-        std::printf("%s: rate within 5 bpm in %d of %d records (worst %.1f bpm), ST within 1 mm of 0 in %.1f %% "
-                    "(worst %+.2f mm)\n",
-                    c.name, a.rateAgree, a.rateRecords, a.worstRate, st,
-                    a.records[static_cast<std::size_t>(worst)].st[0]);
+        std::printf(
+            "%s: rate within 5 bpm in %d of %d records (worst %.1f bpm), ST within 1 mm of 0 in %.1f %% "
+            "(worst %+.2f mm)\n",
+            c.name, a.rateAgree, a.rateRecords, a.worstRate, st,
+            a.records[static_cast<std::size_t>(worst)].st[0]);
         EXPECT_GE(a.rateAgree, a.rateRecords - c.rateMisses) << c.name;
         EXPECT_LE(a.beatsWithoutRate, 1) << c.name;
         EXPECT_GE(st, 95.0) << c.name;

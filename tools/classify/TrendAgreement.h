@@ -22,11 +22,11 @@ struct ReferenceBeat {
 };
 
 struct RecordAgreement {
-    int beats = 0;          // beats handed over with their R peak in the record
-    int heartRate = 0;      // the record's
-    double beatRate = 0.0;  // of those beats, 0 with fewer than two
+    int beats = 0;         // beats handed over with their R peak in the record
+    int heartRate = 0;     // the record's
+    double beatRate = 0.0; // of those beats, 0 with fewer than two
     int e = 0, j = 0, postJ = 0;
-    float st[3] = {};       // the record's, mm
+    float st[3] = {};                    // the record's, mm
     double sinusSt[3] = {NAN, NAN, NAN}; // median over the reference's N beats in it
 };
 

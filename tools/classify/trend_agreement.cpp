@@ -66,20 +66,22 @@ int main(int argc, char** argv)
     if (listRecords)
         for (std::size_t r = 0; r < a.records.size(); ++r) {
             const classify::RecordAgreement& x = a.records[r];
-            std::printf("record %4zu %2zu:%02zu beats %2d hr %3d beats-hr %5.1f  E %2d J %2d PJ %2d  st %+6.2f "
-                        "%+6.2f %+6.2f  sinus %+6.2f %+6.2f %+6.2f\n",
-                        r, r / 600, r / 10 % 60, x.beats, x.heartRate, x.beatRate, x.e, x.j, x.postJ, x.st[0],
-                        x.st[1], x.st[2], x.sinusSt[0], x.sinusSt[1], x.sinusSt[2]);
+            std::printf(
+                "record %4zu %2zu:%02zu beats %2d hr %3d beats-hr %5.1f  E %2d J %2d PJ %2d  st %+6.2f "
+                "%+6.2f %+6.2f  sinus %+6.2f %+6.2f %+6.2f\n",
+                r, r / 600, r / 10 % 60, x.beats, x.heartRate, x.beatRate, x.e, x.j, x.postJ, x.st[0],
+                x.st[1], x.st[2], x.sinusSt[0], x.sinusSt[1], x.sinusSt[2]);
         }
     std::printf("%s\n", base.c_str());
     std::printf("  HR: %d of %d records with >= 3 beats within 5 bpm (%.1f %%), worst %.1f bpm; "
                 "%d records with beats without a rate\n",
-                a.rateAgree, a.rateRecords, a.rateRecords ? 100.0 * a.rateAgree / a.rateRecords : 0.0, a.worstRate,
-                a.beatsWithoutRate);
+                a.rateAgree, a.rateRecords, a.rateRecords ? 100.0 * a.rateAgree / a.rateRecords : 0.0,
+                a.worstRate, a.beatsWithoutRate);
     if (!reference.empty())
         for (int c = 0; c < 3; ++c)
             std::printf("  ST channel %d: %d of %d records within 1 mm of the sinus beats (%.1f %%)\n", c + 1,
-                        a.stAgree[c], a.stRecords[c], a.stRecords[c] ? 100.0 * a.stAgree[c] / a.stRecords[c] : 0.0);
+                        a.stAgree[c], a.stRecords[c],
+                        a.stRecords[c] ? 100.0 * a.stAgree[c] / a.stRecords[c] : 0.0);
 
     // The Summary's figures as the review computes them.
     COndrimaDoc doc;
@@ -98,8 +100,8 @@ int main(int argc, char** argv)
     int ch = 0, h = 0, m = 0;
     float plus = 0.0f, minus = 0.0f;
     doc.GetMaxPositiveSt(ch, h, m, plus, &data);
-    std::printf("  Summary ST: minutes %d %d %d; max +ve %.2f mm ch %d at %d:%02d", stMinutes[0], stMinutes[1],
-                stMinutes[2], plus, ch + 1, h, m);
+    std::printf("  Summary ST: minutes %d %d %d; max +ve %.2f mm ch %d at %d:%02d", stMinutes[0],
+                stMinutes[1], stMinutes[2], plus, ch + 1, h, m);
     doc.GetMaxNegativeSt(ch, h, m, minus, &data);
     std::printf("; max -ve %.2f mm ch %d at %d:%02d\n", minus, ch + 1, h, m);
     return 0;
