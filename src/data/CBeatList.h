@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Archive;
@@ -122,6 +123,10 @@ private:
 
     // ---- Interval statistics (NN arrays of the beat list) ------------------
 public:
+    // The statistics take a beat's RR as the distance from the beat before it
+    // in time, not the stored window length. Stretches [from, to) of samples
+    // without data, in ascending order: an interval across one is no interval.
+    void SetMissingData(std::vector<std::pair<int, int>> stretches);
     // Each build replaces what the one before gathered.
     void BuildHourlyNN();
     void Build5MinNN();
@@ -140,6 +145,8 @@ public:
 
 private:
     std::vector<HrvBeat> HrvBeats() const;
+    bool SpansMissingData(int from, int to) const;
 
     CHrvArrays m_hrv;
+    std::vector<std::pair<int, int>> m_missingData;
 };
