@@ -15,9 +15,11 @@ class pvc_classification;
 // The per-sample analysis pipeline. Every frame fed is scaled by the analysis
 // channel's gain and collected into blocks of 1,000 for the block detector,
 // whose handed-over beats become beat-list entries matched to templates;
-// Normal beats move the three running median beats; the per-sample detector
-// keeps the mean R-R interval behind the heart rate and walks the analysis
-// channel's median after each detection to place E, J and Post J.
+// each Normal beat moves the three running median beats with its own window,
+// and the mean interval of the block detector's beats gives the heart rate.
+// The per-sample detector walks the analysis channel's median after each
+// detection to place E, J and Post J, and gives the rate where no block has
+// told one yet.
 //
 // A calculator made without a beat list has no block stage: it scales and
 // detects only (the one-minute page's beat count), adds nothing anywhere and
@@ -50,6 +52,8 @@ public:
     // calls of ProcessSample would take them; each is rewritten in place.
     void ProcessSamples(int channel, int position, unsigned char* samples, int count);
 
+    // The rate of the block detector's beats (the per-sample detector's
+    // without a block stage, or before a block has found beats).
     bool GetHeartRate(std::uint8_t& hr, int channel);
     int GetEPoint() const { return m_e; }
     int GetJPoint() const { return m_j; }
