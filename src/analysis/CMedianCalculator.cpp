@@ -124,7 +124,6 @@ bool CMedianCalculator::Initialize(int channels, int fs, int levels)
     m_detectionsCounted = 0;
     m_meanInterval.fill(0.0f);
     m_lastHeartRate = 0;
-    m_lastJ = 0;
     m_jMean = 0.0f;
     m_jKnown = false;
     m_gain.fill(1.0f);
@@ -630,7 +629,6 @@ inline void CMedianCalculator::WalkMedian(const unsigned char* m)
             const float found = static_cast<float>(k);
             m_jMean = m_jKnown && found > m_jMean ? m_jMean + (found - m_jMean) * kMeanStep : found;
             m_j = static_cast<int>(std::lround(m_jMean));
-            m_lastJ = m_j;
             m_jKnown = true;
             m_jFound = true;
             m_slopeCounter = 0;

@@ -136,7 +136,6 @@ private:
     int m_detectionsCounted = 0;
     std::array<float, kMaxChannels> m_meanInterval{};
     std::uint8_t m_lastHeartRate = 0;
-    int m_lastJ = 0;
     float m_jMean = 0.0f; // where the walks find J, followed by a sixteenth
     bool m_jKnown = false;
     int m_refractory = 0;
