@@ -359,13 +359,15 @@ void CMedianCalculator::AddHandedOverBeat(int channel, int label, int onset, int
     if (m_samples != nullptr && m_windowLength > 0)
         m_samples->ReadSamples(position, m_windowLength, channel, m_beatWindow.data());
     MatchTemplate(beatClass);
-    m_beats->AddBeat(m_templateIndex, beatClass, position, m_windowLength, m_previousClass);
+    m_beats->AddBeat(m_templateIndex, beatClass, position, m_windowLength, m_previousClass, rPeak);
     m_previousClass = beatClass;
 
     // Each Normal beat moves the medians once, with its own window: its R
     // peak stands where the per-sample detector's detection stands in the
     // medians, so that the fiducial walk finds the QRS where it looks.
     const int windowStart = RPeakApex(position, rPeak) - m_windowLead;
+    if (rPeak < 0)
+        return;
     const int interval = rPeak - m_previousRPeak;
     m_previousRPeak = rPeak;
     if (beatClass != kBeatNormal || windowStart <= 0)

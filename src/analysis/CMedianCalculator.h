@@ -70,9 +70,10 @@ public:
     // Normal beat).
     void MatchTemplate(int beatClass);
     // One beat of a block detector's hand-over (label, window onset and end
-    // and R peak as recording positions) into the beat list, the templates
-    // and, a Normal beat, the medians.
-    void AddHandedOverBeat(int channel, int label, int onset, int end, int rPeak);
+    // and R peak as recording positions; the R peak -1 where it is not known)
+    // into the beat list, the templates and, a Normal beat with its R peak,
+    // the medians.
+    void AddHandedOverBeat(int channel, int label, int onset, int end, int rPeak = -1);
 
     // The end of the recording, at its last sample or at a cut: the beats of
     // the last block, which no next block will hand over, go into the beat
