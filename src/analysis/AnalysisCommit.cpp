@@ -10,6 +10,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CTemplate.h"
 #include "data/Globals.h"
+#include "data/RecordRates.h"
 
 namespace {
 
@@ -39,6 +40,12 @@ bool CommitAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* template
     // that counts them. A failed write has been reported; the review then
     // says how many records it could read.
     data.FlushTrendFile();
+    // Each record's rate is that of the beats handed over in its six seconds,
+    // which the beat list now holds whole; the classification wrote the
+    // running rate, which lags behind them.
+    if (beats != nullptr)
+        data.SetTrendHeartRates(document.BuildTestFileName("trd"),
+                                RecordRatesOf(*beats, document.GetTrendRecordCount()));
     document.SetSummaryPending(1);
     if (templates != nullptr)
         document.SetTemplateCount(templates->GetTemplateCount());

@@ -124,6 +124,11 @@ public:
     bool FlushTrendFile();
     // Writes the records held and closes the file.
     void CloseTrendFile();
+    // Gives record r of the trend file at `path` the heart rate rates[r] where
+    // that is 0 .. 254 (-1 keeps the record's own), in the file and in the
+    // record arrays; the file may still be open for appends. On failure says
+    // "Cannot write Trends file" and returns false, the records as they were.
+    bool SetTrendHeartRates(const std::string& path, const std::vector<int>& rates);
     // Why the trend file could not be made or written, with the system's
     // reason ("cannot write ...: No space left on device"); empty while it could.
     const std::string& TrendFileError() const { return m_trendFileError; }

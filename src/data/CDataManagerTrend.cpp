@@ -132,6 +132,37 @@ void CDataManager::CloseTrendFile()
     }
 }
 
+bool CDataManager::SetTrendHeartRates(const std::string& path, const std::vector<int>& rates)
+{
+    if (!FlushTrendFile())
+        return false;
+    std::vector<std::uint8_t> bytes;
+    const int fd = ReadWholeFile(path, bytes) ? ::open(path.c_str(), O_WRONLY | O_CLOEXEC) : -1;
+    bool written = fd >= 0;
+    // One byte a record, in place: a write cut short leaves every record whole.
+    std::size_t at = sizeof(float);
+    for (std::size_t r = 0; written && r < rates.size() && at + 6 <= bytes.size(); ++r) {
+        const std::size_t next = at + 6 + 3 * (bytes[at + 4] | static_cast<std::size_t>(bytes[at + 5]) << 8);
+        if (next > bytes.size())
+            break;
+        const int rate = rates[r];
+        if (rate >= 0 && rate < kNoHeartRate && bytes[at] != rate) {
+            const std::uint8_t hr = static_cast<std::uint8_t>(rate);
+            written = ::pwrite(fd, &hr, 1, static_cast<off_t>(at)) == 1;
+            if (written && static_cast<int>(r) < m_recordCount)
+                m_recordHr[r] = hr;
+        }
+        at = next;
+    }
+    if (fd >= 0 && ::close(fd) != 0)
+        written = false;
+    if (!written) {
+        Reporter().Report("Cannot write Trends file", "Error", kButtonsOk);
+        return false;
+    }
+    return true;
+}
+
 void CDataManager::AllocateTrendArrays(int records)
 {
     m_recordCount = std::clamp(records, 0, kMaxRecords);

@@ -62,9 +62,18 @@ void DrawMinuteSeries(CPrintManager& pm, std::uint8_t* values, int minutes, int 
     // ends the run before it.
     std::vector<CanvasPoint> run;
     run.reserve(static_cast<std::size_t>(m));
+    int last = 0; // the minute of the run's last point
+    // A minute alone between minutes without a value is a short stroke of
+    // its own width, so that it still shows.
     auto flush = [&] {
-        if (run.size() >= 2)
+        if (run.size() == 1) {
+            const CanvasPoint p = run.front();
+            const int width = last + 1 < m ? std::max(x[static_cast<std::size_t>(last) + 1] - p.x, 2) : 2;
+            const CanvasPoint stroke[2] = {p, {p.x + width, p.y}};
+            pm.DC().Polyline(stroke, 2);
+        } else if (run.size() >= 2) {
             pm.DC().Polyline(run.data(), static_cast<int>(run.size()));
+        }
         run.clear();
     };
     for (int i = 0; i < m; ++i) {
@@ -76,6 +85,7 @@ void DrawMinuteSeries(CPrintManager& pm, std::uint8_t* values, int minutes, int 
         if (v >= limit)
             v = static_cast<std::uint8_t>(limit);
         run.push_back({x[static_cast<std::size_t>(i)], y[v]});
+        last = i;
     }
     flush();
 }

@@ -16,6 +16,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
 #include "data/CTemplate.h"
+#include "data/RecordRates.h"
 #include "generator/Generator.h"
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
@@ -344,6 +345,16 @@ TEST(CClassificationDriver, TheTrendFileWrittenAMinuteAtATimeHoldsTheSameBytes)
     ASSERT_TRUE(CommitAnalysis(minutes.doc, &minutes.beats, &minutes.templates, minutes.data, nullptr));
     std::vector<std::uint8_t> committed;
     ASSERT_TRUE(ReadWholeFile(trd, committed));
+    // The commit gives each record the rate of the beats in its six seconds,
+    // in place, and changes nothing else.
+    const std::vector<int> rates = RecordRatesOf(minutes.beats, 55);
+    int rated = 0;
+    for (std::size_t r = 0; r < 55; ++r)
+        if (rates[r] >= 0) {
+            expected[ends[r]] = static_cast<std::uint8_t>(rates[r]);
+            ++rated;
+        }
+    EXPECT_GE(rated, 54);
     EXPECT_EQ(committed, expected);
     EXPECT_TRUE(minutes.reporter.messages.empty());
 }

@@ -325,7 +325,9 @@ TEST_F(ReportPages, ArrhythmiaSummaryTracesTheHeartRateOfEachMinute)
                 continue;
             const int x = Px(1.5) + m * width / 1440;
             const int y = Px(17.2) - static_cast<int>(v * Px(2.5) / 250.0);
-            EXPECT_LT(DarkestNear(page, ImageX(x), ImageY(y)), 128) << "minute " << m << " hr " << v;
+            // The tip of a one-minute dip of a few beats a minute is drawn a
+            // pixel or two inside the vertex.
+            EXPECT_LT(DarkestNear(page, ImageX(x), ImageY(y), 3), 128) << "minute " << m << " hr " << v;
             ++probed;
         }
         EXPECT_GT(probed, 10);

@@ -63,8 +63,9 @@ int SummaryMinimumHr(const std::string& baseName)
 // (121's small QRS), no record with beats is without one, and the medians
 // stand for the sinus beats, their ST within a millimetre of that of the
 // sinus beats (106's PVCs, half of them labelled Normal, do not pull them).
-// The rate lags the beats by up to a block, so irregular rhythms (106's
-// bigeminy) agree less often record by record.
+// Each record's rate is that of the beats in its six seconds (106's bigeminy
+// as well); where a beat labelled Noise breaks the intervals, it is that of
+// the intervals left (105's noisy stretches).
 TEST(RealRecordTrend, FollowsTheBeatsAndTheSinusSt)
 {
     struct Case {
@@ -72,10 +73,10 @@ TEST(RealRecordTrend, FollowsTheBeatsAndTheSinusSt)
         double rateAgreePercent, stAgreePercent;
         int minimumHr;
     } cases[] = {
-        {"mitdb-100", 95.0, 95.0, 70},
-        {"mitdb-dev/mitdb-105", 90.0, 88.0, 75},
-        {"mitdb-dev/mitdb-106", 60.0, 85.0, 50},
-        {"mitdb-dev/mitdb-121", 95.0, 95.0, 55},
+        {"mitdb-100", 99.0, 95.0, 70},
+        {"mitdb-dev/mitdb-105", 95.0, 88.0, 75},
+        {"mitdb-dev/mitdb-106", 99.0, 85.0, 50},
+        {"mitdb-dev/mitdb-121", 99.0, 95.0, 55},
     };
     for (const Case& c : cases) {
         const std::string ecg = std::string(c.record) + ".ecg", beats = std::string(c.record) + ".beats.csv";
@@ -101,17 +102,16 @@ TEST(RealRecordTrend, FollowsTheBeatsAndTheSinusSt)
 
 // Generated sinus rhythm at 72 a minute whose ST is flat: with a small QRS
 // (the per-sample detector sees it through the gain twice and misses beats)
-// and with runs of bigeminy, the records' rates agree with their beats (but
-// for the first, and where the rate steps with the bigeminy, which the rate
-// follows a block late) and their ST stays within a millimetre of 0.
+// and with runs of bigeminy, every record's rate agrees with its beats, where
+// the rate steps with the bigeminy as well, and their ST stays within a
+// millimetre of 0.
 TEST(GeneratedTrend, FollowsTheBeatsWithASmallQrsAndWithPvcs)
 {
     struct Case {
         const char* name;
         float gainCode;
         bool bigeminy;
-        int rateMisses; // records: the first, and those where the bigeminy starts or stops
-    } cases[] = {{"small QRS", 0.4f, false, 1}, {"bigeminy", 1.0f, true, 25}};
+    } cases[] = {{"small QRS", 0.4f, false}, {"bigeminy", 1.0f, true}};
     for (const Case& c : cases) {
         testsupport::ScratchDir dir;
         synth::Scenario scenario = synth::SinusScenario(20 * synth::kSamplesPerMinute, 11);
@@ -139,7 +139,7 @@ TEST(GeneratedTrend, FollowsTheBeatsWithASmallQrsAndWithPvcs)
             "(worst %+.2f mm)\n",
             c.name, a.rateAgree, a.rateRecords, a.worstRate, st,
             a.records[static_cast<std::size_t>(worst)].st[0]);
-        EXPECT_GE(a.rateAgree, a.rateRecords - c.rateMisses) << c.name;
+        EXPECT_EQ(a.rateAgree, a.rateRecords) << c.name;
         EXPECT_LE(a.beatsWithoutRate, 1) << c.name;
         EXPECT_GE(st, 95.0) << c.name;
     }
