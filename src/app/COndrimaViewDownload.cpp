@@ -16,6 +16,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
 #include "data/Globals.h"
+#include "data/SampleFileCheck.h"
 #include "download/CDownLoadInProgress.h"
 #include "download/DownloadSpeedFile.h"
 #include "download/RemovableDriveChooser.h"
@@ -190,11 +191,19 @@ COndrimaView::Fetched COndrimaView::FetchRecording(int speed, const std::string&
     return FetchFromUnit(speed, evgPath);
 }
 
-bool COndrimaView::ConvertRecording()
+bool COndrimaView::ConvertRecording(bool* cut)
 {
     std::string error;
-    if (g_pDataManager && g_pDataManager->ImportEvgFile(&error))
+    bool longer = false;
+    if (g_pDataManager && g_pDataManager->ImportEvgFile(&error, &longer)) {
+        if (cut)
+            *cut = longer;
+        if (longer)
+            DownloadMessage("The recording is longer than 24 hours: the test keeps its first 24 hours. The "
+                            "whole recording is kept as " +
+                            Cp1252FromUtf8(FileNameOf(m_pDocument->BuildTestFileName("evg"))) + ".");
         return true;
+    }
     DownloadMessage("The recording could not be made into the test's sample file (" + Cp1252FromUtf8(error) +
                     ").\n\nNothing of this test has been kept.");
     return false;
@@ -264,6 +273,7 @@ void COndrimaView::OnDownloadFromPenDrive()
     const int serialNo = m_pDocument->GetSerialNo();
     m_pDocument->SetTitle(kImportTitle + FileNameOf(m_pDocument->BuildTestFileName("")));
     bool converted = false;
+    bool cut = false;
     bool driveEvgIsTests = false;
     {
         const WaitCursor wait;
@@ -279,7 +289,13 @@ void COndrimaView::OnDownloadFromPenDrive()
             ShowIdleScreen();
             return;
         }
-        converted = ConvertRecording();
+        // A recording too short to analyse makes no test, and the drive keeps it.
+        const std::string unusable = RawRecordingUnusable(evg);
+        if (unusable.empty())
+            converted = ConvertRecording(&cut);
+        else
+            DownloadMessage("The recording on the drive cannot be analysed (" + Cp1252FromUtf8(unusable) +
+                            ").\n\nNothing of this test has been kept; the drive keeps the recording.");
     }
     if (!converted) {
         // The drive keeps its pair: it is the only copy of the recording.
@@ -290,6 +306,11 @@ void COndrimaView::OnDownloadFromPenDrive()
     }
     DownloadMessage(kImported);
     OpenNewTest();
+    // A recording cut to 24 hours stays on the drive: the test holds only part of it.
+    if (cut) {
+        pair.DropLocalCopy();
+        return;
+    }
     // The recording has moved: the pair leaves the drive once the test is saved.
     DeleteIfPresent(pair.evg);
     if (!pair.localIsDrivePat)

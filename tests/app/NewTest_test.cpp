@@ -553,3 +553,29 @@ TEST_F(RemovableDrive, ADamagedPatientFileImportsNothing)
 }
 
 } // namespace
+
+namespace {
+
+// A recording on the drive that cannot make a test that can be analysed (no
+// block, one byte, less than one trend record) is refused, and the drive
+// keeps its pair; nothing of the test stays here.
+TEST_F(RemovableDrive, ARecordingTooShortToAnalyseLeavesThePairOnTheDrive)
+{
+    for (const int bytes : {0, 1, 74 * 25}) {
+        m_user.boxes.clear();
+        const std::vector<std::uint8_t> evg(static_cast<std::size_t>(bytes), 0x80);
+        ASSERT_TRUE(WriteFileAtomic((m_drive.path() / "Holter1.evg").string(), evg));
+        ASSERT_TRUE(WriteFileAtomic((m_drive.path() / "Holter1.pat").string(),
+                                    PatientTransferFile("Ms.Jane Roe", 51, "F")));
+        ClickIdle(kIdDownloadFromPenDrive);
+        ASSERT_EQ(m_user.boxes.size(), 1u) << bytes;
+        EXPECT_TRUE(m_user.boxes[0].startsWith("The recording on the drive cannot be analysed")) << bytes;
+        ExpectIdle();
+        EXPECT_TRUE(TestFiles().empty()) << bytes;
+        EXPECT_EQ(DriveFiles(), (std::vector<std::string>{"Holter1.evg", "Holter1.pat"})) << bytes;
+        EXPECT_EQ(fs::file_size(m_drive.path() / "Holter1.evg"), static_cast<std::uintmax_t>(bytes));
+        EXPECT_EQ(Records(), m_registryBefore) << bytes;
+    }
+}
+
+} // namespace

@@ -1,0 +1,34 @@
+#include "platform/RegularFile.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int OpenRegularFile(const std::string& path, std::int64_t* size, std::string* problem)
+{
+    auto fail = [problem](const std::string& text) {
+        if (problem)
+            *problem = text;
+        return -1;
+    };
+    struct stat st {};
+    // Looked at before the open too, so that opening a FIFO or a device has no effect on it.
+    if (::stat(path.c_str(), &st) != 0)
+        return fail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode))
+        return fail("it is not a regular file");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(std::strerror(errno));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return fail("it is not a regular file");
+    }
+    // Reads of a regular file do not wait; the flag goes for the callers' sake.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (size)
+        *size = static_cast<std::int64_t>(st.st_size);
+    return fd;
+}
