@@ -50,6 +50,13 @@ void DownloadMessage(const std::string& text)
     messages.Report(text, kMessageTitle, kButtonsOk);
 }
 
+// The same for a text that names files (UTF-8).
+void DownloadMessageNaming(const std::string& utf8Text)
+{
+    RecorderLinkParts::DownloadMessages messages;
+    messages.ReportUtf8(utf8Text, kMessageTitle, kButtonsOk, 0.15f, 0.4f, kIconInformation);
+}
+
 // g_bPenDriveImport is set for exactly as long as the import runs.
 class PenDriveImportFlag {
 public:
@@ -199,13 +206,14 @@ bool COndrimaView::ConvertRecording(bool* cut)
         if (cut)
             *cut = longer;
         if (longer)
-            DownloadMessage("The recording is longer than 24 hours: the test keeps its first 24 hours. The "
-                            "whole recording is kept as " +
-                            Cp1252FromUtf8(FileNameOf(m_pDocument->BuildTestFileName("evg"))) + ".");
+            DownloadMessageNaming(
+                "The recording is longer than 24 hours: the test keeps its first 24 hours. The "
+                "whole recording is kept as " +
+                FileNameOf(m_pDocument->BuildTestFileName("evg")) + ".");
         return true;
     }
-    DownloadMessage("The recording could not be made into the test's sample file (" + Cp1252FromUtf8(error) +
-                    ").\n\nNothing of this test has been kept.");
+    DownloadMessageNaming("The recording could not be made into the test's sample file (" + error +
+                          ").\n\nNothing of this test has been kept.");
     return false;
 }
 
@@ -294,8 +302,8 @@ void COndrimaView::OnDownloadFromPenDrive()
         if (unusable.empty())
             converted = ConvertRecording(&cut);
         else
-            DownloadMessage("The recording on the drive cannot be analysed (" + Cp1252FromUtf8(unusable) +
-                            ").\n\nNothing of this test has been kept; the drive keeps the recording.");
+            DownloadMessageNaming("The recording on the drive cannot be analysed (" + unusable +
+                                  ").\n\nNothing of this test has been kept; the drive keeps the recording.");
     }
     if (!converted) {
         // The drive keeps its pair: it is the only copy of the recording.

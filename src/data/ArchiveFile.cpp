@@ -15,7 +15,7 @@ bool Fail(const std::string& text, std::string* out)
     if (out)
         *out = text;
     else
-        Reporter().Report(text, "Error", kButtonsOk);
+        ReportNaming(text, "Error", kButtonsOk);
     return false;
 }
 

@@ -30,6 +30,6 @@ private:
     bool m_kept = false;
     bool m_filesAside = false;
     std::string m_hol;
-    std::array<std::string, 3> m_files;  // .trd, .bit, .tpt
-    std::array<bool, 3> m_moved{};       // the file was there and went aside
+    std::array<std::string, 3> m_files; // .trd, .bit, .tpt
+    std::array<bool, 3> m_moved{};      // the file was there and went aside
 };

@@ -25,8 +25,8 @@ std::string Unusable(const std::string& path, bool refuseLonger, std::int64_t* f
         return StrFormat("it holds %lld frames, less than the %lld of one six-second trend record",
                          static_cast<long long>(n), static_cast<long long>(kFramesPerTrendRecord));
     if (refuseLonger && n > CDataManager::kMaxSamples)
-        return StrFormat("it holds %lld frames, more than the %d (24 hours) a test keeps", static_cast<long long>(n),
-                         CDataManager::kMaxSamples);
+        return StrFormat("it holds %lld frames, more than the %d (24 hours) a test keeps",
+                         static_cast<long long>(n), CDataManager::kMaxSamples);
     return "";
 }
 
