@@ -23,6 +23,7 @@
 #include "patients/COpenFileDialog.h"
 #include "patients/CPatientDetails.h"
 #include "platform/FileUtil.h"
+#include "platform/RegularFile.h"
 #include "platform/Text.h"
 #include "platform/UserReporter.h"
 #include "platform/qt/WaitCursor.h"
@@ -42,6 +43,8 @@ constexpr const char* kDriveCopyError = "Error while downloading Data from the d
 constexpr const char* kImported = "Data has been downloaded successfully from pendrive. ";
 constexpr int kProgressRange = 70;
 constexpr int kProgressFull = 127;
+// The raw recording of 24 hours (25-byte blocks of eight frames), and one block more.
+constexpr std::int64_t kEvgBytesKept = std::int64_t{CDataManager::kMaxSamples} / 8 * 25 + 25;
 
 // The download message form: "Verdana" 3 at 0.15 / 0.4 with the information icon.
 void DownloadMessage(const std::string& text)
@@ -205,7 +208,8 @@ bool COndrimaView::ConvertRecording(bool* cut)
     if (g_pDataManager && g_pDataManager->ImportEvgFile(&error, &longer)) {
         if (cut)
             *cut = longer;
-        if (longer)
+        // Told here unless the caller tells it (it knows where the whole recording is).
+        if (longer && !cut)
             DownloadMessageNaming(
                 "The recording is longer than 24 hours: the test keeps its first 24 hours. The "
                 "whole recording is kept as " +
@@ -290,7 +294,10 @@ void COndrimaView::OnDownloadFromPenDrive()
         const std::string evg = m_pDocument->BuildTestFileName("evg");
         // A pair in the working folder may carry the test's own name already.
         driveEvgIsTests = SameFile(pair.evg, evg);
-        if (!driveEvgIsTests && !CopyFileTo(pair.evg, evg, true, &reason)) {
+        // No more than a test keeps is copied, and one block past it that
+        // tells a longer recording: a sparse file of many gigabytes on the
+        // drive is not written out here, and a FIFO does not block.
+        if (!driveEvgIsTests && !CopyRegularFileHead(pair.evg, evg, kEvgBytesKept, nullptr, &reason)) {
             UndoNewTest(serialNo);
             pair.DropLocalCopy();
             DownloadMessage(kDriveCopyError);
@@ -316,7 +323,12 @@ void COndrimaView::OnDownloadFromPenDrive()
     OpenNewTest();
     // A recording cut to 24 hours stays on the drive: the test holds only part of it.
     if (cut) {
+        // The drive keeps the whole recording; the copy of its head goes.
+        if (!driveEvgIsTests)
+            DeleteIfPresent(m_pDocument->BuildTestFileName("evg"));
         pair.DropLocalCopy();
+        DownloadMessage("The recording on the drive is longer than 24 hours: the test keeps its first 24 "
+                        "hours, and the drive keeps the whole recording.");
         return;
     }
     // The recording has moved: the pair leaves the drive once the test is saved.

@@ -1,10 +1,13 @@
 #include "platform/RegularFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/FileUtil.h"
 
 int OpenRegularFile(const std::string& path, std::int64_t* size, std::string* problem)
 {
@@ -31,4 +34,20 @@ int OpenRegularFile(const std::string& path, std::int64_t* size, std::string* pr
     if (size)
         *size = static_cast<std::int64_t>(st.st_size);
     return fd;
+}
+
+bool CopyRegularFileHead(const std::string& from, const std::string& to, std::int64_t maxBytes,
+                         bool* truncated, std::string* error)
+{
+    std::int64_t size = 0;
+    std::string problem;
+    const int in = OpenRegularFile(from, &size, &problem);
+    if (in < 0) {
+        if (error)
+            *error = "cannot copy " + from + ": " + problem;
+        return false;
+    }
+    if (truncated)
+        *truncated = size > maxBytes;
+    return CopyDescriptorAtomic(in, from, to, std::min(size, maxBytes), error);
 }
