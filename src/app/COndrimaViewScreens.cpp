@@ -170,6 +170,7 @@ void COndrimaView::EndReanalysis(bool committed)
         g_pDataManager->CloseTrendFile();
         g_pDataManager->CloseSampleFile();
     }
+    const bool hadAnalysis = m_previousAnalysis.HadAnalysis();
     std::string error;
     if (!m_previousAnalysis.Restore(&error)) {
         TellUtf8(
@@ -181,7 +182,8 @@ void COndrimaView::EndReanalysis(bool committed)
     // The document on hand was reset for the new analysis: it is read again.
     if (m_pDocument)
         m_pDocument->OpenTestChecked(TestFile("hol"), DocumentFileForm::TestDocumentFile);
-    TellUtf8("The test was not analysed again: its previous analysis, with every edit of it, is kept.");
+    if (hadAnalysis)
+        TellUtf8("The test was not analysed again: its previous analysis, with every edit of it, is kept.");
 }
 
 void COndrimaView::TellDamagedOnce(const DamagedFile& file)

@@ -7,6 +7,9 @@ bool PreviousAnalysis::Keep(const std::function<std::string(const char*)>& testF
     Discard();
     m_hol = testFile("hol");
     m_files = {testFile("trd"), testFile("bit"), testFile("tpt")};
+    m_hadAnalysis = false;
+    for (const std::string& file : m_files)
+        m_hadAnalysis = m_hadAnalysis || FileExists(file);
     if (FileExists(m_hol) && !CopyFileTo(m_hol, AsidePath(m_hol), true, error))
         return false;
     m_kept = true;

@@ -15,6 +15,8 @@ public:
     // False, with the reason, when the document file could not be copied.
     bool Keep(const std::function<std::string(const char*)>& testFile, std::string* error);
     bool IsKept() const { return m_kept; }
+    // Whether the test had analysis files when it was kept.
+    bool HadAnalysis() const { return m_hadAnalysis; }
     // The old trend, beat and template files go aside (those there are).
     bool SetFilesAside(std::string* error);
     // The new analysis is committed: what was kept goes.
@@ -29,6 +31,7 @@ public:
 private:
     bool m_kept = false;
     bool m_filesAside = false;
+    bool m_hadAnalysis = false;
     std::string m_hol;
     std::array<std::string, 3> m_files; // .trd, .bit, .tpt
     std::array<bool, 3> m_moved{};      // the file was there and went aside
