@@ -15,6 +15,7 @@
 #include "host/CGlobalObjects.h"
 #include "host/ViewHost.h"
 #include "platform/RecorderPort.h"
+#include "platform/UserReporter.h"
 
 class Canvas;
 class CConfigurationPanel;
@@ -222,7 +223,7 @@ private:
     bool BeginReanalysis();
     // The reanalysis ends: committed, the kept analysis goes; else it comes back.
     void EndReanalysis(bool committed);
-    void TellUtf8(const std::string& text);
+    void TellUtf8(const std::string& text, int iconId = kIconStop);
     void TellDamagedOnce(const DamagedFile& file);
     // A fresh beat list, template set and median calculator.
     void NewAnalysisObjects();

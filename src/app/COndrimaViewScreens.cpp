@@ -183,7 +183,8 @@ void COndrimaView::EndReanalysis(bool committed)
     if (m_pDocument)
         m_pDocument->OpenTestChecked(TestFile("hol"), DocumentFileForm::TestDocumentFile);
     if (hadAnalysis)
-        TellUtf8("The test was not analysed again: its previous analysis, with every edit of it, is kept.");
+        TellUtf8("The test was not analysed again: its previous analysis, with every edit of it, is kept.",
+                 kIconInformation);
 }
 
 void COndrimaView::TellDamagedOnce(const DamagedFile& file)
@@ -200,9 +201,9 @@ void COndrimaView::TellDamagedOnce(const DamagedFile& file)
         TellUtf8(file.Notice());
 }
 
-void COndrimaView::TellUtf8(const std::string& text)
+void COndrimaView::TellUtf8(const std::string& text, int iconId)
 {
-    Reporter().ReportUtf8(text, "Attention Please!", kButtonsOk, 0.25f, 0.4f, kIconStop);
+    Reporter().ReportUtf8(text, "Attention Please!", kButtonsOk, 0.25f, 0.4f, iconId);
 }
 
 void COndrimaView::ShowFullDisclosure(bool reanalyse)

@@ -32,9 +32,10 @@ std::string DamagedFile::Notice() const
 {
     if (!IsDamaged())
         return "";
-    return StrFormat("%s could not be read whole. %s\nWhat could be read is shown; the file is kept as it "
-                     "is unless you agree to replace it.",
-                     FileNameOf(m_path).c_str(), m_problem.c_str());
+    return StrFormat(
+        "%s could not be read whole.\n%s\nWhat could be read is shown; the file is kept as it is\n"
+        "unless you agree to replace it.",
+        FileNameOf(m_path).c_str(), m_problem.c_str());
 }
 
 bool DamagedFile::AgreeToReplace(const std::string& path, const char* what, const std::string& holding,
@@ -44,11 +45,12 @@ bool DamagedFile::AgreeToReplace(const std::string& path, const char* what, cons
         return true;
     const std::string name = FileNameOf(path);
     const std::string copy = CopyPath(path);
-    const int answer = Tell(StrFormat("The %s %s was damaged when it was read.\nDo you want to replace it "
-                                      "with %s? A copy of the damaged file is kept as %s.\nNo keeps the "
-                                      "file as it is, and the changes are not saved.",
-                                      what, name.c_str(), holding.c_str(), FileNameOf(copy).c_str()),
-                            kButtonsYesNo, kIconQuestion);
+    const int answer =
+        Tell(StrFormat("The %s %s\nwas damaged when it was read. Do you want to replace it with "
+                       "%s?\nA copy of the damaged file is kept as\n%s.\nNo keeps the file "
+                       "as it is, and the changes are not saved.",
+                       what, name.c_str(), holding.c_str(), FileNameOf(copy).c_str()),
+             kButtonsYesNo, kIconQuestion);
     if (answer != kResultYes) {
         if (error)
             *error = StrFormat("the damaged %s %s was kept as it is", what, name.c_str());
@@ -56,7 +58,7 @@ bool DamagedFile::AgreeToReplace(const std::string& path, const char* what, cons
     }
     std::string reason;
     if (FileExists(path) && !CopyFileTo(path, copy, true, &reason)) {
-        const std::string text = StrFormat("The damaged %s %s could not be copied aside (%s), so it was not "
+        const std::string text = StrFormat("The damaged %s %s\ncould not be copied aside (%s), so it was not "
                                            "replaced.",
                                            what, name.c_str(), reason.c_str());
         if (error)

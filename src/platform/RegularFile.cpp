@@ -19,7 +19,7 @@ int OpenRegularFile(const std::string& path, std::int64_t* size, std::string* pr
     struct stat st {};
     // Looked at before the open too, so that opening a FIFO or a device has no effect on it.
     if (::stat(path.c_str(), &st) != 0)
-        return fail(std::strerror(errno));
+        return fail(errno == ENOENT ? "it is missing" : std::strerror(errno));
     if (!S_ISREG(st.st_mode))
         return fail("it is not a regular file");
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
