@@ -83,9 +83,9 @@ bool COndrimaApp::TakeWorkingFolder(const std::string& folder)
     if (state == FileLock::State::kUnavailable)
         state = m_workingFolderLock.HoldLockFile(JoinPath(folder, kWorkingFolderLock));
     if (state == FileLock::State::kHeldElsewhere) {
-        Reporter().Report("The program is already running in this working folder:\n" +
-                              Cp1252FromUtf8(folder) + "\n\nPlease use the program that is open there.",
-                          "Attention Please...", kButtonsOk);
+        ReportNaming("The program is already running in this working folder:\n" + folder +
+                         "\n\nPlease use the program that is open there.",
+                     "Attention Please...", kButtonsOk);
         return false;
     }
     RemoveStaleTemporaryFiles(folder);

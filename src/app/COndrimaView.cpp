@@ -13,6 +13,7 @@
 #include "app/CommandRules.h"
 #include "app/MainMenu.h"
 #include "app/RecorderLinkParts.h"
+#include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
 #include "display/CDisplayManager.h"
 #include "host/CUserMessageBox.h"
@@ -76,6 +77,14 @@ COndrimaView::~COndrimaView()
     // The picked saved-test file is not deleted at shut-down: it may still be
     // the stored .hol of a test, and a rename already removes the old file.
     DestroyAllPanels();
+    // A reanalysis not committed at shut-down gives the old analysis back.
+    if (m_previousAnalysis.IsKept()) {
+        if (g_pDataManager) {
+            g_pDataManager->CloseTrendFile();
+            g_pDataManager->CloseSampleFile();
+        }
+        m_previousAnalysis.Restore(nullptr);
+    }
     m_objects.DestroyDataObjects();
     // The frame owns the menu bar it shows.
     g_pMainMenu = nullptr;

@@ -3,15 +3,19 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include <QPoint>
 #include <QString>
 #include <QWidget>
 
+#include "data/DamagedFile.h"
+#include "data/PreviousAnalysis.h"
 #include "host/CGlobalObjects.h"
 #include "host/ViewHost.h"
 #include "platform/RecorderPort.h"
+#include "platform/UserReporter.h"
 
 class Canvas;
 class CConfigurationPanel;
@@ -214,6 +218,13 @@ private:
     void ShowOneMinutePage(ScreenMode mode);
     // The re-analysis entry of beat selection: the test's old results go.
     void RestartAnalysisOfTest();
+    // False, told, when the test cannot be analysed again (no readable
+    // recording, or its analysis could not be kept aside).
+    bool BeginReanalysis();
+    // The reanalysis ends: committed, the kept analysis goes; else it comes back.
+    void EndReanalysis(bool committed);
+    void TellUtf8(const std::string& text, int iconId = kIconStop);
+    void TellDamagedOnce(const DamagedFile& file);
     // A fresh beat list, template set and median calculator.
     void NewAnalysisObjects();
     // The review entry of a test without trend records: its results go, then a question.
@@ -242,7 +253,7 @@ private:
     // as long as the user likes.
     Fetched FetchFromUnit(int speed, const std::string& evgPath);
     // The recording becomes the test's sample file; false (told) when it does not.
-    bool ConvertRecording();
+    bool ConvertRecording(bool* cut = nullptr);
     // The new test opens on the full-disclosure screen.
     void OpenNewTest();
     // A new test that is not made: its registry entry, its .hol and, unless
@@ -318,4 +329,9 @@ private:
     // Declared last, so that it goes first: the panels and data objects go
     // while the view's members are still there.
     CGlobalObjects m_objects;
+    // The analysis a reanalysis would replace, until the new one is committed.
+    PreviousAnalysis m_previousAnalysis;
+    // The damaged files told for the test m_damagedToldFor names.
+    std::string m_damagedToldFor;
+    std::set<std::string> m_damagedTold;
 };

@@ -16,12 +16,14 @@
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
 #include "data/Globals.h"
+#include "data/SampleFileCheck.h"
 #include "download/CDownLoadInProgress.h"
 #include "download/DownloadSpeedFile.h"
 #include "download/RemovableDriveChooser.h"
 #include "patients/COpenFileDialog.h"
 #include "patients/CPatientDetails.h"
 #include "platform/FileUtil.h"
+#include "platform/RegularFile.h"
 #include "platform/Text.h"
 #include "platform/UserReporter.h"
 #include "platform/qt/WaitCursor.h"
@@ -41,12 +43,21 @@ constexpr const char* kDriveCopyError = "Error while downloading Data from the d
 constexpr const char* kImported = "Data has been downloaded successfully from pendrive. ";
 constexpr int kProgressRange = 70;
 constexpr int kProgressFull = 127;
+// The raw recording of 24 hours (25-byte blocks of eight frames), and one block more.
+constexpr std::int64_t kEvgBytesKept = std::int64_t{CDataManager::kMaxSamples} / 8 * 25 + 25;
 
 // The download message form: "Verdana" 3 at 0.15 / 0.4 with the information icon.
 void DownloadMessage(const std::string& text)
 {
     RecorderLinkParts::DownloadMessages messages;
     messages.Report(text, kMessageTitle, kButtonsOk);
+}
+
+// The same for a text that names files (UTF-8).
+void DownloadMessageNaming(const std::string& utf8Text)
+{
+    RecorderLinkParts::DownloadMessages messages;
+    messages.ReportUtf8(utf8Text, kMessageTitle, kButtonsOk, 0.15f, 0.4f, kIconInformation);
 }
 
 // g_bPenDriveImport is set for exactly as long as the import runs.
@@ -190,13 +201,23 @@ COndrimaView::Fetched COndrimaView::FetchRecording(int speed, const std::string&
     return FetchFromUnit(speed, evgPath);
 }
 
-bool COndrimaView::ConvertRecording()
+bool COndrimaView::ConvertRecording(bool* cut)
 {
     std::string error;
-    if (g_pDataManager && g_pDataManager->ImportEvgFile(&error))
+    bool longer = false;
+    if (g_pDataManager && g_pDataManager->ImportEvgFile(&error, &longer)) {
+        if (cut)
+            *cut = longer;
+        // Told here unless the caller tells it (it knows where the whole recording is).
+        if (longer && !cut)
+            DownloadMessageNaming(
+                "The recording is longer than 24 hours: the test keeps its first 24 hours. The "
+                "whole recording is kept as " +
+                FileNameOf(m_pDocument->BuildTestFileName("evg")) + ".");
         return true;
-    DownloadMessage("The recording could not be made into the test's sample file (" + Cp1252FromUtf8(error) +
-                    ").\n\nNothing of this test has been kept.");
+    }
+    DownloadMessageNaming("The recording could not be made into the test's sample file (" + error +
+                          ").\n\nNothing of this test has been kept.");
     return false;
 }
 
@@ -264,6 +285,7 @@ void COndrimaView::OnDownloadFromPenDrive()
     const int serialNo = m_pDocument->GetSerialNo();
     m_pDocument->SetTitle(kImportTitle + FileNameOf(m_pDocument->BuildTestFileName("")));
     bool converted = false;
+    bool cut = false;
     bool driveEvgIsTests = false;
     {
         const WaitCursor wait;
@@ -272,14 +294,23 @@ void COndrimaView::OnDownloadFromPenDrive()
         const std::string evg = m_pDocument->BuildTestFileName("evg");
         // A pair in the working folder may carry the test's own name already.
         driveEvgIsTests = SameFile(pair.evg, evg);
-        if (!driveEvgIsTests && !CopyFileTo(pair.evg, evg, true, &reason)) {
+        // No more than a test keeps is copied, and one block past it that
+        // tells a longer recording: a sparse file of many gigabytes on the
+        // drive is not written out here, and a FIFO does not block.
+        if (!driveEvgIsTests && !CopyRegularFileHead(pair.evg, evg, kEvgBytesKept, nullptr, &reason)) {
             UndoNewTest(serialNo);
             pair.DropLocalCopy();
             DownloadMessage(kDriveCopyError);
             ShowIdleScreen();
             return;
         }
-        converted = ConvertRecording();
+        // A recording too short to analyse makes no test, and the drive keeps it.
+        const std::string unusable = RawRecordingUnusable(evg);
+        if (unusable.empty())
+            converted = ConvertRecording(&cut);
+        else
+            DownloadMessageNaming("The recording on the drive cannot be analysed (" + unusable +
+                                  ").\n\nNothing of this test has been kept; the drive keeps the recording.");
     }
     if (!converted) {
         // The drive keeps its pair: it is the only copy of the recording.
@@ -290,6 +321,16 @@ void COndrimaView::OnDownloadFromPenDrive()
     }
     DownloadMessage(kImported);
     OpenNewTest();
+    // A recording cut to 24 hours stays on the drive: the test holds only part of it.
+    if (cut) {
+        // The drive keeps the whole recording; the copy of its head goes.
+        if (!driveEvgIsTests)
+            DeleteIfPresent(m_pDocument->BuildTestFileName("evg"));
+        pair.DropLocalCopy();
+        DownloadMessage("The recording on the drive is longer than 24 hours: the test keeps its first 24 "
+                        "hours, and the drive keeps the whole recording.");
+        return;
+    }
     // The recording has moved: the pair leaves the drive once the test is saved.
     DeleteIfPresent(pair.evg);
     if (!pair.localIsDrivePat)

@@ -12,12 +12,14 @@
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
 #include "data/CTemplate.h"
+#include "data/SampleFileCheck.h"
 #include "display/CDisplayManager.h"
 #include "display/ScreenLayout.h"
 #include "host/CUserMessageBox.h"
 #include "panels/CControlPanel.h"
 #include "panels/ScreenPanels.h"
 #include "platform/FileUtil.h"
+#include "platform/Numbers.h"
 #include "platform/UserReporter.h"
 #include "platform/qt/WaitCursor.h"
 
@@ -113,6 +115,9 @@ void COndrimaView::FinishScreen(ScreenMode mode)
 
 void COndrimaView::ShowIdleScreen()
 {
+    // A reanalysis left before its commit gives the old analysis back.
+    EndReanalysis(false);
+    m_damagedTold.clear();
     RestoreMainMenu();
     BeginScreenSwitch(ScreenMode::Idle);
     // The HRV pages belong to one visit of the review screen.
@@ -130,8 +135,87 @@ void COndrimaView::ShowIdleScreen()
     FinishScreen(ScreenMode::Idle);
 }
 
+bool COndrimaView::BeginReanalysis()
+{
+    if (!m_pDocument)
+        return false;
+    const std::string ecg = TestFile("ecg");
+    const std::string unusable = SampleFileUnusable(ecg, false);
+    std::string error;
+    if (unusable.empty()) {
+        if (m_previousAnalysis.IsKept() ||
+            m_previousAnalysis.Keep([this](const char* extension) { return TestFile(extension); }, &error))
+            return true;
+        TellUtf8(
+            StrFormat("The analysis of this test could not be kept aside (%s), so the test is not analysed "
+                      "again. Its analysis is kept as it is.",
+                      error.c_str()));
+        return false;
+    }
+    TellUtf8(
+        StrFormat("The recording %s cannot be analysed again: %s.\nThe test's analysis is kept as it is.",
+                  FileNameOf(ecg).c_str(), unusable.c_str()));
+    return false;
+}
+
+void COndrimaView::EndReanalysis(bool committed)
+{
+    if (!m_previousAnalysis.IsKept())
+        return;
+    if (committed) {
+        m_previousAnalysis.Discard();
+        return;
+    }
+    if (g_pDataManager) {
+        g_pDataManager->CloseTrendFile();
+        g_pDataManager->CloseSampleFile();
+    }
+    const bool hadAnalysis = m_previousAnalysis.HadAnalysis();
+    std::string error;
+    if (!m_previousAnalysis.Restore(&error)) {
+        TellUtf8(
+            StrFormat("The previous analysis of this test could not be put back (%s). Its files are kept "
+                      "beside the test with the extension .previous.",
+                      error.c_str()));
+        return;
+    }
+    // The document on hand was reset for the new analysis: it is read again.
+    if (m_pDocument)
+        m_pDocument->OpenTestChecked(TestFile("hol"), DocumentFileForm::TestDocumentFile);
+    if (hadAnalysis)
+        TellUtf8("The test was not analysed again: its previous analysis, with every edit of it, is kept.",
+                 kIconInformation);
+}
+
+void COndrimaView::TellDamagedOnce(const DamagedFile& file)
+{
+    if (!file.IsDamaged())
+        return;
+    // Told again only for another test, another damage, or after the idle screen.
+    const std::string hol = TestFile("hol");
+    if (hol != m_damagedToldFor) {
+        m_damagedToldFor = hol;
+        m_damagedTold.clear();
+    }
+    if (m_damagedTold.insert(file.Path() + '\n' + file.Problem()).second)
+        TellUtf8(file.Notice());
+}
+
+void COndrimaView::TellUtf8(const std::string& text, int iconId)
+{
+    Reporter().ReportUtf8(text, "Attention Please!", kButtonsOk, 0.25f, 0.4f, iconId);
+}
+
 void COndrimaView::ShowFullDisclosure(bool reanalyse)
 {
+    // No reanalysis starts without a recording to analyse, and the old
+    // analysis is kept until a new one is committed.
+    if (reanalyse && !BeginReanalysis()) {
+        // The review of the test stays; any other entry goes back to the idle screen.
+        if (GetScreenMode() != ScreenMode::Review || !g_pDataManager)
+            ShowIdleScreen();
+        return;
+    }
     m_interactionMode = InteractionMode::None;
     m_bReanalysisEntry = reanalyse;
     if (reanalyse && m_pDocument) {
@@ -202,14 +286,19 @@ void COndrimaView::ShowBeatSelection()
 
 void COndrimaView::RestartAnalysisOfTest()
 {
-    // The test is analysed again: its old results go now.
+    // The test is analysed again: its old results go aside until the new
+    // analysis is committed (or come back when it is left).
     m_bReanalysisEntry = false;
-    if (g_pDataManager && FileExists(TestFile("trd"))) {
+    if (g_pDataManager) {
         g_pDataManager->CloseSampleFile();
         g_pDataManager->CloseTrendFile();
-        for (const char* extension : {"trd", "bit", "tpt"})
-            DeleteIfPresent(TestFile(extension));
     }
+    std::string error;
+    if (!m_previousAnalysis.SetFilesAside(&error))
+        TellUtf8(
+            StrFormat("The analysis files of this test could not be set aside (%s); they are kept as they "
+                      "are until the new analysis is saved.",
+                      error.c_str()));
     if (g_pDataManager) {
         DestroyAllPanels();
         m_objects.dataManager.Reset();
@@ -363,16 +452,18 @@ void COndrimaView::LoadReviewScreen()
 
 void COndrimaView::LoadBeatsAndTemplates(bool templatesFirst)
 {
-    // A file that does not open leaves its store empty, without a message.
+    // A missing file leaves its store empty. A damaged one gives what could
+    // be read, is told once per visit of the test, and is replaced only when
+    // the user agrees at a save.
     auto beats = std::make_unique<CBeatList>();
     auto templates = std::make_unique<CTemplate>();
     std::string problem;
     const std::string bit = TestFile("bit");
     const std::string tpt = TestFile("tpt");
     if (FileExists(bit) && !beats->ReadBeatFile(bit, &problem))
-        beats = std::make_unique<CBeatList>();
+        TellDamagedOnce(beats->SourceFile());
     if (FileExists(tpt) && !templates->ReadTemplateFile(tpt, &problem))
-        templates = std::make_unique<CTemplate>();
+        TellDamagedOnce(templates->SourceFile());
     templates->SetTemplateCountListener([](int count) { theApp.SetTemplateCount(count); });
     // A median calculator of an earlier analysis fills the stores it was made
     // with: it goes with them.

@@ -16,6 +16,9 @@ struct RecorderLinkParts {
     class DownloadMessages : public UserReporter {
     public:
         int Report(const std::string& text, const std::string& title, int buttonSet) override;
+        // A text that names files, in UTF-8: shown in the same form.
+        int ReportUtf8(const std::string& utf8Text, const std::string& title, int buttonSet, float xFraction,
+                       float yFraction, int iconId) override;
     };
     // The toolkit's plain message box with OK only, under the application's name.
     class PlainBox : public UserReporter {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/DamagedFile.h"
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
@@ -14,7 +15,7 @@ bool Fail(const std::string& text, std::string* out)
     if (out)
         *out = text;
     else
-        Reporter().Report(text, "Error", kButtonsOk);
+        ReportNaming(text, "Error", kButtonsOk);
     return false;
 }
 
@@ -57,4 +58,33 @@ void SerializeArchive(Archive& ar, const std::function<void(Archive&)>& store,
     const std::string problem = load(ar);
     if (!problem.empty())
         throw ArchiveError(problem);
+}
+
+bool ReadArchiveFileNoting(const std::string& path, const char* what,
+                           const std::function<std::string(Archive&)>& load, std::string* problem,
+                           DamagedFile& source)
+{
+    std::string found;
+    const bool whole = ReadArchiveFile(path, what, load, &found);
+    if (whole)
+        source.Clear();
+    else if (FileExists(path))
+        source.Note(path, found);
+    if (problem)
+        *problem = found;
+    else if (!whole)
+        Fail(found, nullptr);
+    return whole;
+}
+
+bool WriteArchiveFileOver(const std::string& path, const char* what, const std::string& holding,
+                          const std::function<void(Archive&)>& store, std::string* error, DamagedFile& source)
+{
+    if (!source.AgreeToReplace(path, what, holding, error))
+        return false;
+    if (!WriteArchiveFile(path, what, store, error))
+        return false;
+    if (source.Path() == path)
+        source.Clear();
+    return true;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 class Archive;
+class DamagedFile;
 
 // Reads a whole archive file and hands it to `load`, which returns "" when
 // the archive was whole or a description of what it could not read. False
@@ -24,3 +25,15 @@ bool WriteArchiveFile(const std::string& path, const char* what, const std::func
 // not read is thrown as ArchiveError, after every complete record is kept.
 void SerializeArchive(Archive& ar, const std::function<void(Archive&)>& store,
                       const std::function<std::string(Archive&)>& load);
+
+// ReadArchiveFile for a store that may be saved back: a file that is there
+// but damaged is noted in `source` (a whole one clears it), so that
+// WriteArchiveFileOver asks before replacing it.
+bool ReadArchiveFileNoting(const std::string& path, const char* what,
+                           const std::function<std::string(Archive&)>& load, std::string* problem,
+                           DamagedFile& source);
+// WriteArchiveFile after DamagedFile::AgreeToReplace; a save that replaced the
+// damaged file clears `source`.
+bool WriteArchiveFileOver(const std::string& path, const char* what, const std::string& holding,
+                          const std::function<void(Archive&)>& store, std::string* error,
+                          DamagedFile& source);

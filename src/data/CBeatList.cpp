@@ -173,12 +173,14 @@ std::string CBeatList::Load(Archive& ar)
     int expected = 0;
     int badTemplates = 0;
     try {
+        // An empty list is written as a count of 0; a version below 1 or a
+        // negative count is no list at all.
         const float version = ar.ReadFloat();
         if (!(version >= 1.0f))
-            return "";
+            return "The beat file is damaged: its format version cannot be read.";
         expected = ar.ReadInt();
-        if (expected < 1)
-            return "";
+        if (expected < 0)
+            return StrFormat("The beat file is damaged: it gives %d beats.", expected);
         const bool hasSavedClass = version >= 2.0f;
         const std::size_t recordSize = hasSavedClass ? 20 : 16;
         m_beats.reserve(m_beats.size() + std::min<std::size_t>(static_cast<std::size_t>(expected),
@@ -217,12 +219,13 @@ void CBeatList::Serialize(Archive& ar)
 
 bool CBeatList::ReadBeatFile(const std::string& path, std::string* problem)
 {
-    return ReadArchiveFile(
-        path, "beat file", [this](Archive& ar) { return Load(ar); }, problem);
+    return ReadArchiveFileNoting(
+        path, "beat file", [this](Archive& ar) { return Load(ar); }, problem, m_source);
 }
 
 bool CBeatList::WriteBeatFile(const std::string& path, std::string* error) const
 {
-    return WriteArchiveFile(
-        path, "beat file", [this](Archive& ar) { Store(ar); }, error);
+    return WriteArchiveFileOver(
+        path, "beat file", StrFormat("the %d beats held now", GetCount()), [this](Archive& ar) { Store(ar); },
+        error, m_source);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CHrvArrays.h"
+#include "data/DamagedFile.h"
 
 #include <cstdint>
 #include <string>
@@ -106,9 +107,12 @@ public:
     // File helpers for the beat file. Reading keeps what could be read and
     // returns false when the file is missing or damaged; what went wrong goes
     // to `problem`, or, without one, to the user. Writing goes through a
-    // temporary file; a failure goes to `error` or to the user.
+    // temporary file; a failure goes to `error` or to the user. A damaged file
+    // that was read is replaced only when the user agrees (see DamagedFile).
     bool ReadBeatFile(const std::string& path, std::string* problem = nullptr);
     bool WriteBeatFile(const std::string& path, std::string* error = nullptr) const;
+    // The file last read, when it was damaged.
+    const DamagedFile& SourceFile() const { return m_source; }
 
 private:
     struct Entry {
@@ -123,6 +127,7 @@ private:
     int m_cursor = -1; // next beat of GetNext; -1 none
     int m_noiseTime = 0;
     int m_noiseCount = 0;
+    mutable DamagedFile m_source; // cleared once a save has replaced it
 
     // ---- Interval statistics (NN arrays of the beat list) ------------------
 public:

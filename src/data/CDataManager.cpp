@@ -11,6 +11,7 @@
 
 #include "data/COndrimaDoc.h"
 #include "platform/FileUtil.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -68,16 +69,15 @@ bool CDataManager::OpenSampleFile(const std::string& path)
     // Locked against other openers: another program, or a second store here.
     if (m_sampleLock.Hold(path) != FileLock::State::kHeld)
         return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0) {
-        if (fd >= 0)
-            ::close(fd);
+    // A FIFO at the name would block the program for ever.
+    std::int64_t size = 0;
+    const int fd = OpenRegularFile(path, &size, nullptr);
+    if (fd < 0) {
         m_sampleLock.Release();
         return false;
     }
     m_sampleFile = fd;
-    m_sampleCount = static_cast<int>(std::min<std::int64_t>(st.st_size / kFrameBytes, kMaxSamples));
+    m_sampleCount = static_cast<int>(std::min<std::int64_t>(size / kFrameBytes, kMaxSamples));
     m_missingDataKnown = false;
     m_window.Reset(fd, static_cast<std::int64_t>(m_sampleCount) * kFrameBytes);
     return true;
@@ -191,7 +191,7 @@ void CDataManager::ReadChannelRange(int startSample, int endSample, int channel,
                 channel, out);
 }
 
-bool CDataManager::ImportEvgFile(std::string* error)
+bool CDataManager::ImportEvgFile(std::string* error, bool* cut)
 {
     if (m_document == nullptr) {
         if (error)
@@ -201,9 +201,12 @@ bool CDataManager::ImportEvgFile(std::string* error)
     const std::string evgPath = m_document->BuildTestFileName("evg");
     const std::string ecgPath = m_document->BuildTestFileName("ecg");
 
-    const int in = ::open(evgPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (cut)
+        *cut = false;
+    std::string why;
+    const int in = OpenRegularFile(evgPath, nullptr, &why);
     if (in < 0) {
-        SetError(error, "cannot open " + evgPath);
+        SetError(error, "cannot open " + evgPath + " (" + why + ")");
         return false;
     }
     std::string tmpPath;
@@ -220,7 +223,14 @@ bool CDataManager::ImportEvgFile(std::string* error)
     int latch = m_eventLatch;
     int frameIndex = 0;
     bool ok = true;
+    bool longer = false;
     for (;;) {
+        // A test keeps 24 hours: the blocks past them are not converted.
+        if (frameIndex >= kMaxSamples) {
+            std::uint8_t block[kEvgBlockBytes];
+            longer = ReadFull(in, block, sizeof block) == static_cast<ssize_t>(sizeof block);
+            break;
+        }
         const ssize_t got = ReadFull(in, chunk.data(), chunk.size());
         if (got < 0) {
             SetError(error, "cannot read " + evgPath);
@@ -238,6 +248,10 @@ bool CDataManager::ImportEvgFile(std::string* error)
             break; // end of the recording; a tail shorter than a block is dropped
     }
     ::close(in);
+    if (ok && frameIndex == 0) {
+        SetError(error, FileNameOf(evgPath) + " holds no complete block of samples");
+        ok = false;
+    }
     if (!ok) {
         DiscardTemporaryFile(out, tmpPath);
         return false;
@@ -248,7 +262,11 @@ bool CDataManager::ImportEvgFile(std::string* error)
     m_eventLatch = latch;
     for (int mark : marks)
         m_document->AddEventMark(mark);
-    DeleteFileAt(evgPath);
+    // A recording cut to 24 hours stays whole beside the test.
+    if (cut)
+        *cut = longer;
+    if (!longer)
+        DeleteFileAt(evgPath);
     return true;
 }
 

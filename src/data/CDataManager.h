@@ -98,7 +98,9 @@ public:
     // The raw recording is deleted only once the sample file is whole in place;
     // on failure nothing changes (an existing sample file is kept, no marks are
     // added) and `error` says why.
-    bool ImportEvgFile(std::string* error = nullptr);
+    // A raw recording longer than 24 hours gives its first 24 hours, sets
+    // `cut` and stays in place; one without a whole block converts nothing.
+    bool ImportEvgFile(std::string* error = nullptr, bool* cut = nullptr);
 
     // Keeps the first `frames` frames of the sample file at `path` (cut in
     // place) and opens it again.

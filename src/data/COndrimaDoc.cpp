@@ -39,7 +39,7 @@ std::string CurrentFolder()
 
 void ReportFileProblem(const std::string& what, const std::string& path)
 {
-    Reporter().Report(what + "\n\n" + Cp1252FromUtf8(path), "Error", kButtonsOk);
+    ReportNaming(what + "\n\n" + path, "Error", kButtonsOk);
 }
 
 // Thrown for a file that passes as an archive but is not a readable test.
@@ -239,9 +239,9 @@ bool COndrimaDoc::OnOpenDocument(const std::string& requested, DocumentFileForm 
             TestBaseName(fresh.m_patientName, fresh.m_age, fresh.m_sex, fresh.m_serialNo, *fresh.m_startTime),
             "ecg");
         if (FileLock::IsHeldByAnotherProgram(samples)) {
-            Reporter().Report("This test is open in another program:\n" + Cp1252FromUtf8(FileNameOf(path)) +
-                                  "\n\nClose it there first, then open it here.",
-                              kAttention, kButtonsOk);
+            ReportNaming("This test is open in another program:\n" + FileNameOf(path) +
+                             "\n\nClose it there first, then open it here.",
+                         kAttention, kButtonsOk);
             return false;
         }
     }
@@ -263,14 +263,14 @@ void COndrimaDoc::ReportIncompleteRecording() const
     int err = 0;
     const std::int64_t bytes = RecordingBytes(samplePath, err);
     if (bytes < 0) {
-        const std::string where = Cp1252FromUtf8(samplePath);
-        Reporter().ReportWithIcon(
-            err == ENOENT
-                ? "The recording of this test is missing. It was looked for as\n" + where +
-                      "\n\nThe test opens with what there is; its ECG pages stay empty."
-                : "The recording of this test cannot be read (" + std::string(std::strerror(err)) + "):\n" +
-                      where + "\n\nThe test opens with what there is; its ECG pages stay empty.",
-            kAttention, kButtonsOk, 0.25f, 0.4f, kIconInformation);
+        const std::string& where = samplePath;
+        Reporter().ReportUtf8(err == ENOENT
+                                  ? "The recording of this test is missing. It was looked for as\n" + where +
+                                        "\n\nThe test opens with what there is; its ECG pages stay empty."
+                                  : "The recording of this test cannot be read (" +
+                                        std::string(std::strerror(err)) + "):\n" + where +
+                                        "\n\nThe test opens with what there is; its ECG pages stay empty.",
+                              kAttention, kButtonsOk, 0.25f, 0.4f, kIconInformation);
         return;
     }
     // The analysis wrote one record for each whole six seconds of the
@@ -307,8 +307,7 @@ bool COndrimaDoc::OnSaveDocument(const std::string& path)
     Serialize(ar);
     std::string error;
     if (!WriteFileAtomic(path, ar.TakeBytes(), &error)) {
-        ReportFileProblem("The test file could not be saved (" + Cp1252FromUtf8(SystemReasonOf(error)) + ").",
-                          path);
+        ReportFileProblem("The test file could not be saved (" + SystemReasonOf(error) + ").", path);
         return false;
     }
     m_pathName = path;

@@ -115,7 +115,7 @@ bool COndrimaDoc::RenameTestFiles(const std::string& oldSamplePath, CDataManager
     }
     // The document goes back to the files it has; its other edits are saved with them.
     const auto refuse = [&](const std::string& message) {
-        Reporter().Report(message, kAttention, kButtonsOk);
+        ReportNaming(message, kAttention, kButtonsOk);
         if (TakeBackBaseName(oldSamplePath))
             SaveHolFile();
         reopen(oldSamplePath);
@@ -148,13 +148,13 @@ bool COndrimaDoc::RenameTestFiles(const std::string& oldSamplePath, CDataManager
     for (const auto& [from, to] : targets)
         if (NameTaken(to) && !SameFile(from, to))
             return refuse("Can not rename the test files!!\n\nA file of the new name already exists:\n" +
-                          Cp1252FromUtf8(FileNameOf(to)));
+                          FileNameOf(to));
 
     // From the journal on, a cut leaves a test that the next start or open finishes or undoes.
     RenameJournal journal(FolderOf(newSamplePath), BaseNameOf(oldSamplePath), BaseNameOf(newSamplePath));
     std::string error;
     if (!journal.Write(&error))
-        return refuse("Can not rename the test files!!\n\n" + Cp1252FromUtf8(SystemReasonOf(error)));
+        return refuse("Can not rename the test files!!\n\n" + SystemReasonOf(error));
     AfterRenameStep();
     if (!SaveHolFile()) {
         journal.Remove();
@@ -235,17 +235,15 @@ COndrimaDoc::FinishedRename COndrimaDoc::FinishRename(RenameJournal& journal)
         done.complete = journal.Remove();
 
     if (!done.complete)
-        Reporter().Report("The renaming of the test files of\n" + Cp1252FromUtf8(journal.OldBase()) +
-                              "\nto\n" + Cp1252FromUtf8(journal.NewBase()) +
-                              "\nwas cut short and could not be finished. Please look at the files of "
-                              "both names in\n" +
-                              Cp1252FromUtf8(journal.Folder()),
-                          kAttention, kButtonsOk);
+        ReportNaming(
+            "The renaming of the test files of\n" + journal.OldBase() + "\nto\n" + journal.NewBase() +
+                "\nwas cut short and could not be finished. Please look at the files of both names in\n" +
+                journal.Folder(),
+            kAttention, kButtonsOk);
     else if (!forward)
-        Reporter().ReportWithIcon("The renaming of the test files was cut short,\nso the test keeps its old "
-                                  "name:\n" +
-                                      Cp1252FromUtf8(journal.OldBase()),
-                                  kAttention, kButtonsOk, 0.25f, 0.4f, kIconInformation);
+        ReportNaming("The renaming of the test files was cut short,\nso the test keeps its old name:\n" +
+                         journal.OldBase(),
+                     kAttention, kButtonsOk, kIconInformation);
     return done;
 }
 

@@ -190,7 +190,7 @@ std::string CTemplate::Load(Archive& ar)
     try {
         const float version = ar.ReadFloat();
         if (!(version >= 1.0f))
-            return "";
+            return "The template file is damaged: its format version cannot be read.";
         expected = ar.ReadInt();
         m_count = 0;
         for (; read < expected; ++read) {
@@ -242,12 +242,13 @@ void CTemplate::Serialize(Archive& ar)
 
 bool CTemplate::ReadTemplateFile(const std::string& path, std::string* problem)
 {
-    return ReadArchiveFile(
-        path, "template file", [this](Archive& ar) { return Load(ar); }, problem);
+    return ReadArchiveFileNoting(
+        path, "template file", [this](Archive& ar) { return Load(ar); }, problem, m_source);
 }
 
 bool CTemplate::WriteTemplateFile(const std::string& path, std::string* error) const
 {
-    return WriteArchiveFile(
-        path, "template file", [this](Archive& ar) { Store(ar); }, error);
+    return WriteArchiveFileOver(
+        path, "template file", StrFormat("the %d templates held now", m_count),
+        [this](Archive& ar) { Store(ar); }, error, m_source);
 }

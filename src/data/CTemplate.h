@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "data/DamagedFile.h"
+
 class Archive;
 
 // The beat templates of a test: the waveform of the first beat of each shape,
@@ -56,9 +58,11 @@ public:
     // Loading that reports instead of throwing: "" when the archive was whole.
     std::string Load(Archive& ar);
 
-    // As the beat list's file helpers: without `problem` / `error` a failure goes to the user.
+    // As the beat list's file helpers: without `problem` / `error` a failure
+    // goes to the user, and a damaged file is replaced only when the user agrees.
     bool ReadTemplateFile(const std::string& path, std::string* problem = nullptr);
     bool WriteTemplateFile(const std::string& path, std::string* error = nullptr) const;
+    const DamagedFile& SourceFile() const { return m_source; }
 
 private:
     bool InUse(int t) const { return t >= 0 && t < m_count; }
@@ -74,4 +78,5 @@ private:
     std::vector<int> m_beatCount;
     std::vector<int> m_length;
     std::function<void(int)> m_countListener;
+    mutable DamagedFile m_source;
 };

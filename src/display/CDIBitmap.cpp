@@ -81,9 +81,9 @@ int ColourCount(std::uint32_t clrUsed, int bitCount)
     }
 }
 
-bool Fail(const char* text)
+bool Fail(const char** problem, const char* text)
 {
-    Reporter().ReportPlain(text);
+    *problem = text;
     return false;
 }
 
@@ -110,6 +110,15 @@ QRgb DirectColour(const std::uint8_t* row, int x, int bitCount)
 
 bool CDIBitmap::Read(const std::vector<std::uint8_t>& file, std::size_t start)
 {
+    const char* problem = nullptr;
+    if (Decode(file, start, &problem))
+        return true;
+    Reporter().ReportPlain(problem);
+    return false;
+}
+
+bool CDIBitmap::Decode(const std::vector<std::uint8_t>& file, std::size_t start, const char** problem)
+{
     const std::size_t size = file.size();
     auto available = [&](std::size_t offset, std::uint64_t length) {
         return offset <= size && length <= size - offset;
@@ -118,22 +127,22 @@ bool CDIBitmap::Read(const std::vector<std::uint8_t>& file, std::size_t start)
 
     // 1. File header.
     if (!available(start, kFileHeaderSize))
-        return Fail("Error reading file header");
+        return Fail(problem, "Error reading file header");
     if (U16(data + start) != 0x4D42)
-        return Fail("Not a Bitmap File");
+        return Fail(problem, "Not a Bitmap File");
     const std::uint32_t fileSize = U32(data + start + 2);
     const std::uint32_t bitsOffset = U32(data + start + 10);
 
     // 2, 3. The header's own size first, so a small core-header file reads too.
     const std::size_t headerAt = start + kFileHeaderSize;
     if (!available(headerAt, 4))
-        return Fail("Error reading header information");
+        return Fail(problem, "Error reading header information");
     const std::uint32_t headerSize = U32(data + headerAt);
     InfoHeader h;
     bool core = false;
     if (headerSize == kInfoHeaderSize) {
         if (!available(headerAt, kInfoHeaderSize))
-            return Fail("Error reading header information");
+            return Fail(problem, "Error reading header information");
         const std::uint8_t* p = data + headerAt;
         h.width = static_cast<std::int32_t>(U32(p + 4));
         h.height = static_cast<std::int32_t>(U32(p + 8));
@@ -147,7 +156,7 @@ bool CDIBitmap::Read(const std::vector<std::uint8_t>& file, std::size_t start)
         h.clrImportant = U32(p + 36);
     } else if (headerSize == kCoreHeaderSize) {
         if (!available(headerAt, kCoreHeaderSize))
-            return Fail("Error Reading Error Information");
+            return Fail(problem, "Error Reading Error Information");
         const std::uint8_t* p = data + headerAt;
         h.width = U16(p + 4);
         h.height = U16(p + 6);
@@ -155,7 +164,7 @@ bool CDIBitmap::Read(const std::vector<std::uint8_t>& file, std::size_t start)
         h.bitCount = U16(p + 10);
         core = true;
     } else {
-        return Fail("Unknown DIB format");
+        return Fail(problem, "Unknown DIB format");
     }
     // Only uncompressed pictures of the depths the decoder knows (16 and 32
     // bits without a table, as the colour count gives); bit-field masks and run
@@ -164,7 +173,7 @@ bool CDIBitmap::Read(const std::vector<std::uint8_t>& file, std::size_t start)
                             h.bitCount == 24 || h.bitCount == 32;
     if (h.planes != 1 || !knownDepth || h.compression != 0 || h.width <= 0 || h.height == 0 ||
         h.height == INT32_MIN || h.clrUsed > 256)
-        return Fail("Unknown DIB format");
+        return Fail(problem, "Unknown DIB format");
 
     // 4. Sizes.
     const int colours = ColourCount(h.clrUsed, h.bitCount);
@@ -178,7 +187,7 @@ bool CDIBitmap::Read(const std::vector<std::uint8_t>& file, std::size_t start)
     try {
         info.assign(kHeaderBlockSize, 0);
     } catch (const std::bad_alloc&) {
-        return Fail("Insufficient memory for DIB Header");
+        return Fail(problem, "Insufficient memory for DIB Header");
     }
     Encode(h, info.data());
 
@@ -187,12 +196,12 @@ bool CDIBitmap::Read(const std::vector<std::uint8_t>& file, std::size_t start)
     if (!core) {
         const std::size_t tableAt = headerAt + kInfoHeaderSize;
         if (!available(tableAt, 4u * static_cast<std::uint64_t>(colours)))
-            return Fail("Error Reading Color Table");
+            return Fail(problem, "Error Reading Color Table");
         std::memcpy(table, data + tableAt, 4u * static_cast<std::size_t>(colours));
     } else {
         const std::size_t tableAt = headerAt + kCoreHeaderSize;
         if (!available(tableAt, 3u * static_cast<std::uint64_t>(colours)))
-            return Fail("Error reading color table data");
+            return Fail(problem, "Error reading color table data");
         for (int i = 0; i < colours; ++i) {
             const std::uint8_t* e = data + tableAt + 3u * static_cast<std::size_t>(i);
             table[4 * i] = e[0];
@@ -206,18 +215,18 @@ bool CDIBitmap::Read(const std::vector<std::uint8_t>& file, std::size_t start)
     // in the header (0 is allowed) must cover it.
     const std::uint64_t pixelCount = static_cast<std::uint64_t>(h.width) * rows;
     if (pixelBytes > kMaxPixelBytes || pixelCount > kMaxPixelBytes / 4)
-        return Fail("Insufficient Memory to read DIB bits");
+        return Fail(problem, "Insufficient Memory to read DIB bits");
     const std::size_t bitsAt = start + bitsOffset;
     const bool headerSizeShort =
         fileSize != 0 &&
         (fileSize < bitsOffset || fileSize - bitsOffset < pixelBytes || fileSize > size - start);
     if (bitsOffset > size - start || headerSizeShort || !available(bitsAt, pixelBytes))
-        return Fail("Error Reading bitmap data");
+        return Fail(problem, "Error Reading bitmap data");
     std::vector<std::uint8_t> bits;
     try {
         bits.assign(data + bitsAt, data + bitsAt + pixelBytes);
     } catch (const std::bad_alloc&) {
-        return Fail("Insufficient Memory to read DIB bits");
+        return Fail(problem, "Insufficient Memory to read DIB bits");
     }
 
     // 8. Keep the new picture.

@@ -29,6 +29,8 @@ public:
     // Loads the bitmap that starts at `start` in `file`. A failure shows its
     // message, keeps the bitmap loaded before and returns false.
     virtual bool Read(const std::vector<std::uint8_t>& file, std::size_t start = 0);
+    // The same without a message: a failure's text goes to `problem`.
+    bool Decode(const std::vector<std::uint8_t>& file, std::size_t start, const char** problem);
     // Copies the whole picture onto (x, y) stretched to width x height; nothing
     // when no bitmap is loaded.
     virtual void Draw(Canvas& dc, int x, int y, int width, int height) const;

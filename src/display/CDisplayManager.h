@@ -14,6 +14,7 @@
 #include "display/ScreenLayout.h"
 #include "platform/qt/Canvas.h"
 
+class CDIBitmap;
 class CDateTime;
 class PaneHost;
 struct StripOutlineFrame;
@@ -212,6 +213,9 @@ public:
     // The picture in `fileName` stretched over the main client size at (x, y);
     // nothing when the file does not open.
     void DrawBitmapFile(Canvas& dc, int x, int y, const std::string& fileName);
+    // The picture of `fileName`, decoded once for each version of the file;
+    // empty when it is missing or damaged (told once, after the paint).
+    static const CDIBitmap& LoadPicture(const std::string& fileName);
 
     // The caption font of a size: character height ceil(7 x H x size / 1068).
     CanvasFont CaptionFont(const std::string& face, int fontSize) const;

@@ -3,12 +3,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+
+#include <QCoreApplication>
+#include <QMetaObject>
 
 #include "display/CDIBitmap.h"
 #include "display/CDisplayManager.h"
 #include "display/PenRestorer.h"
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
+#include "platform/Text.h"
+#include "platform/UserReporter.h"
 #include "platform/qt/CanvasStateGuard.h"
 
 namespace {
@@ -191,12 +197,64 @@ void CDisplayManager::DrawThumbnailBeatCount(int pane, int count, Colour textCol
     DrawTextInPane(pane, 0.81f, 0.29f, StrFormat("%d", count), textColour, "Verdana", 3, "", backColour);
 }
 
+namespace {
+
+// A picture of the screen is larger than no bitmap a screen needs.
+constexpr std::size_t kMaxPictureBytes = std::size_t{64} << 20;
+
+// The idle screen is painted again and again: its picture is read and
+// decoded once for each version of the file, and a damaged one is told once.
+struct PictureCache {
+    std::string path;
+    std::int64_t size = -2;
+    std::filesystem::file_time_type written{};
+    CDIBitmap bitmap;
+};
+
+PictureCache& Pictures()
+{
+    static PictureCache cache;
+    return cache;
+}
+
+// Told after the paint that found it: a modal box inside a paint handler
+// would paint the screen again beneath it.
+void TellAfterPaint(const std::string& text)
+{
+    if (QCoreApplication::instance() == nullptr) {
+        Reporter().ReportPlain(text);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [text] { Reporter().ReportPlain(text); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+const CDIBitmap& CDisplayManager::LoadPicture(const std::string& fileName)
+{
+    PictureCache& cache = Pictures();
+    std::error_code ec;
+    const std::int64_t size = FileExists(fileName) ? FileSize(fileName) : -1;
+    const std::filesystem::file_time_type written = std::filesystem::last_write_time(fileName, ec);
+    if (cache.path == fileName && cache.size == size && cache.written == written)
+        return cache.bitmap;
+    cache.path = fileName;
+    cache.size = size;
+    cache.written = written;
+    cache.bitmap = CDIBitmap();
+    if (size < 0)
+        return cache.bitmap; // no picture: nothing is drawn, and nothing said
+    std::vector<std::uint8_t> bytes;
+    const char* problem = "the file cannot be read";
+    if (ReadSmallRegularFile(fileName, kMaxPictureBytes, bytes) && cache.bitmap.Decode(bytes, 0, &problem))
+        return cache.bitmap;
+    TellAfterPaint(StrFormat("%s\n\nThe picture %s cannot be shown; the screen is drawn without it.", problem,
+                             Cp1252FromUtf8(FileNameOf(fileName)).c_str()));
+    return cache.bitmap;
+}
+
 void CDisplayManager::DrawBitmapFile(Canvas& dc, int x, int y, const std::string& fileName)
 {
-    std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(fileName, bytes))
-        return;
-    CDIBitmap bitmap;
-    bitmap.Read(bytes);
-    bitmap.Draw(dc, x, y, m_nMainWidth, m_nMainHeight);
+    LoadPicture(fileName).Draw(dc, x, y, m_nMainWidth, m_nMainHeight);
 }

@@ -662,11 +662,9 @@ bool CPatientDetails::CheckNewTestName()
     const std::string base = TestBaseName(m_strPatientName, m_nAge, sex, m_nSerialNo, start);
     for (const char* extension : {"hol", "ecg"}) {
         if (FileExists(TestFilePath(m_pDocument->GetTestFolder(), base, extension))) {
-            Reporter().ReportWithIcon("A test of this name is in the working folder already:\n" +
-                                          Cp1252FromUtf8(base) +
-                                          "\n\nIt is kept as it is. Please check the "
-                                          "patient details.",
-                                      kTitle, kButtonsOk, 0.25f, 0.4f, kIconInformation);
+            ReportNaming("A test of this name is in the working folder already:\n" + base +
+                             "\n\nIt is kept as it is. Please check the patient details.",
+                         kTitle, kButtonsOk, kIconInformation);
             return false;
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/FileUtil.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -392,6 +393,12 @@ bool CopyFileAtomic(const std::string& from, const std::string& to, std::string*
         SetError(error, "cannot open", from, errno);
         return false;
     }
+    return CopyDescriptorAtomic(in, from, to, -1, error);
+}
+
+bool CopyDescriptorAtomic(int in, const std::string& from, const std::string& to, std::int64_t maxBytes,
+                          std::string* error)
+{
     std::string tmp;
     const int out = CreateTemporaryFile(to, tmp, error);
     if (out < 0) {
@@ -399,8 +406,10 @@ bool CopyFileAtomic(const std::string& from, const std::string& to, std::string*
         return false;
     }
     std::uint8_t buffer[65536];
-    for (;;) {
-        const ssize_t r = ::read(in, buffer, sizeof buffer);
+    for (std::int64_t left = maxBytes; left != 0;) {
+        const std::size_t want =
+            left < 0 ? sizeof buffer : static_cast<std::size_t>(std::min<std::int64_t>(left, sizeof buffer));
+        const ssize_t r = ::read(in, buffer, want);
         if (r < 0 && errno == EINTR)
             continue;
         if (r == 0)
@@ -412,6 +421,8 @@ bool CopyFileAtomic(const std::string& from, const std::string& to, std::string*
             DiscardTemporaryFile(out, tmp);
             return false;
         }
+        if (left > 0)
+            left -= r;
     }
     ::close(in);
     return CommitTemporaryFile(out, tmp, to, error);

@@ -72,6 +72,10 @@ bool CopyFileTo(const std::string& from, const std::string& to, bool overwrite, 
 // `to` is the old file or the whole copy, never a part of it. The error names
 // the system's reason.
 bool CopyFileAtomic(const std::string& from, const std::string& to, std::string* error = nullptr);
+// The same from the open descriptor `in` (closed here), of at most
+// `maxBytes` (all when negative); `from` names it in the error.
+bool CopyDescriptorAtomic(int in, const std::string& from, const std::string& to, std::int64_t maxBytes,
+                          std::string* error = nullptr);
 // Puts a file written in full under the temporary name `tmpPath` beside
 // `path` in its place: flushed, renamed over `path`, the folder flushed. On
 // failure the temporary file is removed.

@@ -2,7 +2,9 @@
 
 #include <mdbtools.h>
 
+#include <algorithm>
 #include <cstring>
+#include <optional>
 #include <strings.h>
 
 #include "platform/Text.h"
@@ -28,6 +30,65 @@ struct TableGuard {
             mdb_free_tabledef(table);
     }
 };
+
+// A text cell as the database stores it: UTF-16 little-endian, or, behind
+// the marker FF FE, Jet's compressed form, where a zero byte switches
+// between one byte per character (the high byte zero) and two.
+std::u16string JetText(const unsigned char* bytes, std::size_t size)
+{
+    std::u16string text;
+    if (size >= 2 && bytes[0] == 0xFF && bytes[1] == 0xFE) {
+        bool compressed = true;
+        for (std::size_t i = 2; i < size;) {
+            if (bytes[i] == 0) {
+                compressed = !compressed;
+                ++i;
+            } else if (compressed) {
+                text += static_cast<char16_t>(bytes[i++]);
+            } else if (i + 1 < size) {
+                text += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+                i += 2;
+            } else {
+                break;
+            }
+        }
+        return text;
+    }
+    for (std::size_t i = 0; i + 1 < size; i += 2)
+        text += static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
+    return text;
+}
+
+// The text cells of the row just fetched, read from the row itself: the
+// library turns each UTF-16 unit on its own into the target character set,
+// so a character outside the Basic Multilingual Plane (a surrogate pair)
+// would come back as "??". Cells are by column index; false when the row
+// cannot be found again.
+bool StoredTexts(MdbTableDef* table, const std::vector<int>& textColumns,
+                 std::vector<std::optional<std::string>>& out)
+{
+    MdbHandle* mdb = table->entry->mdb;
+    int start = 0;
+    std::size_t size = 0;
+    if (table->cur_row < 1 || mdb_find_row(mdb, static_cast<int>(table->cur_row) - 1, &start, &size) != 0)
+        return false;
+    std::vector<MdbField> fields(std::max<unsigned>(table->num_cols, 1));
+    const int n = mdb_crack_row(table, start, size, fields.data());
+    if (n <= 0)
+        return false;
+    out.assign(textColumns.size(), std::nullopt);
+    for (int f = 0; f < n; ++f) {
+        const MdbField& field = fields[static_cast<std::size_t>(f)];
+        for (std::size_t c = 0; c < textColumns.size(); ++c) {
+            if (textColumns[c] != field.colnum || field.is_null || field.siz < 0 || field.start < 0 ||
+                static_cast<std::size_t>(field.start) + static_cast<std::size_t>(field.siz) >
+                    sizeof mdb->pg_buf)
+                continue;
+            out[c] = Utf8FromUtf16(JetText(mdb->pg_buf + field.start, static_cast<std::size_t>(field.siz)));
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -94,6 +155,8 @@ bool LegacyDatabase::ReadTable(const std::string& tableName, const std::vector<s
     std::vector<std::vector<char>> buffers(columns.size(), std::vector<char>(bindSize + 1, '\0'));
     std::vector<int> lengths(columns.size(), 0);
     std::vector<bool> isText(columns.size(), false);
+    // Index of each wanted column; -1 for those whose text the library may give.
+    std::vector<int> storedText(columns.size(), -1);
     for (std::size_t c = 0; c < columns.size(); ++c) {
         int found = -1;
         for (unsigned i = 0; i < table->num_cols; ++i) {
@@ -101,6 +164,9 @@ bool LegacyDatabase::ReadTable(const std::string& tableName, const std::vector<s
             if (strcasecmp(col->name, columns[c].c_str()) == 0) {
                 found = static_cast<int>(i);
                 isText[c] = col->col_type == MDB_TEXT || col->col_type == MDB_MEMO;
+                // Jet 4 and later keep short texts as UTF-16 in the row.
+                if (col->col_type == MDB_TEXT && !IS_JET3(mdb))
+                    storedText[c] = static_cast<int>(i);
                 break;
             }
         }
@@ -115,8 +181,10 @@ bool LegacyDatabase::ReadTable(const std::string& tableName, const std::vector<s
     const bool utf8 = charset && strcasecmp(charset, "UTF-8") == 0;
 
     mdb_rewind_table(table);
+    std::vector<std::optional<std::string>> texts;
     while (mdb_fetch_row(table)) {
         Row row(columns.size());
+        const bool stored = StoredTexts(table, storedText, texts);
         for (std::size_t c = 0; c < columns.size(); ++c) {
             if (lengths[c] <= 0) {
                 // The library leaves a NULL cell empty; an empty text is no different to us.
@@ -125,7 +193,10 @@ bool LegacyDatabase::ReadTable(const std::string& tableName, const std::vector<s
                 continue;
             }
             std::string cell(buffers[c].data(), strnlen(buffers[c].data(), bindSize));
-            row[c] = (isText[c] && !utf8) ? Utf8FromCp1252(cell) : cell;
+            if (stored && storedText[c] >= 0 && texts[c])
+                row[c] = *texts[c];
+            else
+                row[c] = (isText[c] && !utf8) ? Utf8FromCp1252(cell) : cell;
         }
         rows.push_back(std::move(row));
     }

@@ -157,6 +157,15 @@ std::string Cp1252FromUtf16(std::u16string_view utf16)
     return out;
 }
 
+std::string Utf8FromUtf16(std::u16string_view utf16)
+{
+    std::string out;
+    out.reserve(utf16.size());
+    ForEachCodePoint(utf16,
+                     [&out](char32_t cp) { AppendUtf8(out, cp >= 0xD800 && cp <= 0xDFFF ? 0xFFFD : cp); });
+    return out;
+}
+
 std::u32string CharactersNotKept(std::u16string_view utf16, bool severalLines)
 {
     std::u32string refused;

@@ -10,6 +10,8 @@
 std::string Utf8FromCp1252(std::string_view cp1252);
 std::string Cp1252FromUtf8(std::string_view utf8);
 std::string Cp1252FromUtf16(std::u16string_view utf16);
+// UTF-16 with its surrogate pairs as UTF-8; half a pair alone becomes U+FFFD.
+std::string Utf8FromUtf16(std::u16string_view utf16);
 
 // The characters of a text that the files cannot keep: those Windows-1252 has
 // no byte for, and control characters (a line break passes in a text of

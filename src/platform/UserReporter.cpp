@@ -30,6 +30,11 @@ UserReporter& Reporter()
     return g_reporter ? *g_reporter : g_stderrReporter;
 }
 
+int ReportNaming(const std::string& utf8Text, const std::string& title, int buttonSet, int iconId)
+{
+    return Reporter().ReportUtf8(utf8Text, title, buttonSet, 0.25f, 0.4f, iconId);
+}
+
 UserReporter* SetReporter(UserReporter* reporter)
 {
     UserReporter* previous = g_reporter;

@@ -75,6 +75,13 @@ public:
     virtual void ClosePleaseWait() {}
 };
 
+// A message that names files or folders. Their names are UTF-8 as the
+// system gives them, so the text is built and shown as UTF-8 instead of
+// through the 8-bit code page, which has no place for most letters; the
+// fixed words are ASCII. Placed and with the icon of the standard call.
+int ReportNaming(const std::string& utf8Text, const std::string& title, int buttonSet,
+                 int iconId = kIconStop);
+
 // The reporter in force. Until one is installed, messages go to standard error
 // and the answer is OK (or No where there is no OK).
 UserReporter& Reporter();

@@ -16,11 +16,13 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -430,6 +432,9 @@ TEST_F(AnalysisScreens, FromTheReferenceBeatToTheReviewOfARelabelledAnalysis)
     g_pClassificationPanel->Button(CClassificationControlPanel::kIdViewTrends)->click();
     Settle();
     ASSERT_EQ(m_view->BuiltScreen(), ScreenMode::Review);
+    // The committed analysis replaces the one kept aside while it was made.
+    for (const char* extension : {"hol", "trd", "bit", "tpt"})
+        EXPECT_FALSE(fs::exists(m_base + "." + extension + ".previous")) << extension;
     CBeatList stored;
     ASSERT_TRUE(stored.ReadBeatFile(m_base + ".bit"));
     CBeatList expected;
@@ -461,3 +466,153 @@ TEST_F(AnalysisScreens, FromTheReferenceBeatToTheReviewOfARelabelledAnalysis)
 }
 
 } // namespace
+
+namespace {
+
+std::string FileBytes(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+} // namespace
+
+// A beat file one byte short: the review is told which file and what could be
+// read, and shows those beats; a save over the file asks first, keeps the
+// file on No, and on Yes copies it aside before the beats read replace it.
+TEST_F(AnalysisScreens, ADamagedBeatFileIsToldShownAndReplacedOnlyWhenTheUserAgrees)
+{
+    const fs::path bit = m_base + ".bit";
+    const fs::path hol = m_base + ".hol";
+    CBeatList whole;
+    ASSERT_TRUE(whole.ReadBeatFile(bit.string()));
+    fs::resize_file(bit, fs::file_size(bit) - 1);
+    const std::string damaged = FileBytes(bit);
+    const std::string document = FileBytes(hol);
+
+    m_view->OnReviewTest();
+    ASSERT_EQ(m_view->BuiltScreen(), ScreenMode::Review);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    const std::string told = m_boxes[0].toStdString();
+    EXPECT_NE(told.find(bit.filename().string()), std::string::npos) << told;
+    EXPECT_NE(told.find(StrFormat("%d of %d beats", whole.GetCount() - 1, whole.GetCount())),
+              std::string::npos)
+        << told;
+    ASSERT_NE(g_pBeatList, nullptr);
+    EXPECT_EQ(g_pBeatList->GetCount(), whole.GetCount() - 1);
+
+    // Edit Templates, View Trends: told no more, asked, and No keeps every file.
+    m_boxes.clear();
+    m_view->ShowTemplateClassification(9);
+    Settle();
+    EXPECT_TRUE(m_boxes.empty());
+    m_answers = {kResultCancelOrNo};
+    g_pClassificationPanel->Button(CClassificationControlPanel::kIdViewTrends)->click();
+    Settle();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].toStdString().find(bit.filename().string() + ".damaged"), std::string::npos);
+    EXPECT_TRUE(FileBytes(bit) == damaged);
+    EXPECT_TRUE(FileBytes(hol) == document);
+    EXPECT_FALSE(fs::exists(bit.string() + ".damaged"));
+
+    // Yes: the damaged file is kept aside, and the beats read are saved.
+    m_answers = {kResultYes};
+    g_pClassificationPanel->Button(CClassificationControlPanel::kIdViewTrends)->click();
+    Settle();
+    EXPECT_TRUE(FileBytes(bit.string() + ".damaged") == damaged);
+    CBeatList saved;
+    std::string problem;
+    EXPECT_TRUE(saved.ReadBeatFile(bit.string(), &problem)) << problem;
+    EXPECT_EQ(saved.GetCount(), whole.GetCount() - 1);
+}
+
+// A template file with a count of -1 is told in the same way, and kept.
+TEST_F(AnalysisScreens, ADamagedTemplateFileIsToldAndKept)
+{
+    const fs::path tpt = m_base + ".tpt";
+    {
+        std::fstream f(tpt, std::ios::in | std::ios::out | std::ios::binary);
+        const char minusOne[4] = {'\xff', '\xff', '\xff', '\xff'};
+        f.seekp(4);
+        f.write(minusOne, 4);
+    }
+    const std::string damaged = FileBytes(tpt);
+    m_view->OnReviewTest();
+    ASSERT_EQ(m_view->BuiltScreen(), ScreenMode::Review);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].toStdString().find(tpt.filename().string()), std::string::npos);
+    m_view->ShowTemplateClassification(9);
+    Settle();
+    m_answers = {kResultCancelOrNo};
+    g_pClassificationPanel->Button(CClassificationControlPanel::kIdViewTrends)->click();
+    Settle();
+    EXPECT_TRUE(FileBytes(tpt) == damaged);
+}
+
+// ReAnalyse on a test whose recording is gone, or is a FIFO: refused with the
+// reason, and the analysis files are as they were.
+TEST_F(AnalysisScreens, ReanalysisWithoutARecordingIsRefusedAndLosesNothing)
+{
+    const fs::path ecg = m_base + ".ecg";
+    for (const bool fifo : {false, true}) {
+        fs::remove(ecg);
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(ecg.c_str(), 0600), 0);
+        }
+        std::vector<std::string> before;
+        for (const char* extension : {"hol", "trd", "bit", "tpt"})
+            before.push_back(FileBytes(m_base + "." + extension));
+        m_boxes.clear();
+        m_view->OnReanalyseTest();
+        Settle();
+        EXPECT_EQ(m_view->BuiltScreen(), ScreenMode::Idle) << fifo;
+        bool told = false;
+        for (const QString& box : m_boxes)
+            told = told || box.toStdString().find(ecg.filename().string() + " cannot be analysed again") !=
+                               std::string::npos;
+        EXPECT_TRUE(told) << fifo;
+        std::vector<std::string> after;
+        for (const char* extension : {"hol", "trd", "bit", "tpt"})
+            after.push_back(FileBytes(m_base + "." + extension));
+        EXPECT_TRUE(after == before) << fifo;
+    }
+    // From the review screen the review stays.
+    m_view->OnReviewTest();
+    ASSERT_EQ(m_view->BuiltScreen(), ScreenMode::Review);
+    m_view->ShowFullDisclosure(true);
+    EXPECT_EQ(m_view->BuiltScreen(), ScreenMode::Review);
+}
+
+// ReAnalyse, Classify Beat, Exit: the old analysis, edits and all, is there
+// again, byte for byte.
+TEST_F(AnalysisScreens, LeavingAReanalysisBeforeItsCommitGivesTheOldAnalysisBack)
+{
+    std::vector<std::string> before;
+    for (const char* extension : {"hol", "trd", "bit", "tpt"})
+        before.push_back(FileBytes(m_base + "." + extension));
+    m_view->OnReanalyseTest();
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::FullDisclosure);
+    m_view->ShowBeatSelection();
+    Settle();
+    ASSERT_NE(g_pBeatSelectionPanel, nullptr);
+    g_pBeatSelectionPanel->Button(CBeatSelectionPanel::kIdStartClassification)->click();
+    Settle();
+    ASSERT_EQ(m_view->BuiltScreen(), ScreenMode::TemplateClassification);
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    ASSERT_GT(theApp.GetClassifiedRecordCount(), 0);
+    m_boxes.clear();
+    m_answers = {kResultYes};
+    g_pClassificationPanel->Button(CClassificationControlPanel::kIdExit)->click();
+    Settle();
+    EXPECT_EQ(m_view->BuiltScreen(), ScreenMode::Idle);
+    std::vector<std::string> after;
+    for (const char* extension : {"hol", "trd", "bit", "tpt"})
+        after.push_back(FileBytes(m_base + "." + extension));
+    EXPECT_TRUE(after == before) << "the old analysis is not there whole";
+    for (const char* extension : {"hol", "trd", "bit", "tpt"})
+        EXPECT_FALSE(fs::exists(m_base + "." + extension + ".previous")) << extension;
+    ASSERT_GE(m_boxes.size(), 2u);
+    EXPECT_EQ(m_boxes.back().toStdString(),
+              "The test was not analysed again: its previous analysis, with every edit of it, is kept.");
+}

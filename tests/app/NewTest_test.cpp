@@ -20,6 +20,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -550,6 +552,70 @@ TEST_F(RemovableDrive, ADamagedPatientFileImportsNothing)
     EXPECT_EQ(m_user.boxes, std::vector<QString>{"The files selected are not compatible, please select files "
                                                  "with extension '.evg' or '.pat'"});
     EXPECT_TRUE(TestFiles().empty());
+}
+
+} // namespace
+
+namespace {
+
+// A recording on the drive that cannot make a test that can be analysed (no
+// block, one byte, less than one trend record) is refused, and the drive
+// keeps its pair; nothing of the test stays here.
+TEST_F(RemovableDrive, ARecordingTooShortToAnalyseLeavesThePairOnTheDrive)
+{
+    for (const int bytes : {0, 1, 74 * 25}) {
+        m_user.boxes.clear();
+        const std::vector<std::uint8_t> evg(static_cast<std::size_t>(bytes), 0x80);
+        ASSERT_TRUE(WriteFileAtomic((m_drive.path() / "Holter1.evg").string(), evg));
+        ASSERT_TRUE(WriteFileAtomic((m_drive.path() / "Holter1.pat").string(),
+                                    PatientTransferFile("Ms.Jane Roe", 51, "F")));
+        ClickIdle(kIdDownloadFromPenDrive);
+        ASSERT_EQ(m_user.boxes.size(), 1u) << bytes;
+        EXPECT_TRUE(m_user.boxes[0].startsWith("The recording on the drive cannot be analysed")) << bytes;
+        ExpectIdle();
+        EXPECT_TRUE(TestFiles().empty()) << bytes;
+        EXPECT_EQ(DriveFiles(), (std::vector<std::string>{"Holter1.evg", "Holter1.pat"})) << bytes;
+        EXPECT_EQ(fs::file_size(m_drive.path() / "Holter1.evg"), static_cast<std::uintmax_t>(bytes));
+        EXPECT_EQ(Records(), m_registryBefore) << bytes;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A recording on the drive past 24 hours (a sparse file of 40 GiB) gives a
+// test of its first 24 hours, copied no further, and the drive keeps the pair;
+// a FIFO in the recording's place is refused without waiting on it.
+TEST_F(RemovableDrive, ARecordingPast24HoursIsCutAndTheDriveKeepsIt)
+{
+    const fs::path evg = m_drive.path() / "Holter1.evg";
+    ASSERT_TRUE(WriteFileAtomic(evg.string(), ShortRecording()));
+    fs::resize_file(evg, std::uintmax_t{40} << 30);
+    ASSERT_TRUE(WriteFileAtomic((m_drive.path() / "Holter1.pat").string(),
+                                PatientTransferFile("Ms.Jane Roe", 51, "F")));
+    ClickIdle(kIdDownloadFromPenDrive);
+    EXPECT_EQ(m_user.boxes,
+              (std::vector<QString>{"Data has been downloaded successfully from pendrive. ",
+                                    "The recording on the drive is longer than 24 hours: the test "
+                                    "keeps its first 24 hours, and the drive keeps the whole "
+                                    "recording."}));
+    const std::string base = NewBase();
+    EXPECT_EQ(TestFiles(), (std::vector<std::string>{base + ".ecg", base + ".hol"}));
+    EXPECT_EQ(fs::file_size(m_work.path() / (base + ".ecg")), std::uintmax_t{8640000} * 3);
+    EXPECT_EQ(DriveFiles(), (std::vector<std::string>{"Holter1.evg", "Holter1.pat"}));
+    EXPECT_EQ(fs::file_size(evg), std::uintmax_t{40} << 30);
+
+    m_view->ShowIdleScreen();
+    m_user.boxes.clear();
+    const auto before = TestFiles();
+    fs::remove(evg);
+    ASSERT_EQ(::mkfifo(evg.c_str(), 0600), 0);
+    ClickIdle(kIdDownloadFromPenDrive);
+    EXPECT_EQ(m_user.boxes,
+              std::vector<QString>{"Error while downloading Data from the drive. Please try again. "});
+    EXPECT_EQ(TestFiles(), before);
+    EXPECT_TRUE(fs::is_fifo(evg));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 std::vector<std::uint8_t> Bytes(std::initializer_list<int> ints, float version = 6.5f)
@@ -79,11 +81,9 @@ TEST(CBeatList, OldVersionRecordsAndNoiseTotals)
         "");
     EXPECT_EQ(huge.GetNoiseTime(), 0x7fffffff);
 
-    // Versions below 1.0 and counts below 1 load nothing and report nothing.
+    // A count of 0 is the empty list a save writes.
     CBeatList none;
-    EXPECT_EQ(LoadInto(none, Bytes({1, 10, 0, 80, 100}, 0.5f)), "");
     EXPECT_EQ(LoadInto(none, Bytes({0})), "");
-    EXPECT_EQ(LoadInto(none, Bytes({-5})), "");
     EXPECT_EQ(none.GetCount(), 0);
 }
 
@@ -100,6 +100,9 @@ TEST(CBeatList, DamagedFilesKeepWhatCouldBeReadAndSaySo)
         {"absurd count", Bytes({0x7fffffff, 10, 0, 80, 100, 10}), 1},
         {"template index past the slots", Bytes({2, 10, 2000, 80, 100, 10, 10, -2, 80, 200, 10}), 2},
         {"version only", Bytes({}), 0},
+        {"version below 1.0", Bytes({1, 10, 0, 80, 100}, 0.5f), 0},
+        {"not a number for a version", Bytes({1, 10, 0, 80, 100}, std::nanf("")), 0},
+        {"negative count", Bytes({-5}), 0},
     };
     for (Case& c : cases) {
         CBeatList list;

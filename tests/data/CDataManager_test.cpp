@@ -190,7 +190,6 @@ TEST(SampleStore, ImportConvertsTheRawRecordingAndLatchesEvents)
         {"two presses in one block", 3, {{2, 0x14}}, 0, {18, 20}},
         {"a press held over three blocks", 4, {{0, 0xC0}, {1, 0xFF}, {2, 0x03}}, 0, {6}},
         {"401 blocks across the chunk boundary", 401, {{399, 0x80}, {400, 0x01}}, 5, {3199}},
-        {"empty", 0, {}, 0, {}},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -235,6 +234,64 @@ TEST(SampleStore, AFailedImportKeepsTheRawRecordingAndTheSampleFile)
     // No document: nothing to convert.
     CDataManager alone;
     EXPECT_FALSE(alone.ImportEvgFile());
+}
+
+// A raw recording that holds no whole block, or is no file at all, converts
+// to nothing: the import fails without waiting, and the raw recording and an
+// earlier sample file are kept as they were.
+TEST(SampleStore, ARawRecordingWithoutABlockOrNotAFileIsRefused)
+{
+    struct Case {
+        const char* what;
+        int bytes; // -1: a FIFO
+    };
+    for (const Case c :
+         {Case{"empty", 0}, Case{"one byte", 1}, Case{"a block short of a byte", 24}, Case{"a FIFO", -1}}) {
+        Fixture f;
+        Write(f.Ecg(), Frames(4));
+        if (c.bytes < 0)
+            ASSERT_EQ(::mkfifo(f.Evg().c_str(), 0600), 0);
+        else
+            Write(f.Evg(), Bytes(static_cast<std::size_t>(c.bytes), 0x80));
+        std::string error;
+        EXPECT_FALSE(f.store.ImportEvgFile(&error)) << c.what;
+        EXPECT_FALSE(error.empty()) << c.what;
+        if (c.bytes >= 0)
+            EXPECT_EQ(FileSize(f.Evg()), c.bytes) << c.what;
+        else
+            EXPECT_TRUE(std::filesystem::is_fifo(f.Evg())) << c.what;
+        EXPECT_EQ(Read(f.Ecg()), Frames(4)) << c.what;
+        EXPECT_TRUE(f.Marks().empty()) << c.what;
+    }
+    // A sample file that is a FIFO does not open (and does not block).
+    Fixture f;
+    ASSERT_EQ(::mkfifo(f.dir.file("fifo.ecg").c_str(), 0600), 0);
+    EXPECT_FALSE(f.store.OpenSampleFile(f.dir.file("fifo.ecg")));
+}
+
+// A raw recording past 24 hours (a sparse file of 40 GiB) gives its first 24
+// hours, says it was cut, and stays whole in place.
+TEST(SampleStore, ARawRecordingPast24HoursIsCutAndKept)
+{
+    Fixture f;
+    constexpr std::int64_t kSparseBytes = std::int64_t{40} << 30;
+    Write(f.Evg(), Evg(1, {{0, 0x01}}));
+    ASSERT_EQ(::truncate(f.Evg().c_str(), static_cast<off_t>(kSparseBytes)), 0);
+    bool cut = false;
+    std::string error;
+    ASSERT_TRUE(f.store.ImportEvgFile(&error, &cut)) << error;
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(FileSize(f.Ecg()), std::int64_t{CDataManager::kMaxSamples} * 3);
+    EXPECT_EQ(FileSize(f.Evg()), kSparseBytes);
+    EXPECT_EQ(f.Marks(), std::vector<int>{0});
+
+    // Exactly 24 hours is whole: not cut, and the raw recording goes.
+    Fixture day;
+    Write(day.Evg(), Bytes());
+    ASSERT_EQ(::truncate(day.Evg().c_str(), 27000000), 0);
+    ASSERT_TRUE(day.store.ImportEvgFile(&error, &cut)) << error;
+    EXPECT_FALSE(cut);
+    EXPECT_FALSE(FileExists(day.Evg()));
 }
 
 TEST(SampleStore, CropCutsInPlace)

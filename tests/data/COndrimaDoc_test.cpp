@@ -425,6 +425,34 @@ TEST(COndrimaDoc, AMissingRecordingIsToldWhenTheTestOpens)
     }
 }
 
+// Messages name files and folders as the system names them, letters outside
+// the 8-bit code page and outside the Basic Multilingual Plane included.
+TEST(COndrimaDoc, MessagesNameFoldersAsTheSystemDoes)
+{
+    ScratchDir dir;
+    ScreenModeGuard mode(0);
+    FakeReporter reporter;
+    const std::string folder = dir.path().string() + "/w\u00f6rk dir \u2603 \U0001D11E";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    COndrimaDoc made;
+    SetPatient(made, folder);
+    made.SetTrendRecordCount(10);
+    ASSERT_TRUE(made.SaveHolFile());
+    const std::string hol = made.BuildTestFileName("hol");
+    const std::string ecg = made.BuildTestFileName("ecg");
+
+    COndrimaDoc doc;
+    ASSERT_TRUE(doc.OpenTestChecked(hol, DocumentFileForm::TestDocumentFile));
+    std::ofstream(hol, std::ios::binary) << "damaged";
+    EXPECT_FALSE(doc.OpenTestChecked(hol, DocumentFileForm::TestDocumentFile));
+    ASSERT_EQ(reporter.messages.size(), 2u);
+    for (const auto& [message, path] :
+         {std::pair{reporter.messages[0], ecg}, std::pair{reporter.messages[1], hol}}) {
+        EXPECT_TRUE(message.utf8) << message.text;
+        EXPECT_NE(message.text.find(path), std::string::npos) << message.text;
+    }
+}
+
 // A test whose recording another program holds (it has the test open) is not
 // opened here: the user is told, and the test on show stays.
 TEST(COndrimaDoc, ATestOpenInAnotherProgramIsNotOpened)

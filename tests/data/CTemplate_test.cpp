@@ -215,12 +215,12 @@ TEST(CTemplate, TemplateFileImageAndDamagedFiles)
     EXPECT_EQ(t.GetClass(1), kBeatPvc);
     EXPECT_EQ(t.CopyWaveform(1, out), 1);
     EXPECT_EQ(out[0], 77);
-    // Version below 1.0 loads nothing.
+    // Version below 1.0 is no template file: nothing is loaded, and it is told.
     std::vector<std::uint8_t> old = TemplateFile(1, {{10, 1, 1, 5}});
     old[2] = 0x00, old[3] = 0x3f; // 0.5
     CTemplate none;
     Archive o = Archive::Loading(old);
-    EXPECT_EQ(none.Load(o), "");
+    EXPECT_NE(none.Load(o), "");
     EXPECT_EQ(none.GetTemplateCount(), 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include "display/CDisplayManager.h"
@@ -324,6 +325,42 @@ TEST(CDIBitmap, DrawBitmapFileStretchesOverTheMainClientAndSkipsAMissingFile)
     EXPECT_EQ(image.pixel(19, 14), Expected(0, 0));
     EXPECT_EQ(image.pixel(20, 14), Expected(1, 0));
     EXPECT_EQ(image.pixel(19, 15), Expected(0, 1));
+    EXPECT_EQ(image.pixel(39, 29), Expected(1, 1));
+}
+
+// A damaged picture is told once, naming its file, however often the screen
+// is painted, and the screen is drawn without it; a good picture put in its
+// place is drawn at the next paint.
+TEST(CDIBitmap, ADamagedPictureIsToldOnceAndTheScreenDrawnWithoutIt)
+{
+    testsupport::ScratchDir scratch;
+    testsupport::FakeReporter reporter;
+    CDisplayManager dm(scratch.file("Idle.cfg"), 0, nullptr, QSize(40, 30));
+    reporter.messages.clear();
+    const std::string picture = scratch.file("Ondrima.bmp");
+    Bytes noise(5000);
+    for (std::size_t i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<std::uint8_t>(i * 131 + 7);
+    ASSERT_TRUE(WriteFileAtomic(picture, noise));
+
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(PaneBackgroundColour);
+    ImageCanvas dc(image);
+    for (int paint = 0; paint < 30; ++paint) {
+        dm.DrawBitmapFile(dc, 0, 0, picture);
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(
+        reporter.messages[0].text,
+        "Not a Bitmap File\n\nThe picture Ondrima.bmp cannot be shown; the screen is drawn without it.");
+    EXPECT_TRUE(reporter.messages[0].plain);
+    EXPECT_EQ(image.pixel(20, 15), PaneBackgroundColour);
+
+    ASSERT_TRUE(WriteFileAtomic(picture, MakeBmp({24, 2, 2})));
+    dm.DrawBitmapFile(dc, 0, 0, picture);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(image.pixel(39, 29), Expected(1, 1));
 }
 

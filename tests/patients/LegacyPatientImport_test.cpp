@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "patients/COpenFileDialog.h"
 #include "patients/PatientRegistry.h"
@@ -35,6 +38,23 @@ protected:
         fs::copy_file(testsupport::SharedDataDir() / "legacy" / fixture, to,
                       fs::copy_options::overwrite_existing);
         return to;
+    }
+
+    // The same with texts of the fixture changed in its stored UTF-16, each
+    // to one of the same length.
+    void PlaceChanged(const std::string& fixture, const std::string& as,
+                      std::initializer_list<std::pair<std::u16string_view, std::u16string_view>> changes)
+    {
+        std::vector<std::uint8_t> bytes;
+        ASSERT_TRUE(ReadWholeFile(Place(fixture, as), bytes));
+        for (const auto& [was, now] : changes) {
+            ASSERT_EQ(was.size(), now.size());
+            const auto* from = reinterpret_cast<const std::uint8_t*>(was.data());
+            const auto at = std::search(bytes.begin(), bytes.end(), from, from + was.size() * 2);
+            ASSERT_NE(at, bytes.end());
+            std::memcpy(&*at, now.data(), now.size() * 2);
+        }
+        ASSERT_TRUE(WriteFileAtomic(m_dir.file(as), bytes));
     }
 
     PatientRegistry Reloaded() const
@@ -105,18 +125,8 @@ TEST_F(LegacyImport, ThreeRowsUnderEitherNameInSerialNoOrder)
 TEST_F(LegacyImport, CharactersTheFilesCannotKeepAreToldWithWhatWasStored)
 {
     NEED_SHARED_DATA("legacy");
-    std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(ReadWholeFile(Place("legacy-3rows.mdb", kFirst), bytes));
-    const auto replace = [&bytes](std::u16string_view was, std::u16string_view now) {
-        const auto* from = reinterpret_cast<const std::uint8_t*>(was.data());
-        const auto at = std::search(bytes.begin(), bytes.end(), from, from + was.size() * 2);
-        ASSERT_NE(at, bytes.end());
-        std::memcpy(&*at, now.data(), now.size() * 2);
-    };
-    replace(u"Zo\u00EB", u"Zo\u0142");
-    replace(u"Rao", u"Ra\u0151");
-    replace(u"Smith", u"\u4E2Dmith");
-    ASSERT_TRUE(WriteFileAtomic(m_dir.file(kFirst), bytes));
+    PlaceChanged("legacy-3rows.mdb", kFirst,
+                 {{u"Zo\u00EB", u"Zo\u0142"}, {u"Rao", u"Ra\u0151"}, {u"Smith", u"\u4E2Dmith"}});
 
     PatientRegistry registry(Folder());
     EXPECT_TRUE(ImportLegacyPatientDatabase(registry, kFirst));
@@ -138,6 +148,31 @@ TEST_F(LegacyImport, CharactersTheFilesCannotKeepAreToldWithWhatWasStored)
                          "\"Miss. Zo? Adams\""
                          "\nPatientID 105, Name \"Mrs. Asha Ra\xC5\x91\" (\xC5\x91 (U+0151)): stored as "
                          "\"Mrs. Asha Ra?\"");
+}
+
+// Characters outside the Basic Multilingual Plane (an emoji, a letter of CJK
+// Extension B) are stored in the database as surrogate pairs: they are read
+// as the characters they are, one '?' each, and named in the message.
+TEST_F(LegacyImport, CharactersOutsideTheBasicPlaneAreReadWholeAndTold)
+{
+    NEED_SHARED_DATA("legacy");
+    PlaceChanged("legacy-3rows.mdb", kFirst, {{u"Rao", u"R\U0001F600"}, {u"Smith", u"\U00020000ith"}});
+
+    PatientRegistry registry(Folder());
+    EXPECT_TRUE(ImportLegacyPatientDatabase(registry, kFirst));
+    const PatientRegistry loaded = Reloaded();
+    std::vector<std::string> names;
+    for (const PatientRecord& r : loaded.Records())
+        names.push_back(r.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Mr. John ?ith", "Miss. Zo\xEB Adams", "Mrs. Asha R?"}));
+    ASSERT_EQ(m_reporter.messages.size(), 1u);
+    EXPECT_EQ(m_reporter.messages[0].text,
+              "2 record(s) of the old patient database \"Ondrima DB - 98.mdb\" held characters "
+              "that the program's files cannot keep; each was stored as '?':\n"
+              "\nPatientID 101, Name \"Mr. John \xF0\xA0\x80\x80ith\" (\xF0\xA0\x80\x80 (U+20000)): "
+              "stored as \"Mr. John ?ith\""
+              "\nPatientID 105, Name \"Mrs. Asha R\xF0\x9F\x98\x80\" (\xF0\x9F\x98\x80 (U+1F600)): stored as "
+              "\"Mrs. Asha R?\"");
 }
 
 TEST_F(LegacyImport, SixHundredRowsEmptyTableAndBadDates)

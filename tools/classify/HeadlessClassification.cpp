@@ -20,6 +20,7 @@
 #include "data/CSettings.h"
 #include "data/CTemplate.h"
 #include "data/Globals.h"
+#include "data/SampleFileCheck.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
 
@@ -146,6 +147,13 @@ Result Classify(const Options& options)
     result.baseName = doc->BuildTestFileName("");
     result.baseName.pop_back(); // the point before the extension
     const std::string ecg = doc->BuildTestFileName("ecg");
+    // Refused before anything is copied: a FIFO would block, a recording of
+    // no trend record gives no analysis, and one past 24 hours would be cut.
+    const std::string unusable = SampleFileUnusable(options.sampleFile, true);
+    if (!unusable.empty()) {
+        result.error = options.sampleFile + " cannot be classified: " + unusable;
+        return result;
+    }
     if (!CopyFileAtomic(options.sampleFile, ecg, &result.error))
         return result;
     if (!doc->SaveHolFile()) {
