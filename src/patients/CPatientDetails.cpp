@@ -385,8 +385,8 @@ void CPatientDetails::WriteNumbers()
     SetFieldText(R::kYear, StrFormat("%d", m_nYear));
     SetFieldText(R::kMonth, StrFormat("%u", m_nMonth));
     SetFieldText(R::kDay, StrFormat("%u", m_nDay));
-    SetFieldText(R::kHour, StrFormat("%u", m_nHour));
-    SetFieldText(R::kMinute, StrFormat("%u", m_nMinute));
+    SetFieldText(R::kHour, StrFormat("%02u", m_nHour));
+    SetFieldText(R::kMinute, StrFormat("%02u", m_nMinute));
 }
 
 // ---- Opening --------------------------------------------------------------------------

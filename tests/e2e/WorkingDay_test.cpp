@@ -602,6 +602,39 @@ void WorkingDay::PrintAndPreview()
             const QRect screen = QGuiApplication::primaryScreen()->geometry();
             m_desk->WaitFor([&] { return screen.contains(print->frameGeometry()); }, 5);
             m_desk->Shot("PrintOptions");
+            // The toolkit's printer properties, opened from it, lie on the
+            // screen with their buttons and are closed with OK.
+            QPushButton* properties = nullptr;
+            for (QPushButton* b : print->findChildren<QPushButton*>())
+                if (b->text().remove('&') == QStringLiteral("Properties") && b->isEnabled())
+                    properties = b;
+            EXPECT_NE(properties, nullptr) << "no Properties button";
+            bool propertiesShown = false;
+            m_desk->OnModal([&](QWidget* dialog) {
+                if (QString::fromLatin1(dialog->metaObject()->className()) !=
+                    QStringLiteral("QPrintPropertiesDialog"))
+                    return false;
+                propertiesShown = true;
+                m_desk->Shot("PrinterProperties");
+                EXPECT_TRUE(screen.contains(dialog->frameGeometry()));
+                QPushButton* ok = nullptr;
+                for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+                    ok = ok ? ok : box->button(QDialogButtonBox::Ok);
+                EXPECT_NE(ok, nullptr) << "no OK button";
+                if (!ok)
+                    return false;
+                const QRect button(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+                EXPECT_TRUE(screen.contains(button) && ok->isVisible())
+                    << "OK at " << button.x() << "," << button.y();
+                m_desk->Click(ok);
+                return true;
+            });
+            if (properties) {
+                m_desk->Click(properties);
+                EXPECT_TRUE(m_desk->WaitFor(
+                    [&] { return propertiesShown && QApplication::activeModalWidget() == print; }, 10))
+                    << "the printer properties were not shown and closed";
+            }
             print->printer()->setOutputFormat(QPrinter::PdfFormat);
             print->printer()->setOutputFileName(QString::fromStdString(pdf.string()));
             print->done(QDialog::Accepted);
