@@ -131,6 +131,8 @@ void CPatientDetails::BuildControls()
     m_pHospitalAddress->setFixedHeight(m_pHospitalAddress->fontMetrics().lineSpacing() * kAddressLines + 12);
     Control(R::kDesignation)->setEnabled(false);
     Control(R::kSerialNo)->setEnabled(false);
+    // Its label names a person, not the field.
+    Control(R::kTechnician)->setAccessibleName(QStringLiteral("technician's name"));
 
     m_pReferrerList = new QComboBox(this);
     m_pReferrerList->setObjectName(QString::number(R::kReferrer));

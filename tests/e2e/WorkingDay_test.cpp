@@ -553,6 +553,11 @@ void WorkingDay::MarkAStrip()
                                  : g_pDisplayManager->RowBaseY()[static_cast<std::size_t>(row)];
         return QPoint(x, page.top + base);
     };
+    // The question asks with the question icon.
+    bool asked = false;
+    AnswerBox(QStringLiteral("Are you sure, you want to mark the selected disclosure?."), "MarkStripAsked",
+              CUserMessageBox::kIdYes, asked,
+              [](CUserMessageBox& box) { EXPECT_EQ(box.IconId(), CUserMessageBox::kIconQuestion); });
     m_desk->PickFromMenu(QStringLiteral("Mark ECG"));
     m_desk->Click(View(), rowPoint(1, 300), 3);
     ASSERT_TRUE(
@@ -561,9 +566,8 @@ void WorkingDay::MarkAStrip()
     ASSERT_TRUE(m_desk->WaitFor(
         [&] { return labelled && View()->GetInteractionMode() == InteractionMode::None; }, 10));
     m_desk->ClearHandlers();
-    EXPECT_EQ(m_desk->boxes,
-              std::vector<QString>{"Are you sure, you want to mark the selected disclosure?."});
-    m_desk->boxes.clear();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(m_desk->boxes.empty()) << m_desk->boxes.front().toStdString();
     ExpectScreen("StripMarked", 1);
     ClickButton(g_pOneMinuteDisclosure, COneMinuteDisclosure::kIdBack);
     ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::Review) && g_pReviewPanel; }));
