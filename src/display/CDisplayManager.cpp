@@ -195,30 +195,47 @@ int TrendStep(int mainHeight)
 {
     return static_cast<int>(3.5 * mainHeight / 17);
 }
+// A scale's offset `offset` above its foot (of `span` at its top) moved onto a
+// foot `shift` pixels higher, the top kept.
+int Squeezed(int offset, int span, int shift)
+{
+    return span <= 0 ? offset : offset - offset * shift / span;
+}
 } // namespace
 
-void CDisplayManager::BuildHeartRateYTable()
+void CDisplayManager::BuildHeartRateYTable(std::optional<int> foot)
 {
     const int step = TrendStep(m_nMainHeight);
     const int h2 = PaneHeight(2);
+    const int bottom = foot.value_or(h2);
+    const int span = 300 * step / 301;
     for (int r = 0; r <= 300; ++r)
-        m_HeartRateY[static_cast<std::size_t>(r)] = h2 - r * step / 301;
+        m_HeartRateY[static_cast<std::size_t>(r)] = bottom - Squeezed(r * step / 301, span, h2 - bottom);
 }
 
-void CDisplayManager::BuildCountYTable()
+void CDisplayManager::BuildCountYTable(std::optional<int> foot)
 {
     const int step = TrendStep(m_nMainHeight);
     const int h2 = PaneHeight(2);
+    const int bottom = foot.value_or(h2);
+    const int span = 50 * step / 51;
     for (int c = 0; c <= 50; ++c)
-        m_EventCountY[static_cast<std::size_t>(c)] = h2 - c * step / 51;
+        m_EventCountY[static_cast<std::size_t>(c)] = bottom - Squeezed(c * step / 51, span, h2 - bottom);
 }
 
-void CDisplayManager::BuildStLevelYTable()
+void CDisplayManager::BuildStLevelYTable(std::optional<int> foot)
 {
     const int step = TrendStep(m_nMainHeight);
     const int mid = static_cast<int>(PaneHeight(2) * 0.5);
-    for (int i = 0; i < 60; ++i)
-        m_StLevelY[static_cast<std::size_t>(i)] = mid - (i - 30) * step / 60;
+    // Index 2 is -4 mm, 58 is +4 mm: the levels the trend shows.
+    const int top = mid - 28 * step / 60;
+    const int lowest = mid + 28 * step / 60;
+    const int bottom = foot.value_or(lowest);
+    for (int i = 0; i < 60; ++i) {
+        const int y = mid - (i - 30) * step / 60;
+        m_StLevelY[static_cast<std::size_t>(i)] =
+            lowest == top ? y : top + (y - top) * (bottom - top) / (lowest - top);
+    }
 }
 
 void CDisplayManager::ComputeRowBaselines()
