@@ -363,8 +363,9 @@ private:
     std::string BigeminySentence() const;
     std::string PauseSentence() const;
     std::string AnalysedSentence() const;
-    // `oneDigitMinutes`: the clock times as older versions wrote them ("9:5 hrs").
-    std::string StSentence(bool oneDigitMinutes = false) const;
+    // `olderForm`: the clock times as older versions wrote them, 1 "9:05 hrs", 2 "9:5 hrs".
+    static constexpr int kOlderStClockForms = 2;
+    std::string StSentence(int olderForm = 0) const;
     // A text stored by an older version takes the ST sentence in the clock form of today.
     void UpdateStClockForm();
     void ComputeStFigures(CDataManager& dataManager);

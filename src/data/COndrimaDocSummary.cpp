@@ -51,30 +51,30 @@ std::string COndrimaDoc::AnalysedSentence() const
     return StrFormat("The number of minutes of analyzed ECG data was %d", m_analysedMinutes);
 }
 
-std::string COndrimaDoc::StSentence(bool oneDigitMinutes) const
+std::string COndrimaDoc::StSentence(int olderForm) const
 {
     const int positive = ChannelIndex(m_maxPositiveStChannel);
     const int negative = ChannelIndex(m_maxNegativeStChannel);
-    // "15:3 hrs" reads as 15:30: minutes are given with two digits.
-    const char* format =
-        oneDigitMinutes
-            ? "\r\n          ST Depression minutes totalled %d for analyzed channel %s. The maximum +ve "
-              "Delta "
-              "ST of %2.2f mm occured at %d:%d hrs in channel %s, The maximum -ve Delta ST of %2.2f mm "
-              "occured at %d:%d hrs in channel %s"
-            : "\r\n          ST Depression minutes totalled %d for analyzed channel %s. The maximum +ve "
-              "Delta "
-              "ST of %2.2f mm occured at %d:%02d hrs in channel %s, The maximum -ve Delta ST of %2.2f mm "
-              "occured at %d:%02d hrs in channel %s";
-    return StrFormat(format, m_stMinutes[positive], kChannelNames[positive], m_maxPositiveStValue,
-                     m_maxPositiveStHour, m_maxPositiveStMinute, kChannelNames[positive],
-                     m_maxNegativeStValue, m_maxNegativeStHour, m_maxNegativeStMinute,
-                     kChannelNames[negative]);
+    // The clock as the page's other times give it: "09:05 hrs" ("9:5 hrs" reads as 9:50).
+    const auto clock = [olderForm](int hour, int minute) {
+        return olderForm == 2   ? StrFormat("%d:%d", hour, minute)
+               : olderForm == 1 ? StrFormat("%d:%02d", hour, minute)
+                                : StrFormat("%02d:%02d", hour, minute);
+    };
+    return StrFormat(
+        "\r\n          ST Depression minutes totalled %d for analyzed channel %s. The maximum +ve "
+        "Delta ST of %2.2f mm occured at %s hrs in channel %s, The maximum -ve Delta ST of %2.2f "
+        "mm occured at %s hrs in channel %s",
+        m_stMinutes[positive], kChannelNames[positive], m_maxPositiveStValue,
+        clock(m_maxPositiveStHour, m_maxPositiveStMinute).c_str(), kChannelNames[positive],
+        m_maxNegativeStValue, clock(m_maxNegativeStHour, m_maxNegativeStMinute).c_str(),
+        kChannelNames[negative]);
 }
 
 void COndrimaDoc::UpdateStClockForm()
 {
-    UpdateSentence(StSentence(true), StSentence());
+    for (int older = 1; older <= kOlderStClockForms; ++older)
+        UpdateSentence(StSentence(older), StSentence());
 }
 
 void COndrimaDoc::UpdateSentence(const std::string& before, const std::string& after)
@@ -160,8 +160,10 @@ void COndrimaDoc::ComputeReportSummary(bool hr, bool events, bool st, CDataManag
     if (beatsForSt.data)
         dataManager->SetBeatList(beatList);
     const std::string stBefore = StSentence();
-    // A text kept from an older version holds the sentence with one-digit minutes.
-    const std::string stBeforeOneDigit = StSentence(true);
+    // A text kept from an older version holds the sentence in an older clock form.
+    std::string stBeforeOlder[kOlderStClockForms];
+    for (int older = 1; older <= kOlderStClockForms; ++older)
+        stBeforeOlder[older - 1] = StSentence(older);
     if (hr && dataManager) {
         const std::string before = HeartRateSentence(false);
         int hour = 0, minute = 0;
@@ -233,7 +235,8 @@ void COndrimaDoc::ComputeReportSummary(bool hr, bool events, bool st, CDataManag
     // The ST sentence follows the ST minutes it quotes (the maximum delta ST
     // figures themselves change only through their editor).
     UpdateSentence(stBefore, StSentence());
-    UpdateSentence(stBeforeOneDigit, StSentence());
+    for (const std::string& older : stBeforeOlder)
+        UpdateSentence(older, StSentence());
     if (m_summaryText.empty())
         BuildSummaryText(dataManager);
     m_summaryPositiveStChannel = ChannelIndex(m_maxPositiveStChannel);

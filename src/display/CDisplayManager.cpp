@@ -162,18 +162,27 @@ void CDisplayManager::BuildSampleXTable(float spanCm)
         m_pSampleX[static_cast<std::size_t>(i)] = static_cast<int>(static_cast<float>(i) * rowWidth / n);
 }
 
+namespace {
+// The share of a screen centimetre a disclosure page of `rows` rows gives a
+// centimetre of trace; 0 for a count of rows that keeps the gain.
+double DisclosureRowScale(int rows)
+{
+    if (rows == 10)
+        return 0.5;
+    if (rows == 20 || rows == 30)
+        return 0.25;
+    if (rows == 60)
+        return 0.1;
+    return 0.0;
+}
+} // namespace
+
 void CDisplayManager::BuildAmplitudeTable()
 {
     const int unit = m_nMainHeight / 17;
     int scaled = static_cast<int>(static_cast<float>(unit) * m_fGain);
     if (m_nScreenMode == 2 || m_nScreenMode == 4 || m_nScreenMode == 5) {
-        double factor = 0.0;
-        if (m_nRowsPerPage == 10)
-            factor = 0.5;
-        else if (m_nRowsPerPage == 20 || m_nRowsPerPage == 30)
-            factor = 0.25;
-        else if (m_nRowsPerPage == 60)
-            factor = 0.1;
+        const double factor = DisclosureRowScale(m_nRowsPerPage);
         if (factor > 0.0)
             scaled = static_cast<int>(unit * factor);
     }
@@ -195,43 +204,69 @@ int TrendStep(int mainHeight)
 {
     return static_cast<int>(3.5 * mainHeight / 17);
 }
+// A scale's offset `offset` above its foot (of `span` at its top) moved onto a
+// foot `shift` pixels higher, the top kept.
+int Squeezed(int offset, int span, int shift)
+{
+    return span <= 0 ? offset : offset - offset * shift / span;
+}
 } // namespace
 
-void CDisplayManager::BuildHeartRateYTable()
+void CDisplayManager::BuildHeartRateYTable(std::optional<int> foot)
 {
     const int step = TrendStep(m_nMainHeight);
     const int h2 = PaneHeight(2);
+    const int bottom = foot.value_or(h2);
+    const int span = 300 * step / 301;
     for (int r = 0; r <= 300; ++r)
-        m_HeartRateY[static_cast<std::size_t>(r)] = h2 - r * step / 301;
+        m_HeartRateY[static_cast<std::size_t>(r)] = bottom - Squeezed(r * step / 301, span, h2 - bottom);
 }
 
-void CDisplayManager::BuildCountYTable()
+void CDisplayManager::BuildCountYTable(std::optional<int> foot)
 {
     const int step = TrendStep(m_nMainHeight);
     const int h2 = PaneHeight(2);
+    const int bottom = foot.value_or(h2);
+    const int span = 50 * step / 51;
     for (int c = 0; c <= 50; ++c)
-        m_EventCountY[static_cast<std::size_t>(c)] = h2 - c * step / 51;
+        m_EventCountY[static_cast<std::size_t>(c)] = bottom - Squeezed(c * step / 51, span, h2 - bottom);
 }
 
-void CDisplayManager::BuildStLevelYTable()
+void CDisplayManager::BuildStLevelYTable(std::optional<int> foot)
 {
     const int step = TrendStep(m_nMainHeight);
     const int mid = static_cast<int>(PaneHeight(2) * 0.5);
-    for (int i = 0; i < 60; ++i)
-        m_StLevelY[static_cast<std::size_t>(i)] = mid - (i - 30) * step / 60;
+    // Index 2 is -4 mm, 58 is +4 mm: the levels the trend shows.
+    const int top = mid - 28 * step / 60;
+    const int lowest = mid + 28 * step / 60;
+    const int bottom = foot.value_or(lowest);
+    for (int i = 0; i < 60; ++i) {
+        const int y = mid - (i - 30) * step / 60;
+        m_StLevelY[static_cast<std::size_t>(i)] =
+            lowest == top ? y : top + (y - top) * (bottom - top) / (lowest - top);
+    }
 }
 
 void CDisplayManager::ComputeRowBaselines()
 {
     const int rows = std::clamp(m_nRowsPerPage, 1, kMaxRows);
-    const float rowH = static_cast<float>(PaneHeight(1)) / static_cast<float>(rows);
+    const float paneHeight = static_cast<float>(PaneHeight(1));
+    // The first row stands low enough for a tall beat (2.5 mV at the page's
+    // scale) to stay inside the pane, a quarter of it at most; the rows share
+    // the rest, the last one's lower half reaching the pane's foot.
+    const float tallBeat =
+        static_cast<float>(2.5 * (m_nMainHeight / 17) * DisclosureRowScale(m_nRowsPerPage));
+    float rowH = paneHeight / static_cast<float>(rows);
+    const float first = std::max(rowH * 0.5f, std::min(tallBeat, paneHeight / 4.0f));
+    if (rows > 1)
+        rowH = (paneHeight - first) / (static_cast<float>(rows) - 0.5f);
     const int half = static_cast<int>(rowH * 0.5f);
     // Both tables run on in single precision from their first entry, so the
     // last row lies where rows x rowH puts it. The row limits are in the main
     // client area, at the lower edge of each row's band (half a row below its
     // baseline), so a click on the lower half of a trace keeps its own row.
-    float base = static_cast<float>(half);
-    float limit = static_cast<float>(PageTop() + half + half);
+    float base = first;
+    float limit = static_cast<float>(PageTop()) + first + static_cast<float>(half);
     for (int k = 0; k < rows; ++k) {
         if (k > 0) {
             base += rowH;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,9 +69,12 @@ public:
     void BuildSampleXTable(float spanCm);
     void BuildAmplitudeTable();
     void BuildTrendXTable(bool is24Hours);
-    void BuildHeartRateYTable();
-    void BuildStLevelYTable();
-    void BuildCountYTable();
+    // The trend scales keep their top where the layout puts it; their foot
+    // (0 bpm, 0 events, -4 mm) moves up to `foot` of pane 2 where one is
+    // given, leaving the pane's foot to the time axis.
+    void BuildHeartRateYTable(std::optional<int> foot = std::nullopt);
+    void BuildStLevelYTable(std::optional<int> foot = std::nullopt);
+    void BuildCountYTable(std::optional<int> foot = std::nullopt);
     void ComputeRowBaselines();
     void ComputeSixRowBaselines();
 

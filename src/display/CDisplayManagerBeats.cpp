@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "display/CDisplayManager.h"
+#include "display/FittingGain.h"
 #include "display/PenRestorer.h"
 #include "display/ScreenCentimetres.h"
 #include "platform/Numbers.h"
@@ -209,20 +210,10 @@ float CDisplayManager::DrawClassificationStrip(int pane, const unsigned char* sa
     // tenth that fits, which the pane then shows as its gain.
     const CanvasRect inside = PaneInside(pane);
     const int room = inside.bottom - 1 - inside.top;
-    float gain = 1.0f;
-    int up = 0, down = 0;
-    for (int tenths = 10; tenths >= 1; --tenths) {
-        gain = static_cast<float>(tenths) / 10.0f;
-        up = down = 0;
-        for (int k = 0; k <= last; ++k) {
-            const int offset = static_cast<int>(static_cast<float>(a[samples[startIndex + k]]) * gain);
-            up = std::max(up, offset);
-            down = std::min(down, offset);
-        }
-        if (up - down <= room)
-            break;
-    }
-    const int baseline = std::max(inside.top + up, std::min(PaneHeight(2) / 2, inside.bottom - 1 + down));
+    const FittedGain fitted = GainThatFits(a, samples + startIndex, last + 1, room);
+    const float gain = fitted.gain;
+    const int baseline =
+        std::max(inside.top + fitted.up, std::min(PaneHeight(2) / 2, inside.bottom - 1 - fitted.down));
     const auto y = [&](int k) {
         return baseline - static_cast<int>(static_cast<float>(a[samples[startIndex + k]]) * gain);
     };

@@ -183,8 +183,19 @@ void CDisplayManager::DrawDemoMark(int pane)
 void CDisplayManager::DrawPageCounter(Canvas& dc, float relX, float relY, const CanvasRect& rect,
                                       Colour backColour, int pageIndex, int lastPageIndex)
 {
-    DrawTextInRect(dc, relX, relY, StrFormat("%d / %d", pageIndex + 1, lastPageIndex + 1), Rgb(0, 0, 128),
-                   "Verdana", 2, rect, "XXXXXX", backColour);
+    // The counter's size-2 caption would be a few pixels high on a low screen:
+    // it keeps the height at which its digits stay readable.
+    constexpr int kReadablePixels = 11;
+    CanvasFont font = CaptionFont("Verdana", 2);
+    font.height = std::min(font.height, -kReadablePixels);
+    const int x = static_cast<int>(static_cast<float>(rect.Width()) * relX);
+    const int y = static_cast<int>(static_cast<float>(rect.Height()) * relY);
+    CanvasStateGuard guard(dc);
+    dc.SetBackgroundMode(BackgroundMode::Transparent);
+    dc.SelectFont(font);
+    dc.SetTextColour(Rgb(0, 0, 128));
+    FillBox(dc, x, y, "XXXXXX", 2, nullptr, backColour);
+    dc.TextOut(x, y, StrFormat("%d / %d", pageIndex + 1, lastPageIndex + 1));
 }
 
 void CDisplayManager::DrawThumbnailNumber(int pane, int number, Colour textColour, Colour backColour)

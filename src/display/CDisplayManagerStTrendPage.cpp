@@ -89,10 +89,10 @@ void CDisplayManager::DrawSvTachAndStTrendPage(int startHour, bool is24Hours, co
     const Window window = TrendPageFrame::MakeWindow(startHour, is24Hours);
     TrendPageFrame frame(*this, noisyStarts, noisyEnds, noisyCount);
     const CanvasRect reference = GetPaneRect(5);
-    BuildCountYTable();
-    BuildStLevelYTable();
+    BuildCountYTable(frame.PlotFoot());
+    BuildStLevelYTable(frame.PlotFoot());
 
-    const int zeroY = frame.H2() / 2;
+    const int zeroY = m_StLevelY[30];
     const int zeroEnd = static_cast<int>(0.92 * frame.W2());
     for (int pane = 3; pane <= 5; ++pane) {
         frame.Dc(pane).MoveTo(frame.X0(), zeroY);
@@ -103,9 +103,7 @@ void CDisplayManager::DrawSvTachAndStTrendPage(int startHour, bool is24Hours, co
     StAxes(frame, m_StLevelY.data(), reference);
     Titles(frame, reference);
 
-    const int yb = frame.Yb();
-    frame.TimeAxis(window, recordingStart, {yb + 8, yb - 44, yb - 44, yb - 44},
-                   {yb + 15, yb - 34, yb - 34, yb - 34}, GetPaneRect(2), GetPaneRect(2));
+    frame.TimeAxis(window, recordingStart);
 
     const int* stY = m_StLevelY.data();
     for (int c = 0; c < 3; ++c) {

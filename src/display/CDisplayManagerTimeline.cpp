@@ -8,6 +8,7 @@
 #include "display/PenRestorer.h"
 #include "display/ScreenCentimetres.h"
 #include "platform/Numbers.h"
+#include "platform/qt/CanvasStateGuard.h"
 
 namespace {
 
@@ -59,6 +60,16 @@ void CDisplayManager::DrawArrhythmiaTimeline(Canvas& dc, const CanvasRect& rect,
     for (int m = 0; m < kMinutes; ++m)
         m_TrendMinuteX[static_cast<std::size_t>(m)] = x0 + m * span / kMinutes;
 
+    const int labelY = static_cast<int>(static_cast<float>(rect.Height()) * 3.66f);
+    // Each hour's label centred under its own tick, kept inside the graph's width.
+    const auto labelUnderTick = [&](int tickX, const std::string& text) {
+        CanvasStateGuard guard(dc);
+        dc.SetBackgroundMode(BackgroundMode::Transparent);
+        dc.SelectFont(CaptionFont("Verdana", 3));
+        dc.SetTextColour(kAxisColour);
+        const int width = dc.TextExtent(text).cx;
+        dc.TextOut(std::clamp(tickX - width / 2, 0, std::max(0, rect.right - width)), labelY, text);
+    };
     CDateTime clock = startTime;
     clock.AddHours(1);
     for (int h = 1; h <= 24; ++h) {
@@ -70,8 +81,7 @@ void CDisplayManager::DrawArrhythmiaTimeline(Canvas& dc, const CanvasRect& rect,
         dc.MoveTo(x, y0);
         dc.LineTo(x, y0 + (labelled ? 10 : 5));
         if (labelled)
-            DrawTextInRect(dc, 0.062f + 0.17f * static_cast<float>(h / 4 - 1), 3.66f, label, kAxisColour,
-                           "Verdana", 3, rect, "", PaneBackgroundColour);
+            labelUnderTick(x, label);
     }
 
     dc.SelectPen(curvePen);

@@ -50,14 +50,6 @@ bool BeginPage(CDisplayManager& dm, std::array<Row, 4>& readOut, const std::uint
     return TrendPageFrame::ClearPanes(dm);
 }
 
-void TimeAxisBelowTraces(TrendPageFrame& frame, const Window& window, const CDateTime& recordingStart,
-                         const CanvasRect& reference24, const CanvasRect& reference12)
-{
-    const int yb = frame.Yb();
-    frame.TimeAxis(window, recordingStart, {yb + 8, yb + 8, yb + 8, yb + 8},
-                   {yb + 15, yb + 15, yb + 15, yb + 15}, reference24, reference12);
-}
-
 } // namespace
 
 void CDisplayManager::DrawHeartRateTrendPage(int startHour, bool is24Hours, const std::uint8_t* heartRate,
@@ -77,8 +69,8 @@ void CDisplayManager::DrawHeartRateTrendPage(int startHour, bool is24Hours, cons
     const CanvasRect reference = GetPaneRect(5);
     frame.VerticalAxes(0.95f);
 
-    BuildHeartRateYTable();
-    BuildCountYTable();
+    BuildHeartRateYTable(frame.PlotFoot());
+    BuildCountYTable(frame.PlotFoot());
     const int gridEnd = static_cast<int>(0.91 * reference.Width());
     for (int k = 4; k >= 0; --k) {
         const int y = m_HeartRateY[static_cast<std::size_t>(50 * (k + 1))];
@@ -98,7 +90,7 @@ void CDisplayManager::DrawHeartRateTrendPage(int startHour, bool is24Hours, cons
     frame.Text(5, 0.945f, 0.05f, "SVE", white, reference);
     frame.Text(5, 0.925f, 0.18f, "(Per Min)", yellow, reference);
 
-    TimeAxisBelowTraces(frame, window, recordingStart, reference, reference);
+    frame.TimeAxis(window, recordingStart);
 
     const int* hrY = m_HeartRateY.data();
     const int* countY = m_EventCountY.data();
@@ -131,7 +123,7 @@ void CDisplayManager::DrawArrhythmiaTrendPage(int startHour, bool is24Hours, con
     const CanvasRect reference = GetPaneRect(2);
     frame.VerticalAxes(0.98f);
 
-    BuildCountYTable();
+    BuildCountYTable(frame.PlotFoot());
     for (int pane = 2; pane <= 5; ++pane)
         CountAxis(frame, pane, m_EventCountY.data(), reference);
 
@@ -141,7 +133,7 @@ void CDisplayManager::DrawArrhythmiaTrendPage(int startHour, bool is24Hours, con
     frame.Text(4, 0.89f, 0.05f, "Bradycardia", white, reference);
     frame.Text(5, 0.89f, 0.05f, "Tachycardia", white, reference);
 
-    TimeAxisBelowTraces(frame, window, recordingStart, reference, GetPaneRect(5));
+    frame.TimeAxis(window, recordingStart);
 
     const int* countY = m_EventCountY.data();
     for (int pane = 2; pane <= 5; ++pane) {

@@ -156,10 +156,18 @@ int TrendPageFrame::TextAt(int pane, int x, int y, const std::string& text, Colo
     return y;
 }
 
-void TrendPageFrame::TimeAxis(const Window& window, const CDateTime& recordingStart,
-                              const std::array<int, kPanes>& tickTop,
-                              const std::array<int, kPanes>& tickBottom, const CanvasRect& reference24,
-                              const CanvasRect& reference12)
+int TrendPageFrame::LabelTop()
+{
+    const CanvasRect inside = m_dm.PaneInside(5);
+    return std::max(inside.top, inside.bottom - TextBox(5, "00:00").cy);
+}
+
+int TrendPageFrame::PlotFoot()
+{
+    return LabelTop() - kLabelDrop;
+}
+
+void TrendPageFrame::TimeAxis(const Window& window, const CDateTime& recordingStart)
 {
     m_dm.BuildTrendXTable(window.is24Hours);
     const auto& x = m_dm.TrendMinuteX();
@@ -175,31 +183,26 @@ void TrendPageFrame::TimeAxis(const Window& window, const CDateTime& recordingSt
         clock.AddHours(1);
     }
     const std::vector<HourLabel> labels = PlaceHourLabels(tickX, texts, window.is24Hours ? 2 : 1);
-    const CanvasRect& reference = window.is24Hours ? reference24 : reference12;
-    const CanvasRect inside = m_dm.PaneInside(5);
-    // The labels' top as TextAt fits them with their boxes; the height of their text.
-    const int labelTop =
-        std::max(inside.top, std::min(static_cast<int>(0.84f * static_cast<float>(reference.Height())),
-                                      inside.bottom - TextBox(5, "00:00").cy));
+    const int labelTop = LabelTop();
     const int labelHeight = TextBox(5, "00:00", "").cy;
-    for (int i = 0; i < kPanes; ++i) {
-        int top = tickTop[static_cast<std::size_t>(i)];
-        int bottom = tickBottom[static_cast<std::size_t>(i)]; // its last pixel is bottom - 1
-        // Pane 5's ticks stand a pixel clear above its labels where they would
-        // touch them or reach past its foot (a pane 5 lower than pane 2).
-        const bool touches = bottom >= labelTop && top <= labelTop + labelHeight;
-        if (kFirstPane + i == 5 && !labels.empty() && (touches || bottom > inside.bottom)) {
-            top -= bottom - (labelTop - 1);
-            bottom = labelTop - 1;
-        }
-        Canvas& dc = *m_dc[static_cast<std::size_t>(i)];
+    // The ticks hang under the plots' foot; in pane 5 those whose column a
+    // label's text takes stop a pixel above it, the others reach down beside the labels.
+    const int tickTop = PlotFoot() + 1;
+    const auto underALabel = [&](int at) {
+        return std::any_of(labels.begin(), labels.end(), [&](const HourLabel& label) {
+            return at >= label.left && at < label.left + TextWidth(label.text);
+        });
+    };
+    for (int pane = kFirstPane; pane < kFirstPane + kPanes; ++pane) {
+        const int bottom = std::min(tickTop + kTickLength, m_dm.PaneInside(pane).bottom);
+        Canvas& dc = Dc(pane);
         dc.SelectPen(kAxisPen);
         for (const int at : tickX) {
-            dc.MoveTo(at, top);
-            dc.LineTo(at, bottom);
+            dc.MoveTo(at, tickTop);
+            dc.LineTo(at, pane == 5 && underALabel(at) ? std::min(bottom, labelTop - 1) : bottom);
         }
     }
-    // The grid lines give way to the labels; the traces are drawn over them later.
+    const CanvasRect inside = m_dm.PaneInside(5);
     Canvas& dc = Dc(5);
     for (const HourLabel& label : labels) {
         const CanvasRect under{label.left, labelTop,

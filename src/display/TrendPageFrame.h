@@ -75,16 +75,19 @@ public:
     // rectangle, moved into its pane where it would be cut.
     void Text(int pane, float relX, float relY, const std::string& text, Colour colour,
               const CanvasRect& reference);
-    // Hour ticks from tickTop to tickBottom of each pane (index pane - 2) and
-    // the clock labels in pane 5 at relY 0.84 of the 24-hour or 12-hour
-    // reference rectangle. Each label starts just right of its tick (the
-    // first right of the value axis; the last is left out where the pane
-    // ends first); where they would run together only every second, third,
-    // ... hour is labelled. Pane 5's ticks stand just
-    // above the labels where they would reach into them or past its foot.
-    void TimeAxis(const Window& window, const CDateTime& recordingStart,
-                  const std::array<int, kPanes>& tickTop, const std::array<int, kPanes>& tickBottom,
-                  const CanvasRect& reference24, const CanvasRect& reference12);
+    // The foot of the plots, the same in every pane: the hour labels' band
+    // lies under it at pane 5's foot, clear of every trace and grid line.
+    int PlotFoot();
+    // The hour ticks' length; how far the labels stand under the plots' foot,
+    // which leaves a tick over a label a few pixels and a pixel clear of it.
+    static constexpr int kTickLength = 7;
+    static constexpr int kLabelDrop = 6;
+    // Hour ticks of every pane hanging from just under the plots' foot, and
+    // the clock labels in pane 5's band under it. Each label starts just
+    // right of its tick (the first right of the value axis; the last is left
+    // out where the pane ends first); where they would run together only
+    // every second, third, ... hour is labelled.
+    void TimeAxis(const Window& window, const CDateTime& recordingStart);
 
     // Noisy test of a recording minute: inside the first period holding it.
     bool IsNoisy(int minute) const { return m_noisy[static_cast<std::size_t>(minute)] != 0; }
@@ -119,6 +122,8 @@ private:
     };
 
     const int* MinuteX() const;
+    // The top of the hour labels: their boxes at pane 5's foot.
+    int LabelTop();
     // What a page text takes of its pane: the text, and the box of the
     // sizing text behind it (none for an empty one).
     CanvasSize TextBox(int pane, const std::string& text, const char* sizing = "x");

@@ -101,7 +101,9 @@ void CUserMessageBox::SetParameters(const QString& text, const QString& title, c
     // An unknown set would leave a modal box that nothing can close: give it an OK.
     m_nButtonSet = KnownButtonSet(buttonSet) ? buttonSet : kButtonsOk;
     m_clrText = textColour;
-    m_nIconId = iconId;
+    // A question is told by the question mark, whatever icon its caller passed.
+    const bool question = m_nButtonSet == kButtonsYesNo || m_nButtonSet == kButtonsNoYesCancel;
+    m_nIconId = question ? kIconQuestion : iconId;
     m_Font = TextFontOf(fontFace, fontSize, QApplication::font(this));
 }
 

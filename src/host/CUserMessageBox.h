@@ -55,6 +55,7 @@ public:
 
     QPushButton* Button(int id) const;
     const QString& Text() const { return m_strText; }
+    int IconId() const { return m_nIconId; }
     // The lines as the box shows them.
     const QStringList& Lines() const { return m_lines; }
     int LineHeight() const { return m_nLineHeight; }

@@ -131,6 +131,8 @@ void CPatientDetails::BuildControls()
     m_pHospitalAddress->setFixedHeight(m_pHospitalAddress->fontMetrics().lineSpacing() * kAddressLines + 12);
     Control(R::kDesignation)->setEnabled(false);
     Control(R::kSerialNo)->setEnabled(false);
+    // Its label names a person, not the field.
+    Control(R::kTechnician)->setAccessibleName(QStringLiteral("technician's name"));
 
     m_pReferrerList = new QComboBox(this);
     m_pReferrerList->setObjectName(QString::number(R::kReferrer));
@@ -385,8 +387,8 @@ void CPatientDetails::WriteNumbers()
     SetFieldText(R::kYear, StrFormat("%d", m_nYear));
     SetFieldText(R::kMonth, StrFormat("%u", m_nMonth));
     SetFieldText(R::kDay, StrFormat("%u", m_nDay));
-    SetFieldText(R::kHour, StrFormat("%u", m_nHour));
-    SetFieldText(R::kMinute, StrFormat("%u", m_nMinute));
+    SetFieldText(R::kHour, StrFormat("%02u", m_nHour));
+    SetFieldText(R::kMinute, StrFormat("%02u", m_nMinute));
 }
 
 // ---- Opening --------------------------------------------------------------------------

@@ -200,7 +200,8 @@ std::string CharacterNames(std::u32string_view characters)
 
 std::string CharactersNotKeptMessage(std::string_view field, std::u32string_view characters)
 {
-    // Each character as the user sees it; those without a face by what they are.
+    // Each character as the user sees it with its code point beside it, which
+    // reads where the screen's fonts lack its face; those without a face by what they are.
     std::vector<std::string> names;
     for (const char32_t cp : characters) {
         std::string name;
@@ -211,7 +212,7 @@ std::string CharactersNotKeptMessage(std::string_view field, std::u32string_view
         else if (IsControl(cp) || (cp >= 0xD800 && cp <= 0xDFFF))
             name = "an invisible character";
         else
-            AppendUtf8(name, cp);
+            name = CharacterNames(std::u32string_view(&cp, 1));
         if (std::find(names.begin(), names.end(), name) == names.end())
             names.push_back(name);
     }

@@ -35,10 +35,10 @@ void AddRateLines(std::vector<CSummaryReportPage::Text>& out, const COndrimaDoc&
     Add(out, kLeftLabel, kLeftValue, 8.81f, "Avg Heart Rate", StrFormat(": %d bpm", doc.GetAverageHr()));
     doc.GetMinHr(hr, hour, minute);
     Add(out, kLeftLabel, kLeftValue, 9.41f, "Min Heart Rate",
-        StrFormat(": %d bpm at %d : %02d hrs", hr, hour, minute));
+        StrFormat(": %d bpm at %02d:%02d hrs", hr, hour, minute));
     doc.GetMaxHr(hr, hour, minute);
     Add(out, kLeftLabel, kLeftValue, 10.01f, "Max Heart Rate",
-        StrFormat(": %d bpm at %d : %02d hrs", hr, hour, minute));
+        StrFormat(": %d bpm at %02d:%02d hrs", hr, hour, minute));
     Add(out, kLeftLabel, kLeftValue, 10.61f, "Total Beats", StrFormat(": %d", doc.GetTotalBeats()));
 
     const int pauses = doc.GetPauseCount();
@@ -49,7 +49,7 @@ void AddRateLines(std::vector<CSummaryReportPage::Text>& out, const COndrimaDoc&
     Add(out, kRightLabel, kRightValue, 9.41f, "Longest Pause",
         seconds <= 0.0f
             ? ": Nil"
-            : StrFormat(": %2.2f secs at %d:%02d hrs", static_cast<double>(seconds), hour, minute));
+            : StrFormat(": %2.2f secs at %02d:%02d hrs", static_cast<double>(seconds), hour, minute));
 }
 
 // One column of ectopic beats: total with its share of the beats, pairs, and
@@ -116,18 +116,18 @@ void AddStLines(std::vector<CSummaryReportPage::Text>& out, COndrimaDoc& doc, CD
     int minute = 0;
     doc.GetLongestStEpisode(minutes, hour, minute);
     Add(out, kLeftLabel, 4.65f, 16.98125f, "Longest ST Episode  :",
-        minutes < 1 ? "Nil" : StrFormat("%d minutes at %d:%02d hrs", minutes, hour, minute));
+        minutes < 1 ? "Nil" : StrFormat("%d minutes at %02d:%02d hrs", minutes, hour, minute));
 
     int channel = 0;
     float mm = 0.0f;
     doc.GetMaxPositiveSt(channel, hour, minute, mm, data);
     out.push_back({kLeftLabel, 17.60625f,
-                   StrFormat("Max +ve Delta ST of %2.2f mm at %d:%02d hrs in Ch %d", static_cast<double>(mm),
-                             hour, minute, channel + 1)});
+                   StrFormat("Max +ve Delta ST of %2.2f mm at %02d:%02d hrs in Ch %d",
+                             static_cast<double>(mm), hour, minute, channel + 1)});
     doc.GetMaxNegativeSt(channel, hour, minute, mm, data);
     out.push_back({kLeftLabel, 18.23125f,
-                   StrFormat("Max -ve Delta ST of %2.2f mm at %d:%02d hrs in Ch %d", static_cast<double>(mm),
-                             hour, minute, channel + 1)});
+                   StrFormat("Max -ve Delta ST of %2.2f mm at %02d:%02d hrs in Ch %d",
+                             static_cast<double>(mm), hour, minute, channel + 1)});
 }
 
 void AddMinuteLines(std::vector<CSummaryReportPage::Text>& out, const COndrimaDoc& doc)

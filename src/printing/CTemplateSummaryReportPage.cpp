@@ -5,6 +5,7 @@
 
 #include "data/CBeatList.h"
 #include "data/CTemplate.h"
+#include "display/FittingGain.h"
 #include "platform/Numbers.h"
 #include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
@@ -23,6 +24,8 @@ constexpr float kBoxHeight = CPrintManager::kTemplateBoxBottom - CPrintManager::
 constexpr float kCaptionsHeight = 0.9f;
 constexpr float kTraceMargin = 0.1f;
 constexpr float kBaselineDown = 2.75f;
+// The line at a box's foot that gives the gain of a trace scaled down to fit.
+constexpr float kGainLineHeight = 0.42f;
 
 // The baseline of a trace whose drawn samples reach `up` pixels above it and
 // `down` below: 2.75 cm into the box when the trace fits there, else moved as
@@ -92,22 +95,29 @@ void CTemplateSummaryReportPage::DrawTemplateCell(CPrintManager& pm, int positio
     pm.SetSampleCount(length);
     const std::vector<int>& x = pm.BuildXTable(static_cast<float>(length) * kCmPerSample);
     const std::array<int, 256>& amplitude = pm.BuildAmplitudeTable();
-    PrintedTrace trace(dc, x, amplitude);
     dc.SelectPen(pm.NormalTracePen());
     // The trace keeps inside its box and below its captions, clear of both;
-    // what is taller than that room (a noisy template) is cut at its edges.
-    const CanvasRect room{
-        pm.CmToPixelsX(left + kTraceMargin), pm.CmToPixelsY(top + kCaptionsHeight + kTraceMargin),
-        pm.CmToPixelsX(left + kBoxWidth - kTraceMargin), pm.CmToPixelsY(top + kBoxHeight - kTraceMargin)};
-    trace.SetClip(room);
+    // one taller than that room (a noisy template) is drawn whole at the
+    // first tenth of the gain that fits, the foot of the box saying that gain.
+    CanvasRect room{pm.CmToPixelsX(left + kTraceMargin), pm.CmToPixelsY(top + kCaptionsHeight + kTraceMargin),
+                    pm.CmToPixelsX(left + kBoxWidth - kTraceMargin),
+                    pm.CmToPixelsY(top + kBoxHeight - kTraceMargin)};
     const int drawn = std::min(length, kMaxDrawnSamples);
-    int up = 0;
-    int down = 0;
-    for (int j = 0; j < drawn; ++j) {
-        up = std::max(up, amplitude[waveform[j]]);
-        down = std::max(down, -amplitude[waveform[j]]);
+    FittedGain fitted = GainThatFits(amplitude.data(), waveform, drawn, room.bottom - room.top);
+    std::array<int, 256> scaled = amplitude;
+    if (fitted.gain < 1.0f) {
+        const float gainTop = top + kBoxHeight - kTraceMargin - kGainLineHeight;
+        room.bottom = pm.CmToPixelsY(gainTop - kTraceMargin);
+        fitted = GainThatFits(amplitude.data(), waveform, drawn, room.bottom - room.top);
+        for (int& a : scaled)
+            a = static_cast<int>(static_cast<float>(a) * fitted.gain);
+        dc.TextOut(pm.CmToPixelsX(left + 0.1f), pm.CmToPixelsY(gainTop),
+                   StrFormat("Gain : %1.1f", static_cast<double>(fitted.gain)));
     }
-    const int baseline = FittedBaseline(pm.CmToPixelsY(top + kBaselineDown), up, down, room.top, room.bottom);
+    const int baseline =
+        FittedBaseline(pm.CmToPixelsY(top + kBaselineDown), fitted.up, fitted.down, room.top, room.bottom);
+    PrintedTrace trace(dc, x, scaled);
+    trace.SetClip(room);
     trace.Draw(waveform, drawn, pm.CmToPixelsX(left + 0.25f), baseline);
     pm.SetSampleCount(drawn);
 }

@@ -53,16 +53,28 @@ struct SetCase {
     int set;
     std::map<int, QString> captions; // the buttons shown, by id
     int escapeResult;                // 0: Escape does nothing
+    bool question;                   // the box asks Yes or No
 };
 
 const std::vector<SetCase> kSets = {
-    {kButtonsYesNo, {{1008, "Yes"}, {2, "No"}}, 2},
-    {kButtonsOk, {{1, "OK"}}, 0},
-    {kButtonsRetryCancel, {{1009, "Retry"}, {2, "Cancel"}}, 2},
-    {kButtonsRetryOkCancel, {{1009, "Retry"}, {1, "OK"}, {2, "Cancel"}}, 2},
-    {kButtonsOkCancel, {{1, "OK"}, {2, "Cancel"}}, 2},
-    {kButtonsNoYesCancel, {{1009, "No"}, {1, "Yes"}, {2, "Cancel"}}, 2},
+    {kButtonsYesNo, {{1008, "Yes"}, {2, "No"}}, 2, true},
+    {kButtonsOk, {{1, "OK"}}, 0, false},
+    {kButtonsRetryCancel, {{1009, "Retry"}, {2, "Cancel"}}, 2, false},
+    {kButtonsRetryOkCancel, {{1009, "Retry"}, {1, "OK"}, {2, "Cancel"}}, 2, false},
+    {kButtonsOkCancel, {{1, "OK"}, {2, "Cancel"}}, 2, false},
+    {kButtonsNoYesCancel, {{1009, "No"}, {1, "Yes"}, {2, "Cancel"}}, 2, true},
 };
+
+// A question shows the question icon whatever icon it was given; other boxes theirs.
+TEST_F(MessageBoxTest, AQuestionShowsTheQuestionIcon)
+{
+    for (const SetCase& c : kSets) {
+        SCOPED_TRACE(testing::Message() << "set " << c.set);
+        CUserMessageBox box;
+        Standard(box, c.set);
+        EXPECT_EQ(box.IconId(), c.question ? CUserMessageBox::kIconQuestion : CUserMessageBox::kIconHand);
+    }
+}
 
 TEST_F(MessageBoxTest, EachButtonOfEachSetReturnsItsResult)
 {

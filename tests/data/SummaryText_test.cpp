@@ -89,8 +89,8 @@ struct AnalysedTest {
 
 const std::string kSt =
     "\r\n          ST Depression minutes totalled 1 for analyzed channel Ch3. The maximum +ve Delta ST "
-    "of 5.16 mm occured at 9:11 hrs in channel Ch3, The maximum -ve Delta ST of -5.16 mm "
-    "occured at 9:16 hrs in channel Ch2";
+    "of 5.16 mm occured at 09:11 hrs in channel Ch3, The maximum -ve Delta ST of -5.16 mm "
+    "occured at 09:16 hrs in channel Ch2";
 
 TEST(SummaryText, ReviewAfterAnalysisFillsTheFiguresAndWritesTheText)
 {
@@ -232,7 +232,7 @@ struct OlderText {
     {
         return "Seen by the doctor. \r\n          ST Depression minutes totalled " +
                std::to_string(stMinutes) +
-               " for analyzed channel Ch3. The maximum +ve Delta ST of 1.25 mm occured at 9:05 hrs in "
+               " for analyzed channel Ch3. The maximum +ve Delta ST of 1.25 mm occured at 09:05 hrs in "
                "channel "
                "Ch3, The maximum -ve Delta ST of -2.50 mm occured at 14:07 hrs in channel Ch1 More words.";
     }
@@ -255,6 +255,13 @@ TEST(SummaryText, ATextOfAnOlderVersionTakesTwoDigitMinutes)
     // form of today; the user's words stay.
     {
         OlderText t;
+        EXPECT_EQ(TextReadBack(t.doc), t.Expected(4));
+    }
+    // The form of the version before, two-digit minutes after a one-digit hour.
+    {
+        OlderText t;
+        t.doc.m_summaryText.replace(t.doc.m_summaryText.find("at 9:5 hrs"), 10, "at 9:05 hrs");
+        t.doc.m_summaryText.replace(t.doc.m_summaryText.find("at 14:7 hrs"), 11, "at 14:07 hrs");
         EXPECT_EQ(TextReadBack(t.doc), t.Expected(4));
     }
     // Brought up to date by a recomputation of its ST figures: the sentence
@@ -312,7 +319,7 @@ TEST(SummaryText, MaximumDeltaStIsComputedOnFirstUseAndKept)
 
     t.doc.BuildSummaryText(&t.store);
     EXPECT_NE(t.doc.GetSummaryText().find(
-                  "The maximum -ve Delta ST of -1.00 mm occured at 9:16 hrs in channel Ch2"),
+                  "The maximum -ve Delta ST of -1.00 mm occured at 09:16 hrs in channel Ch2"),
               std::string::npos);
 }
 

@@ -252,6 +252,26 @@ TEST(CDisplayManagerDrawing, TextInRectIsTransparentOnABoxOfTheBackColour)
     EXPECT_EQ(Colour(image.pixel(30, 19)), Rgb(255, 0, 0));
 }
 
+// The counter's digits keep a readable height on the smallest screen and the
+// caption size where that is larger.
+TEST(CDisplayManagerDrawing, ThePageCounterIsReadableAtEverySize)
+{
+    for (const auto& [width, height] : {std::pair{800, 480}, {1024, 768}, {1280, 1024}}) {
+        SCOPED_TRACE(height);
+        Screen s(9, width, height);
+        QImage image = Blank(300, 100, Rgb(255, 0, 0));
+        CanvasTextLog log;
+        {
+            ImageCanvas dc(image);
+            s.dm.DrawPageCounter(dc, 0.1f, 0.2f, {0, 0, 300, 100}, DialogBackgroundColour, 0, 24);
+        }
+        ASSERT_EQ(log.records.size(), 1u);
+        EXPECT_EQ(log.records[0].text, "1 / 25");
+        EXPECT_LE(log.records[0].font.height, -11);
+        EXPECT_LE(log.records[0].font.height, s.dm.CaptionFont("Verdana", 2).height);
+    }
+}
+
 TEST(CDisplayManagerDrawing, NumericCaptionsAndTheDemoMark)
 {
     Screen s(7);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "EcgScreen.h"
 #include "data/CDateTime.h"
 
@@ -59,12 +61,24 @@ TEST(ArrhythmiaTimeline, HourLabelsRunFromAnHourAfterTheStartAcrossMidnight)
     EXPECT_EQ(texts, (std::vector<std::string>{" 0", "10", "20", "30", "40", "50", "01-01-26 03:30",
                                                "01-01-26 07:30", "01-01-26 11:30", "01-01-26 15:30",
                                                "01-01-26 19:30", "01-01-26 23:30"}));
-    const int width = kGraph.Width();
     const int height = kGraph.Height();
     EXPECT_EQ(log.records[0].y, static_cast<int>(static_cast<float>(height) * 3.55f));
     EXPECT_EQ(log.records[5].y, static_cast<int>(static_cast<float>(height) * (3.55f - 0.155f * 5)));
-    EXPECT_EQ(log.records[0].x, static_cast<int>(static_cast<float>(width) * 0.01f));
-    EXPECT_EQ(log.records[7].x, static_cast<int>(static_cast<float>(width) * (0.062f + 0.17f)));
+    EXPECT_EQ(log.records[0].x, static_cast<int>(static_cast<float>(kGraph.Width()) * 0.01f));
+    // Each hour label centred under its own tick; the last one kept inside the graph, over its tick.
+    ImageCanvas measure(v.image);
+    for (int k = 1; k <= 6; ++k) {
+        const CanvasTextRecord& label = log.records[static_cast<std::size_t>(5 + k)];
+        measure.SelectFont(label.font);
+        const int labelWidth = measure.TextExtent(label.text).cx;
+        const int tick = MinuteX(std::min(240 * k, 1439));
+        if (k < 6) {
+            EXPECT_NEAR(label.x + labelWidth / 2, tick, 1) << label.text;
+        }
+        EXPECT_LE(label.x, tick) << label.text;
+        EXPECT_GE(label.x + labelWidth, tick) << label.text;
+        EXPECT_LE(label.x + labelWidth, kGraph.right) << label.text;
+    }
     EXPECT_EQ(log.records[7].y, static_cast<int>(static_cast<float>(height) * 3.66f));
     EXPECT_EQ(log.records[7].colour, kAxis);
     EXPECT_EQ(log.records[7].backgroundMode, BackgroundMode::Transparent);

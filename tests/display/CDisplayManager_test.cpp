@@ -67,8 +67,8 @@ TEST(CDisplayManager, ScaleTablesAtTwoWindowSizes)
         int h2, hr300, hr60, count50, st0, st59;
     };
     const Case cases[] = {
-        {1024, 768, 987, 493, 986, 245, -247, 21, -21, 677, 51, 927, 926, 159, 2, 128, 5, 158, 3},
-        {1920, 1080, 1851, 925, 1850, 343, -346, 32, -32, 952, 97, 1739, 1738, 222, 1, 178, 5, 222, 4},
+        {1024, 768, 987, 493, 986, 245, -247, 21, -21, 678, 51, 927, 926, 159, 2, 128, 5, 158, 3},
+        {1920, 1080, 1851, 925, 1850, 343, -346, 32, -32, 953, 97, 1739, 1738, 222, 1, 178, 5, 222, 4},
     };
     for (const Case& c : cases) {
         Screen disclosure(2, c.w, c.h);
@@ -223,6 +223,23 @@ TEST(CDisplayManager, RowIndexKeepsTheRowOfEveryPointOnItsTrace)
             }
         }
     }
+}
+
+// A tall beat of the first row (2.5 mV) stays inside the pane on every
+// disclosure page at every size, and the last row's band ends at its foot.
+TEST(CDisplayManager, TheFirstRowsTallBeatsStayInsideThePane)
+{
+    for (const auto& [w, h] : {std::pair{800, 480}, {1024, 768}, {1280, 1024}})
+        for (int rows : {10, 20, 30, 60}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << ", " << rows << " rows");
+            Screen s(2, w, h);
+            s->SetRowsPerPage(rows);
+            const auto& base = s->RowBaseY();
+            const int peak = base[0] - s->Amplitude()[128 + 58];
+            EXPECT_GE(peak, 0);
+            const int pitch = base[1] - base[0];
+            EXPECT_NEAR(base[static_cast<std::size_t>(rows - 1)] + pitch / 2, s->GetPaneRect(1).Height(), 2);
+        }
 }
 
 TEST(CDisplayManager, SamplesBetweenCountsTableSteps)

@@ -13,6 +13,7 @@
 #include "ReviewData.h"
 #include "ReviewScreen.h"
 #include "data/CArrhythmia.h"
+#include "display/TrendPageFrame.h"
 
 namespace {
 
@@ -24,21 +25,33 @@ constexpr Colour kCyan = Rgb(0, 255, 255);
 constexpr Colour kYellow = Rgb(255, 255, 150);
 constexpr Colour kGridColour = Rgb(212, 208, 200);
 
-// The trend geometry of the screen: all scales from pane 2.
+// The trend geometry of the screen: all scales from pane 2, their foot the
+// plots' foot over the hour labels' band at pane 5's foot.
 struct Geometry {
-    int W, H, w2, h2, h5, step, x0, yb;
-    explicit Geometry(CDisplayManager& dm)
-        : W(dm.MainWidth()), H(dm.MainHeight()), w2(dm.GetPaneRect(2).Width()),
-          h2(dm.GetPaneRect(2).Height()), h5(dm.GetPaneRect(5).Height()),
-          step(static_cast<int>(3.5 * H / 17)), x0(static_cast<int>(0.05 * w2)),
-          yb(static_cast<int>(0.84 * h2))
+    int W, H, w2, h2, h5, step, x0, foot;
+    CDisplayManager& dm;
+    explicit Geometry(CDisplayManager& screen)
+        : W(screen.MainWidth()), H(screen.MainHeight()), w2(screen.GetPaneRect(2).Width()),
+          h2(screen.GetPaneRect(2).Height()), h5(screen.GetPaneRect(5).Height()),
+          step(static_cast<int>(3.5 * H / 17)), x0(static_cast<int>(0.05 * w2)), foot(PlotFoot(screen)),
+          dm(screen)
     {
+        dm.BuildHeartRateYTable(foot);
+        dm.BuildCountYTable(foot);
+        dm.BuildStLevelYTable(foot);
+    }
+    static int PlotFoot(CDisplayManager& screen)
+    {
+        TrendPageFrame frame(screen, nullptr, nullptr, 0);
+        return frame.PlotFoot();
     }
     // x of minute j of the window (720 minutes for 12 hours, 1440 for 24).
     int X(int j, bool is24Hours) const { return x0 + j * (W * 6 / 7) / (is24Hours ? 1440 : 720); }
-    int HrY(int bpm) const { return h2 - bpm * step / 301; }
-    int CountY(int count) const { return h2 - count * step / 51; }
-    int StY(int index) const { return h2 / 2 - (index - 30) * step / 60; }
+    int HrY(int bpm) const { return dm.HeartRateY()[static_cast<std::size_t>(bpm)]; }
+    int CountY(int count) const { return dm.EventCountY()[static_cast<std::size_t>(count)]; }
+    int StY(int index) const { return dm.StLevelY()[static_cast<std::size_t>(index)]; }
+    // The hour ticks: 7 pixels from just under the plots' foot.
+    int TickTop() const { return foot + 1; }
 };
 
 // An 18-hour test that starts at 23:30: heart rate 72 for nine hours, then
@@ -203,17 +216,17 @@ TEST(ReviewTrendPages, AxesTicksAndHourTicksOfPage1)
         for (int pane = 3; pane <= 5; ++pane)
             for (int c = 10; c <= 50; c += 10)
                 EXPECT_EQ(s.Pixel(pane, g.x0 - 2, g.CountY(c)), kYellow) << pane << " " << c;
-        // 25 or 13 hour ticks in every pane, from yb + 8 to yb + 14 (counted
-        // where no trace crosses them).
+        // 25 or 13 hour ticks in every pane, 7 pixels hanging from under the
+        // plots' foot (counted where no trace crosses them).
         const int ticks = is24Hours ? 25 : 13;
         for (int pane = 3; pane <= 4; ++pane)
-            EXPECT_EQ(CountColour(s.Pane(pane), kYellow, g.x0 + 1, g.yb + 10, g.W, g.yb + 11), ticks - 1)
+            EXPECT_EQ(CountColour(s.Pane(pane), kYellow, g.x0 + 1, g.TickTop() + 2, g.W, g.TickTop() + 3),
+                      ticks - 1)
                 << pane; // the first tick stands on the axis
         const int last = g.X(is24Hours ? 1439 : 719, is24Hours);
-        EXPECT_EQ(s.Pixel(3, last, g.yb + 8), kYellow);
-        EXPECT_EQ(s.Pixel(3, last, g.yb + 14), kYellow);
-        EXPECT_NE(s.Pixel(3, last, g.yb + 15), kYellow);
-        EXPECT_NE(s.Pixel(3, last, g.yb + 7), kYellow);
+        EXPECT_EQ(s.Pixel(3, last, g.TickTop()), kYellow);
+        EXPECT_EQ(s.Pixel(3, last, g.TickTop() + 6), kYellow);
+        EXPECT_NE(s.Pixel(3, last, g.TickTop() + 7), kYellow);
     }
 }
 
@@ -268,7 +281,7 @@ TEST(ReviewTrendPages, HourLabelsCountFromTheRecordingStart)
         ASSERT_EQ(labels.size(), 13u);
         for (std::size_t k = 0; k < c.first.size(); ++k)
             EXPECT_EQ(labels[k].text, c.first[k]);
-        EXPECT_EQ(labels[0].y, static_cast<int>(0.84 * g.h5));
+        EXPECT_EQ(labels[0].y, g.foot + TrendPageFrame::kLabelDrop);
         EXPECT_EQ(labels[0].colour, kYellow);
         // Every second hour of the day or every hour of the 12, each label
         // starting just right of its tick, the first right of the value axis.
@@ -311,29 +324,72 @@ TEST(ReviewTrendPages, HourLabelsAndTicksKeepClearOfEachOther)
                 for (std::size_t k = 1; k < labels.size(); ++k)
                     EXPECT_GE(labels[k].x, labels[k - 1].x + TextWidth(labels[k], labels[k - 1].text) + gap)
                         << k;
-                if (page == 2)
-                    continue; // the ST page's ticks stand far above the labels
-                // In pane 5 each tick keeps a pixel clear of the labels' rows
-                // (a labelled tick's column holds no glyph, its label starts
-                // right of it) and is still drawn, 7 pixels long.
-                const int top = labels[0].y;
-                const int height = TextHeight(labels[0]);
+                // In pane 5 each tick hangs 7 pixels from under the plots'
+                // foot beside the labels, through none of them: a label
+                // starts right of its tick and ends before the next.
                 const int hours = is24Hours ? 24 : 12;
                 const QImage& pane = s.Pane(5);
+                const int top = labels[0].y;
                 for (int k = 1; k <= hours; ++k) { // the first tick stands on the axis
                     const int x = g.X(k < hours ? 60 * k : (is24Hours ? 1439 : 719), is24Hours);
-                    const int from = k % step == 0 ? top - 1 : top + height;
-                    for (int y : {top - 1, top + height})
-                        EXPECT_NE(s.Pixel(5, x, y), kYellow) << "tick " << k << " at " << y;
-                    for (int y = from; y <= top + height && k % step == 0; ++y)
-                        EXPECT_NE(s.Pixel(5, x, y), kYellow) << "tick " << k << " at " << y;
-                    EXPECT_EQ(CountColour(pane, kYellow, x, top - 10, x + 1, top - 1) +
-                                  CountColour(pane, kYellow, x, top + height + 1, x + 1, pane.height()),
-                              7)
-                        << "tick " << k;
+                    bool underALabel = false;
+                    for (const CanvasTextRecord& label : labels)
+                        underALabel =
+                            underALabel || (x >= label.x && x < label.x + TextWidth(label, label.text));
+                    EXPECT_FALSE(underALabel && k % step == 0)
+                        << "tick " << k << ": its label starts right of it";
+                    if (underALabel) {
+                        EXPECT_EQ(CountColour(pane, kYellow, x, g.TickTop(), x + 1, top),
+                                  top - 1 - g.TickTop())
+                            << "tick " << k;
+                        EXPECT_NE(s.Pixel(5, x, top - 1), kYellow) << "tick " << k;
+                    } else {
+                        EXPECT_EQ(CountColour(pane, kYellow, x, g.TickTop(), x + 1, g.TickTop() + 7), 7)
+                            << "tick " << k;
+                    }
                 }
+                EXPECT_GE(top - g.foot, 5) << "the labels stand under the plots";
             }
     }
+}
+
+// Each page drawn at each of the three sizes with its texts logged, handed to
+// `check` (the screen, its geometry, the page from 0, the log, the width).
+template <class Check> void EveryPageAtEverySize(const ReviewData& d, Check check)
+{
+    for (const auto& [w, h] : {std::pair{800, 480}, {1024, 768}, {1280, 1024}}) {
+        ReviewScreen s(w, h);
+        const Geometry g(*s.dm);
+        for (int page = 0; page < 3; ++page) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " page " << page + 1);
+            CanvasTextLog log;
+            kPages[page](s, d, true, 0);
+            check(s, g, page, log, w);
+        }
+    }
+}
+
+// At every size the hour labels stand in their own band under the plots:
+// no trace (the lowest ST level all day, counts of 0) and no grid line runs
+// through them.
+TEST(ReviewTrendPages, HourLabelsStandUnderThePlotsAtEverySize)
+{
+    ReviewData d(24 * 600);
+    d.St(2, 0, 1440, -6.0f);
+    d.St(1, 0, 1440, -6.0f);
+    EveryPageAtEverySize(d, [](ReviewScreen& s, const Geometry& g, int, const CanvasTextLog& log, int) {
+        const std::vector<CanvasTextRecord> labels = HourLabels(log);
+        ASSERT_FALSE(labels.empty());
+        for (const CanvasTextRecord& label : labels) {
+            const int right = label.x + TextWidth(label, label.text);
+            const int bottom = label.y + TextHeight(label);
+            EXPECT_EQ(CountColour(s.Pane(5), kCyan, label.x, label.y, right, bottom), 0) << label.text;
+            EXPECT_EQ(CountColour(s.Pane(5), kGridColour, label.x - 2, label.y, right + 2, bottom), 0)
+                << label.text;
+        }
+        // The zero line of the plots lies above the labels, clear of the pane's foot.
+        EXPECT_LT(g.CountY(0), labels[0].y);
+    });
 }
 
 // Every value label sits on its own grid line, nearer to it than to the
@@ -349,77 +405,65 @@ TEST(ReviewTrendPages, ValueLabelsOnTheirLinesAndTitles)
                 first = &r;
         return std::make_pair(n, first);
     };
-    for (const auto& [w, h] : {std::pair{800, 480}, {1024, 768}, {1280, 1024}}) {
-        ReviewScreen s(w, h);
-        const Geometry g(*s.dm);
-        for (int page = 0; page < 3; ++page) {
-            SCOPED_TRACE(testing::Message() << w << "x" << h << " page " << page + 1);
-            CanvasTextLog log;
-            kPages[page](s, d, true, 0);
-            // The value labels in the order drawn: each pane from the top down.
-            std::vector<std::vector<const CanvasTextRecord*>> panes;
-            for (const auto& r : log.records) {
-                if (r.x >= g.x0 || r.text.find(':') != std::string::npos)
-                    continue;
-                if (panes.empty() || r.y < panes.back().back()->y)
-                    panes.emplace_back();
-                panes.back().push_back(&r);
-            }
-            ASSERT_EQ(panes.size(), 4u);
-            for (std::size_t p = 0; p < 4; ++p) {
-                // The pane's scale: heart rate in page 1's first pane, ST levels in page 3's last three.
-                const bool hr = page == 0 && p == 0;
-                const bool st = page == 2 && p > 0;
-                const auto lineOf = [&](int value) {
-                    return hr ? g.HrY(value) : st ? g.StY(30 + 7 * value) : g.CountY(value);
-                };
-                // Every labelled value whose line lies in the pane, or on its
-                // foot: the scales' zero lies a pixel under pane 2's.
-                const int foot = s->GetPaneRect(static_cast<int>(p) + 2).Height() + 1;
-                int labelled = 0;
-                for (int value : hr   ? std::vector<int>{50, 100, 150, 200, 250}
-                                 : st ? std::vector<int>{-4, -2, 0, 2, 4}
-                                      : std::vector<int>{0, 10, 20, 30, 40, 50})
-                    labelled += lineOf(value) <= foot;
-                ASSERT_EQ(static_cast<int>(panes[p].size()), labelled) << "pane " << p + 2;
-                EXPECT_GE(labelled, 5) << "pane " << p + 2;
-                const int spacing = std::abs(lineOf(hr ? 100 : st ? 2 : 10) - lineOf(hr ? 50 : 0));
-                for (std::size_t k = 0; k < panes[p].size(); ++k) {
-                    const CanvasTextRecord& r = *panes[p][k];
-                    const int value = std::stoi(r.text);
-                    const int height = TextHeight(r);
-                    const int line = lineOf(value);
-                    EXPECT_LE(r.y, line) << r.text;
-                    EXPECT_GE(r.y + height + 2, line) << r.text; // the zero at the foot
-                    EXPECT_LT(std::abs(r.y + height / 2 - line), spacing / 2 + 1) << r.text;
-                    if (k > 0) {
-                        EXPECT_GE(r.y, panes[p][k - 1]->y + height - height / 5) << r.text;
-                    }
-                    EXPECT_EQ(r.x, static_cast<int>(0.005f * w)) << r.text;
-                    EXPECT_EQ(r.colour, kYellow);
+    EveryPageAtEverySize(d, [&](ReviewScreen&, const Geometry& g, int page, const CanvasTextLog& log, int w) {
+        // The value labels in the order drawn: each pane from the top down.
+        std::vector<std::vector<const CanvasTextRecord*>> panes;
+        for (const auto& r : log.records) {
+            if (r.x >= g.x0 || r.text.find(':') != std::string::npos)
+                continue;
+            if (panes.empty() || r.y < panes.back().back()->y)
+                panes.emplace_back();
+            panes.back().push_back(&r);
+        }
+        ASSERT_EQ(panes.size(), 4u);
+        for (std::size_t p = 0; p < 4; ++p) {
+            // The pane's scale: heart rate in page 1's first pane, ST levels in page 3's last three.
+            const bool hr = page == 0 && p == 0;
+            const bool st = page == 2 && p > 0;
+            const auto lineOf = [&](int value) {
+                return hr ? g.HrY(value) : st ? g.StY(30 + 7 * value) : g.CountY(value);
+            };
+            // Every labelled value, the zero too: all their lines lie over the hour labels.
+            const std::vector<int> values = hr   ? std::vector<int>{50, 100, 150, 200, 250}
+                                            : st ? std::vector<int>{-4, -2, 0, 2, 4}
+                                                 : std::vector<int>{0, 10, 20, 30, 40, 50};
+            ASSERT_EQ(panes[p].size(), values.size()) << "pane " << p + 2;
+            const int spacing = std::abs(lineOf(hr ? 100 : st ? 2 : 10) - lineOf(hr ? 50 : 0));
+            for (std::size_t k = 0; k < panes[p].size(); ++k) {
+                const CanvasTextRecord& r = *panes[p][k];
+                const int value = std::stoi(r.text);
+                const int height = TextHeight(r);
+                const int line = lineOf(value);
+                EXPECT_LE(r.y, line) << r.text;
+                EXPECT_GE(r.y + height + 2, line) << r.text; // the zero at the foot
+                EXPECT_LT(std::abs(r.y + height / 2 - line), spacing / 2 + 1) << r.text;
+                if (k > 0) {
+                    EXPECT_GE(r.y, panes[p][k - 1]->y + height - height / 5) << r.text;
                 }
-            }
-            if (page == 0) {
-                EXPECT_EQ(find(log, "300").first, 0);
-                EXPECT_EQ(find(log, "HR").second->colour, Rgb(255, 255, 255));
-                EXPECT_EQ(find(log, "(bpm)").second->colour, kYellow);
-                for (const char* title : {"VE", "(per Min)", "V Tach", "SVE", "(Per Min)"})
-                    EXPECT_EQ(find(log, title).first, 1) << title;
-            } else if (page == 1) {
-                for (const char* title : {"Bigeminy", "Trigeminy", "Bradycardia", "Tachycardia"})
-                    EXPECT_EQ(find(log, title).first, 1) << title;
-            } else {
-                // Count labels without a leading blank, ST labels with.
-                for (const char* label : {"0", "10", "50"})
-                    EXPECT_EQ(find(log, label).first, 1) << label;
-                for (const char* label : {" 4", " 2", " 0", "-2", "-4"})
-                    EXPECT_EQ(find(log, label).first, 3) << label;
-                for (const char* title : {"SVE", "Tach", "Ch1", "Ch2", "Ch3"})
-                    EXPECT_EQ(find(log, title).first, 1) << title;
-                EXPECT_EQ(find(log, "(mm)").first, 3);
+                EXPECT_EQ(r.x, static_cast<int>(0.005f * w)) << r.text;
+                EXPECT_EQ(r.colour, kYellow);
             }
         }
-    }
+        if (page == 0) {
+            EXPECT_EQ(find(log, "300").first, 0);
+            EXPECT_EQ(find(log, "HR").second->colour, Rgb(255, 255, 255));
+            EXPECT_EQ(find(log, "(bpm)").second->colour, kYellow);
+            for (const char* title : {"VE", "(per Min)", "V Tach", "SVE", "(Per Min)"})
+                EXPECT_EQ(find(log, title).first, 1) << title;
+        } else if (page == 1) {
+            for (const char* title : {"Bigeminy", "Trigeminy", "Bradycardia", "Tachycardia"})
+                EXPECT_EQ(find(log, title).first, 1) << title;
+        } else {
+            // Count labels without a leading blank, ST labels with.
+            for (const char* label : {"0", "10", "50"})
+                EXPECT_EQ(find(log, label).first, 1) << label;
+            for (const char* label : {" 4", " 2", " 0", "-2", "-4"})
+                EXPECT_EQ(find(log, label).first, 3) << label;
+            for (const char* title : {"SVE", "Tach", "Ch1", "Ch2", "Ch3"})
+                EXPECT_EQ(find(log, title).first, 1) << title;
+            EXPECT_EQ(find(log, "(mm)").first, 3);
+        }
+    });
 }
 
 TEST(ReviewTrendPages, ArrhythmiaPageCountsAndAxis)
@@ -428,9 +472,15 @@ TEST(ReviewTrendPages, ArrhythmiaPageCountsAndAxis)
     const Geometry g(*s.dm);
     const ReviewData d = EighteenHours();
     DrawPage2(s, d, true, 0);
-    EXPECT_EQ(s.Pixel(2, g.X(51, true), g.CountY(20)), kCyan);    // 20 bigeminy
-    EXPECT_EQ(s.Pixel(5, g.X(900, true), g.CountY(2)), kCyan);    // 2 tachycardia
-    EXPECT_EQ(CountColour(s.Pane(3), kCyan, 0, 0, g.W, g.h2), 0); // no trigeminy
+    EXPECT_EQ(s.Pixel(2, g.X(51, true), g.CountY(20)), kCyan); // 20 bigeminy
+    EXPECT_EQ(s.Pixel(5, g.X(900, true), g.CountY(2)), kCyan); // 2 tachycardia
+    // No trigeminy: the trace runs the window on the zero line (yellow in the
+    // noisy minutes), in sight above the pane's foot.
+    EXPECT_EQ(CountColour(s.Pane(3), kCyan, 0, 0, g.W, g.h2),
+              CountColour(s.Pane(3), kCyan, 0, g.CountY(0), g.W, g.CountY(0) + 1));
+    EXPECT_EQ(CountColour(s.Pane(3), kCyan, 0, g.CountY(0), g.W, g.CountY(0) + 1),
+              g.X(1439, true) - g.X(0, true) - (g.X(303, true) - g.X(300, true)));
+    EXPECT_LE(g.CountY(0), g.h2 - 10);
     EXPECT_EQ(s.Pixel(2, g.x0, static_cast<int>(0.98 * g.h2)), kYellow);
     EXPECT_NE(s.Pixel(2, g.x0, static_cast<int>(0.98 * g.h2) + 1), kYellow);
     for (int c = 10; c <= 50; c += 10)
@@ -449,17 +499,20 @@ TEST(ReviewTrendPages, StPageLevelsAndSveTach)
     EXPECT_EQ(s.Pixel(5, g.X(500, true), g.StY(58)), kCyan); // +6.3 mm at the +4 mm limit
     EXPECT_EQ(s.Pixel(2, g.X(800, true), g.CountY(5)), kCyan);
     // The zero line: the trace over it, yellow in the noisy minutes.
-    EXPECT_EQ(s.Pixel(3, g.X(299, true), g.h2 / 2), kCyan);
-    EXPECT_EQ(s.Pixel(3, g.X(300, true), g.h2 / 2), kYellow);
-    EXPECT_EQ(s.Pixel(3, static_cast<int>(0.92 * g.w2) - 1, g.h2 / 2), kYellow); // past the last minute
-    // ST ticks at -4 .. +4 mm; hour ticks of the ST panes from yb - 44 to yb - 35.
+    EXPECT_EQ(s.Pixel(3, g.X(299, true), g.StY(30)), kCyan);
+    EXPECT_EQ(s.Pixel(3, g.X(300, true), g.StY(30)), kYellow);
+    EXPECT_EQ(s.Pixel(3, static_cast<int>(0.92 * g.w2) - 1, g.StY(30)), kYellow); // past the last minute
+    // ST ticks at -4 .. +4 mm; the hour ticks of every pane under the -4 mm
+    // line, none across the traces in the middle of the pane.
     for (int level = -4; level <= 4; ++level)
         EXPECT_EQ(s.Pixel(4, g.x0 - 2, g.StY(30 + 7 * level)), kYellow) << level;
+    EXPECT_EQ(g.StY(2), g.foot);
     const int x6 = g.X(360, true);
-    EXPECT_EQ(s.Pixel(4, x6, g.yb - 44), kYellow);
-    EXPECT_EQ(s.Pixel(4, x6, g.yb - 35), kYellow);
-    EXPECT_NE(s.Pixel(4, x6, g.yb - 34), kYellow);
-    EXPECT_EQ(s.Pixel(2, x6, g.yb + 8), kYellow);
+    for (int pane : {2, 4}) {
+        EXPECT_EQ(s.Pixel(pane, x6, g.TickTop()), kYellow) << pane;
+        EXPECT_EQ(s.Pixel(pane, x6, g.TickTop() + 6), kYellow) << pane;
+        EXPECT_EQ(CountColour(s.Pane(pane), kYellow, x6, 0, x6 + 1, g.foot - 1), 0) << pane;
+    }
     // The read-out: ST unclamped in rows 1..3; row 0 of the bytes the SVE tach
     // counts, rows 1..3 still page 1's.
     EXPECT_FLOAT_EQ(s->TrendPageFloats()[1][405], 2.0f);
@@ -501,13 +554,19 @@ TEST(ReviewTrendPages, ShortRecordingWithoutEvents)
     ASSERT_EQ(d.HrSeries()[10], 0);
     DrawPage1(s, d, true, 0);
     EXPECT_EQ(s.Pixel(2, g.X(5, true), g.HrY(72)), kCyan);
-    EXPECT_EQ(CountColour(s.Pane(2), kCyan, g.X(11, true), 0, g.W, g.h2), 0);
+    // Past the recording the heart rate and the counts lie on their zero lines.
+    const auto onZeroLine = [&](int pane, int zeroY, int fromX) {
+        return CountColour(s.Pane(pane), kCyan, fromX, 0, g.W, g.h2) ==
+               CountColour(s.Pane(pane), kCyan, fromX, zeroY, g.W, zeroY + 1);
+    };
+    EXPECT_TRUE(onZeroLine(2, g.HrY(0), g.X(11, true)));
     for (int pane = 3; pane <= 5; ++pane)
-        EXPECT_EQ(CountColour(s.Pane(pane), kCyan, 0, 0, g.W, g.h2), 0) << pane;
+        EXPECT_TRUE(onZeroLine(pane, g.CountY(0), 0)) << pane;
     DrawPage3(s, d, false, 0);
     // ST 0.0 all along the zero line, past the end of the recording too.
-    EXPECT_EQ(CountColour(s.Pane(4), kCyan, 0, g.h2 / 2, g.W, g.h2 / 2 + 1), g.X(719, false) - g.X(0, false));
-    EXPECT_EQ(CountColour(s.Pane(2), kCyan, 0, 0, g.W, g.h2), 0);
+    EXPECT_EQ(CountColour(s.Pane(4), kCyan, 0, g.StY(30), g.W, g.StY(30) + 1),
+              g.X(719, false) - g.X(0, false));
+    EXPECT_TRUE(onZeroLine(2, g.CountY(0), 0));
 }
 
 TEST(ReviewTrendPages, WindowStartsPastHour12ReadNoMinutePastTheDay)

@@ -332,7 +332,7 @@ TEST_F(AtTheDesk, AHospitalNameTheFilesCannotHoldIsRefusedAtItsField)
     EXPECT_TRUE(stayed) << "the sheet stays open on what was typed";
     EXPECT_TRUE(closed);
     EXPECT_EQ(refusal.toStdString(),
-              "The hospital name contains characters the program cannot store: 中, 文. "
+              "The hospital name contains characters the program cannot store: 中 (U+4E2D), 文 (U+6587). "
               "Please use Western European letters.");
     EXPECT_TRUE(m_desk->boxes.empty());
     const Bytes after = FileBytes("Hospital.dat");

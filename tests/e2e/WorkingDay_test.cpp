@@ -22,6 +22,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -33,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +69,7 @@
 #include "platform/SerialRecorderPort.h"
 #include "platform/qt/BitmapCheckBox.h"
 #include "platform/qt/CBitmapButton.h"
+#include "platform/qt/Canvas.h"
 #include "printing/CPrintReportSelector.h"
 #include "support/RecorderUnitFixture.h"
 #include "support/ScratchDir.h"
@@ -174,6 +177,61 @@ protected:
             m_desk->Click(box->Button(id));
             return true;
         });
+    }
+    // The hour labels of the trend page just drawn (logged in `log`) lie in
+    // pane 5 with no trace or grid line through them.
+    void ExpectHourLabelsClear(const CanvasTextLog& log, const std::string& picture)
+    {
+        const QImage shot = m_desk->Shot(picture + "Labels");
+        const CanvasRect pane = g_pDisplayManager->GetPaneWindowRect(5);
+        const QPoint origin = View()->mapToGlobal(QPoint(pane.left, pane.top));
+        int labels = 0;
+        for (const CanvasTextRecord& r : log.records) {
+            if (r.text.size() != 5 || r.text[2] != ':')
+                continue;
+            ++labels;
+            QImage scratch(4, 4, QImage::Format_RGB32);
+            ImageCanvas measure(scratch);
+            measure.SelectFont(r.font);
+            const CanvasSize extent = measure.TextExtent(r.text);
+            for (int y = 0; y < extent.cy; ++y)
+                for (int x = 0; x < extent.cx; ++x) {
+                    const QPoint at = origin + QPoint(r.x + x, r.y + y);
+                    if (!shot.rect().contains(at))
+                        continue;
+                    const QRgb c = shot.pixel(at);
+                    ASSERT_FALSE(c == qRgb(0, 255, 255) || c == qRgb(212, 208, 200))
+                        << picture << ": a trace or grid line through " << r.text;
+                }
+        }
+        EXPECT_GT(labels, 3) << picture;
+    }
+    // The arrhythmia viewer's texts as drawn: each hour label of its timeline
+    // centred under its own tick, and a page counter of a readable height.
+    void ExpectViewerTexts(const CanvasTextLog& log)
+    {
+        int labels = 0;
+        bool counter = false;
+        for (const CanvasTextRecord& r : log.records) {
+            if (r.text.find(" / ") != std::string::npos) {
+                counter = true;
+                EXPECT_LE(r.font.height, -11) << "the page counter " << r.text;
+            }
+            if (r.text.size() != 14 || r.text[8] != ' ' || r.text[11] != ':')
+                continue;
+            ++labels;
+            QImage scratch(4, 4, QImage::Format_RGB32);
+            ImageCanvas measure(scratch);
+            measure.SelectFont(r.font);
+            const int centre = r.x + measure.TextExtent(r.text).cx / 2;
+            const int tick =
+                g_pDisplayManager->TrendMinuteX()[static_cast<std::size_t>(std::min(240 * labels, 1439))];
+            if (labels < 6) {
+                EXPECT_NEAR(centre, tick, 2) << r.text;
+            }
+        }
+        EXPECT_EQ(labels, 6);
+        EXPECT_TRUE(counter);
     }
     // The start's messages: the warning on a small screen, and no other.
     void ExpectSmallScreenWarning()
@@ -353,6 +411,9 @@ void WorkingDay::DownloadTest(bool demo)
             m_desk->Type(QStringLiteral("40"));
         }
         m_desk->Shot("PatientDetails");
+        // The start time as a clock gives it: two digits each side of the colon.
+        for (const char* field : {"1021", "1023"})
+            EXPECT_EQ(dialog->findChild<QLineEdit*>(QString::fromLatin1(field))->text().size(), 2) << field;
         m_desk->Click(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
         return true;
     });
@@ -375,8 +436,10 @@ void WorkingDay::DownloadTest(bool demo)
 
 void WorkingDay::PageTheDay()
 {
-    // Full disclosure paged with the keys, its page marked for printing.
+    // Full disclosure paged with the keys, its page marked for printing. Its
+    // first row leaves a tall beat (2.5 mV) room under the pane's top.
     ASSERT_NE(g_pFullDisclosurePanel, nullptr);
+    EXPECT_GE(g_pDisplayManager->RowBaseY()[0], g_pDisplayManager->Amplitude()[128 + 58]);
     m_desk->Key(QStringLiteral("Right"));
     ASSERT_TRUE(m_desk->WaitFor([] { return g_pFullDisclosurePanel->GetPage() == 1; }, 5));
     m_desk->Click(g_pFullDisclosurePanel->MarkPageCheck());
@@ -470,14 +533,26 @@ void WorkingDay::Analyse()
 
 void WorkingDay::Review()
 {
-    // The trend pages, paged with the arrow keys.
+    // The trend pages, paged with the arrow keys; each page's hour labels,
+    // as the page is drawn, stand clear of the traces and the grid lines.
     for (int page = 1; page <= 3; ++page) {
         EXPECT_EQ(g_pReviewPanel->Pages().TrendPage(), page);
         ExpectScreen("ReviewTrends" + std::to_string(page), 2);
+        std::optional<CanvasTextLog> log;
+        if (page == 2)
+            log.emplace();
         m_desk->Key(QStringLiteral("Right"));
+        if (log) {
+            EXPECT_TRUE(m_desk->WaitFor([&] { return g_pReviewPanel->Pages().TrendPage() == 3; }, 5));
+            ExpectHourLabelsClear(*log, "ReviewTrends3");
+        }
     }
-    m_desk->Key(QStringLiteral("Left"));
-    m_desk->Key(QStringLiteral("Left"));
+    for (int page = 2; page >= 1; --page) {
+        CanvasTextLog log;
+        m_desk->Key(QStringLiteral("Left"));
+        EXPECT_TRUE(m_desk->WaitFor([&] { return g_pReviewPanel->Pages().TrendPage() == page; }, 5));
+        ExpectHourLabelsClear(log, "ReviewTrends" + std::to_string(page));
+    }
     EXPECT_EQ(g_pReviewPanel->Pages().TrendPage(), 1);
 
     ClickButton(g_pReviewPanel, CReviewControlPanel::kIdViewMedians);
@@ -493,10 +568,19 @@ void WorkingDay::Review()
         if (!viewer)
             return false;
         viewed = true;
+        {
+            CanvasTextLog log;
+            viewer->repaint();
+            ExpectViewerTexts(log);
+        }
         m_desk->Shot("ArrhythmiaViewer");
         m_desk->Click(viewer->MarkPageBox());
         EXPECT_TRUE(m_desk->WaitFor([&] { return viewer->MarkPageBox()->isChecked(); }, 10));
         m_desk->Shot("ArrhythmiaMarked");
+        // The marked page is told by an amber face, not a grey one that reads as disabled.
+        const QImage face = viewer->MarkPageBox()->grab().toImage();
+        const QRgb centre = face.pixel(face.width() / 2, face.height() / 2 + 6);
+        EXPECT_GE(qRed(centre) - qBlue(centre), 40) << std::hex << centre;
         // A move of the marked event asks first, over the viewer: No keeps the mark.
         m_desk->Click(viewer, QPoint(viewer->width() / 2, viewer->height() / 3), 3);
         m_desk->Click(viewer->BackButton());
@@ -553,6 +637,11 @@ void WorkingDay::MarkAStrip()
                                  : g_pDisplayManager->RowBaseY()[static_cast<std::size_t>(row)];
         return QPoint(x, page.top + base);
     };
+    // The question asks with the question icon.
+    bool asked = false;
+    AnswerBox(QStringLiteral("Are you sure, you want to mark the selected disclosure?."), "MarkStripAsked",
+              CUserMessageBox::kIdYes, asked,
+              [](CUserMessageBox& box) { EXPECT_EQ(box.IconId(), CUserMessageBox::kIconQuestion); });
     m_desk->PickFromMenu(QStringLiteral("Mark ECG"));
     m_desk->Click(View(), rowPoint(1, 300), 3);
     ASSERT_TRUE(
@@ -561,9 +650,8 @@ void WorkingDay::MarkAStrip()
     ASSERT_TRUE(m_desk->WaitFor(
         [&] { return labelled && View()->GetInteractionMode() == InteractionMode::None; }, 10));
     m_desk->ClearHandlers();
-    EXPECT_EQ(m_desk->boxes,
-              std::vector<QString>{"Are you sure, you want to mark the selected disclosure?."});
-    m_desk->boxes.clear();
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(m_desk->boxes.empty()) << m_desk->boxes.front().toStdString();
     ExpectScreen("StripMarked", 1);
     ClickButton(g_pOneMinuteDisclosure, COneMinuteDisclosure::kIdBack);
     ASSERT_TRUE(m_desk->WaitFor([&] { return On(ScreenMode::Review) && g_pReviewPanel; }));
@@ -602,6 +690,39 @@ void WorkingDay::PrintAndPreview()
             const QRect screen = QGuiApplication::primaryScreen()->geometry();
             m_desk->WaitFor([&] { return screen.contains(print->frameGeometry()); }, 5);
             m_desk->Shot("PrintOptions");
+            // The toolkit's printer properties, opened from it, lie on the
+            // screen with their buttons and are closed with OK.
+            QPushButton* properties = nullptr;
+            for (QPushButton* b : print->findChildren<QPushButton*>())
+                if (b->text().remove('&') == QStringLiteral("Properties") && b->isEnabled())
+                    properties = b;
+            EXPECT_NE(properties, nullptr) << "no Properties button";
+            bool propertiesShown = false;
+            m_desk->OnModal([&](QWidget* dialog) {
+                if (QString::fromLatin1(dialog->metaObject()->className()) !=
+                    QStringLiteral("QPrintPropertiesDialog"))
+                    return false;
+                propertiesShown = true;
+                m_desk->Shot("PrinterProperties");
+                EXPECT_TRUE(screen.contains(dialog->frameGeometry()));
+                QPushButton* ok = nullptr;
+                for (QDialogButtonBox* box : dialog->findChildren<QDialogButtonBox*>())
+                    ok = ok ? ok : box->button(QDialogButtonBox::Ok);
+                EXPECT_NE(ok, nullptr) << "no OK button";
+                if (!ok)
+                    return false;
+                const QRect button(ok->mapToGlobal(QPoint(0, 0)), ok->size());
+                EXPECT_TRUE(screen.contains(button) && ok->isVisible())
+                    << "OK at " << button.x() << "," << button.y();
+                m_desk->Click(ok);
+                return true;
+            });
+            if (properties) {
+                m_desk->Click(properties);
+                EXPECT_TRUE(m_desk->WaitFor(
+                    [&] { return propertiesShown && QApplication::activeModalWidget() == print; }, 10))
+                    << "the printer properties were not shown and closed";
+            }
             print->printer()->setOutputFormat(QPrinter::PdfFormat);
             print->printer()->setOutputFileName(QString::fromStdString(pdf.string()));
             print->done(QDialog::Accepted);
@@ -635,6 +756,22 @@ void WorkingDay::PrintAndPreview()
     const qsizetype at = out.indexOf(QStringLiteral("Pages:"));
     ASSERT_GE(at, 0) << out.toStdString();
     EXPECT_GT(out.mid(at + 6).section('\n', 0, 0).trimmed().toInt(), 5);
+    // The Summary page gives every clock time in one form, 01:36 hrs.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {"-f", "1", "-l", "1", QString::fromStdString(pdf.string()), QStringLiteral("-")});
+    text.waitForFinished();
+    const QString summary = QString::fromUtf8(text.readAllStandardOutput());
+    const QRegularExpression clock(QStringLiteral("(\\d+)\\s*:\\s*(\\d+) hrs"));
+    int clocks = 0;
+    for (auto match = clock.globalMatch(summary); match.hasNext();) {
+        const QRegularExpressionMatch m = match.next();
+        ++clocks;
+        EXPECT_TRUE(m.captured(0) == m.captured(1) + ':' + m.captured(2) + " hrs" &&
+                    m.captured(1).size() == 2 && m.captured(2).size() == 2)
+            << m.captured(0).toStdString();
+    }
+    EXPECT_GT(clocks, 3);
     ExpectScreen("AfterPrinting", 2);
     m_desk->boxes.clear();
     LeaveAFileDialog(QStringLiteral("&Save Test For Backup"), "BackupFolder");

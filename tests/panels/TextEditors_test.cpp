@@ -87,7 +87,8 @@ TEST(OneLineTextEditors, KeepWhatTheFilesHoldAndRefuseTheRest)
     } cases[] = {
         {QStringLiteral("Sinus é"), "Sinus \xE9", ""},
         {QStringLiteral("Sinus 中文"), "",
-         " characters the program cannot store: 中, 文. Please use Western European letters."},
+         " characters the program cannot store: 中 (U+4E2D), 文 (U+6587). Please use Western European "
+         "letters."},
         {QStringLiteral("Sinus\x1B"), "",
          " a character the program cannot store: an invisible character. Please use Western European "
          "letters."},

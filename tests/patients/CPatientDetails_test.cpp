@@ -364,6 +364,9 @@ TEST_F(PatientDetailsDialog, AnOpenTestKeepsItsReferrerAndUpdatesItsEntry)
     EXPECT_FALSE(d.Control(R::kTitle)->isVisibleTo(&d));
     EXPECT_FALSE(d.Control(R::kPatientName)->isEnabled());
     EXPECT_EQ(Combo(d, R::kReferrer)->currentText(), "Dr. Gone");
+    // The start time as a clock shows it: 08 : 00, not 8 : 0.
+    EXPECT_EQ(Edit(d, R::kHour)->text(), "08");
+    EXPECT_EQ(Edit(d, R::kMinute)->text(), "00");
     Type(d, R::kPatientId, "ID8");
     PressOk(d);
     EXPECT_EQ(d.result(), QDialog::Accepted);

@@ -399,7 +399,7 @@ TEST_F(SummaryDetailsTest, EventFiguresPatchTheCommentTextAndTheDocument)
     Edit(page, Events::kNegativeMinute)->setText("15");
     page.OnKillfocusMaxNegativeHour();
     page.OnKillfocusMaxNegativeMinute();
-    EXPECT_NE(doc.m_summaryText.find("-ve Delta ST of -2.25 mm occured at 7:15 hrs in channel Ch2"),
+    EXPECT_NE(doc.m_summaryText.find("-ve Delta ST of -2.25 mm occured at 07:15 hrs in channel Ch2"),
               std::string::npos);
     EXPECT_TRUE(TakeMessages().empty());
 }

@@ -147,7 +147,8 @@ TEST_F(TextFieldsTest, KeptByteForByteOrRefusedAtTheFieldWithTheCharactersNamed)
     } cases[] = {
         {"an accented letter", QStringLiteral("Ville é"), "Ville \xE9", ""},
         {"CJK", QStringLiteral("Ville 中文"), "",
-         " characters the program cannot store: 中, 文. Please use Western European letters."},
+         " characters the program cannot store: 中 (U+4E2D), 文 (U+6587). Please use Western European "
+         "letters."},
         {"a control character", QStringLiteral("Ville\x07"), "",
          " a character the program cannot store: an invisible character. Please use Western European "
          "letters."},
@@ -202,7 +203,7 @@ TEST_F(TextFieldsTest, EveryTextFieldIsNamedAsItsLabelCallsIt)
                     {"1002", "patient ID"},
                     {"1024", "address"},
                     {"1025", "phone no"},
-                    {"1033", "technician"},
+                    {"1033", "technician's name"},
                     {"1050", "referring doctor"},
                     {"1041", "designation"},
                     {"1044", "hospital name"},

@@ -93,15 +93,17 @@ TEST(Text, TheRefusalNamesTheFieldAndTheCharacters)
         const char* message;
     } cases[] = {
         {"name", U"张三",
-         "The name contains characters the program cannot store: 张, 三. Please use Western European "
+         "The name contains characters the program cannot store: 张 (U+5F20), 三 (U+4E09). Please use "
+         "Western European "
          "letters."},
         {"hospital address", U"中",
-         "The hospital address contains a character the program cannot store: 中. Please use Western "
+         "The hospital address contains a character the program cannot store: 中 (U+4E2D). Please use "
+         "Western "
          "European "
          "letters."},
         {"comments", U"\t\u0001\u0085\U0001F600",
          "The comments contain characters the program cannot store: a tab, an invisible character, "
-         "\U0001F600. "
+         "\U0001F600 (U+1F600). "
          "Please use Western European letters."},
         {"diagnosis", U"\r\n",
          "The diagnosis contains characters the program cannot store: a line break. Please use Western "

@@ -114,7 +114,7 @@ TEST_F(DetailsPage, ATitleTheFilesCannotHoldIsRefusedByItsName)
     ASSERT_EQ(reporter.messages.size(), 1u);
     EXPECT_EQ(reporter.messages[0].text,
               "The ST analysis report title contains characters the program cannot "
-              "store: 分, 析. Please use Western European letters.");
+              "store: 分 (U+5206), 析 (U+6790). Please use Western European letters.");
 }
 
 TEST_F(DetailsPage, APageNeverOpenedWritesNothing)

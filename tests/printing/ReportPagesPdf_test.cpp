@@ -122,9 +122,9 @@ void ExpectSummaryFigures(const std::string& text, COndrimaDoc& doc)
     int hour = 0, minute = 0;
     EXPECT_TRUE(HasLine(text, "Avg Heart Rate", StrFormat(": %d bpm", doc.GetAverageHr())));
     doc.GetMinHr(hr, hour, minute);
-    EXPECT_TRUE(HasLine(text, "Min Heart Rate", StrFormat(": %d bpm at %d : %02d hrs", hr, hour, minute)));
+    EXPECT_TRUE(HasLine(text, "Min Heart Rate", StrFormat(": %d bpm at %02d:%02d hrs", hr, hour, minute)));
     doc.GetMaxHr(hr, hour, minute);
-    EXPECT_TRUE(HasLine(text, "Max Heart Rate", StrFormat(": %d bpm at %d : %02d hrs", hr, hour, minute)));
+    EXPECT_TRUE(HasLine(text, "Max Heart Rate", StrFormat(": %d bpm at %02d:%02d hrs", hr, hour, minute)));
     EXPECT_TRUE(HasLine(text, "Total Beats", StrFormat(": %d", doc.GetTotalBeats())));
     int total = 0, pairs = 0;
     doc.GetVeCounts(total, pairs);
@@ -155,7 +155,7 @@ void ExpectSummaryFigures(const std::string& text, COndrimaDoc& doc)
     doc.GetLongestStEpisode(stMinutes, hour, minute);
     EXPECT_TRUE(
         HasLine(text, "Longest ST Episode :",
-                stMinutes > 0 ? StrFormat("%d minutes at %d:%02d hrs", stMinutes, hour, minute) : "Nil"));
+                stMinutes > 0 ? StrFormat("%d minutes at %02d:%02d hrs", stMinutes, hour, minute) : "Nil"));
 }
 
 // Classified tests shared by the suite: the generated day and a sinus

@@ -100,11 +100,11 @@ TEST(SummaryPage, FigureLinesFromTheDocument)
         const char* text;
     } cases[] = {
         {5.05f, 8.81f, ": 72 bpm"},
-        {5.05f, 9.41f, ": 48 bpm at 3 : 07 hrs"},
-        {5.05f, 10.01f, ": 151 bpm at 14 : 30 hrs"},
+        {5.05f, 9.41f, ": 48 bpm at 03:07 hrs"},
+        {5.05f, 10.01f, ": 151 bpm at 14:30 hrs"},
         {5.05f, 10.61f, ": 48000"},
         {15.05f, 8.81f, ": 2"},
-        {15.05f, 9.41f, ": 2.84 secs at 4:05 hrs"},
+        {15.05f, 9.41f, ": 2.84 secs at 04:05 hrs"},
         {5.05f, 12.61f, ": 96 (0.20%)"},
         {5.05f, 13.21f, ": 3"},
         {5.05f, 13.81f, ": 2.50 Secs "},
@@ -117,7 +117,7 @@ TEST(SummaryPage, FigureLinesFromTheDocument)
         {5.87f, 16.35625f, "0"},
         {7.07f, 16.35625f, "5"},
         {4.65f, 16.98125f, "12 minutes at 14:05 hrs"},
-        {1.05f, 17.60625f, "Max +ve Delta ST of 1.25 mm at 9:08 hrs in Ch 3"},
+        {1.05f, 17.60625f, "Max +ve Delta ST of 1.25 mm at 09:08 hrs in Ch 3"},
         {1.05f, 18.23125f, "Max -ve Delta ST of -2.50 mm at 23:00 hrs in Ch 1"},
         {4.55f, 19.05f, "1380"},
         {4.55f, 19.8f, "4.17"},
@@ -152,7 +152,7 @@ TEST(SummaryPage, NilRulesOnATestWithoutEvents)
     // No "at" texts for runs that are not there; the delta ST lines always.
     for (const auto& t : lines)
         EXPECT_EQ(t.text.find("      at "), std::string::npos) << t.text;
-    EXPECT_TRUE(HasText(lines, "Max +ve Delta ST of 1.25 mm at 9:08 hrs in Ch 3"));
+    EXPECT_TRUE(HasText(lines, "Max +ve Delta ST of 1.25 mm at 09:08 hrs in Ch 3"));
 
     // A test without beats prints its shares as 0.00, not a division by zero.
     doc.m_totalBeats = 0;

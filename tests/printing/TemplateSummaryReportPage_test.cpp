@@ -150,10 +150,11 @@ TEST(TemplateSummaryPage, ACellShowsItsTemplate)
     EXPECT_EQ(traceLength(4), 0);
 }
 
-TEST(TemplateSummaryPage, ANoisyTemplateKeepsToItsBox)
+TEST(TemplateSummaryPage, ANoisyTemplateIsDrawnWholeAtAStatedGain)
 {
     // Swings to the top and the bottom of the scale, 5.5 cm either way of the
-    // baseline, in the first box of rows 1 and 2.
+    // baseline, in the first box of rows 1 and 2: 11 cm in the 3.4 cm of room
+    // above the gain's line fit at 0.3 of the gain.
     PrintPage sheet(kDpi, Options(1));
     CTemplate set;
     std::vector<std::uint8_t> wave(100, 128);
@@ -163,7 +164,13 @@ TEST(TemplateSummaryPage, ANoisyTemplateKeepsToItsBox)
     }
     for (int i = 0; i < 6; ++i)
         set.SetBeatCount(set.AddTemplate(wave.data(), 100, 0), 40);
+    CanvasTextLog log;
     PaintPage(sheet, set, 0, 1);
+    int stated = 0;
+    for (const auto& r : log.records)
+        stated += r.text == "Gain : 0.3";
+    EXPECT_EQ(stated, 6);
+    sheet.image.save(QString::fromStdString(ShotPath("NoisyTemplateCells.png")));
     const CPrintManager& pm = *sheet.pm;
     for (int position : {1, 6}) {
         SCOPED_TRACE(position);
@@ -171,13 +178,29 @@ TEST(TemplateSummaryPage, ANoisyTemplateKeepsToItsBox)
         CTemplateSummaryReportPage::CellOrigin(position, left, top);
         const int x0 = pm.CmToPixelsX(left), x1 = pm.CmToPixelsX(left + 3.0f);
         const int y0 = pm.CmToPixelsY(top), y1 = pm.CmToPixelsY(top + 5.0f);
-        // The swings reach to 1 mm below the captions and 1 mm above the
-        // box's bottom, not past them: nothing on the captions or the frame,
-        // over "Recording Date" above row 1, nor in the gap to the next row.
+        // Whole: its highest and lowest points lie inside the room between
+        // 1 mm under the captions and 1 mm above the gain's line at the box's
+        // foot, not cut flat on its edges; nothing on the frame, over
+        // "Recording Date" above row 1, nor in the gap to the next row.
         const int mm = pm.CmToPixelsY(0.1f);
-        EXPECT_GT(CountColour(sheet, x0, y0 + pm.CmToPixelsY(1.0f), x1, y0 + pm.CmToPixelsY(1.2f), kNavy), 0);
-        EXPECT_EQ(CountColour(sheet, x0, y0, x1, y0 + pm.CmToPixelsY(0.9f) + mm - 1, kNavy), 0);
-        EXPECT_GT(CountColour(sheet, x0, y1 - pm.CmToPixelsY(0.3f), x1, y1 - mm, kNavy), 0);
+        const int roomTop = pm.CmToPixelsY(top + 1.0f);
+        const int roomBottom = pm.CmToPixelsY(top + 5.0f - 0.1f - 0.42f - 0.1f);
+        int highest = -1, lowest = -1;
+        for (int y = roomTop - mm; y <= roomBottom + mm; ++y)
+            if (CountColour(sheet, x0 + mm, y, x1 - mm, y + 1, kNavy) > 0) {
+                highest = highest < 0 ? y : highest;
+                lowest = y;
+            }
+        EXPECT_GE(highest, roomTop - 1);
+        EXPECT_LE(lowest, roomBottom + 1);
+        const auto& a = pm.AmplitudeTable();
+        const int whole = static_cast<int>(static_cast<float>(a[255]) * 0.3f) -
+                          static_cast<int>(static_cast<float>(a[0]) * 0.3f);
+        EXPECT_NEAR(lowest - highest, whole, 6) << "its peaks drawn whole at 0.3";
+        for (const auto& r : log.records)
+            if (r.text == "Gain : 0.3" && r.x >= x0 && r.x < x1 && r.y >= y0 && r.y < y1) {
+                EXPECT_GT(r.y, lowest) << "the gain under the trace";
+            }
         EXPECT_EQ(CountColour(sheet, x0, y1 - mm + 1, x1, y1 + 1, kNavy), 0);
         const int above = position == 1 ? 0 : y0 - pm.CmToPixelsY(0.25f); // the page's top, or the gap
         EXPECT_EQ(CountColour(sheet, x0, above, x1, y0, kNavy), 0);

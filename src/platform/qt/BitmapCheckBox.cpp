@@ -36,7 +36,13 @@ void BitmapCheckBox::paintEvent(QPaintEvent*)
         painter.setPen(isEnabled() ? QColor(0, 0, 96) : QColor(128, 128, 128));
         painter.drawText(face.translated(shift, shift), Qt::AlignCenter, text());
     }
-    if (sunken) {
+    if (isChecked()) {
+        // A checked box is told apart from a disabled one: an amber face in a
+        // dark frame, never the grey wash of a disabled button.
+        painter.fillRect(face, QColor(255, 200, 0, 110));
+        painter.setPen(QPen(QColor(0, 0, 96), 2));
+        painter.drawRect(face.adjusted(1, 1, -1, -1));
+    } else if (sunken) {
         // A pressed-in face: a light wash and a dark frame at the top left.
         painter.fillRect(face, QColor(255, 255, 255, 70));
         painter.setPen(QColor(64, 64, 64));

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLayout>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QWidget>
 #include <QWindow>
 
@@ -173,6 +176,45 @@ private:
     std::vector<Shown> m_shown;
 };
 
+// A dialog whose content cannot be made small enough for the room (the
+// toolkit's printer properties, laid out for a larger screen) gets that
+// content, its largest part beside the buttons, in a scroll area, so that its
+// buttons stay on the screen.
+void ScrollWhatCannotFit(QWidget* window, QSize room)
+{
+    QLayout* layout = window->layout();
+    if (!layout)
+        return;
+    const QSize minimum = window->minimumSizeHint();
+    if (minimum.width() <= room.width() && minimum.height() <= room.height())
+        return;
+    QWidget* content = nullptr;
+    int largest = -1;
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget* part = layout->itemAt(i)->widget();
+        if (!part || part->isHidden() || qobject_cast<QDialogButtonBox*>(part) ||
+            qobject_cast<QAbstractScrollArea*>(part))
+            continue;
+        const QSize size = part->minimumSizeHint();
+        if (size.width() * size.height() > largest) {
+            largest = size.width() * size.height();
+            content = part;
+        }
+    }
+    if (!content)
+        return;
+    auto* scroll = new QScrollArea(window);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+    const QMargins margins = layout->contentsMargins();
+    const int roomAcross = room.width() - margins.left() - margins.right();
+    scroll->setMinimumWidth(std::min(content->minimumSizeHint().width() + bar + 2, roomAcross));
+    delete layout->replaceWidget(content, scroll);
+    scroll->setWidget(content);
+    layout->activate();
+}
+
 } // namespace
 
 QRect PlaceOver(QSize clientSize, const QMargins& frame, const QRect& over, const QRect& available)
@@ -207,6 +249,7 @@ void PlaceOnScreen(QWidget* window)
                        : owner && owner->isVisible() ? owner->frameGeometry()
                                                      : available;
     const QMargins frame = placedByMaker ? QMargins() : DialogFrame(window);
+    ScrollWhatCannotFit(window, available.size().shrunkBy(frame));
     const QSize wanted = window->size().expandedTo(window->minimumSizeHint());
     // The window's own minimum may refuse the cut: placed again at the size it took.
     window->resize(PlaceOver(wanted, frame, over, available).size());

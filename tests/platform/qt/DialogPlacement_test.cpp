@@ -1,8 +1,10 @@
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -99,6 +101,30 @@ TEST_F(PlacedDialogs, ADialogLargerThanTheScreenKeepsItsTitleOnIt)
     EXPECT_GE(placed.left(), m_screen.left());
     EXPECT_LE(placed.left(), m_screen.left() + 8);
     EXPECT_GE(placed.top(), m_screen.top());
+}
+
+// A dialog whose content cannot shrink to the screen (a toolkit dialog laid
+// out for a larger one) lies on it with its buttons, its content scrolled.
+TEST_F(PlacedDialogs, ADialogTallerThanTheScreenKeepsItsButtonsOnIt)
+{
+    QDialog tall(&m_main);
+    auto* layout = new QVBoxLayout(&tall);
+    auto* content = new QLabel(QStringLiteral("pages of options"));
+    content->setMinimumSize(300, m_screen.height() + 80);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    layout->addWidget(content);
+    layout->addWidget(buttons);
+    QRect placed, ok;
+    QTimer::singleShot(0, &tall, [&] {
+        placed = tall.frameGeometry();
+        QPushButton* button = buttons->button(QDialogButtonBox::Ok);
+        ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+        tall.done(0);
+    });
+    tall.exec();
+    EXPECT_TRUE(m_screen.contains(placed)) << testing::PrintToString(placed);
+    EXPECT_TRUE(m_screen.contains(ok)) << testing::PrintToString(ok);
+    EXPECT_GE(content->width(), 300) << "its content keeps its width";
 }
 
 // A window manager that puts the new window elsewhere as it maps it is
