@@ -181,8 +181,12 @@ void COndrimaDoc::ComputeReportSummary(bool hr, bool events, bool st, CDataManag
         int start = 0, hour = 0, minute = 0, second = 0;
         m_longestPause = table.GetLongestPause(start);
         CSettings::SamplesToHms(start, hour, minute, second);
-        if (dataManager)
-            dataManager->ToClockTime(&hour, &minute);
+        // On the clock, its seconds counted, where the test has a start time.
+        const CDateTime clock = m_startTime ? CSettings::ClockAt(*m_startTime, start) : CDateTime(-1);
+        if (dataManager && clock.IsValid()) {
+            hour = clock.Hour();
+            minute = clock.Minute();
+        }
         m_longestPauseHour = hour;
         m_longestPauseMinute = minute;
 

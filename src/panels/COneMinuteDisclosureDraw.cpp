@@ -238,7 +238,7 @@ void COneMinuteDisclosure::DrawClockTimes()
                                           PaneBackgroundColour);
     };
     const auto drawClock = [&](float y, int position) {
-        const CDateTime clock = ScrollStripModel::ClockAt(*doc->GetStartTime(), position);
+        const CDateTime clock = CSettings::ClockAt(*doc->GetStartTime(), position);
         draw(y, ShortDate(clock), kCyan, 3, "dd-mm-yy");
         draw(y + 0.03f, clock.FormatTime().substr(0, 5), kTimeColour, timeSize, "hh:mm:ss");
     };

@@ -126,7 +126,7 @@ void CReviewControlPanel::DrawStandardEventSummary()
         int position = 0;
         const float pause = events->GetLongestPause(position);
         CSettings::SamplesToHms(position, h, m, s);
-        ToClockTime(h, m);
+        ClockOfSample(position, h, m);
         dm->DrawLongestPauseBox(pause, h, m);
         float vtach = 0.0f;
         float sveTach = 0.0f;
@@ -134,10 +134,10 @@ void CReviewControlPanel::DrawStandardEventSummary()
         int sveTachStart = 0;
         events->GetLongestRuns(vtach, sveTach, vtachStart, sveTachStart);
         CSettings::SamplesToHms(vtachStart, h, m, s);
-        ToClockTime(h, m);
+        ClockOfSample(vtachStart, h, m);
         dm->DrawLongestVTachBox(vtach, h, m);
         CSettings::SamplesToHms(sveTachStart, h, m, s);
-        ToClockTime(h, m);
+        ClockOfSample(sveTachStart, h, m);
         dm->DrawLongestSvTachBox(sveTach, h, m);
     }
 

@@ -160,15 +160,8 @@ float CSummaryReportPage::PercentOfBeats(int count, int totalBeats)
 
 std::string CSummaryReportPage::RunClockText(const COndrimaDoc& doc, int sample)
 {
-    int hours = 0;
-    int minutes = 0;
-    int seconds = 0;
-    CSettings::SamplesToHms(sample, hours, minutes, seconds);
-    CDateTime clock = doc.GetStartTime() ? CDateTime(doc.GetStartTime()->ToCTime()) : CDateTime(0);
-    clock.AddHours(hours);
-    clock.AddMinutes(minutes);
-    clock.AddSeconds(seconds);
-    return "      at " + PrintedClock(clock);
+    const CDateTime start = doc.GetStartTime() ? CDateTime(doc.GetStartTime()->ToCTime()) : CDateTime(0);
+    return "      at " + PrintedClock(CSettings::ClockAt(start, sample));
 }
 
 std::vector<CSummaryReportPage::Text> CSummaryReportPage::FigureLines(const PrintSources& sources)
