@@ -23,8 +23,17 @@
 namespace {
 
 constexpr const char* kAttention = "Attention Please!";
-// The files of a test besides its .hol, in the order they move.
-constexpr const char* kMovedExtensions[] = {"ecg", "bit", "tpt", "trd"};
+// The files of a test besides its .hol, in the order they move, with what a
+// failed move tells the user. The rename and the recovery after a killed
+// rename both go by this table. The templates are told as the beat file.
+struct MovedFile {
+    const char* extension;
+    const char* failure;
+};
+constexpr MovedFile kMovedFiles[] = {{"ecg", "Can not rename ECG File!!"},
+                                     {"bit", "Can not rename beat file!!"},
+                                     {"tpt", "Can not rename beat file!!"},
+                                     {"trd", "Can not rename !!"}};
 
 // `path` with its last three characters (the extension) replaced.
 std::string WithExtension(const std::string& path, const char* extension)
@@ -128,10 +137,7 @@ bool COndrimaDoc::RenameTestFiles(const std::string& oldSamplePath, CDataManager
     };
     std::vector<Move> moves;
     bool trendMoves = false;
-    for (const auto& [extension, failure] : {std::pair{"ecg", "Can not rename ECG File!!"},
-                                             {"bit", "Can not rename beat file!!"},
-                                             {"tpt", "Can not rename beat file!!"},
-                                             {"trd", "Can not rename !!"}}) {
+    for (const auto& [extension, failure] : kMovedFiles) {
         const std::string from = WithExtension(oldSamplePath, extension);
         if (!FileExists(from))
             continue;
@@ -211,9 +217,10 @@ COndrimaDoc::FinishedRename COndrimaDoc::FinishRename(RenameJournal& journal)
     // Undone only towards a test that is still there: the old .hol stays
     // until every file has moved, so without it nothing is put back.
     done.complete = forward || NameTaken(journal.OldFile("hol"));
-    for (const char* extension : kMovedExtensions) {
+    for (const MovedFile& file : kMovedFiles) {
         if (!done.complete)
             break;
+        const char* extension = file.extension;
         const std::string from = forward ? journal.OldFile(extension) : journal.NewFile(extension);
         const std::string to = forward ? journal.NewFile(extension) : journal.OldFile(extension);
         if (!NameTaken(from) || SameFile(from, to))
