@@ -194,7 +194,7 @@ void CDisplayManager::DrawThumbnailBeatCount(int pane, int count, Colour textCol
 void CDisplayManager::DrawBitmapFile(Canvas& dc, int x, int y, const std::string& fileName)
 {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(fileName, bytes))
+    if (!ReadWholeFile(fileName, bytes, nullptr, FileLimit::kSettings))
         return;
     CDIBitmap bitmap;
     bitmap.Read(bytes);
