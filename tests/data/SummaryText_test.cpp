@@ -263,9 +263,8 @@ TEST(SummaryText, ATextOfAnOlderVersionTakesTwoDigitMinutes)
         OlderText t;
         CDataManager store;
         t.doc.ComputeReportSummary(false, false, true, &store, nullptr);
-        int st[3];
-        t.doc.GetStMinutes(st);
-        EXPECT_EQ(t.doc.GetSummaryText(), t.Expected(st[2]));
+        // A store without trend records has no minute of ST depression.
+        EXPECT_EQ(t.doc.GetSummaryText(), t.Expected(0));
     }
     // A sentence the user changed is theirs: it stays as typed.
     {

@@ -290,7 +290,10 @@ TEST_F(ClassifiedDay, StFollowsTheShiftsPlaced)
     EXPECT_NEAR(mm, -4.0, 1.0);
 }
 
-TEST_F(ClassifiedDay, TheSavedTestHoldsTheSummaryAndHourlyFiguresOfItsAnalysis)
+// Persistence: the summary and hourly figures stored with the test are those
+// its files give again when the review computes them. Whether the figures are
+// right is shown by the tests against the generator's truth above.
+TEST_F(ClassifiedDay, TheSavedTestKeepsTheFiguresItsFilesGiveAgain)
 {
     testsupport::FakeReporter reporter;
     // The .hol as the commit left it, nothing computed on opening it.

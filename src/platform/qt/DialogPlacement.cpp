@@ -11,9 +11,27 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
+
+// The clock the settling time is measured on, in milliseconds; none set: the monotonic clock.
+std::function<qint64()>& PlacementClock()
+{
+    static std::function<qint64()> clock;
+    return clock;
+}
+
+qint64 NowMs()
+{
+    static QElapsedTimer sinceStart = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return PlacementClock() ? PlacementClock()() : sinceStart.elapsed();
+}
 
 // The frame assumed before the window manager has framed any dialog: more
 // than the usual title bar and borders, so that the first dialog fits too.
@@ -122,15 +140,20 @@ private:
 
     struct Shown {
         QPointer<QWidget> dialog;
-        QPoint placedAt;            // the client's top-left
-        QElapsedTimer sinceExposed; // not started while it has not reached the screen
+        QPoint placedAt;         // the client's top-left
+        qint64 exposedAtMs = -1; // on PlacementClock; -1 while it has not reached the screen
     };
+
+    static bool Settled(const Shown& s)
+    {
+        return s.exposedAtMs >= 0 && NowMs() - s.exposedAtMs > kSettlingMs;
+    }
 
     void Exposed(const QWindow* window)
     {
         for (Shown& s : m_shown)
-            if (s.dialog && s.dialog->windowHandle() == window && !s.sinceExposed.isValid())
-                s.sinceExposed.start();
+            if (s.dialog && s.dialog->windowHandle() == window && s.exposedAtMs < 0)
+                s.exposedAtMs = NowMs();
     }
 
     void Place(QWidget* w)
@@ -140,10 +163,10 @@ private:
         m_placing = false;
         Shown* shown = Settling(w);
         if (!shown) {
-            m_shown.push_back({w, {}, {}});
+            m_shown.push_back({w, {}, -1});
             shown = &m_shown.back();
             if (w->windowHandle() && w->windowHandle()->isExposed())
-                shown->sinceExposed.start();
+                shown->exposedAtMs = NowMs();
         }
         shown->placedAt = w->geometry().topLeft();
     }
@@ -151,10 +174,7 @@ private:
     Shown* Settling(QWidget* w)
     {
         m_shown.erase(std::remove_if(m_shown.begin(), m_shown.end(),
-                                     [](const Shown& s) {
-                                         return !s.dialog || (s.sinceExposed.isValid() &&
-                                                              s.sinceExposed.elapsed() > kSettlingMs);
-                                     }),
+                                     [](const Shown& s) { return !s.dialog || Settled(s); }),
                       m_shown.end());
         for (Shown& s : m_shown)
             if (s.dialog == w)
@@ -220,4 +240,9 @@ void PlaceDialogsOnScreen()
         return;
     placer = new DialogPlacer(qApp);
     qApp->installEventFilter(placer);
+}
+
+void SetDialogPlacementClock(std::function<qint64()> nowMs)
+{
+    PlacementClock() = std::move(nowMs);
 }
