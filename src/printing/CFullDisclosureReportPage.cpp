@@ -36,17 +36,10 @@ CFullDisclosureReportPage::Rows CFullDisclosureReportPage::RowsOf(const CPrintMa
 
 void CFullDisclosureReportPage::DrawFurniture(CPrintManager& pm, const ReportPage& page)
 {
-    pm.DrawBox(CPrintManager::kFrameLeft, CPrintManager::kFrameTop, CPrintManager::kFrameRight,
-               CPrintManager::kFrameBottom, true);
-    pm.DrawLine(CPrintManager::kFrameLeft, CPrintManager::kHeaderRule, CPrintManager::kFrameRight,
-                CPrintManager::kHeaderRule, false);
-    pm.DrawHospitalHeader(false);
-    pm.DrawReportTitle(kReportFullDisclosure);
-    pm.DrawPatientParticulars(false);
-    pm.DrawChannelLabel(page.channel);
-    pm.DrawRecordingDate();
-    pm.DrawPageNumber(page.pageIndex + 1, page.pageCount);
-    pm.DrawFooter();
+    pm.DrawPageFurniture({.reportType = kReportFullDisclosure,
+                          .page = page.pageIndex + 1,
+                          .pageCount = page.pageCount,
+                          .channel = page.channel});
 }
 
 void CFullDisclosureReportPage::DrawRowLabel(CPrintManager& pm, const Rows& rows, int row,

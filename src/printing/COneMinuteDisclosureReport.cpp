@@ -79,20 +79,13 @@ void COneMinuteDisclosureReport::PaintPage(CPrintManager& pm, const PrintSources
 
 void COneMinuteDisclosureReport::DrawFurniture(CPrintManager& pm, const ReportPage& page)
 {
-    pm.DrawBox(CPrintManager::kFrameLeft, CPrintManager::kFrameTop, CPrintManager::kFrameRight,
-               CPrintManager::kFrameBottom, true);
-    pm.DrawLine(CPrintManager::kFrameLeft, CPrintManager::kHeaderRule, CPrintManager::kFrameRight,
-                CPrintManager::kHeaderRule, false);
+    pm.DrawPageFurniture({.reportType = kReportOneMinuteDisclosure,
+                          .page = page.pageIndex + 1,
+                          .pageCount = page.pageCount,
+                          .channel = page.channel,
+                          .speed = 0.0f});
     DrawEcgBackground(pm, CPrintManager::kFrameLeft, CPrintManager::kHeaderRule, CPrintManager::kFrameRight,
                       CPrintManager::kFrameBottom);
-    pm.DrawHospitalHeader(false);
-    pm.DrawReportTitle(kReportOneMinuteDisclosure);
-    pm.DrawPatientParticulars(false);
-    pm.DrawRecordingDate();
-    pm.DrawChannelLabel(page.channel);
-    pm.DrawPageNumber(page.pageIndex + 1, page.pageCount);
-    pm.DrawSpeedLabel(0.0f);
-    pm.DrawFooter();
     if (page.edited)
         pm.DrawDmrLegend();
 }

@@ -70,14 +70,8 @@ void CStAnalysisReportPage::PrintStAnalysisPage(CPrintManager& pm, const PrintSo
 void CStAnalysisReportPage::DrawFurniture(CPrintManager& pm)
 {
     // A box round the header band only; this page has no full-page frame.
-    pm.DrawBox(CPrintManager::kFrameLeft, CPrintManager::kFrameTop, CPrintManager::kFrameRight,
-               CPrintManager::kHeaderRule, true);
-    pm.DrawHospitalHeader(false);
-    pm.DrawPatientParticulars(false);
-    pm.DrawReportTitle(kReportStAnalysis);
-    pm.DrawRecordingDate();
-    pm.DrawPageNumber(1, 1);
-    pm.DrawFooter();
+    pm.DrawPageFurniture(
+        {.reportType = kReportStAnalysis, .frame = CPrintManager::PageFurniture::Frame::kHeaderBox});
 }
 
 // ---- 3. Reference beats ----------------------------------------------------
