@@ -135,10 +135,11 @@ void COndrimaDoc::BuildSummaryText(CDataManager* dataManager)
 
 void COndrimaDoc::ComputeStFigures(CDataManager& dataManager)
 {
-    dataManager.GetStDeviationMinutes(m_stMinutes);
+    const CTrendQueries st = dataManager.StQueries();
+    st.GetStDeviationMinutes(m_stMinutes);
     int hour = 0, minute = 0;
-    m_longestStEpisodeMinutes = dataManager.FindLongestStEpisode(&hour, &minute);
-    dataManager.ToClockTime(&hour, &minute);
+    m_longestStEpisodeMinutes = st.FindLongestStEpisode(&hour, &minute);
+    st.ToClockTime(&hour, &minute);
     m_longestStEpisodeHour = hour;
     m_longestStEpisodeMinute = minute;
 }
@@ -165,15 +166,16 @@ void COndrimaDoc::ComputeReportSummary(bool hr, bool events, bool st, CDataManag
     if (hr && dataManager) {
         const std::string before = HeartRateSentence(false);
         int hour = 0, minute = 0;
-        dataManager->FindMaxHr(&m_maxHr, &hour, &minute);
-        dataManager->ToClockTime(&hour, &minute);
+        const CTrendQueries trend = dataManager->TrendQueries();
+        trend.FindMaxHr(&m_maxHr, &hour, &minute);
+        trend.ToClockTime(&hour, &minute);
         m_maxHrHour = hour;
         m_maxHrMinute = minute;
-        dataManager->FindMinHr(&m_minHr, &hour, &minute);
-        dataManager->ToClockTime(&hour, &minute);
+        trend.FindMinHr(&m_minHr, &hour, &minute);
+        trend.ToClockTime(&hour, &minute);
         m_minHrHour = hour;
         m_minHrMinute = minute;
-        m_averageHr = dataManager->GetMeanHr();
+        m_averageHr = trend.GetMeanHr();
         UpdateSentence(before, HeartRateSentence(false));
     }
     if (events && m_arrhythmia) {

@@ -77,7 +77,7 @@ void CArrhythmiaViewer::DrawHeader(Canvas& dc, const CanvasRect& client)
         for (int c = 0; c < 3; ++c)
             m_pData->ReadChannel(strip.start, 8.0f, c, samples[static_cast<std::size_t>(c)].data());
         if (m_pData->GetRecordCount() > 0)
-            heartRate = m_pData->GetRecordHr(strip.hrRecord);
+            heartRate = m_pData->TrendQueries().GetRecordHr(strip.hrRecord);
     } else {
         samples[0].fill(128);
         samples[1].fill(128);

@@ -171,7 +171,7 @@ void COneMinuteDisclosure::ShowPageHr()
     const int records = g_pDataManager ? g_pDataManager->GetRecordCount() : 0;
     // A record the trend file does not hold has no HR to show or correct.
     const std::uint8_t hr = HeartRateCorrection::IsCorrectableRecord(record, records)
-                                ? g_pDataManager->GetRecordHr(record)
+                                ? g_pDataManager->TrendQueries().GetRecordHr(record)
                                 : kNoDataHr;
     m_pageHr = hr;
     if (hr == kNoiseHr) {

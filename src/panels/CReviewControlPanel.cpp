@@ -486,7 +486,8 @@ void CReviewControlPanel::EditStMedian(bool positive)
     CZoomMedian editor;
     editor.SetPositiveEvent(positive ? 1 : 0);
     editor.SetSampleCount(length);
-    editor.SetFiducials(data->GetEPoint(record), data->GetJPoint(record), data->GetPostJPoint(record));
+    const CTrendQueries trend = data->TrendQueries();
+    editor.SetFiducials(trend.GetEPoint(record), trend.GetJPoint(record), trend.GetPostJPoint(record));
     editor.SetStValue(level);
     editor.DoModal();
     // Moved points count however the editor was closed.

@@ -115,7 +115,8 @@ void CArrhythmiaDisclosureReport::DrawStripHeading(CPrintManager& pm, const Prin
     int labelRight = pm.CmToPixelsX(CPrintManager::kFrameRight);
     if (HasTrendRecords(sources)) {
         // The record that holds the sample just after the window.
-        const int hr = sources.dataManager->GetRecordHr((strip.stripStart + kStripSamples) / 600);
+        const int hr =
+            sources.dataManager->TrendQueries().GetRecordHr((strip.stripStart + kStripSamples) / 600);
         dc.SelectFont(pm.CreatePrintFont(10));
         labelRight = TextInsideFrameCm(pm, kHeartRateX, s.heartRateY, HeartRateText(hr));
     }

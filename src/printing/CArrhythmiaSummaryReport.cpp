@@ -111,7 +111,7 @@ void FillSeries(const PrintSources& sources, int series, MinuteSeries& out)
     out.fill(0);
     if (series == kHeartRate) {
         if (sources.dataManager)
-            sources.dataManager->GetMinuteHrSeries(out.data());
+            sources.dataManager->TrendQueries().GetMinuteHrSeries(out.data());
     } else if (sources.arrhythmia) {
         sources.arrhythmia->GetMinuteCounts(series, out.data(), SampleCountOf(sources));
     }

@@ -101,7 +101,8 @@ void COneMinuteDisclosureReport::DrawTexts(CPrintManager& pm, const PrintSources
         dc.SetTextColour(pm.IsColourPrinting() ? CPrintManager::kEventRed : CPrintManager::kBlack);
     if (sources.document && sources.document->GetTrendRecordCount() > 0 && sources.dataManager) {
         // The last six-second record of the minute.
-        const int hr = sources.dataManager->GetRecordHr((page.position + kMinuteSamples) / 600 - 1);
+        const int hr =
+            sources.dataManager->TrendQueries().GetRecordHr((page.position + kMinuteSamples) / 600 - 1);
         dc.SelectFont(pm.CreatePrintFont(10));
         TextInsideFrameCm(pm, 15.5f + 1.4f, 1.7f + 4.5f, HeartRateText(hr));
     }

@@ -59,7 +59,7 @@ void COperatorStripReport::DrawTexts(CPrintManager& pm, const PrintSources& sour
         // The record that holds the first sample after the strip.
         const int end = page.position + kSamplesPerSecond * page.lengthSeconds;
         TextInsideFrameCm(pm, 15.5f + 2.0f, 1.7f + 1.5f,
-                          HeartRateText(sources.dataManager->GetRecordHr(end / 600)));
+                          HeartRateText(sources.dataManager->TrendQueries().GetRecordHr(end / 600)));
     }
     TextAtCm(pm, 0.25f, 1.8f, page.label);
     const CDateTime clock = ClockAt(sources.document, page.position);

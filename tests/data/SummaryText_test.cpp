@@ -328,7 +328,7 @@ TEST(SummaryText, HourlyTableAndMinuteCountsFollowTheStore)
     table.GetHourlyTable(0, row, 1);
     EXPECT_EQ(row[0], 3); // 20 minutes make one hour
     std::uint8_t maxHr[24], minHr[24];
-    t.store.GetHourlyHrRange(maxHr, minHr);
+    t.store.TrendQueries().GetHourlyHrRange(maxHr, minHr);
     table.GetHourlyTable(0, row, 0);
     EXPECT_EQ(row[0], maxHr[0]);
     EXPECT_GT(row[0], 0);

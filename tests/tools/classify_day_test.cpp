@@ -419,10 +419,10 @@ TEST(GeneratedGapAndNoise, GiveNoStFigures)
     EXPECT_LT(positive, 1.0f);
     EXPECT_GT(negative, -1.0f);
     int minutes[3];
-    data.GetStDeviationMinutes(minutes);
+    data.StQueries().GetStDeviationMinutes(minutes);
     EXPECT_EQ(std::vector<int>(minutes, minutes + 3), std::vector<int>(3, 0));
     std::vector<int> starts, durations;
-    EXPECT_EQ(data.GetStEpisodes(starts, durations), 0);
+    EXPECT_EQ(data.StQueries().GetStEpisodes(starts, durations), 0);
 
     // The records themselves stay as the analysis wrote them.
     const std::vector<std::uint8_t> excluded = data.StExcludedRecords();
