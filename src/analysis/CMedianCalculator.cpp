@@ -210,10 +210,11 @@ void CMedianCalculator::HandOverBeats(int channel)
         // as noisy make those lag behind the recording.
         const int onset = m_detector->GetHandOverOnset(i);
         const int trueOnset = RecordingPosition(onset);
+        const int rPeak = RecordingPosition(m_detector->GetHandOverRPeak(i));
         AddHandedOverBeat(channel, m_detector->GetHandOverLabel(i), trueOnset,
-                          trueOnset + (m_detector->GetHandOverEnd(i) - onset));
+                          trueOnset + (m_detector->GetHandOverEnd(i) - onset), rPeak);
         if (m_handOverObserver && m_beats != nullptr)
-            m_handOverObserver(m_beats->GetLastIndex(), RecordingPosition(m_detector->GetHandOverRPeak(i)));
+            m_handOverObserver(m_beats->GetLastIndex(), rPeak);
     }
 }
 
@@ -255,9 +256,10 @@ void CMedianCalculator::HandOver(int channel, const HeldBeats& beats, int endPos
         const int trueOnset = RecordingPosition(beats.onsets[i]);
         if (trueOnset >= endPosition)
             break;
-        AddHandedOverBeat(channel, label, trueOnset, trueOnset + (beats.ends[i] - beats.onsets[i]));
+        const int rPeak = RecordingPosition(beats.peaks[i]);
+        AddHandedOverBeat(channel, label, trueOnset, trueOnset + (beats.ends[i] - beats.onsets[i]), rPeak);
         if (m_handOverObserver)
-            m_handOverObserver(m_beats->GetLastIndex(), RecordingPosition(beats.peaks[i]));
+            m_handOverObserver(m_beats->GetLastIndex(), rPeak);
     }
 }
 
@@ -280,7 +282,7 @@ int CMedianCalculator::RecordingPosition(int feedIndex) const
     return it->position + (feedIndex - it->feedIndex);
 }
 
-void CMedianCalculator::AddHandedOverBeat(int channel, int label, int onset, int end)
+void CMedianCalculator::AddHandedOverBeat(int channel, int label, int onset, int end, int rPeak)
 {
     if (m_beats == nullptr || channel < 0 || channel >= kMaxChannels)
         return;
@@ -291,7 +293,7 @@ void CMedianCalculator::AddHandedOverBeat(int channel, int label, int onset, int
     if (m_samples != nullptr && m_windowLength > 0)
         m_samples->ReadSamples(position, m_windowLength, channel, m_beatWindow.data());
     MatchTemplate(beatClass);
-    m_beats->AddBeat(m_templateIndex, beatClass, position, m_windowLength, m_previousClass);
+    m_beats->AddBeat(m_templateIndex, beatClass, position, m_windowLength, m_previousClass, rPeak);
     m_previousClass = beatClass;
 
     if (beatClass == kBeatNormal && m_medianWindowStart > 0) {

@@ -66,8 +66,9 @@ public:
     // Normal beat).
     void MatchTemplate(int beatClass);
     // One beat of a block detector's hand-over (label, window onset and end as
-    // feed positions) into the beat list, the templates and the medians.
-    void AddHandedOverBeat(int channel, int label, int onset, int end);
+    // feed positions, the R peak or -1) into the beat list, the templates and
+    // the medians.
+    void AddHandedOverBeat(int channel, int label, int onset, int end, int rPeak = -1);
 
     // The end of the recording, at its last sample or at a cut: the beats of
     // the last block, which no next block will hand over, go into the beat

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/CArrhythmiaAnalyzer.h"
 #include "classify/HeadlessClassification.h"
 #include "data/CArrhythmia.h"
 #include "data/CBeatList.h"
@@ -16,8 +17,10 @@
 #include "data/COndrimaDoc.h"
 #include "data/CTrendQueries.h"
 #include "generator/Generator.h"
+#include "support/EventRows.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
+#include "support/SharedData.h"
 
 namespace {
 
@@ -25,7 +28,46 @@ using synth::EventKind;
 
 struct Found {
     int start, duration;
+    bool operator==(const Found&) const = default;
 };
+
+std::map<int, std::vector<Found>> EventsOf(const CArrhythmia& table)
+{
+    std::map<int, std::vector<Found>> events;
+    for (const testsupport::EventRow& e : testsupport::EventRowsOf(table))
+        events[e.type].push_back({e.start, e.duration});
+    return events;
+}
+
+// The events of a saved test, and those the rules give over its beat file
+// read back, which keeps no R peaks: the windows place them.
+void ExpectTheBeatFileGivesTheSameEvents(const std::string& baseName)
+{
+    testsupport::FakeReporter reporter;
+    COndrimaDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(baseName + ".hol"));
+    CBeatList beats;
+    ASSERT_TRUE(beats.ReadBeatFile(baseName + ".bit"));
+    CDataManager data;
+    ASSERT_TRUE(data.OpenSampleFile(baseName + ".ecg"));
+    CArrhythmia again;
+    CArrhythmiaAnalyzer analyzer(doc.GetAnalysisChannel(), 20, 2.0f);
+    analyzer.AnalyzeBeats(
+        beats, again,
+        [&data](int from, int to, int channel, std::uint8_t* out) {
+            data.ReadChannelRange(from, to, channel, out);
+        },
+        nullptr);
+    const auto saved = EventsOf(*doc.GetArrhythmia()), readBack = EventsOf(again);
+    for (int type = 0; type < CArrhythmia::kTypes; ++type) {
+        const auto a = saved.find(type), b = readBack.find(type);
+        EXPECT_EQ(a == saved.end() ? 0u : a->second.size(), b == readBack.end() ? 0u : b->second.size())
+            << "type " << type;
+        if (a != saved.end() && b != readBack.end()) {
+            EXPECT_TRUE(a->second == b->second) << "type " << type;
+        }
+    }
+}
 
 class ClassifiedDay : public ::testing::Test {
 protected:
@@ -45,17 +87,7 @@ protected:
         testsupport::FakeReporter reporter;
         COndrimaDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(s_result->baseName + ".hol"));
-        const CArrhythmia& table = *doc.GetArrhythmia();
-        s_events = new std::map<int, std::vector<Found>>;
-        for (int type = 0; type < CArrhythmia::kTypes; ++type) {
-            const int n = table.GetCount(type);
-            std::vector<int> starts(static_cast<std::size_t>(n)), durations(static_cast<std::size_t>(n));
-            table.CopyStarts(type, starts.data());
-            table.CopyDurations(type, durations.data());
-            for (int i = 0; i < n; ++i)
-                (*s_events)[type].push_back(
-                    {starts[static_cast<std::size_t>(i)], durations[static_cast<std::size_t>(i)]});
-        }
+        s_events = new std::map<int, std::vector<Found>>(EventsOf(*doc.GetArrhythmia()));
     }
     static void TearDownTestSuite()
     {
@@ -206,13 +238,28 @@ TEST_F(ClassifiedDay, EventsFoundAgainstEventsPlaced)
             }
         }
     }
-    // An R on T lies on a placed one. The day's are 330 ms after the beat
-    // before, which the detector sees as one complex, so it finds none.
+    // Every R on T lies on a placed one, and each placed one is found: the
+    // detector sees its PVC apart from the sinus beat before it.
+    const std::vector<int> peaks = DetectedPeaks();
+    const auto peakNear = [&peaks](int sample) {
+        const auto it = std::lower_bound(peaks.begin(), peaks.end(), sample - 5);
+        return it != peaks.end() && *it <= sample + 5 ? *it : -1;
+    };
     for (const Found& f : (*s_events)[6]) {
         bool placed = false;
         for (const auto& e : Placed(EventKind::ROnT))
             placed = placed || std::abs(e.startSample - f.start) <= 50;
         EXPECT_TRUE(placed) << "R on T at " << f.start;
+    }
+    const auto& truth = s_recording->truth.beats;
+    for (const auto& e : Placed(EventKind::ROnT)) {
+        EXPECT_TRUE(FoundNear({6}, e.startSample, e.durationSamples, 0)) << "R on T at " << e.startSample;
+        const auto pvc = std::find_if(truth.begin(), truth.end(),
+                                      [&e](const synth::TruthBeat& b) { return b.rSample >= e.startSample; });
+        ASSERT_TRUE(pvc != truth.begin() && pvc != truth.end());
+        EXPECT_GE(pvc->rSample - std::prev(pvc)->rSample, 36) << "R on T at " << e.startSample;
+        const int sinusPeak = peakNear(std::prev(pvc)->rSample), pvcPeak = peakNear(pvc->rSample);
+        EXPECT_TRUE(sinusPeak >= 0 && pvcPeak >= 0 && sinusPeak != pvcPeak) << "R on T at " << e.startSample;
     }
 }
 
@@ -341,6 +388,26 @@ TEST_F(ClassifiedDay, TheSavedTestKeepsTheFiguresItsFilesGiveAgain)
     EXPECT_FALSE(saved.EnsureAnalysisFigures(data, &beats));
 }
 
+TEST_F(ClassifiedDay, TheBeatFileReadBackGivesTheSameEvents)
+{
+    ExpectTheBeatFileGivesTheSameEvents(s_result->baseName);
+}
+
+// The same on a real record with PVCs in bigeminy, couplets and blocks of
+// changing mean interval.
+TEST(ClassifiedRecord, TheBeatFileReadBackGivesTheSameEvents)
+{
+    NEED_SHARED_DATA("mitdb-dev/mitdb-106.ecg");
+    testsupport::ScratchDir dir;
+    testsupport::CurrentDirGuard cd(dir.path());
+    classify::Options options;
+    options.sampleFile = (testsupport::SharedDataDir() / "mitdb-dev/mitdb-106.ecg").string();
+    options.folder = dir.file("test");
+    const classify::Result result = classify::Classify(options);
+    ASSERT_TRUE(result.ok) << result.error;
+    ExpectTheBeatFileGivesTheSameEvents(result.baseName);
+}
+
 // A generated recording classified as holter-classify does it, in `dir`.
 classify::Result ClassifyRecording(const synth::Recording& recording, const testsupport::ScratchDir& dir)
 {
@@ -352,7 +419,7 @@ classify::Result ClassifyRecording(const synth::Recording& recording, const test
     return classify::Classify(options);
 }
 
-// At 60 beats a minute a PVC 400 ms after a sinus beat falls on its T wave
+// At 60 beats a minute a PVC 360 ms after a sinus beat falls on its T wave
 // (QT 440 ms) and is still seen apart from it: each is an R on T, and still
 // a PVC, an isolated VE.
 TEST(GeneratedROnT, IsFoundWhereTheDetectorSeesBothComplexes)
