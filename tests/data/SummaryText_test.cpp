@@ -147,6 +147,21 @@ TEST(SummaryText, ReviewAfterAnalysisFillsTheFiguresAndWritesTheText)
     EXPECT_EQ(at, text.size());
 }
 
+// The longest pause is told at the minute of its clock time, its seconds
+// counted: 09:05:50 plus 11 min 15 s is 09:17:05.
+TEST(SummaryText, TheLongestPauseTakesTheMinuteOfItsClockTime)
+{
+    AnalysedTest t;
+    *t.doc.GetStartTime() = CDateTime(9, 5, 50, 5, 3, 2024, 0);
+    t.doc.GetArrhythmia()->InsertEvent(0, 67500, 400);
+    t.doc.ComputeReportSummary(false, true, false, &t.store, &t.beats);
+    float seconds = 0.0f;
+    int hour = 0, minute = 0;
+    t.doc.GetLongestPause(seconds, hour, minute);
+    EXPECT_FLOAT_EQ(seconds, 4.0f);
+    EXPECT_EQ(std::tuple(hour, minute), std::tuple(9, 17));
+}
+
 TEST(SummaryText, VeTotalCountsThePvcBeatsOutsideNoisyMinutes)
 {
     AnalysedTest t;
