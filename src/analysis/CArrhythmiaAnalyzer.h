@@ -47,7 +47,7 @@ private:
         int cls = 0;
         int rr = 0; // window length
         int position = 0;
-        int interval = 0;      // from the beat before (see BeatInterval)
+        int interval = 0;      // from the beat before (see RPeakDistance)
         bool measured = false; // the interval is the distance to the beat before
     };
 
@@ -64,7 +64,6 @@ private:
     void EndSveTach(int end);
     void EndBradycardia();
     void EndTachycardia();
-    static int BeatInterval(const BeatNode& beat, int nextClass, const BeatNode* previous);
     static int IntervalOf(const BeatNode& beat, int nextClass, const BeatNode* previous, bool* measured);
     int ThresholdOf(int averageRR) const;
     int PauseSamples() const;

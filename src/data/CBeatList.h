@@ -126,8 +126,9 @@ private:
 
     // ---- Interval statistics (NN arrays of the beat list) ------------------
 public:
-    // The statistics take a beat's RR as the distance from the beat before it
-    // in time, not the stored window length. Stretches [from, to) of samples
+    // The statistics take a beat's RR as the distance of its R peak from that
+    // of the beat before it in time (RPeakDistance), not the stored window
+    // length. Stretches [from, to) of samples
     // without data, in ascending order: an interval across one is no interval.
     void SetMissingData(std::vector<std::pair<int, int>> stretches);
     // Each build replaces what the one before gathered.

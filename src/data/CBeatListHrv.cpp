@@ -1,5 +1,7 @@
 #include "data/CBeatList.h"
 
+#include "data/BeatInterval.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -17,7 +19,8 @@ bool CBeatList::SpansMissingData(int from, int to) const
     return it != m_missingData.end() && it->first < to;
 }
 
-// The beats in time order, each with its distance from the beat before it.
+// The beats in time order, each with the distance of its R peak from that of
+// the beat before it.
 // Beats handed over late by the analysis can follow a Noise entry in the list,
 // so the list order is not trusted. A Noise beat on either side or missing
 // data between them leaves a beat without an interval.
@@ -35,13 +38,19 @@ std::vector<HrvBeat> CBeatList::HrvBeats() const
     std::vector<HrvBeat> beats;
     beats.reserve(m_beats.size());
     const BeatNode* previous = nullptr;
-    for (int i : order) {
-        const BeatNode& b = m_beats[static_cast<std::size_t>(i)].beat;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const BeatNode& b = m_beats[static_cast<std::size_t>(order[k])].beat;
         HrvBeat h{b.beatClass, b.position, 0, kBeatNoise};
         if (previous != nullptr && previous->beatClass != kBeatNoise && b.beatClass != kBeatNoise &&
             b.position > previous->position && !SpansMissingData(previous->position, b.position)) {
-            h.rr = b.position - previous->position;
-            h.previousClass = previous->beatClass;
+            const int nextClass = k + 1 < order.size()
+                                      ? m_beats[static_cast<std::size_t>(order[k + 1])].beat.beatClass
+                                      : kBeatNormal;
+            const int rr = RPeakDistance(*previous, b, nextClass);
+            if (rr > 0) {
+                h.rr = rr;
+                h.previousClass = previous->beatClass;
+            }
         }
         beats.push_back(h);
         previous = &b;

@@ -33,13 +33,14 @@ void OpenRecording(CDataManager& dm, const testsupport::ScratchDir& dir, int sam
 }
 
 // Normal beats from `start` on, the given intervals (samples) apart; the
-// interval is also the stored window length, which the statistics do not read.
+// interval is also the stored window length, which the statistics do not read;
+// each R peak lies at its beat's position, as the analysis hands them over.
 int AddNormalRun(CBeatList& beats, int start, std::initializer_list<int> intervals)
 {
-    beats.AddBeat(-1, kBeatNormal, start, *intervals.begin(), kBeatNormal);
+    beats.AddBeat(-1, kBeatNormal, start, *intervals.begin(), kBeatNormal, start);
     for (int rr : intervals) {
         start += rr;
-        beats.AddBeat(-1, kBeatNormal, start, rr, kBeatNormal);
+        beats.AddBeat(-1, kBeatNormal, start, rr, kBeatNormal, start);
     }
     return start;
 }
@@ -73,7 +74,7 @@ TEST(CDataManagerReview, IntervalStatisticsFromTheBeatList)
     OpenRecording(dm, dir, 2 * kHour + 6000); // 2 hours and a minute: 3 hours take part
     CBeatList beats;
     const int last = AddNormalRun(beats, 1000, {80, 82});
-    beats.AddBeat(-1, kBeatPvc, last + 150, 150, kBeatNormal);
+    beats.AddBeat(-1, kBeatPvc, last + 150, 150, kBeatNormal, last + 150);
     AddNormalRun(beats, kHour + 1000, {80, 82, 76, 79});
 
     for (int pass = 0; pass < 2; ++pass) { // a second recompute gives the same figures
@@ -182,13 +183,13 @@ TEST(CDataManagerReview, IntervalsRunFromTheBeatBeforeInTime)
     };
     CBeatList list;
     for (const Beat& b : beats)
-        list.AddBeat(-1, b.beatClass, b.position, 70, kBeatNormal);
+        list.AddBeat(-1, b.beatClass, b.position, 70, kBeatNormal, b.position);
     // A beat handed over late, after the Noise entry of a slice that follows
     // it: it still closes an interval from 4980, and the beat after the slice
     // opens none from it.
     list.AddBeat(-1, kBeatNoise, 5200, 600, kBeatNoise);
-    list.AddBeat(-1, kBeatNormal, 5060, 70, kBeatNormal);
-    list.AddBeat(-1, kBeatNormal, 5880, 70, kBeatNormal);
+    list.AddBeat(-1, kBeatNormal, 5060, 70, kBeatNormal, 5060);
+    list.AddBeat(-1, kBeatNormal, 5880, 70, kBeatNormal, 5880);
     dm.RecomputeBeatStatistics(list);
 
     std::array<int, 200> all{}, normal{}, wantAll{}, wantNormal{};

@@ -78,7 +78,7 @@ void TwoHoursOfBeats(CBeatList& beats)
         } else if (i % 500 == 250) {
             rr = 120;
         }
-        beats.AddBeat(0, cls, position, rr, cls);
+        beats.AddBeat(0, cls, position, rr, cls, position);
         position += rr;
     }
 }

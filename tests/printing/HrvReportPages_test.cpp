@@ -34,7 +34,7 @@ void Paint(ReportDataFixture& f, int pageIndex, const PrintSources& sources)
 int AddBeats(CBeatList& beats, int n, int rr, int position = 0)
 {
     for (int i = 0; i < n; ++i, position += rr)
-        beats.AddBeat(0, kBeatNormal, position, rr, kBeatNormal);
+        beats.AddBeat(0, kBeatNormal, position, rr, kBeatNormal, position);
     return position;
 }
 

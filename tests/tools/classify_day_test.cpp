@@ -2,6 +2,7 @@
 // program's own path: the beats against the truth, the events found against
 // the events placed, kind by kind, and the figures the saved test holds.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -452,8 +453,10 @@ TEST(GeneratedROnT, IsFoundWhereTheDetectorSeesBothComplexes)
 }
 
 // Half an hour of sinus rhythm with no ST shift but a 20-second gap in the
-// data and a burst of muscle noise: the medians that took them in give no ST
-// extreme, no ST minute and no ST episode; the trend lines keep their records.
+// data and three minutes of motion noise, whose beats the labeller takes
+// for Normal as often as for Noise: the medians that took them in give
+// no ST extreme, no ST minute and no ST episode; the trend lines keep their
+// records.
 TEST(GeneratedGapAndNoise, GiveNoStFigures)
 {
     testsupport::ScratchDir dir;
@@ -462,7 +465,7 @@ TEST(GeneratedGapAndNoise, GiveNoStFigures)
     scenario.events.push_back(
         synth::Place(EventKind::MissingData, 10 * synth::kSamplesPerMinute + 1500, 2000));
     scenario.events.push_back(
-        synth::Place(EventKind::NoiseBurst, 20 * synth::kSamplesPerMinute + 2500, 1000, 0, 2.0));
+        synth::Place(EventKind::NoiseBurst, 20 * synth::kSamplesPerMinute + 2500, 18000, 0, 1.0));
     const classify::Result result = ClassifyRecording(synth::Generate(scenario), dir);
     ASSERT_TRUE(result.ok) << result.error;
 
@@ -491,13 +494,23 @@ TEST(GeneratedGapAndNoise, GiveNoStFigures)
     std::vector<int> starts, durations;
     EXPECT_EQ(data.StQueries().GetStEpisodes(starts, durations), 0);
 
-    // The records themselves stay as the analysis wrote them.
+    // The records themselves stay as the analysis wrote them; taken all, the
+    // noise's would give extremes.
     const std::vector<std::uint8_t> excluded = data.StExcludedRecords();
     const auto count = std::count(excluded.begin(), excluded.end(), 1);
     EXPECT_GT(count, 4);
-    EXPECT_LT(count, 30);
+    EXPECT_LT(count, 60);
+    TrendContext all;
+    all.sampleCount = result.samples;
+    const CTrendQueries q(data.GetTrendArrays(), all);
+    for (const auto extreme : {CTrendQueries::StExtreme::Positive, CTrendQueries::StExtreme::Negative}) {
+        float mm = 0.0f;
+        q.FindSt(CTrendQueries::kAllChannels, extreme, CTrendQueries::TimeBase::Elapsed, &channel, &hour,
+                 &minute, &mm);
+        EXPECT_GT(std::abs(mm), 1.0f) << "the noise moves the medians";
+    }
     EXPECT_EQ(excluded[100 + 2], 1) << "the gap's record";
-    EXPECT_EQ(excluded[200 + 4], 1) << "the noise's record";
+    EXPECT_EQ(excluded[200 + 10], 1) << "a record of the noise";
 }
 
 } // namespace
