@@ -1,6 +1,7 @@
 #include "printing/CPrintSettings.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <system_error>
 #include <vector>
 
@@ -22,6 +23,12 @@ constexpr const char* kDefaultTitles[CPrintSettings::kTitleCount] = {
     "Heart Rate Variability Report",
     "20 Seconds Disclosure Report",
 };
+
+bool IsMissing(const std::string& path)
+{
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found;
+}
 
 } // namespace
 
@@ -61,7 +68,7 @@ CPrintSettings::LoadResult CPrintSettings::Load(const std::string& path, std::st
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!ReadWholeFile(path, bytes, &error, FileLimit::kSettings)) {
-        if (!NameInUse(path))
+        if (IsMissing(path))
             return LoadResult::kMissing;
         if (problem)
             *problem = path + " cannot be read: " + error;
