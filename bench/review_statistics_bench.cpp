@@ -85,11 +85,11 @@ int RunAllQueries(CDataManager& dm)
     std::uint8_t hr = 0;
     int h = 0, m = 0, ch = 0;
     float v = 0;
-    sink += dm.GetMeanHr();
-    dm.FindMaxHr(&hr, &h, &m);
-    dm.FindMinHr(&hr, &h, &m);
+    sink += dm.TrendQueries().GetMeanHr();
+    dm.TrendQueries().FindMaxHr(&hr, &h, &m);
+    dm.TrendQueries().FindMinHr(&hr, &h, &m);
     std::array<std::uint8_t, 24> high{}, low{};
-    dm.GetHourlyHrRange(high.data(), low.data());
+    dm.TrendQueries().GetHourlyHrRange(high.data(), low.data());
     dm.FindMaxPositiveStClock(&ch, &h, &m, &v);
     dm.FindMaxPositiveStElapsed(&ch, &h, &m, &v);
     dm.FindMaxNegativeStClock(&ch, &h, &m, &v);
@@ -101,17 +101,18 @@ int RunAllQueries(CDataManager& dm)
         dm.FindChannelMinStElapsed(c, &h, &m, &v);
     }
     std::vector<int> starts, durations;
-    sink += dm.GetStEpisodes(starts, durations);
-    sink += dm.FindLongestStEpisode(&h, &m);
+    sink += dm.StQueries().GetStEpisodes(starts, durations);
+    sink += dm.StQueries().FindLongestStEpisode(&h, &m);
     int minutes[3];
-    dm.GetStDeviationMinutes(minutes);
+    dm.StQueries().GetStDeviationMinutes(minutes);
     for (int c = 0; c < 3; ++c)
         for (int band = 0; band < 4; ++band) {
             int s = 0, md = 0, l = 0;
-            sink += dm.GetStBandMinutes(c, band) + dm.CountStBandEpisodes(c, band, &s, &md, &l);
+            sink += dm.StQueries().GetStBandMinutes(c, band) +
+                    dm.StQueries().CountStBandEpisodes(c, band, &s, &md, &l);
         }
     std::vector<std::uint8_t> series(1440);
-    dm.GetMinuteHrSeries(series.data());
+    dm.TrendQueries().GetMinuteHrSeries(series.data());
     return sink + hr + h + m + ch;
 }
 
@@ -141,7 +142,7 @@ void BM_RecordAccessorsOverADay(benchmark::State& state)
     for (auto _ : state) {
         float sum = 0;
         for (int r = 0; r < kRecords; ++r)
-            sum += day.dm.GetRecordSt(0, r);
+            sum += day.dm.TrendQueries().GetRecordSt(0, r);
         benchmark::DoNotOptimize(sum);
     }
 }

@@ -55,7 +55,7 @@ void COndrimaView::DrawClassificationScreen()
     int minutes = 0;
     if (theApp.IsReviewEdit()) {
         if (g_pDataManager) {
-            g_pDataManager->GetMinuteHrSeries(perMinute.data());
+            g_pDataManager->TrendQueries().GetMinuteHrSeries(perMinute.data());
             minutes = CSettings::SamplesToMinutes(g_pDataManager->GetSampleCount());
         }
     } else if (g_pSettings) {

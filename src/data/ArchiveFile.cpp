@@ -26,7 +26,7 @@ bool ReadArchiveFile(const std::string& path, const char* what,
 {
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(path, bytes, &error))
+    if (!ReadWholeFile(path, bytes, &error, FileLimit::kTestData))
         return Fail(std::string("Unable to read the ") + what + ": " + error, problem);
     Archive ar = Archive::Loading(std::move(bytes));
     const std::string p = load(ar);

@@ -221,7 +221,7 @@ void CArrhythmia::ComputeHourlyCounts(const CDataManager* dataManager)
 {
     std::uint8_t maxHr[kHours] = {}, minHr[kHours] = {};
     if (dataManager)
-        dataManager->GetHourlyHrRange(maxHr, minHr);
+        dataManager->TrendQueries().GetHourlyHrRange(maxHr, minHr);
     ComputeHourlyCounts(dataManager ? dataManager->GetSampleCount() : 0, maxHr, minHr);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CHrvStatistics.h"
+#include "data/CTrendQueries.h"
 #include "data/SampleFileWindow.h"
 #include "platform/Archive.h"
 #include "platform/FileLock.h"
@@ -244,26 +245,12 @@ public:
     // median's length after its six seconds, or less than a minute before.
     std::vector<std::uint8_t> StExcludedRecords() const;
 
-    // The queries leave out the document's noisy minutes ([start, end)); the
-    // ST figures also the records whose medians took in missing data or beats
-    // labelled Noise (StExcludedRecords).
-    // Record accessors: 0, 255, 255, 255, 255 and -1.0 inside a noisy minute.
-    std::uint8_t GetRecordHr(int record) const;
-    std::uint8_t GetEPoint(int record) const;
-    std::uint8_t GetJPoint(int record) const;
-    std::uint8_t GetPostJPoint(int record) const;
-    std::uint8_t GetPostJOffsetMs(int record) const;
-    float GetRecordSt(int channel, int record) const;
-    // Last record of each minute, not masked; 1,440 entries per array.
-    void GetMinuteHrSeries(std::uint8_t* out) const;
-    void GetMinuteStSeries(float* out[3]) const;
-
-    std::uint8_t GetMeanHr() const;
-    void FindMaxHr(std::uint8_t* hr, int* hour, int* minute) const;
-    void FindMaxHr(std::uint8_t& hr, int& hour, int& minute) const { FindMaxHr(&hr, &hour, &minute); }
-    void FindMinHr(std::uint8_t* hr, int* hour, int* minute) const;
-    void FindMinHr(std::uint8_t& hr, int& hour, int& minute) const { FindMinHr(&hr, &hour, &minute); }
-    void GetHourlyHrRange(std::uint8_t maxHr[24], std::uint8_t minHr[24]) const;
+    // The trend, ST and standard-event questions, over the records as they
+    // are now: the queries leave out the document's noisy minutes ([start,
+    // end)); the ST queries also the records whose medians took in missing
+    // data or beats labelled Noise (StExcludedRecords). Build one per question.
+    CTrendQueries TrendQueries() const { return Queries(false); }
+    CTrendQueries StQueries() const { return Queries(true); }
 
     // The ST finders recompute the ST levels first.
     void FindMaxPositiveStClock(int* channel, int* hour, int* minute, float* value);
@@ -282,15 +269,6 @@ public:
     {
         FindChannelMinStElapsed(channel, &hour, &minute, &value);
     }
-
-    // Starts (record indices) and durations (seconds); returns their number.
-    int GetStEpisodes(std::vector<int>& starts, std::vector<int>& durations) const;
-    int FindLongestStEpisode(int* hour, int* minute) const;
-    int FindLongestStEpisode(int& hour, int& minute) const { return FindLongestStEpisode(&hour, &minute); }
-    void GetStDeviationMinutes(int out[3]) const;
-    int GetStBandMinutes(int channel, int band) const;
-    int CountStBandEpisodes(int channel, int band, int* shortCount, int* mediumCount, int* longCount) const;
-    void ToClockTime(int* hour, int* minute) const;
 
 private:
     // The ST questions also leave out the records StExcludedRecords gives.

@@ -156,66 +156,6 @@ CTrendQueries CDataManager::Queries(bool forSt) const
     return CTrendQueries(a, context);
 }
 
-std::uint8_t CDataManager::GetRecordHr(int record) const
-{
-    return Queries().GetRecordHr(record);
-}
-
-std::uint8_t CDataManager::GetEPoint(int record) const
-{
-    return Queries().GetEPoint(record);
-}
-
-std::uint8_t CDataManager::GetJPoint(int record) const
-{
-    return Queries().GetJPoint(record);
-}
-
-std::uint8_t CDataManager::GetPostJPoint(int record) const
-{
-    return Queries().GetPostJPoint(record);
-}
-
-std::uint8_t CDataManager::GetPostJOffsetMs(int record) const
-{
-    return Queries().GetPostJOffsetMs(record);
-}
-
-float CDataManager::GetRecordSt(int channel, int record) const
-{
-    return Queries().GetRecordSt(channel, record);
-}
-
-void CDataManager::GetMinuteHrSeries(std::uint8_t* out) const
-{
-    Queries().GetMinuteHrSeries(out);
-}
-
-void CDataManager::GetMinuteStSeries(float* out[3]) const
-{
-    Queries().GetMinuteStSeries(out);
-}
-
-std::uint8_t CDataManager::GetMeanHr() const
-{
-    return Queries().GetMeanHr();
-}
-
-void CDataManager::FindMaxHr(std::uint8_t* hr, int* hour, int* minute) const
-{
-    Queries().FindMaxHr(hr, hour, minute);
-}
-
-void CDataManager::FindMinHr(std::uint8_t* hr, int* hour, int* minute) const
-{
-    Queries().FindMinHr(hr, hour, minute);
-}
-
-void CDataManager::GetHourlyHrRange(std::uint8_t maxHr[24], std::uint8_t minHr[24]) const
-{
-    Queries().GetHourlyHrRange(maxHr, minHr);
-}
-
 void CDataManager::FindSt(int channelOrAll, bool positive, bool clock, int* channel, int* hour, int* minute,
                           float* value)
 {
@@ -264,35 +204,4 @@ void CDataManager::FindChannelMinStClock(int channel, int* hour, int* minute, fl
 void CDataManager::FindChannelMinStElapsed(int channel, int* hour, int* minute, float* value)
 {
     FindSt(channel, false, false, nullptr, hour, minute, value);
-}
-
-int CDataManager::GetStEpisodes(std::vector<int>& starts, std::vector<int>& durations) const
-{
-    return Queries(true).GetStEpisodes(starts, durations);
-}
-
-int CDataManager::FindLongestStEpisode(int* hour, int* minute) const
-{
-    return Queries(true).FindLongestStEpisode(hour, minute);
-}
-
-void CDataManager::GetStDeviationMinutes(int out[3]) const
-{
-    Queries(true).GetStDeviationMinutes(out);
-}
-
-int CDataManager::GetStBandMinutes(int channel, int band) const
-{
-    return Queries(true).GetStBandMinutes(channel, band);
-}
-
-int CDataManager::CountStBandEpisodes(int channel, int band, int* shortCount, int* mediumCount,
-                                      int* longCount) const
-{
-    return Queries(true).CountStBandEpisodes(channel, band, shortCount, mediumCount, longCount);
-}
-
-void CDataManager::ToClockTime(int* hour, int* minute) const
-{
-    Queries().ToClockTime(hour, minute);
 }

@@ -18,6 +18,7 @@
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
+#include "platform/Text.h"
 #include "platform/UserReporter.h"
 
 namespace {
@@ -241,8 +242,11 @@ bool CDataManager::ReadTrendFile(const std::string& path)
 {
     FlushTrendFile(); // the records held belong in the file read
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        Reporter().Report("Unable to read trends File", "Error", kButtonsOk);
+    std::string error;
+    if (!ReadWholeFile(path, bytes, &error, FileLimit::kTestData)) {
+        // A file that is there and refused is named with the reason.
+        const std::string why = NameInUse(path) ? "\n\n" + Cp1252FromUtf8(error) : std::string();
+        Reporter().Report("Unable to read trends File" + why, "Error", kButtonsOk);
         return false;
     }
     Archive ar = Archive::Loading(std::move(bytes));

@@ -200,8 +200,9 @@ bool COndrimaDoc::OnOpenDocument(const std::string& requested, DocumentFileForm 
     const bool wholeTest = form == DocumentFileForm::TestDocumentFile;
     const std::string path = wholeTest ? AfterInterruptedRenames(requested) : requested;
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) {
-        ReportFileProblem("The test file could not be opened.", path);
+    std::string error;
+    if (!ReadWholeFile(path, bytes, &error, FileLimit::kDocument)) {
+        ReportFileProblem("The test file could not be opened.", error);
         return false;
     }
 

@@ -23,8 +23,17 @@
 namespace {
 
 constexpr const char* kAttention = "Attention Please!";
-// The files of a test besides its .hol, in the order they move.
-constexpr const char* kMovedExtensions[] = {"ecg", "bit", "tpt", "trd"};
+// The files of a test besides its .hol, in the order they move, with what a
+// failed move tells the user. The rename and the recovery after a killed
+// rename both go by this table. The templates are told as the beat file.
+struct MovedFile {
+    const char* extension;
+    const char* failure;
+};
+constexpr MovedFile kMovedFiles[] = {{"ecg", "Can not rename ECG File!!"},
+                                     {"bit", "Can not rename beat file!!"},
+                                     {"tpt", "Can not rename beat file!!"},
+                                     {"trd", "Can not rename !!"}};
 
 // `path` with its last three characters (the extension) replaced.
 std::string WithExtension(const std::string& path, const char* extension)
@@ -38,13 +47,6 @@ std::string BaseNameOf(const std::string& path)
     const std::string name = FileNameOf(path);
     const std::size_t dot = name.rfind('.');
     return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
-// Anything at all of that name: a file, a folder, even a dangling link.
-bool NameTaken(const std::string& path)
-{
-    std::error_code ec;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
 }
 
 // Two names of one file (a letter-case change on a volume that ignores case).
@@ -69,7 +71,7 @@ bool COndrimaDoc::MoveTestFile(const std::string& from, const std::string& to)
 bool COndrimaDoc::ReadTestDocument(const std::string& path, TestDocumentData& out)
 {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadWholeFile(path, bytes, nullptr, FileLimit::kDocument))
         return false;
     ResetTest(out);
     try {
@@ -128,10 +130,7 @@ bool COndrimaDoc::RenameTestFiles(const std::string& oldSamplePath, CDataManager
     };
     std::vector<Move> moves;
     bool trendMoves = false;
-    for (const auto& [extension, failure] : {std::pair{"ecg", "Can not rename ECG File!!"},
-                                             {"bit", "Can not rename beat file!!"},
-                                             {"tpt", "Can not rename beat file!!"},
-                                             {"trd", "Can not rename !!"}}) {
+    for (const auto& [extension, failure] : kMovedFiles) {
         const std::string from = WithExtension(oldSamplePath, extension);
         if (!FileExists(from))
             continue;
@@ -146,7 +145,7 @@ bool COndrimaDoc::RenameTestFiles(const std::string& oldSamplePath, CDataManager
     for (const Move& m : moves)
         targets.emplace_back(m.from, m.to);
     for (const auto& [from, to] : targets)
-        if (NameTaken(to) && !SameFile(from, to))
+        if (NameInUse(to) && !SameFile(from, to))
             return refuse("Can not rename the test files!!\n\nA file of the new name already exists:\n" +
                           FileNameOf(to));
 
@@ -210,22 +209,23 @@ COndrimaDoc::FinishedRename COndrimaDoc::FinishRename(RenameJournal& journal)
     done.givenUp = forward ? journal.OldBase() : journal.NewBase();
     // Undone only towards a test that is still there: the old .hol stays
     // until every file has moved, so without it nothing is put back.
-    done.complete = forward || NameTaken(journal.OldFile("hol"));
-    for (const char* extension : kMovedExtensions) {
+    done.complete = forward || NameInUse(journal.OldFile("hol"));
+    for (const MovedFile& file : kMovedFiles) {
         if (!done.complete)
             break;
+        const char* extension = file.extension;
         const std::string from = forward ? journal.OldFile(extension) : journal.NewFile(extension);
         const std::string to = forward ? journal.NewFile(extension) : journal.OldFile(extension);
-        if (!NameTaken(from) || SameFile(from, to))
+        if (!NameInUse(from) || SameFile(from, to))
             continue;
         // Never over another file: the journal then stays for a look.
-        if (NameTaken(to) || !MoveFileTo(from, to))
+        if (NameInUse(to) || !MoveFileTo(from, to))
             done.complete = false;
     }
     const std::string keptHol = TestFilePath(done.folder, done.base, "hol");
     if (forward) {
         const std::string oldHol = journal.OldFile("hol");
-        if (done.complete && NameTaken(oldHol) && !SameFile(oldHol, keptHol))
+        if (done.complete && NameInUse(oldHol) && !SameFile(oldHol, keptHol))
             done.complete = DeleteFileAt(oldHol);
     } else {
         done.complete = done.complete && FileExists(keptHol);

@@ -135,10 +135,11 @@ void COndrimaDoc::BuildSummaryText(CDataManager* dataManager)
 
 void COndrimaDoc::ComputeStFigures(CDataManager& dataManager)
 {
-    dataManager.GetStDeviationMinutes(m_stMinutes);
+    const CTrendQueries st = dataManager.StQueries();
+    st.GetStDeviationMinutes(m_stMinutes);
     int hour = 0, minute = 0;
-    m_longestStEpisodeMinutes = dataManager.FindLongestStEpisode(&hour, &minute);
-    dataManager.ToClockTime(&hour, &minute);
+    m_longestStEpisodeMinutes = st.FindLongestStEpisode(&hour, &minute);
+    st.ToClockTime(&hour, &minute);
     m_longestStEpisodeHour = hour;
     m_longestStEpisodeMinute = minute;
 }
@@ -167,15 +168,16 @@ void COndrimaDoc::ComputeReportSummary(bool hr, bool events, bool st, CDataManag
     if (hr && dataManager) {
         const std::string before = HeartRateSentence(false);
         int hour = 0, minute = 0;
-        dataManager->FindMaxHr(&m_maxHr, &hour, &minute);
-        dataManager->ToClockTime(&hour, &minute);
+        const CTrendQueries trend = dataManager->TrendQueries();
+        trend.FindMaxHr(&m_maxHr, &hour, &minute);
+        trend.ToClockTime(&hour, &minute);
         m_maxHrHour = hour;
         m_maxHrMinute = minute;
-        dataManager->FindMinHr(&m_minHr, &hour, &minute);
-        dataManager->ToClockTime(&hour, &minute);
+        trend.FindMinHr(&m_minHr, &hour, &minute);
+        trend.ToClockTime(&hour, &minute);
         m_minHrHour = hour;
         m_minHrMinute = minute;
-        m_averageHr = dataManager->GetMeanHr();
+        m_averageHr = trend.GetMeanHr();
         UpdateSentence(before, HeartRateSentence(false));
     }
     if (events && m_arrhythmia) {
@@ -183,8 +185,12 @@ void COndrimaDoc::ComputeReportSummary(bool hr, bool events, bool st, CDataManag
         int start = 0, hour = 0, minute = 0, second = 0;
         m_longestPause = table.GetLongestPause(start);
         CSettings::SamplesToHms(start, hour, minute, second);
-        if (dataManager)
-            dataManager->ToClockTime(&hour, &minute);
+        // On the clock, its seconds counted, where the test has a start time.
+        const CDateTime clock = m_startTime ? CSettings::ClockAt(*m_startTime, start) : CDateTime(-1);
+        if (dataManager && clock.IsValid()) {
+            hour = clock.Hour();
+            minute = clock.Minute();
+        }
         m_longestPauseHour = hour;
         m_longestPauseMinute = minute;
 

@@ -98,6 +98,19 @@ void CSettings::SamplesToHms(int samples, int* hours, int* minutes, int* seconds
     *seconds = s % 60;
 }
 
+CDateTime CSettings::ClockAt(const CDateTime& recordingStart, int samples)
+{
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    SamplesToHms(samples, hours, minutes, seconds);
+    CDateTime clock = recordingStart;
+    clock.AddHours(hours);
+    clock.AddMinutes(minutes);
+    clock.AddSeconds(seconds);
+    return clock;
+}
+
 namespace {
 
 // Analysed minutes that lie in minutes [from, to).

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "data/CDateTime.h"
+
 // Shared, unsaved state of the screens of one test (where the user is, what
 // was chosen on beat selection) and the live heart rate of every six-second
 // record, plus the time-unit conversions every screen and report uses.
@@ -60,6 +62,12 @@ public:
         SamplesToHms(samples, &hours, &minutes, &seconds);
     }
     static int SamplesToMinutes(int samples) { return samples / 6000; }
+    // The clock time `samples` into a recording that started at
+    // `recordingStart`. The hours, the minutes and the seconds are added one
+    // after another, each through local time: across a clock change the pages
+    // show the times they always have. A page without seconds formats them
+    // away. An invalid start stays as it is.
+    static CDateTime ClockAt(const CDateTime& recordingStart, int samples);
     // The analysed minutes of a recording of `sampleCount` samples whose
     // analysis starts at sample `analysisStart`: its whole minutes from the
     // minute of the analysis start on. The summary's total and the hourly

@@ -454,9 +454,7 @@ int CTrendQueries::CountStBandEpisodes(int channel, int band, int* shortCount, i
 
 void CTrendQueries::ToClockTime(int* hour, int* minute) const
 {
-    CDateTime t = m_startTime;
-    t.AddHours(*hour);
-    t.AddMinutes(*minute);
+    const CDateTime t = CSettings::ClockAt(m_startTime, (*hour * 60 + *minute) * 6000);
     if (!t.IsValid())
         return; // no start time to count from: the elapsed time stays
     *hour = t.Hour();

@@ -65,8 +65,10 @@ public:
 
     std::uint8_t GetMeanHr() const;
     void FindMaxHr(std::uint8_t* hr, int* hour, int* minute) const;
+    void FindMaxHr(std::uint8_t& hr, int& hour, int& minute) const { FindMaxHr(&hr, &hour, &minute); }
     // 0 at 0:00 when no minute qualifies.
     void FindMinHr(std::uint8_t* hr, int* hour, int* minute) const;
+    void FindMinHr(std::uint8_t& hr, int& hour, int& minute) const { FindMinHr(&hr, &hour, &minute); }
     // Per hour of the recording; 0 where no minute of the hour qualifies.
     void GetHourlyHrRange(std::uint8_t maxHr[24], std::uint8_t minHr[24]) const;
 
@@ -85,6 +87,7 @@ public:
     // three channels; returns their number.
     int GetStEpisodes(std::vector<int>& starts, std::vector<int>& durations) const;
     int FindLongestStEpisode(int* hour, int* minute) const;
+    int FindLongestStEpisode(int& hour, int& minute) const { return FindLongestStEpisode(&hour, &minute); }
     void GetStDeviationMinutes(int out[3]) const;
     int GetStBandMinutes(int channel, int band) const;
     int CountStBandEpisodes(int channel, int band, int* shortCount, int* mediumCount, int* longCount) const;

@@ -30,7 +30,7 @@ SettingsFile::State SettingsFile::Load()
     if (!FileExists(m_path))
         return m_state = State::kMissing;
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(m_path, bytes, &m_problem))
+    if (!ReadWholeFile(m_path, bytes, &m_problem, FileLimit::kSettings))
         return m_state = State::kDamaged;
     try {
         Archive ar = Archive::Loading(std::move(bytes));

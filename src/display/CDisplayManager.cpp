@@ -49,7 +49,7 @@ void CDisplayManager::ReadLayoutFile(const std::string& layoutFile, int screenMo
     std::vector<std::uint8_t> bytes;
     ScreenLayout layout;
     std::string error;
-    if (!ReadWholeFile(layoutFile, bytes)) {
+    if (!ReadWholeFile(layoutFile, bytes, nullptr, FileLimit::kSettings)) {
         Reporter().ReportAt("Unable to open Configuration file for display" + where, "Message !", kButtonsOk,
                             0.2f, 0.4f);
     } else if (!ParseScreenLayout(std::string(bytes.begin(), bytes.end()), 1, layout, error)) {

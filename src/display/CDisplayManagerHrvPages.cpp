@@ -271,14 +271,7 @@ struct Column {
 // "TIME ENDING" heading says and as the printed table labels the same row.
 std::string HourRowTime(const CDateTime& recordingStart, int hour)
 {
-    int hours = 0;
-    int minutes = 0;
-    int seconds = 0;
-    CSettings::SamplesToHms(360000 * (hour + 1), &hours, &minutes, &seconds);
-    CDateTime clock(recordingStart.ToCTime());
-    clock.AddHours(hours);
-    clock.AddMinutes(minutes);
-    clock.AddSeconds(seconds);
+    const CDateTime clock = CSettings::ClockAt(CDateTime(recordingStart.ToCTime()), 360000 * (hour + 1));
     std::string text = clock.FormatHourMinute(false);
     std::replace(text.begin(), text.end(), '-', ':');
     return text;

@@ -106,7 +106,8 @@ bool CDownloadSpeed::Store()
         before.existed = FileExists(m_file.Path());
         before.bytes.clear();
         // A file that cannot be read could not be put back: it is never taken away either.
-        before.restorable = !before.existed || ReadWholeFile(m_file.Path(), before.bytes);
+        before.restorable =
+            !before.existed || ReadWholeFile(m_file.Path(), before.bytes, nullptr, FileLimit::kSettings);
     }
     if (m_file.SaveFromPage(IsModified())) {
         before.written = true;

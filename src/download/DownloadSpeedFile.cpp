@@ -16,7 +16,7 @@ void SerializeDownloadSpeed(Archive& ar, std::int32_t& setting)
 std::int32_t LoadDownloadSpeed(const std::string& path)
 {
     std::vector<std::uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadWholeFile(path, bytes, nullptr, FileLimit::kSettings))
         return kHighSpeed;
     std::int32_t setting = kHighSpeed;
     try {

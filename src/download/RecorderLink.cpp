@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "data/COndrimaDoc.h"
@@ -28,6 +29,24 @@ struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using LogFile = std::unique_ptr<std::FILE, FileCloser>;
+
+// The transfer log, written afresh. A FIFO or a device at its name is left
+// alone: opening it could wait for ever, or act on the device.
+LogFile OpenLog(const std::string& path, bool& refused)
+{
+    struct stat st {};
+    refused = ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+    if (refused)
+        return nullptr;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return nullptr;
+    refused = ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode);
+    std::FILE* file = refused ? nullptr : ::fdopen(fd, "w+");
+    if (!file)
+        ::close(fd);
+    return LogFile(file);
+}
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t n)
 {
@@ -188,13 +207,17 @@ void RecorderLink::ReportOutcome(const TransferOutcome& outcome)
 {
     if (!outcome.stored && outcome.readFailed)
         m_reporter.Report(kLinkFailureText, kMessageTitle, kButtonsOk);
+    if (outcome.logRefused)
+        m_reporter.Report("The transfer was not logged: " + m_logFile + " is not a regular file.",
+                          kMessageTitle, kButtonsOk);
 }
 
 RecorderLink::TransferOutcome RecorderLink::Receive(const std::string& evgPath, bool acknowledge,
                                                     int& progressCount, const ProgressSink& progress)
 {
     // The transfer needs no log to work: without one it goes on unlogged.
-    LogFile log(std::fopen(m_logFile.c_str(), "w+"));
+    bool logRefused = false;
+    LogFile log = OpenLog(m_logFile, logRefused);
     auto logLine = [&](const char* format, auto... args) {
         if (log)
             std::fprintf(log.get(), format, args...);
@@ -203,7 +226,7 @@ RecorderLink::TransferOutcome RecorderLink::Receive(const std::string& evgPath, 
     const int evg = ::open(evgPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (evg < 0) {
         CloseUnit();
-        return {};
+        return {false, false, logRefused};
     }
 
     bool synced = false;
@@ -289,5 +312,5 @@ RecorderLink::TransferOutcome RecorderLink::Receive(const std::string& evgPath, 
     logLine("No of packets = %d, Bytes read = %d", static_cast<int>(packets), static_cast<int>(lastRead));
     log.reset();
     CloseUnit();
-    return {success, errors > 0};
+    return {success, errors > 0, logRefused};
 }

@@ -32,6 +32,7 @@ public:
     struct TransferOutcome {
         bool stored = false;
         bool readFailed = false;
+        bool logRefused = false; // something other than a file stands at the log's name
     };
 
     static constexpr const char* kFoundText = "Ondrima3 unit found!!";

@@ -9,6 +9,7 @@
 #include "data/CArrhythmia.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
+#include "data/CSettings.h"
 #include "display/CDisplayManager.h"
 #include "panels/CArrhythmiaViewer.h"
 #include "panels/ScrollStripModel.h"
@@ -76,7 +77,7 @@ void CArrhythmiaViewer::DrawHeader(Canvas& dc, const CanvasRect& client)
         for (int c = 0; c < 3; ++c)
             m_pData->ReadChannel(strip.start, 8.0f, c, samples[static_cast<std::size_t>(c)].data());
         if (m_pData->GetRecordCount() > 0)
-            heartRate = m_pData->GetRecordHr(strip.hrRecord);
+            heartRate = m_pData->TrendQueries().GetRecordHr(strip.hrRecord);
     } else {
         samples[0].fill(128);
         samples[1].fill(128);
@@ -114,7 +115,7 @@ void CArrhythmiaViewer::DrawEventInfo(Canvas& dc, const CanvasRect& client)
     m_pDisplay->DrawArrhythmiaTimeline(dc, info, position / 6000, counts.data(), CArrhythmia::kMinutes,
                                        recordingStart);
 
-    const CDateTime clock = ScrollStripModel::ClockAt(recordingStart, position);
+    const CDateTime clock = CSettings::ClockAt(recordingStart, position);
     m_pDisplay->DrawTextInRect(dc, 0.11f, 0.01f, clock.FormatTime(), kCyan, "Verdana", 3, client, "12:0",
                                kViewerBack);
     m_pDisplay->DrawTextInRect(dc, 0.01f, 0.01f, clock.FormatDate(false), kCyan, "Verdana", 3, client, "12",

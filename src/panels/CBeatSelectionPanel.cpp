@@ -186,10 +186,7 @@ void CBeatSelectionPanel::DrawCaptions(int position)
     CDateTime clock;
     if (COndrimaDoc* doc = GetDocument(); doc && doc->GetStartTime())
         clock = *doc->GetStartTime();
-    int hours = 0, minutes = 0, seconds = 0;
-    CSettings::SamplesToHms(position, hours, minutes, seconds);
-    clock.AddSeconds(hours * 3600 + minutes * 60 + seconds);
-    caption(0.2f, clock.FormatTime(), kWhite);
+    caption(0.2f, CSettings::ClockAt(clock, position).FormatTime(), kWhite);
 }
 
 // ---- Screens -------------------------------------------------------------------

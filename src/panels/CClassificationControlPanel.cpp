@@ -97,7 +97,7 @@ void CClassificationControlPanel::OnInitDialog()
     if (reviewEdit && g_pDisplayManager && g_pDataManager) {
         // An analysed test: its whole trend at once.
         std::array<std::uint8_t, 1440> perMinute{};
-        g_pDataManager->GetMinuteHrSeries(perMinute.data());
+        g_pDataManager->TrendQueries().GetMinuteHrSeries(perMinute.data());
         const int minutes = CSettings::SamplesToMinutes(g_pDataManager->GetSampleCount());
         g_pDisplayManager->PlotLiveHeartRate(perMinute.data(), std::min(minutes, 1440));
     }

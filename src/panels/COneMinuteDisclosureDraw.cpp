@@ -171,7 +171,7 @@ void COneMinuteDisclosure::ShowPageHr()
     const int records = g_pDataManager ? g_pDataManager->GetRecordCount() : 0;
     // A record the trend file does not hold has no HR to show or correct.
     const std::uint8_t hr = HeartRateCorrection::IsCorrectableRecord(record, records)
-                                ? g_pDataManager->GetRecordHr(record)
+                                ? g_pDataManager->TrendQueries().GetRecordHr(record)
                                 : kNoDataHr;
     m_pageHr = hr;
     if (hr == kNoiseHr) {
@@ -238,7 +238,7 @@ void COneMinuteDisclosure::DrawClockTimes()
                                           PaneBackgroundColour);
     };
     const auto drawClock = [&](float y, int position) {
-        const CDateTime clock = ScrollStripModel::ClockAt(*doc->GetStartTime(), position);
+        const CDateTime clock = CSettings::ClockAt(*doc->GetStartTime(), position);
         draw(y, ShortDate(clock), kCyan, 3, "dd-mm-yy");
         draw(y + 0.03f, clock.FormatTime().substr(0, 5), kTimeColour, timeSize, "hh:mm:ss");
     };

@@ -196,17 +196,11 @@ void CReviewControlPanel::FillPatientEvents()
         const int n = doc->GetEventMarks(marks.data());
         marks.resize(static_cast<std::size_t>(std::clamp(n, 0, COndrimaDoc::kMaxEventMarks)));
         m_patientEventPositions = marks;
-        // Each mark's clock time, "HH:MM": the recording start plus the
-        // mark's hours, minutes and seconds, in one step of the clock.
-        const std::int64_t start = doc->GetStartTime()->ToCTime();
-        for (int position : marks) {
-            int h = 0;
-            int m = 0;
-            int s = 0;
-            CSettings::SamplesToHms(position, h, m, s);
+        // Each mark's clock time, "HH:MM".
+        const CDateTime start = doc->GetStartTime() ? *doc->GetStartTime() : CDateTime(0, 0, 0, 0, 0, 0, 0);
+        for (int position : marks)
             items.push_back(
-                QString::fromStdString(CDateTime(start + h * 3600 + m * 60 + s).FormatTime().substr(0, 5)));
-        }
+                QString::fromStdString(CSettings::ClockAt(start, position).FormatTime().substr(0, 5)));
     }
     const QSignalBlocker blocker(m_pPatientEvents);
     m_pPatientEvents->clear();
@@ -228,11 +222,14 @@ void CReviewControlPanel::LocateStandardEvents()
 
 void CReviewControlPanel::ToClockTime(int& hour, int& minute) const
 {
-    if (!GetDocument())
+    ClockOfSample((hour * 60 + minute) * 6000, hour, minute);
+}
+
+void CReviewControlPanel::ClockOfSample(int position, int& hour, int& minute) const
+{
+    if (!GetDocument() || !GetDocument()->GetStartTime())
         return;
-    CDateTime clock = *GetDocument()->GetStartTime();
-    clock.AddHours(hour);
-    clock.AddMinutes(minute);
+    const CDateTime clock = CSettings::ClockAt(*GetDocument()->GetStartTime(), position);
     hour = clock.Hour();
     minute = clock.Minute();
 }
@@ -489,7 +486,8 @@ void CReviewControlPanel::EditStMedian(bool positive)
     CZoomMedian editor;
     editor.SetPositiveEvent(positive ? 1 : 0);
     editor.SetSampleCount(length);
-    editor.SetFiducials(data->GetEPoint(record), data->GetJPoint(record), data->GetPostJPoint(record));
+    const CTrendQueries trend = data->TrendQueries();
+    editor.SetFiducials(trend.GetEPoint(record), trend.GetJPoint(record), trend.GetPostJPoint(record));
     editor.SetStValue(level);
     editor.DoModal();
     // Moved points count however the editor was closed.

@@ -70,7 +70,7 @@ void CReviewControlPanel::DrawTrendPage()
     case 1: {
         MinuteCounts hr(kMinutes, 0);
         if (g_pDataManager) {
-            g_pDataManager->GetMinuteHrSeries(hr.data());
+            g_pDataManager->TrendQueries().GetMinuteHrSeries(hr.data());
             // The minutes after the recording's last whole one have no heart rate, not 0 bpm.
             const int recorded = std::clamp(g_pDataManager->GetRecordCount() / 10, 0, kMinutes);
             std::fill(hr.begin() + recorded, hr.end(), CDataManager::kNoHeartRate);
@@ -93,7 +93,7 @@ void CReviewControlPanel::DrawTrendPage()
             rows[c] = st[static_cast<std::size_t>(c)].data();
         }
         if (g_pDataManager)
-            g_pDataManager->GetMinuteStSeries(rows);
+            g_pDataManager->TrendQueries().GetMinuteStSeries(rows);
         const float* const levels[3] = {rows[0], rows[1], rows[2]};
         dm->DrawSvTachAndStTrendPage(startHour, all24, levels, CountsOf(kSveTach).data(), noisy.starts.data(),
                                      noisy.ends.data(), noisy.count, start);
@@ -115,10 +115,10 @@ void CReviewControlPanel::DrawStandardEventSummary()
     int m = 0;
     int s = 0;
     std::uint8_t rate = 0;
-    data->FindMaxHr(rate, h, m);
+    data->TrendQueries().FindMaxHr(rate, h, m);
     ToClockTime(h, m);
     dm->DrawMaxHeartRateBox(rate, h, m);
-    data->FindMinHr(rate, h, m);
+    data->TrendQueries().FindMinHr(rate, h, m);
     ToClockTime(h, m);
     dm->DrawMinHeartRateBox(rate, h, m);
 
@@ -126,7 +126,7 @@ void CReviewControlPanel::DrawStandardEventSummary()
         int position = 0;
         const float pause = events->GetLongestPause(position);
         CSettings::SamplesToHms(position, h, m, s);
-        ToClockTime(h, m);
+        ClockOfSample(position, h, m);
         dm->DrawLongestPauseBox(pause, h, m);
         float vtach = 0.0f;
         float sveTach = 0.0f;
@@ -134,10 +134,10 @@ void CReviewControlPanel::DrawStandardEventSummary()
         int sveTachStart = 0;
         events->GetLongestRuns(vtach, sveTach, vtachStart, sveTachStart);
         CSettings::SamplesToHms(vtachStart, h, m, s);
-        ToClockTime(h, m);
+        ClockOfSample(vtachStart, h, m);
         dm->DrawLongestVTachBox(vtach, h, m);
         CSettings::SamplesToHms(sveTachStart, h, m, s);
-        ToClockTime(h, m);
+        ClockOfSample(sveTachStart, h, m);
         dm->DrawLongestSvTachBox(sveTach, h, m);
     }
 
@@ -149,7 +149,7 @@ void CReviewControlPanel::DrawStandardEventSummary()
     level = 0.0f;
     data->FindMaxNegativeStClock(&channel, &h, &m, &level);
     dm->DrawMaxNegativeStBox(level, h, m, channel + 1);
-    const int episode = data->FindLongestStEpisode(h, m);
+    const int episode = data->StQueries().FindLongestStEpisode(h, m);
     ToClockTime(h, m);
     dm->DrawLongestStEpisodeBox(episode, h, m);
 }

@@ -115,8 +115,9 @@ void CViewMediansPanel::LoadMedians()
         if (m_medianLength[i] > 0)
             data->ReadChannel(position, kStripSeconds, m_nChannel, m_strips[i].data());
         const int record = MedianZoomTree::SlotRecord(position);
-        m_fiducials[i] = {data->GetEPoint(record), data->GetJPoint(record), data->GetPostJPoint(record)};
-        m_stValue[i] = data->GetRecordSt(m_nChannel, record);
+        const CTrendQueries trend = data->TrendQueries();
+        m_fiducials[i] = {trend.GetEPoint(record), trend.GetJPoint(record), trend.GetPostJPoint(record)};
+        m_stValue[i] = trend.GetRecordSt(m_nChannel, record);
     }
 }
 
@@ -242,7 +243,7 @@ void CViewMediansPanel::EditFiducialPoints(int slot)
         const MedianZoomTree::RecordRange range = m_zoom->EditRange(slot);
         data->SetFiducialPoints(range.first, range.last, points);
         data->SaveTrendFile();
-        m_stValue[i] = data->GetRecordSt(m_nChannel, range.last);
+        m_stValue[i] = data->TrendQueries().GetRecordSt(m_nChannel, range.last);
         if (GetDocument())
             GetDocument()->ComputeReportSummary(false, false, true, data, g_pBeatList);
     }

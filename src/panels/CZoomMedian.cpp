@@ -170,7 +170,8 @@ void CZoomMedian::LoadReviewEvent()
     data->GetRecordMedian(m_nSeconds, m_nChannel, m_median.data(), &m_nCount);
     // The last record of the minute found; a minute never found reads the first.
     const int record = RecordOfSecond(m_nSeconds);
-    m_points = {data->GetEPoint(record), data->GetJPoint(record), data->GetPostJPoint(record)};
+    const CTrendQueries trend = data->TrendQueries();
+    m_points = {trend.GetEPoint(record), trend.GetJPoint(record), trend.GetPostJPoint(record)};
     m_fStValue = value;
     connect(m_pChannel, &QComboBox::currentIndexChanged, this, &CZoomMedian::OnSelchangeChannel,
             Qt::UniqueConnection);
@@ -185,8 +186,9 @@ void CZoomMedian::LoadChannel(int channel)
     m_median.assign(kMedianBuffer, 0);
     data->GetRecordMedian(m_nSeconds, channel, m_median.data(), &m_nCount);
     const int record = RecordOfSecond(m_nSeconds);
-    m_points = {data->GetEPoint(record), data->GetJPoint(record), data->GetPostJPoint(record)};
-    m_fStValue = data->GetRecordSt(channel, record);
+    const CTrendQueries trend = data->TrendQueries();
+    m_points = {trend.GetEPoint(record), trend.GetJPoint(record), trend.GetPostJPoint(record)};
+    m_fStValue = trend.GetRecordSt(channel, record);
 }
 
 void CZoomMedian::OnSelchangeChannel(int channel)

@@ -21,14 +21,7 @@ int KindOfReport(int report)
 
 std::string ClockText(const CDateTime& recordingStart, int samples, bool withSeconds)
 {
-    int hours = 0, minutes = 0, seconds = 0;
-    CSettings::SamplesToHms(samples, hours, minutes, seconds);
-    CDateTime clock = recordingStart;
-    clock.AddHours(hours);
-    clock.AddMinutes(minutes);
-    if (withSeconds)
-        clock.AddSeconds(seconds);
-    return clock.FormatTime().substr(0, withSeconds ? 8 : 5);
+    return CSettings::ClockAt(recordingStart, samples).FormatTime().substr(0, withSeconds ? 8 : 5);
 }
 
 Rows MarkedPages(const CPage& pages, int report, const CDateTime& recordingStart)

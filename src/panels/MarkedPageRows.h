@@ -37,7 +37,8 @@ Rows MarkedPages(const CPage& pages, int report, const CDateTime& recordingStart
 // "dd-mm-yyyy  hh-mm am - dd-mm-yyyy  hh-mm pm" of their start and end minutes.
 Rows NoisyPeriods(const COndrimaDoc& document);
 
-// "%02d:%02d:%02d" of the recording start plus `samples`, cut to `length` characters.
+// "%02d:%02d:%02d" of the recording start plus `samples`, or without the
+// seconds "%02d:%02d" of the same time.
 std::string ClockText(const CDateTime& recordingStart, int samples, bool withSeconds);
 
 } // namespace MarkedPageRows

@@ -124,24 +124,11 @@ void ScrollStripModel::ToggleHours()
         m_position = 0;
 }
 
-CDateTime ScrollStripModel::ClockAt(const CDateTime& recordingStart, int samplePosition)
-{
-    CDateTime clock = recordingStart;
-    int hours = 0;
-    int minutes = 0;
-    int seconds = 0;
-    CSettings::SamplesToHms(samplePosition, hours, minutes, seconds);
-    clock.AddHours(hours);
-    clock.AddMinutes(minutes);
-    clock.AddSeconds(seconds);
-    return clock;
-}
-
 std::string ScrollStripModel::ClockTimeText(const CDateTime* recordingStart, int samplePosition)
 {
     if (!recordingStart)
         return "--:--:--";
-    return ClockAt(*recordingStart, samplePosition).FormatTime();
+    return CSettings::ClockAt(*recordingStart, samplePosition).FormatTime();
 }
 
 std::string ScrollStripModel::TooltipText(const CDateTime* recordingStart, int currentSamplePosition) const

@@ -51,8 +51,6 @@ public:
     // "%02d:%02d:%02d" of the recording start plus a sample position; dashes
     // for a start that is no time.
     static std::string ClockTimeText(const CDateTime* recordingStart, int samplePosition);
-    // The clock time of a sample position: the recording start plus its hours, minutes and seconds.
-    static CDateTime ClockAt(const CDateTime& recordingStart, int samplePosition);
 
 private:
     Call TrendWindowAction(Action action, double trackPosition);

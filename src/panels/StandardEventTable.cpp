@@ -94,9 +94,9 @@ void StandardEventTable::Locate(CDataManager& data, const CArrhythmia& events)
     int hours = 0;
     int minutes = 0;
     std::uint8_t hr = 0;
-    data.FindMaxHr(hr, hours, minutes);
+    data.TrendQueries().FindMaxHr(hr, hours, minutes);
     p[kMaxHr] = MinuteEndingAt(hours, minutes);
-    data.FindMinHr(hr, hours, minutes);
+    data.TrendQueries().FindMinHr(hr, hours, minutes);
     p[kMinHr] = MinuteEndingAt(hours, minutes);
 
     for (int c = 0; c < 3; ++c) {
@@ -114,7 +114,7 @@ void StandardEventTable::Locate(CDataManager& data, const CArrhythmia& events)
 
     // The longest episode is timed by the start of its first record, not by
     // the end of a minute: that time's own minute holds the episode's start.
-    const int episodeMinutes = data.FindLongestStEpisode(hours, minutes);
+    const int episodeMinutes = data.StQueries().FindLongestStEpisode(hours, minutes);
     p[kLongestSt] = episodeMinutes >= 1 ? (hours * 60 + minutes) * kSamplesPerMinute : kNotDetected;
 
     int start = 0;

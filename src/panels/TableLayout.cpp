@@ -129,7 +129,7 @@ TableLayout LoadTableLayout(const std::string& path, std::string& problem)
     std::vector<std::uint8_t> bytes;
     TableLayout layout = TableLayout::BuiltIn();
     std::string why;
-    if (!ReadWholeFile(path, bytes))
+    if (!ReadWholeFile(path, bytes, nullptr, FileLimit::kSettings))
         problem = "Unable to open the table layout file of the Arrhythmia Summary Editor" + where;
     else if (!ParseTableLayout(std::string(bytes.begin(), bytes.end()), layout, why))
         problem = "Damaged table layout file of the Arrhythmia Summary Editor (" + why + ")" + where;

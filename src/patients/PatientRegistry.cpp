@@ -143,7 +143,7 @@ bool PatientRegistry::Read(std::string& problem)
 
     std::string reason;
     std::vector<std::uint8_t> bytes;
-    bool ok = !ec && ReadWholeFile(path, bytes, &reason);
+    bool ok = !ec && ReadWholeFile(path, bytes, &reason, FileLimit::kRegistry);
     if (ec)
         reason = ec.message();
     if (ok) {

@@ -38,17 +38,35 @@ std::int64_t FileSize(const std::string& path)
     return static_cast<std::int64_t>(st.st_size);
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::string* error)
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::string* error,
+                   std::size_t maxBytes)
 {
     out.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const auto refuse = [&](const char* why) {
+        if (error)
+            *error = "cannot read " + path + ": " + why;
+        out.clear();
+        return false;
+    };
+    struct stat st {};
+    // Looked at before the open too, so that opening a FIFO or a device neither waits nor acts.
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return refuse("not a regular file");
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         SetError(error, "cannot open", path, errno);
         return false;
     }
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        out.reserve(static_cast<std::size_t>(st.st_size));
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return refuse("not a regular file");
+    }
+    const std::string tooLong = "larger than " + std::to_string(maxBytes) + " bytes";
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return refuse(tooLong.c_str());
+    }
+    out.reserve(static_cast<std::size_t>(st.st_size));
     std::uint8_t buffer[65536];
     for (;;) {
         const ssize_t r = ::read(fd, buffer, sizeof buffer);
@@ -62,10 +80,21 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std:
         }
         if (r == 0)
             break;
+        // A file that grows while it is read is held to the same limit.
+        if (static_cast<std::size_t>(r) > maxBytes - out.size()) {
+            ::close(fd);
+            return refuse(tooLong.c_str());
+        }
         out.insert(out.end(), buffer, buffer + r);
     }
     ::close(fd);
     return true;
+}
+
+bool NameInUse(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 bool ReadSmallRegularFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,7 +12,22 @@ bool FileExists(const std::string& path);
 // Size in bytes, or -1 when the file cannot be examined.
 std::int64_t FileSize(const std::string& path);
 
-bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::string* error = nullptr);
+// The most ReadWholeFile takes of each kind of the program's files: far more
+// than the program ever writes of it, far less than would exhaust memory.
+struct FileLimit {
+    static constexpr std::size_t kSettings = std::size_t{4} << 20;   // settings, layouts, bitmaps
+    static constexpr std::size_t kRegistry = std::size_t{64} << 20;  // the patient registry
+    static constexpr std::size_t kDocument = std::size_t{64} << 20;  // a test document (.hol)
+    static constexpr std::size_t kTestData = std::size_t{256} << 20; // beats, templates, trends
+};
+
+// Reads a regular file of at most `maxBytes` whole, without waiting on it: a
+// FIFO, a device or a folder at the name, or a longer file, is refused, and
+// the reason names the file ("cannot read <path>: not a regular file").
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std::string* error = nullptr,
+                   std::size_t maxBytes = FileLimit::kTestData);
+// Something of any kind (a file, a folder, a FIFO, a link) stands at `path`.
+bool NameInUse(const std::string& path);
 // For small files in folders that others can write to (lock files, device
 // facts): reads a regular file of at most `maxBytes` without following a link
 // at its name and without waiting on it, so a FIFO, a device or a link planted

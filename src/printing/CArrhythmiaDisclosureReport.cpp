@@ -77,17 +77,11 @@ void CArrhythmiaDisclosureReport::PrintArrhythmiaDisclosurePage(CPrintManager& p
                                                                 int pageIndex, int pageCount)
 {
     CanvasStateGuard keep(pm.DC());
-    pm.DrawBox(CPrintManager::kFrameLeft, CPrintManager::kFrameTop, CPrintManager::kFrameRight,
-               CPrintManager::kHeaderRule, true);
-    pm.DrawLine(CPrintManager::kFrameLeft, CPrintManager::kHeaderRule, CPrintManager::kFrameRight,
-                CPrintManager::kHeaderRule, false);
-    pm.DrawHospitalHeader(false);
-    pm.DrawReportTitle(kReportArrhythmiaDisclosure);
-    pm.DrawPatientParticulars(false);
-    pm.DrawRecordingDate();
-    pm.DrawPageNumber(pageIndex + 1, pageCount);
-    pm.DrawSpeedLabel(0.0f);
-    pm.DrawFooter();
+    pm.DrawPageFurniture({.reportType = kReportArrhythmiaDisclosure,
+                          .frame = CPrintManager::PageFurniture::Frame::kHeaderBoxWithRule,
+                          .page = pageIndex + 1,
+                          .pageCount = pageCount,
+                          .speed = 0.0f});
 
     bool anyEdited = false;
     const int count = std::min(static_cast<int>(strips.size()), kStripsPerPage);
@@ -121,7 +115,8 @@ void CArrhythmiaDisclosureReport::DrawStripHeading(CPrintManager& pm, const Prin
     int labelRight = pm.CmToPixelsX(CPrintManager::kFrameRight);
     if (HasTrendRecords(sources)) {
         // The record that holds the sample just after the window.
-        const int hr = sources.dataManager->GetRecordHr((strip.stripStart + kStripSamples) / 600);
+        const int hr =
+            sources.dataManager->TrendQueries().GetRecordHr((strip.stripStart + kStripSamples) / 600);
         dc.SelectFont(pm.CreatePrintFont(10));
         labelRight = TextInsideFrameCm(pm, kHeartRateX, s.heartRateY, HeartRateText(hr));
     }

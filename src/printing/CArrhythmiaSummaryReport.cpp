@@ -111,7 +111,7 @@ void FillSeries(const PrintSources& sources, int series, MinuteSeries& out)
     out.fill(0);
     if (series == kHeartRate) {
         if (sources.dataManager)
-            sources.dataManager->GetMinuteHrSeries(out.data());
+            sources.dataManager->TrendQueries().GetMinuteHrSeries(out.data());
     } else if (sources.arrhythmia) {
         sources.arrhythmia->GetMinuteCounts(series, out.data(), SampleCountOf(sources));
     }
@@ -192,16 +192,7 @@ void CArrhythmiaSummaryReport::PaintPage(CPrintManager& pm, const PrintSources& 
 
 void CArrhythmiaSummaryReport::DrawFurniture(CPrintManager& pm, int page)
 {
-    pm.DrawBox(CPrintManager::kFrameLeft, CPrintManager::kFrameTop, CPrintManager::kFrameRight,
-               CPrintManager::kFrameBottom, true);
-    pm.DrawLine(CPrintManager::kFrameLeft, CPrintManager::kHeaderRule, CPrintManager::kFrameRight,
-                CPrintManager::kHeaderRule, false);
-    pm.DrawHospitalHeader(false);
-    pm.DrawPatientParticulars(false);
-    pm.DrawRecordingDate();
-    pm.DrawReportTitle(kReportArrhythmiaSummary);
-    pm.DrawPageNumber(page, 2);
-    pm.DrawFooter();
+    pm.DrawPageFurniture({.reportType = kReportArrhythmiaSummary, .page = page, .pageCount = 2});
 }
 
 void CArrhythmiaSummaryReport::DrawHourlyTable(CPrintManager& pm, const PrintSources& sources)

@@ -23,19 +23,6 @@ constexpr float kTraceWidth = 17.0f;
 constexpr float kLabelLeft = 0.15f;
 constexpr int kOutlineWidth = 10;
 
-// The recording start plus the whole minutes of `sample`; the seconds are dropped.
-CDateTime ClockOf(const COndrimaDoc* doc, int sample)
-{
-    CDateTime clock = doc && doc->GetStartTime() ? *doc->GetStartTime() : CDateTime(0);
-    int hours = 0;
-    int minutes = 0;
-    int seconds = 0;
-    CSettings::SamplesToHms(sample, hours, minutes, seconds);
-    clock.AddHours(hours);
-    clock.AddMinutes(minutes);
-    return clock;
-}
-
 } // namespace
 
 CFullDisclosureReportPage::Rows CFullDisclosureReportPage::RowsOf(const CPrintManager& pm, int minutes)
@@ -49,17 +36,10 @@ CFullDisclosureReportPage::Rows CFullDisclosureReportPage::RowsOf(const CPrintMa
 
 void CFullDisclosureReportPage::DrawFurniture(CPrintManager& pm, const ReportPage& page)
 {
-    pm.DrawBox(CPrintManager::kFrameLeft, CPrintManager::kFrameTop, CPrintManager::kFrameRight,
-               CPrintManager::kFrameBottom, true);
-    pm.DrawLine(CPrintManager::kFrameLeft, CPrintManager::kHeaderRule, CPrintManager::kFrameRight,
-                CPrintManager::kHeaderRule, false);
-    pm.DrawHospitalHeader(false);
-    pm.DrawReportTitle(kReportFullDisclosure);
-    pm.DrawPatientParticulars(false);
-    pm.DrawChannelLabel(page.channel);
-    pm.DrawRecordingDate();
-    pm.DrawPageNumber(page.pageIndex + 1, page.pageCount);
-    pm.DrawFooter();
+    pm.DrawPageFurniture({.reportType = kReportFullDisclosure,
+                          .page = page.pageIndex + 1,
+                          .pageCount = page.pageCount,
+                          .channel = page.channel});
 }
 
 void CFullDisclosureReportPage::DrawRowLabel(CPrintManager& pm, const Rows& rows, int row,
@@ -157,7 +137,7 @@ void CFullDisclosureReportPage::PaintPage(CPrintManager& pm, const PrintSources&
     Canvas& dc = pm.DC();
     dc.SelectFont(pm.CreatePrintFont(6));
     dc.SetBackgroundColour(CPrintManager::kWhite);
-    const CDateTime pageClock = ClockOf(sources.document, page.position);
+    const CDateTime pageClock = ClockAt(sources.document, page.position);
     const bool clock = sources.document && sources.document->GetStartTime();
 
     // 4. The strips lying wholly inside the page.

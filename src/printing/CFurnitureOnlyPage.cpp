@@ -5,9 +5,9 @@
 
 namespace {
 
-// How each report frames its page.
-enum class Frame { kWholePage, kWholePageWithRule, kHeaderBox, kHeaderBoxWithRule };
+using Frame = CPrintManager::PageFurniture::Frame;
 
+// How each report frames its page.
 Frame FrameOf(int reportType)
 {
     switch (reportType) {
@@ -21,16 +21,6 @@ Frame FrameOf(int reportType)
     default:
         return Frame::kWholePageWithRule;
     }
-}
-
-void DrawFrame(CPrintManager& pm, Frame frame)
-{
-    const bool whole = frame == Frame::kWholePage || frame == Frame::kWholePageWithRule;
-    pm.DrawBox(CPrintManager::kFrameLeft, CPrintManager::kFrameTop, CPrintManager::kFrameRight,
-               whole ? CPrintManager::kFrameBottom : CPrintManager::kHeaderRule, true);
-    if (frame == Frame::kWholePageWithRule || frame == Frame::kHeaderBoxWithRule)
-        pm.DrawLine(CPrintManager::kFrameLeft, CPrintManager::kHeaderRule, CPrintManager::kFrameRight,
-                    CPrintManager::kHeaderRule, false);
 }
 
 // The paper speed a strip page prints; 0 gives "25 mm / sec"; below 0 none.
@@ -51,23 +41,17 @@ float SpeedOf(const ReportPage& page)
 
 void CFurnitureOnlyPage::PaintPage(CPrintManager& pm, const PrintSources&, const ReportPage& page)
 {
-    const bool summary = page.reportType == kReportSummary;
     const bool fullDisclosure = page.reportType == kReportFullDisclosure;
     if (fullDisclosure)
         pm.SetMinutesPerPage(page.minutes);
     pm.SetFullDisclosure(fullDisclosure);
 
-    DrawFrame(pm, FrameOf(page.reportType));
-    pm.DrawHospitalHeader(summary);
-    pm.DrawReportTitle(page.reportType);
-    pm.DrawPatientParticulars(summary);
-    if (!summary)
-        pm.DrawRecordingDate();
-    if (page.reportType == kReportOneMinuteDisclosure || fullDisclosure)
-        pm.DrawChannelLabel(page.channel);
-    pm.DrawPageNumber(page.pageIndex + 1, page.pageCount);
-    if (const float speed = SpeedOf(page); speed >= 0.0f)
-        pm.DrawSpeedLabel(speed);
-    pm.DrawFooter();
+    const bool channel = page.reportType == kReportOneMinuteDisclosure || fullDisclosure;
+    pm.DrawPageFurniture({.reportType = page.reportType,
+                          .frame = FrameOf(page.reportType),
+                          .page = page.pageIndex + 1,
+                          .pageCount = page.pageCount,
+                          .channel = channel ? page.channel : -1,
+                          .speed = SpeedOf(page)});
     pm.SetFullDisclosure(false);
 }

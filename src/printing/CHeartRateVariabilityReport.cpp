@@ -161,18 +161,11 @@ void CHeartRateVariabilityReport::PaintPage(CPrintManager& pm, const PrintSource
 
 void CHeartRateVariabilityReport::DrawFurniture(CPrintManager& pm, int page)
 {
-    if (page == 1) {
-        pm.DrawBox(0.0f, 0.3f, 19.7f, 1.7f, true);
-    } else {
-        pm.DrawBox(0.0f, 0.3f, 19.7f, 27.9f, true);
-        LinedBox(pm, 0.0f, 0.3f, 19.7f, 1.7f);
-    }
-    pm.DrawHospitalHeader(false);
-    pm.DrawReportTitle(kReportHeartRateVariability);
-    pm.DrawPatientParticulars(false);
-    pm.DrawRecordingDate();
-    pm.DrawPageNumber(page, 3);
-    pm.DrawFooter();
+    using Frame = CPrintManager::PageFurniture::Frame;
+    pm.DrawPageFurniture({.reportType = kReportHeartRateVariability,
+                          .frame = page == 1 ? Frame::kHeaderBox : Frame::kWholePageWithLinedHeader,
+                          .page = page,
+                          .pageCount = 3});
 }
 
 // ---- Page 1 -----------------------------------------------------------------

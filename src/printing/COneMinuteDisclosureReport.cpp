@@ -79,20 +79,13 @@ void COneMinuteDisclosureReport::PaintPage(CPrintManager& pm, const PrintSources
 
 void COneMinuteDisclosureReport::DrawFurniture(CPrintManager& pm, const ReportPage& page)
 {
-    pm.DrawBox(CPrintManager::kFrameLeft, CPrintManager::kFrameTop, CPrintManager::kFrameRight,
-               CPrintManager::kFrameBottom, true);
-    pm.DrawLine(CPrintManager::kFrameLeft, CPrintManager::kHeaderRule, CPrintManager::kFrameRight,
-                CPrintManager::kHeaderRule, false);
+    pm.DrawPageFurniture({.reportType = kReportOneMinuteDisclosure,
+                          .page = page.pageIndex + 1,
+                          .pageCount = page.pageCount,
+                          .channel = page.channel,
+                          .speed = 0.0f});
     DrawEcgBackground(pm, CPrintManager::kFrameLeft, CPrintManager::kHeaderRule, CPrintManager::kFrameRight,
                       CPrintManager::kFrameBottom);
-    pm.DrawHospitalHeader(false);
-    pm.DrawReportTitle(kReportOneMinuteDisclosure);
-    pm.DrawPatientParticulars(false);
-    pm.DrawRecordingDate();
-    pm.DrawChannelLabel(page.channel);
-    pm.DrawPageNumber(page.pageIndex + 1, page.pageCount);
-    pm.DrawSpeedLabel(0.0f);
-    pm.DrawFooter();
     if (page.edited)
         pm.DrawDmrLegend();
 }
@@ -108,7 +101,8 @@ void COneMinuteDisclosureReport::DrawTexts(CPrintManager& pm, const PrintSources
         dc.SetTextColour(pm.IsColourPrinting() ? CPrintManager::kEventRed : CPrintManager::kBlack);
     if (sources.document && sources.document->GetTrendRecordCount() > 0 && sources.dataManager) {
         // The last six-second record of the minute.
-        const int hr = sources.dataManager->GetRecordHr((page.position + kMinuteSamples) / 600 - 1);
+        const int hr =
+            sources.dataManager->TrendQueries().GetRecordHr((page.position + kMinuteSamples) / 600 - 1);
         dc.SelectFont(pm.CreatePrintFont(10));
         TextInsideFrameCm(pm, 15.5f + 1.4f, 1.7f + 4.5f, HeartRateText(hr));
     }

@@ -37,19 +37,13 @@ void COperatorStripReport::PaintPage(CPrintManager& pm, const PrintSources& sour
 
 void COperatorStripReport::DrawFurniture(CPrintManager& pm, const ReportPage& page)
 {
-    pm.DrawBox(CPrintManager::kFrameLeft, CPrintManager::kFrameTop, CPrintManager::kFrameRight,
-               CPrintManager::kFrameBottom, true);
-    pm.DrawLine(CPrintManager::kFrameLeft, CPrintManager::kHeaderRule, CPrintManager::kFrameRight,
-                CPrintManager::kHeaderRule, false);
-    pm.DrawHospitalHeader(false);
-    pm.DrawReportTitle(kReportOperatorStrip);
-    pm.DrawPatientParticulars(false);
-    pm.DrawRecordingDate();
-    pm.DrawPageNumber(page.pageIndex + 1, page.pageCount);
-    pm.DrawFooter();
     // The paper speed at which the strip fills 17 cm.
-    if (page.lengthSeconds >= 1)
-        pm.DrawSpeedLabel(kTraceWidthCm / static_cast<float>(page.lengthSeconds) * 10.0f);
+    pm.DrawPageFurniture({.reportType = kReportOperatorStrip,
+                          .page = page.pageIndex + 1,
+                          .pageCount = page.pageCount,
+                          .speed = page.lengthSeconds >= 1
+                                       ? kTraceWidthCm / static_cast<float>(page.lengthSeconds) * 10.0f
+                                       : -1.0f});
     DrawEcgBackground(pm, CPrintManager::kFrameLeft, CPrintManager::kHeaderRule, CPrintManager::kFrameRight,
                       CPrintManager::kFrameBottom);
 }
@@ -65,7 +59,7 @@ void COperatorStripReport::DrawTexts(CPrintManager& pm, const PrintSources& sour
         // The record that holds the first sample after the strip.
         const int end = page.position + kSamplesPerSecond * page.lengthSeconds;
         TextInsideFrameCm(pm, 15.5f + 2.0f, 1.7f + 1.5f,
-                          HeartRateText(sources.dataManager->GetRecordHr(end / 600)));
+                          HeartRateText(sources.dataManager->TrendQueries().GetRecordHr(end / 600)));
     }
     TextAtCm(pm, 0.25f, 1.8f, page.label);
     const CDateTime clock = ClockAt(sources.document, page.position);

@@ -153,6 +153,27 @@ public:
     static void GetTemplateBoxRect(int row, float& left, float& top, float& right, float& bottom);
 
     // ---- Page furniture ----------------------------------------------------
+    // What the frame and header of a report's page hold. The Summary Report's
+    // header has the hospital address and the full patient particulars and no
+    // recording date; every other report's the compact form and the date.
+    struct PageFurniture {
+        // kWholePageWithLinedHeader: the header band also outlined in thin lines.
+        enum class Frame {
+            kWholePage,
+            kWholePageWithRule,
+            kWholePageWithLinedHeader,
+            kHeaderBox,
+            kHeaderBoxWithRule
+        };
+        int reportType = 0;
+        Frame frame = Frame::kWholePageWithRule;
+        int page = 1;
+        int pageCount = 1;
+        int channel = -1;    // the channel label; none below 0
+        float speed = -1.0f; // the paper speed label: 0 gives "25 mm / sec"; none below 0
+    };
+    // The frame, the header and the foot of every printed page.
+    void DrawPageFurniture(const PageFurniture& furniture);
     // A filled rectangle; with band and the gray option, the administrative band over it.
     void DrawBox(float x0, float y0, float x1, float y1, bool band);
     void DrawLine(float x0, float y0, float x1, float y1, bool dotted);

@@ -102,6 +102,34 @@ void CPrintManager::DrawDottedGrid(float x0, float y0, float x1, float y1)
                   dotted, nullptr);
 }
 
+void CPrintManager::DrawPageFurniture(const PageFurniture& f)
+{
+    using Frame = PageFurniture::Frame;
+    const bool whole = f.frame != Frame::kHeaderBox && f.frame != Frame::kHeaderBoxWithRule;
+    DrawBox(kFrameLeft, kFrameTop, kFrameRight, whole ? kFrameBottom : kHeaderRule, true);
+    if (f.frame == Frame::kWholePageWithLinedHeader)
+        DrawLine(kFrameLeft, kFrameTop, kFrameRight, kFrameTop, false);
+    if (f.frame != Frame::kWholePage && f.frame != Frame::kHeaderBox)
+        DrawLine(kFrameLeft, kHeaderRule, kFrameRight, kHeaderRule, false);
+    if (f.frame == Frame::kWholePageWithLinedHeader) {
+        DrawLine(kFrameLeft, kFrameTop, kFrameLeft, kHeaderRule, false);
+        DrawLine(kFrameRight, kFrameTop, kFrameRight, kHeaderRule, false);
+    }
+    const bool summary = f.reportType == kReportSummary;
+    DrawHospitalHeader(summary);
+    DrawReportTitle(f.reportType);
+    DrawPatientParticulars(summary);
+    // The channel label before the date: its background would cut the date's top.
+    if (f.channel >= 0)
+        DrawChannelLabel(f.channel);
+    if (!summary)
+        DrawRecordingDate();
+    DrawPageNumber(f.page, f.pageCount);
+    if (f.speed >= 0.0f)
+        DrawSpeedLabel(f.speed);
+    DrawFooter();
+}
+
 void CPrintManager::DrawHospitalHeader(bool withAddress)
 {
     if (!m_pDocument)

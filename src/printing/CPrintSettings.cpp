@@ -67,7 +67,7 @@ CPrintSettings::LoadResult CPrintSettings::Load(const std::string& path, std::st
 {
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(path, bytes, &error)) {
+    if (!ReadWholeFile(path, bytes, &error, FileLimit::kSettings)) {
         if (IsMissing(path))
             return LoadResult::kMissing;
         if (problem)

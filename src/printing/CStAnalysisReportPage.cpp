@@ -70,14 +70,8 @@ void CStAnalysisReportPage::PrintStAnalysisPage(CPrintManager& pm, const PrintSo
 void CStAnalysisReportPage::DrawFurniture(CPrintManager& pm)
 {
     // A box round the header band only; this page has no full-page frame.
-    pm.DrawBox(CPrintManager::kFrameLeft, CPrintManager::kFrameTop, CPrintManager::kFrameRight,
-               CPrintManager::kHeaderRule, true);
-    pm.DrawHospitalHeader(false);
-    pm.DrawPatientParticulars(false);
-    pm.DrawReportTitle(kReportStAnalysis);
-    pm.DrawRecordingDate();
-    pm.DrawPageNumber(1, 1);
-    pm.DrawFooter();
+    pm.DrawPageFurniture(
+        {.reportType = kReportStAnalysis, .frame = CPrintManager::PageFurniture::Frame::kHeaderBox});
 }
 
 // ---- 3. Reference beats ----------------------------------------------------
@@ -98,10 +92,11 @@ CStAnalysisReportPage::ReferenceBeat CStAnalysisReportPage::ReferenceBeatOf(cons
         return beat;
     }
     const int record = std::max(0, start / 600);
-    beat.e = sources.dataManager->GetEPoint(record);
-    beat.j = sources.dataManager->GetJPoint(record);
-    beat.postJ = sources.dataManager->GetPostJPoint(record);
-    beat.postJOffsetMs = sources.dataManager->GetPostJOffsetMs(record);
+    const CTrendQueries trend = sources.dataManager->TrendQueries();
+    beat.e = trend.GetEPoint(record);
+    beat.j = trend.GetJPoint(record);
+    beat.postJ = trend.GetPostJPoint(record);
+    beat.postJOffsetMs = trend.GetPostJOffsetMs(record);
     return beat;
 }
 
@@ -220,8 +215,9 @@ void CStAnalysisReportPage::DrawEpisodeRow(CPrintManager& pm, const CDataManager
     // Per group (minutes, episodes, 1-2, 2-5, 5+ min) the three bands and their sum.
     int values[kGroups][kBands + 1] = {};
     for (int b = 0; b < kBands && data; ++b) {
-        values[0][b] = data->GetStBandMinutes(channel, b);
-        values[1][b] = data->CountStBandEpisodes(channel, b, &values[2][b], &values[3][b], &values[4][b]);
+        const CTrendQueries st = data->StQueries();
+        values[0][b] = st.GetStBandMinutes(channel, b);
+        values[1][b] = st.CountStBandEpisodes(channel, b, &values[2][b], &values[3][b], &values[4][b]);
     }
     Canvas& dc = pm.DC();
     const int y = pm.CmToPixelsY(12.2f + 0.8f * static_cast<float>(channel));
@@ -291,7 +287,7 @@ void CStAnalysisReportPage::DrawTrends(CPrintManager& pm, const PrintSources& so
         series[c] = levels[c].data();
     }
     if (sources.dataManager)
-        sources.dataManager->GetMinuteStSeries(series);
+        sources.dataManager->TrendQueries().GetMinuteStSeries(series);
 
     // 5.2 Twenty-four hours over 18 cm.
     std::array<int, CPrintManager::kMinutesPerDay>& x = pm.MinuteXTable();

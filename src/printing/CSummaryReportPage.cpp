@@ -160,15 +160,8 @@ float CSummaryReportPage::PercentOfBeats(int count, int totalBeats)
 
 std::string CSummaryReportPage::RunClockText(const COndrimaDoc& doc, int sample)
 {
-    int hours = 0;
-    int minutes = 0;
-    int seconds = 0;
-    CSettings::SamplesToHms(sample, hours, minutes, seconds);
-    CDateTime clock = doc.GetStartTime() ? CDateTime(doc.GetStartTime()->ToCTime()) : CDateTime(0);
-    clock.AddHours(hours);
-    clock.AddMinutes(minutes);
-    clock.AddSeconds(seconds);
-    return "      at " + PrintedClock(clock);
+    const CDateTime start = doc.GetStartTime() ? CDateTime(doc.GetStartTime()->ToCTime()) : CDateTime(0);
+    return "      at " + PrintedClock(CSettings::ClockAt(start, sample));
 }
 
 std::vector<CSummaryReportPage::Text> CSummaryReportPage::FigureLines(const PrintSources& sources)
@@ -186,14 +179,9 @@ std::vector<CSummaryReportPage::Text> CSummaryReportPage::FigureLines(const Prin
 
 void CSummaryReportPage::DrawFurniture(CPrintManager& pm)
 {
-    pm.DrawBox(CPrintManager::kFrameLeft, CPrintManager::kFrameTop, CPrintManager::kFrameRight,
-               CPrintManager::kFrameBottom, true);
-    pm.DrawHospitalHeader(true);
-    pm.DrawReportTitle(kReportSummary);
-    pm.DrawPatientParticulars(true);
     // One page whatever else the job prints.
-    pm.DrawPageNumber(1, 1);
-    pm.DrawFooter();
+    pm.DrawPageFurniture(
+        {.reportType = kReportSummary, .frame = CPrintManager::PageFurniture::Frame::kWholePage});
     pm.DrawLine(CPrintManager::kFrameLeft, 2.35f, CPrintManager::kFrameRight, 2.35f, false);
     for (float y : {7.75f, 11.2f, 14.6f, 18.75f, 20.55f})
         pm.DrawLine(CPrintManager::kFrameLeft, y, CPrintManager::kFrameRight, y, true);

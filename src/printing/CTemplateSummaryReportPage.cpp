@@ -126,16 +126,8 @@ void CTemplateSummaryReportPage::PrintTemplateSummaryPage(CPrintManager& pm, con
                                                           int count, int first, int pageIndex, int pageCount)
 {
     CanvasStateGuard keep(pm.DC());
-    pm.DrawBox(CPrintManager::kFrameLeft, CPrintManager::kFrameTop, CPrintManager::kFrameRight,
-               CPrintManager::kFrameBottom, true);
-    pm.DrawLine(CPrintManager::kFrameLeft, CPrintManager::kHeaderRule, CPrintManager::kFrameRight,
-                CPrintManager::kHeaderRule, false);
-    pm.DrawHospitalHeader(false);
-    pm.DrawPatientParticulars(false);
-    pm.DrawRecordingDate();
-    pm.DrawReportTitle(kReportTemplateSummary);
-    pm.DrawPageNumber(pageIndex + 1, pageCount);
-    pm.DrawFooter();
+    pm.DrawPageFurniture(
+        {.reportType = kReportTemplateSummary, .page = pageIndex + 1, .pageCount = pageCount});
 
     // Only the templates the set holds: a short set leaves the rest of the page empty.
     const int held = templates ? templates->GetTemplateCount() : 0;

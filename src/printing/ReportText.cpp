@@ -34,15 +34,7 @@ CDateTime ClockAt(const COndrimaDoc* doc, int samples)
 {
     if (!doc || !doc->GetStartTime())
         return CDateTime(0, 0, 0, 0, 0, 0, 0);
-    CDateTime clock(*doc->GetStartTime());
-    int hours = 0;
-    int minutes = 0;
-    int seconds = 0;
-    CSettings::SamplesToHms(samples, hours, minutes, seconds);
-    clock.AddHours(hours);
-    clock.AddMinutes(minutes);
-    clock.AddSeconds(seconds);
-    return clock;
+    return CSettings::ClockAt(*doc->GetStartTime(), samples);
 }
 
 std::string HeartRateText(int heartRate)

@@ -295,7 +295,7 @@ TEST_F(PagingScreens, ReviewMinuteCaliperAndNoiseReachTheTrendAndBeatFiles)
     ClickView(RowPoint(2, left + x[180]));
     EXPECT_EQ(m_view->GetInteractionMode(), InteractionMode::None);
     ASSERT_NE(g_pDataManager, nullptr);
-    EXPECT_EQ(g_pDataManager->GetRecordHr(79), 75);
+    EXPECT_EQ(g_pDataManager->TrendQueries().GetRecordHr(79), 75);
     EXPECT_TRUE(g_pOneMinuteDisclosure->IsHrEdited());
 
     // The next minute marked noisy: Back commits the analysis again.
@@ -314,7 +314,7 @@ TEST_F(PagingScreens, ReviewMinuteCaliperAndNoiseReachTheTrendAndBeatFiles)
     trend.SetDocument(&saved.doc);
     trend.AllocateTrendArrays(saved.doc.GetTrendRecordCount());
     ASSERT_TRUE(trend.ReadTrendFile(Path("trd")));
-    EXPECT_EQ(trend.GetRecordHr(79), 75);
+    EXPECT_EQ(trend.TrendQueries().GetRecordHr(79), 75);
     int starts[1440], ends[1440];
     ASSERT_EQ(saved.doc.GetNoisyPeriods(starts, ends, nullptr), 1);
     EXPECT_EQ(starts[0], 8);
@@ -530,7 +530,7 @@ TEST_F(PagingScreens, TheHeartRateTrendEndsWithTheRecording)
     ASSERT_GT(recorded, 20);
     ASSERT_LT(recorded, 1440);
     std::vector<std::uint8_t> stored(1440);
-    g_pDataManager->GetMinuteHrSeries(stored.data());
+    g_pDataManager->TrendQueries().GetMinuteHrSeries(stored.data());
     const auto& hr = g_pDisplayManager->TrendPageBytes()[0];
     for (int m = 0; m < recorded; ++m)
         ASSERT_EQ(hr[static_cast<std::size_t>(m)], stored[static_cast<std::size_t>(m)]) << "minute " << m;

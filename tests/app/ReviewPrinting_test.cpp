@@ -177,7 +177,7 @@ protected:
         EXPECT_EQ(pairs, doc.GetArrhythmia()->GetCount(CArrhythmia::kVePair));
         std::uint8_t maxHr[24] = {}, minHr[24] = {};
         ASSERT_NE(g_pDataManager, nullptr);
-        g_pDataManager->GetHourlyHrRange(maxHr, minHr);
+        g_pDataManager->TrendQueries().GetHourlyHrRange(maxHr, minHr);
         EXPECT_GT(maxHr[0], 40);
 
         // And the paper's are the screen's.

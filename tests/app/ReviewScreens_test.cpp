@@ -328,7 +328,7 @@ TEST_F(ReviewScreens, ReviewTrendsEventsMediansAndAFiducialEditFoundAfterReopeni
         ASSERT_TRUE(now.rest[i] == stored.rest[i]) << r;
         if (r >= range.first && r <= range.last) {
             EXPECT_EQ(now.points[i], (std::array<std::uint8_t, 3>{after.e, after.j, after.postJ})) << r;
-            EXPECT_EQ(g_pDataManager->GetJPoint(r), after.j) << r;
+            EXPECT_EQ(g_pDataManager->TrendQueries().GetJPoint(r), after.j) << r;
         } else {
             EXPECT_EQ(now.points[i], stored.points[i]) << r;
         }

@@ -242,12 +242,12 @@ TEST(CDataManagerReview, QueriesReadTheDocumentsNoisyPeriodsAndStartTime)
     ASSERT_EQ(dm.LoadRecords(in), "");
     dm.ComputeStLevels();
 
-    EXPECT_EQ(dm.GetRecordHr(105), 0);
-    EXPECT_EQ(dm.GetRecordHr(120), 70);
-    EXPECT_EQ(dm.GetEPoint(119), 255);
-    EXPECT_EQ(dm.GetPostJOffsetMs(120), 10);
-    EXPECT_EQ(dm.GetRecordSt(0, 105), -1.0f);
-    EXPECT_NEAR(dm.GetRecordSt(1, 129), 3.0078f, 1e-4);
+    EXPECT_EQ(dm.TrendQueries().GetRecordHr(105), 0);
+    EXPECT_EQ(dm.TrendQueries().GetRecordHr(120), 70);
+    EXPECT_EQ(dm.TrendQueries().GetEPoint(119), 255);
+    EXPECT_EQ(dm.TrendQueries().GetPostJOffsetMs(120), 10);
+    EXPECT_EQ(dm.TrendQueries().GetRecordSt(0, 105), -1.0f);
+    EXPECT_NEAR(dm.TrendQueries().GetRecordSt(1, 129), 3.0078f, 1e-4);
 
     int channel = -1, hour = -1, minute = -1;
     float value = 0;
@@ -262,30 +262,30 @@ TEST(CDataManagerReview, QueriesReadTheDocumentsNoisyPeriodsAndStartTime)
     EXPECT_EQ(value, 0.0f);
 
     std::vector<int> starts, durations;
-    ASSERT_EQ(dm.GetStEpisodes(starts, durations), 1);
+    ASSERT_EQ(dm.StQueries().GetStEpisodes(starts, durations), 1);
     EXPECT_EQ(starts[0], 30);
     EXPECT_EQ(durations[0], 18);
 
     std::uint8_t hr = 0;
-    dm.FindMaxHr(hr, hour, minute);
+    dm.TrendQueries().FindMaxHr(hr, hour, minute);
     EXPECT_EQ(hr, 70);
-    EXPECT_EQ(dm.GetMeanHr(), 70);
+    EXPECT_EQ(dm.TrendQueries().GetMeanHr(), 70);
     std::array<std::uint8_t, 24> high{}, low{};
-    dm.GetHourlyHrRange(high.data(), low.data()); // no sample file: no hours
+    dm.TrendQueries().GetHourlyHrRange(high.data(), low.data()); // no sample file: no hours
     EXPECT_EQ(high[0], 0);
 
     hour = 1;
     minute = 30;
-    dm.ToClockTime(&hour, &minute);
+    dm.TrendQueries().ToClockTime(&hour, &minute);
     EXPECT_EQ(hour, 1);
     EXPECT_EQ(minute, 15);
 
     // Without records every question finds nothing.
     CDataManager empty;
     empty.SetDocument(&doc);
-    EXPECT_EQ(empty.GetRecordHr(0), 0);
-    EXPECT_EQ(empty.GetStEpisodes(starts, durations), 0);
-    empty.FindMinHr(&hr, &hour, &minute);
+    EXPECT_EQ(empty.TrendQueries().GetRecordHr(0), 0);
+    EXPECT_EQ(empty.StQueries().GetStEpisodes(starts, durations), 0);
+    empty.TrendQueries().FindMinHr(&hr, &hour, &minute);
     EXPECT_EQ(hr, 0);
 }
 

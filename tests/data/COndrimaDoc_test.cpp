@@ -275,6 +275,28 @@ TEST(COndrimaDoc, FailedSaveIsReportedAndKeepsTheOldFile)
     EXPECT_TRUE(doc.IsModified());
 }
 
+// A FIFO or a huge file in the place of a test file is refused at once, and
+// the message names the file and why.
+TEST(COndrimaDoc, AFifoOrAHugeFileInPlaceOfTheTestFileIsRefusedByName)
+{
+    ScratchDir dir;
+    const std::string fifo = dir.file("fifo.hol");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string huge = dir.file("huge.hol");
+    ASSERT_TRUE(WriteFileAtomic(huge, {0}));
+    std::filesystem::resize_file(huge, FileLimit::kDocument + 1);
+    const std::pair<std::string, std::string> cases[] = {{fifo, "not a regular file"},
+                                                         {huge, "larger than 67108864 bytes"}};
+    for (const auto& [path, why] : cases) {
+        FakeReporter reporter;
+        COndrimaDoc doc;
+        EXPECT_FALSE(doc.OnOpenDocument(path));
+        ASSERT_EQ(reporter.messages.size(), 1u) << path;
+        EXPECT_EQ(reporter.messages[0].text,
+                  "The test file could not be opened.\n\ncannot read " + path + ": " + why);
+    }
+}
+
 // The message of a failed save says why, in the system's words; the test file
 // saved before stays as it was.
 TEST(COndrimaDoc, AFailedSaveNamesTheSystemsReason)

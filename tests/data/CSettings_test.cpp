@@ -91,6 +91,32 @@ TEST(CSettings, SamplesToHmsAndMinutes)
     EXPECT_EQ(CSettings::SamplesToMinutes(-6000), -1);
 }
 
+// TZ is pinned to Europe/London. The hours, minutes and seconds are added one
+// after another through local time: on 27 October 2024 01:00-02:00 happens
+// twice, and 00:30 plus 2 h 40 min reads 01:10 as the pages always showed it
+// (one addition of the whole would read 02:10).
+TEST(CSettings, TheClockOfASamplePositionAddsHoursMinutesAndSecondsInTurn)
+{
+    struct Case {
+        CDateTime start;
+        int samples;
+        const char* clock;
+    };
+    const Case cases[] = {
+        {CDateTime(10, 0, 50, 5, 3, 2024, 0), 2000, "10:01:10"},
+        {CDateTime(23, 59, 59, 31, 12, 2024, 0), 100, "00:00:00"},
+        {CDateTime(0, 30, 0, 31, 3, 2024, 0), (3600 + 600) * 100, "02:40:00"},
+        {CDateTime(0, 30, 0, 27, 10, 2024, 0), (2 * 3600 + 40 * 60) * 100, "01:10:00"},
+        {CDateTime(0, 30, 0, 27, 10, 2024, 0), (2 * 3600 + 40 * 60 + 30) * 100, "01:10:30"},
+        {CDateTime(9, 0, 0, 15, 1, 2024, 0), 99, "09:00:00"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CSettings::ClockAt(c.start, c.samples).FormatTime(), c.clock) << c.clock;
+    EXPECT_EQ(CSettings::ClockAt(CDateTime(23, 59, 59, 31, 12, 2024, 0), 100).Year(), 2025);
+    const CDateTime none(0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(CSettings::ClockAt(none, 366100), none);
+}
+
 TEST(CSettings, TheHoursAnalysedMinutesAddUpToTheRecordingsTotal)
 {
     constexpr int kMinute = 6000;

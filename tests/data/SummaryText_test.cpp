@@ -147,6 +147,21 @@ TEST(SummaryText, ReviewAfterAnalysisFillsTheFiguresAndWritesTheText)
     EXPECT_EQ(at, text.size());
 }
 
+// The longest pause is told at the minute of its clock time, its seconds
+// counted: 09:05:50 plus 11 min 15 s is 09:17:05.
+TEST(SummaryText, TheLongestPauseTakesTheMinuteOfItsClockTime)
+{
+    AnalysedTest t;
+    *t.doc.GetStartTime() = CDateTime(9, 5, 50, 5, 3, 2024, 0);
+    t.doc.GetArrhythmia()->InsertEvent(0, 67500, 400);
+    t.doc.ComputeReportSummary(false, true, false, &t.store, &t.beats);
+    float seconds = 0.0f;
+    int hour = 0, minute = 0;
+    t.doc.GetLongestPause(seconds, hour, minute);
+    EXPECT_FLOAT_EQ(seconds, 4.0f);
+    EXPECT_EQ(std::tuple(hour, minute), std::tuple(9, 17));
+}
+
 TEST(SummaryText, VeTotalCountsThePvcBeatsOutsideNoisyMinutes)
 {
     AnalysedTest t;
@@ -270,9 +285,8 @@ TEST(SummaryText, ATextOfAnOlderVersionTakesTwoDigitMinutes)
         OlderText t;
         CDataManager store;
         t.doc.ComputeReportSummary(false, false, true, &store, nullptr);
-        int st[3];
-        t.doc.GetStMinutes(st);
-        EXPECT_EQ(t.doc.GetSummaryText(), t.Expected(st[2]));
+        // A store without trend records has no minute of ST depression.
+        EXPECT_EQ(t.doc.GetSummaryText(), t.Expected(0));
     }
     // A sentence the user changed is theirs: it stays as typed.
     {
@@ -336,7 +350,7 @@ TEST(SummaryText, HourlyTableAndMinuteCountsFollowTheStore)
     table.GetHourlyTable(0, row, 1);
     EXPECT_EQ(row[0], 3); // 20 minutes make one hour
     std::uint8_t maxHr[24], minHr[24];
-    t.store.GetHourlyHrRange(maxHr, minHr);
+    t.store.TrendQueries().GetHourlyHrRange(maxHr, minHr);
     table.GetHourlyTable(0, row, 0);
     EXPECT_EQ(row[0], maxHr[0]);
     EXPECT_GT(row[0], 0);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "download/RecorderLinkBytes.h"
 #include "platform/FileUtil.h"
 #include "support/FakeRecorderPort.h"
@@ -249,6 +251,20 @@ TEST_F(RecorderLinkTest, WholeStreamIsStoredAndLogged)
     EXPECT_TRUE(port.CallsNamed("Write").size() == 1); // only the command: no acknowledgements
     EXPECT_TRUE(reporter.messages.empty());
     EXPECT_EQ(port.OpenCount(), 0); // closed after the transfer
+}
+
+// A FIFO at the log's name would hold the transfer for ever: the transfer
+// goes on unlogged and the user is told afterwards.
+TEST_F(RecorderLinkTest, AFifoInPlaceOfTheLogIsLeftAloneAndTold)
+{
+    ASSERT_EQ(::mkfifo("Debug.dat", 0600), 0);
+    Connect();
+    port.Feed({rl::kSync});
+    port.Feed(Slice(0, rl::kRecordingBytes));
+    EXPECT_TRUE(link.DownloadPackets(Evg(), progress));
+    EXPECT_EQ(FileSize(Evg()), std::int64_t(rl::kRecordingBytes));
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].text, "The transfer was not logged: Debug.dat is not a regular file.");
 }
 
 TEST_F(RecorderLinkTest, FillBytesCountAgainstTheGiveUpCycles)

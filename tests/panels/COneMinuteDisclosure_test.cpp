@@ -171,7 +171,7 @@ TEST_F(OneMinute, ATypedCorrectionChangesExactlyOneRecordOfTheTrendFile)
     ASSERT_EQ(changed.size(), 1u);
     EXPECT_EQ(changed[0], kTrendHeader + 59 * kRecordBytes);
     EXPECT_EQ(after[changed[0]], 95);
-    EXPECT_EQ(g_pDataManager->GetRecordHr(59), 95);
+    EXPECT_EQ(g_pDataManager->TrendQueries().GetRecordHr(59), 95);
     EXPECT_EQ(panel->PageHr(), 95);
     // The marked page is flagged edited.
     std::string comment, name;
@@ -197,12 +197,12 @@ TEST_F(OneMinute, TheCaliperStoresInRangeRatesWithoutFlaggingThePage)
     ASSERT_EQ(screen.view.messages.size(), 1u);
     EXPECT_EQ(screen.view.messages[0],
               "HR value should be between 20 and 220\n\n Please mark the RR interval properly");
-    EXPECT_EQ(g_pDataManager->GetRecordHr(9), 70);
+    EXPECT_EQ(g_pDataManager->TrendQueries().GetRecordHr(9), 70);
     EXPECT_TRUE(panel->Button(COneMinuteDisclosure::kIdMarkRR)->isEnabled());
     panel->SetMarkedRRInterval(0); // two clicks at one place
     EXPECT_EQ(screen.view.messages.size(), 2u);
     panel->SetMarkedRRInterval(28);
-    EXPECT_EQ(g_pDataManager->GetRecordHr(9), 214);
+    EXPECT_EQ(g_pDataManager->TrendQueries().GetRecordHr(9), 214);
     EXPECT_TRUE(panel->IsHrEdited());
     std::string comment, name;
     int position = 0, channel = 0, length = 0, edited = 0;
@@ -242,7 +242,7 @@ TEST_F(OneMinute, ABeatCountLeavesTheBeatListAndTemplatesUntouched)
     const std::vector<std::uint8_t> before = screen.FileBytes("trd");
     panel->BeatCountButton()->click();
     // A spike every 80 samples: 75 beats a minute.
-    EXPECT_EQ(g_pDataManager->GetRecordHr(9), 75);
+    EXPECT_EQ(g_pDataManager->TrendQueries().GetRecordHr(9), 75);
     EXPECT_EQ(panel->HrEdit()->text(), "75");
     EXPECT_EQ(screen.beats->GetCount(), 1);
     EXPECT_EQ(screen.templates->GetTemplateCount(), 0);

@@ -259,8 +259,8 @@ TEST_F(ReviewPanelTest, EditMaxMedianChangesOnlyTheRecordOfItsMinute)
     expected[at + 2] = 22;
     expected[at + 3] = 30;
     EXPECT_TRUE(after == expected);
-    EXPECT_EQ(g_pDataManager->GetJPoint(339), 22);
-    EXPECT_EQ(g_pDataManager->GetJPoint(338), 20);
+    EXPECT_EQ(g_pDataManager->TrendQueries().GetJPoint(339), 22);
+    EXPECT_EQ(g_pDataManager->TrendQueries().GetJPoint(338), 20);
 
     // Closed without a move: the file is not written at all.
     const ino_t inode = test.TrendInode();

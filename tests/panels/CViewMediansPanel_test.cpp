@@ -145,7 +145,7 @@ TEST_F(MediansPanelTest, AnEditReachesTheRecordsOfItsIntervalOnly)
     const std::vector<int> slot3 = Range(359'598 / 600, 479'460 / 600 - 1);
     EXPECT_EQ(EditedRecords(), slot3);
     EXPECT_EQ(panel->Fiducials(3), (FiducialPoints{10, 22, 30}));
-    EXPECT_EQ(g_pDataManager->GetPostJPoint(slot3.back()), 30);
+    EXPECT_EQ(g_pDataManager->TrendQueries().GetPostJPoint(slot3.back()), 30);
 
     // Cancelled after a move, or ended without one: the file is not written.
     const ino_t inode = test.TrendInode();

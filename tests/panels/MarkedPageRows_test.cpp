@@ -46,6 +46,20 @@ TEST(MarkedPageRows, EachReportListsItsEntriesInListOrder)
     EXPECT_STREQ(MarkedPageRows::kReportTitles[0], "Arrhythmia Disclosure");
 }
 
+// A row without seconds shows the same clock time as one with them, cut: the
+// seconds of the start and of the position add up to the next minute here.
+TEST(MarkedPageRows, ARowWithoutSecondsCutsTheSameClockTime)
+{
+    const CDateTime start(9, 0, 30, 15, 1, 2024, 0);
+    CPage pages;
+    pages.AddFullDisclosurePage(kAt, 0, 30);
+    pages.AddOperatorStrip(kAt, 10, "strip");
+    EXPECT_EQ(MarkedPageRows::MarkedPages(pages, 2, start).texts,
+              std::vector<std::string>{"11:06  of 30 Minutes"});
+    EXPECT_EQ(MarkedPageRows::MarkedPages(pages, 3, start).texts,
+              std::vector<std::string>{"11:06:10  of  10  seconds"});
+}
+
 class ScreenModeSet : public ScreenModeHost {
 public:
     ScreenMode GetScreenMode() const override { return mode; }

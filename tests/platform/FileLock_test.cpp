@@ -1,9 +1,11 @@
 #include "platform/FileLock.h"
 
-#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -79,6 +81,21 @@ TEST(FileLock, AFolderIsHeldWhileItsProgramRuns)
 
 // A writer that saves through a rename leaves the next writer waiting on the
 // old file; that one then takes the new file, not the one that was replaced.
+// Whether the kernel lists a lock request waiting on the file `path` names
+// now ("-> FLOCK ..." in /proc/locks, by the file's inode).
+bool AWaiterBlocksOn(const std::string& path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    const std::string inode = ":" + std::to_string(st.st_ino) + " ";
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);)
+        if (line.find("-> FLOCK") != std::string::npos && line.find(inode) != std::string::npos)
+            return true;
+    return false;
+}
+
 TEST(FileLock, AReplacedFileIsLockedAgainUnderItsName)
 {
     testsupport::ScratchDir dir;
@@ -100,7 +117,9 @@ TEST(FileLock, AReplacedFileIsLockedAgainUnderItsName)
         return state == State::kHeld && exclusive && seen == std::vector<std::uint8_t>{2};
     });
     waiting.get_future().wait();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The file is replaced only once the second lock waits on the first file.
+    while (!AWaiterBlocksOn(path))
+        std::this_thread::yield();
     ASSERT_TRUE(WriteFileAtomic(path, {2}));
     first.Release();
     EXPECT_TRUE(second.get());

@@ -179,6 +179,40 @@ TEST(FileUtil, MissingFolderFailsWithAReason)
     EXPECT_EQ(FileSize(dir.file("missing")), -1);
 }
 
+// Nothing but a regular file within its limit is read: a FIFO would block the
+// program for ever, a device or a huge file would be read without end.
+TEST(FileUtil, ReadWholeFileTakesOnlyARegularFileWithinItsLimit)
+{
+    testsupport::ScratchDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder"));
+    ASSERT_TRUE(WriteFileAtomic(dir.file("five"), {1, 2, 3, 4, 5}));
+    struct Case {
+        std::string path;
+        std::size_t limit;
+        const char* reason; // nullptr: read
+    };
+    const Case cases[] = {
+        {dir.file("fifo"), 100, "not a regular file"},
+        {dir.file("folder"), 100, "not a regular file"},
+        {"/dev/zero", 100, "not a regular file"},
+        {dir.file("five"), 4, "larger than 4 bytes"},
+        {dir.file("five"), 5, nullptr},
+    };
+    for (const Case& c : cases) {
+        Bytes back{9};
+        std::string error;
+        const bool read = ReadWholeFile(c.path, back, &error, c.limit);
+        EXPECT_EQ(read, c.reason == nullptr) << c.path;
+        if (c.reason) {
+            EXPECT_EQ(error, "cannot read " + c.path + ": " + c.reason);
+            EXPECT_TRUE(back.empty());
+        } else {
+            EXPECT_EQ(back, (Bytes{1, 2, 3, 4, 5}));
+        }
+    }
+}
+
 TEST(FileUtil, CopyMoveDeleteAndAppend)
 {
     testsupport::ScratchDir dir;

@@ -2,6 +2,8 @@
 // file refused whole.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -146,6 +148,12 @@ TEST(PrnSettings, DamagedFileIsRefusedWholeAndKept)
     CPrintSettings s;
     EXPECT_EQ(s.Load(path), CPrintSettings::LoadResult::kDamaged);
     EXPECT_EQ(s.Load(dir.file("absent.dat")), CPrintSettings::LoadResult::kMissing);
+    // A FIFO in the file's place is refused at once, by name.
+    const std::string fifo = dir.file("fifo.dat");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string problem;
+    EXPECT_EQ(s.Load(fifo, &problem), CPrintSettings::LoadResult::kDamaged);
+    EXPECT_EQ(problem, fifo + " cannot be read: cannot read " + fifo + ": not a regular file");
 }
 
 TEST(PrnSettings, PrintJobsUseTheFileOrTheDefaults)

@@ -314,7 +314,7 @@ TEST_F(ReportPages, ArrhythmiaSummaryTracesTheHeartRateOfEachMinute)
         const QImage page = printtest::RenderPdfPage(pdf, 1, kDpi, s_dir->file("probe"));
         ASSERT_FALSE(page.isNull());
         std::vector<std::uint8_t> hr(1440);
-        r->test.data.GetMinuteHrSeries(hr.data());
+        r->test.data.TrendQueries().GetMinuteHrSeries(hr.data());
         const int minutes = r->test.data.GetSampleCount() / 6000;
         const int width = static_cast<int>(Px(20.0) * 18.0f / (20.0f)); // printable width 20.0 cm
         int probed = 0;
@@ -618,7 +618,7 @@ TEST_F(ReportPages, OneMinutePageShowsItsMinuteWithTimesHeartRateCommentAndTrace
         EXPECT_NE(text.find("Start Time"), std::string::npos);
         EXPECT_NE(text.find("End Time"), std::string::npos);
         EXPECT_NE(text.find("Irregular beats seen"), std::string::npos);
-        const int hr = r->test.data.GetRecordHr((r->minute + 6000) / 600 - 1);
+        const int hr = r->test.data.TrendQueries().GetRecordHr((r->minute + 6000) / 600 - 1);
         EXPECT_NE(text.find(hr ? StrFormat("HR ( %d )", hr) : std::string("HR (Noise)")), std::string::npos);
         const CDateTime start = *r->Doc().GetStartTime();
         CDateTime clock(start);

@@ -104,9 +104,11 @@ TEST(StAnalysisPage, EpisodeTableWithItsTotals)
         EXPECT_EQ(TextAt(log, pm, 0.3f, y), "Ch " + std::to_string(c + 1));
         for (int b = 0; b < 3; ++b) {
             int shortCount = 0, mediumCount = 0, longCount = 0;
-            const int episodes = t.data.CountStBandEpisodes(c, b, &shortCount, &mediumCount, &longCount);
+            const int episodes =
+                t.data.StQueries().CountStBandEpisodes(c, b, &shortCount, &mediumCount, &longCount);
             const float x = 1.6f + 0.9f * static_cast<float>(b);
-            EXPECT_EQ(TextAt(log, pm, x, y), std::to_string(t.data.GetStBandMinutes(c, b))) << c << b;
+            EXPECT_EQ(TextAt(log, pm, x, y), std::to_string(t.data.StQueries().GetStBandMinutes(c, b)))
+                << c << b;
             EXPECT_EQ(TextAt(log, pm, x + 3.65f, y), std::to_string(episodes));
             EXPECT_EQ(TextAt(log, pm, x + 7.3f, y), std::to_string(shortCount));
             EXPECT_EQ(TextAt(log, pm, x + 10.95f, y), std::to_string(mediumCount));
@@ -119,8 +121,8 @@ TEST(StAnalysisPage, EpisodeTableWithItsTotals)
     EXPECT_EQ(TextAt(log, pm, 18.9f, 12.2f), "1");
     EXPECT_EQ(TextAt(log, pm, 15.25f, 13.0f), "1");
     EXPECT_EQ(TextAt(log, pm, 7.95f, 13.8f), "0");
-    EXPECT_EQ(TextAt(log, pm, 4.3f, 12.2f),
-              std::to_string(t.data.GetStBandMinutes(0, 0) + t.data.GetStBandMinutes(0, 1)));
+    EXPECT_EQ(TextAt(log, pm, 4.3f, 12.2f), std::to_string(t.data.StQueries().GetStBandMinutes(0, 0) +
+                                                           t.data.StQueries().GetStBandMinutes(0, 1)));
     for (const char* heading : {"Total Ischemic", "Time (mins)", "Number Of", "5+ min", "Severity", "in mm"})
         EXPECT_NE(Logged(log, heading), nullptr) << heading;
 }

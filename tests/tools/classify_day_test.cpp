@@ -338,7 +338,10 @@ TEST_F(ClassifiedDay, StFollowsTheShiftsPlaced)
     EXPECT_NEAR(mm, -4.0, 1.0);
 }
 
-TEST_F(ClassifiedDay, TheSavedTestHoldsTheSummaryAndHourlyFiguresOfItsAnalysis)
+// Persistence: the summary and hourly figures stored with the test are those
+// its files give again when the review computes them. Whether the figures are
+// right is shown by the tests against the generator's truth above.
+TEST_F(ClassifiedDay, TheSavedTestKeepsTheFiguresItsFilesGiveAgain)
 {
     testsupport::FakeReporter reporter;
     // The .hol as the commit left it, nothing computed on opening it.
@@ -486,10 +489,10 @@ TEST(GeneratedGapAndNoise, GiveNoStFigures)
     EXPECT_LT(positive, 1.0f);
     EXPECT_GT(negative, -1.0f);
     int minutes[3];
-    data.GetStDeviationMinutes(minutes);
+    data.StQueries().GetStDeviationMinutes(minutes);
     EXPECT_EQ(std::vector<int>(minutes, minutes + 3), std::vector<int>(3, 0));
     std::vector<int> starts, durations;
-    EXPECT_EQ(data.GetStEpisodes(starts, durations), 0);
+    EXPECT_EQ(data.StQueries().GetStEpisodes(starts, durations), 0);
 
     // The records themselves stay as the analysis wrote them; taken all, the
     // noise's would give extremes.

@@ -14,9 +14,27 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
+
+// The clock the settling time is measured on, in milliseconds; none set: the monotonic clock.
+std::function<qint64()>& PlacementClock()
+{
+    static std::function<qint64()> clock;
+    return clock;
+}
+
+qint64 NowMs()
+{
+    static QElapsedTimer sinceStart = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return PlacementClock() ? PlacementClock()() : sinceStart.elapsed();
+}
 
 // The frame assumed before the window manager has framed any dialog: more
 // than the usual title bar and borders, so that the first dialog fits too.
@@ -125,15 +143,20 @@ private:
 
     struct Shown {
         QPointer<QWidget> dialog;
-        QPoint placedAt;            // the client's top-left
-        QElapsedTimer sinceExposed; // not started while it has not reached the screen
+        QPoint placedAt;         // the client's top-left
+        qint64 exposedAtMs = -1; // on PlacementClock; -1 while it has not reached the screen
     };
+
+    static bool Settled(const Shown& s)
+    {
+        return s.exposedAtMs >= 0 && NowMs() - s.exposedAtMs > kSettlingMs;
+    }
 
     void Exposed(const QWindow* window)
     {
         for (Shown& s : m_shown)
-            if (s.dialog && s.dialog->windowHandle() == window && !s.sinceExposed.isValid())
-                s.sinceExposed.start();
+            if (s.dialog && s.dialog->windowHandle() == window && s.exposedAtMs < 0)
+                s.exposedAtMs = NowMs();
     }
 
     void Place(QWidget* w)
@@ -143,10 +166,10 @@ private:
         m_placing = false;
         Shown* shown = Settling(w);
         if (!shown) {
-            m_shown.push_back({w, {}, {}});
+            m_shown.push_back({w, {}, -1});
             shown = &m_shown.back();
             if (w->windowHandle() && w->windowHandle()->isExposed())
-                shown->sinceExposed.start();
+                shown->exposedAtMs = NowMs();
         }
         shown->placedAt = w->geometry().topLeft();
     }
@@ -154,10 +177,7 @@ private:
     Shown* Settling(QWidget* w)
     {
         m_shown.erase(std::remove_if(m_shown.begin(), m_shown.end(),
-                                     [](const Shown& s) {
-                                         return !s.dialog || (s.sinceExposed.isValid() &&
-                                                              s.sinceExposed.elapsed() > kSettlingMs);
-                                     }),
+                                     [](const Shown& s) { return !s.dialog || Settled(s); }),
                       m_shown.end());
         for (Shown& s : m_shown)
             if (s.dialog == w)
@@ -263,4 +283,9 @@ void PlaceDialogsOnScreen()
         return;
     placer = new DialogPlacer(qApp);
     qApp->installEventFilter(placer);
+}
+
+void SetDialogPlacementClock(std::function<qint64()> nowMs)
+{
+    PlacementClock() = std::move(nowMs);
 }

@@ -3,6 +3,9 @@
 #include <QMargins>
 #include <QRect>
 #include <QSize>
+#include <QtGlobal>
+
+#include <functional>
 
 class QWidget;
 
@@ -18,6 +21,11 @@ QRect PlaceOver(QSize clientSize, const QMargins& frame, const QRect& over, cons
 // yet on the screen; the window manager's frame is the one it gave the last
 // dialog.
 void PlaceOnScreen(QWidget* window);
+
+// The clock (milliseconds, monotonic) on which a dialog's first second on the
+// screen is measured: a move in it is the window manager's and undone. Tests
+// set their own; an empty one is the monotonic clock again.
+void SetDialogPlacementClock(std::function<qint64()> nowMs);
 
 // Every dialog and message box the application shows goes through
 // PlaceOnScreen before it reaches the screen. Installed once; more calls do nothing.

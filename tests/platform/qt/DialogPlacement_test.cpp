@@ -49,6 +49,8 @@ protected:
     void SetUp() override
     {
         PlaceDialogsOnScreen();
+        // The dialogs' first second on the screen passes when the test says.
+        SetDialogPlacementClock([this] { return m_nowMs; });
         m_screen = QGuiApplication::primaryScreen()->availableGeometry();
         m_main.setGeometry(m_screen.adjusted(0, 0, -m_screen.width() / 3, -m_screen.height() / 3));
         m_main.setCentralWidget(new QLabel(QStringLiteral("main")));
@@ -67,6 +69,12 @@ protected:
         return placed;
     }
 
+    void TearDown() override { SetDialogPlacementClock({}); }
+
+    // Past the time after reaching the screen in which moves are undone.
+    void LetTheDialogsSettle() { m_nowMs += 1001; }
+
+    qint64 m_nowMs = 0;
     QRect m_screen;
     QMainWindow m_main;
 };
@@ -143,7 +151,7 @@ TEST_F(PlacedDialogs, AMoveRightAfterTheShowIsUndoneALaterOneKept)
     EXPECT_NEAR(dialog.frameGeometry().center().x(), m_main.frameGeometry().center().x(), 2);
     EXPECT_NEAR(dialog.frameGeometry().center().y(), m_main.frameGeometry().center().y(), 2);
 
-    QTest::qWait(1100);
+    LetTheDialogsSettle();
     const QRect moved(dialog.geometry().topLeft() + QPoint(-20, 15), placed.size());
     dialog.setGeometry(moved);
     QCoreApplication::processEvents();
@@ -159,7 +167,7 @@ TEST_F(PlacedDialogs, AChangeRightAfterALateExposureIsUndone)
         QDialog dialog(&m_main);
         (new QVBoxLayout(&dialog))->addWidget(new QLabel(QStringLiteral("placed")));
         dialog.show();
-        QTest::qSleep(1100); // the show is long past when the window system answers
+        LetTheDialogsSettle(); // the show is long past when the window system answers
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         const QRect placed = dialog.geometry();
         if (grow)
@@ -190,7 +198,7 @@ TEST_F(PlacedDialogs, ADialogThatGrowsWhileShownStaysOnTheScreen)
     layout->addWidget(large);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    QTest::qWait(1100);
+    LetTheDialogsSettle();
     // Moved by the user close to the foot of the screen.
     const QPoint moved(dialog.geometry().x() - 20, m_screen.bottom() - dialog.frameGeometry().height() - 40);
     dialog.move(moved);
