@@ -38,17 +38,6 @@ struct RunResult {
     std::vector<Record> records;
 };
 
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t n, std::uint32_t crc = 0)
-{
-    crc = ~crc;
-    for (std::size_t i = 0; i < n; ++i) {
-        crc ^= data[i];
-        for (int b = 0; b < 8; ++b)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
 // Opens a copy of the sample file: the store locks what it opens, and other
 // tests may be reading the same reference recording.
 bool OpenCopy(CDataManager& store, const std::string& from, const testsupport::ScratchDir& scratch)
@@ -85,7 +74,7 @@ RunResult Classify(CDataManager& store, CBeatList& beats, CTemplate& templates)
         mc.CopyMedians(out);
         std::uint32_t crc = 0;
         for (auto& m : medians)
-            crc = Crc32(m, static_cast<std::size_t>(length), crc);
+            crc = testsupport::Crc32(m, static_cast<std::size_t>(length), crc);
         run.records.push_back({hr, mc.GetEPoint(), mc.GetJPoint(), mc.GetPostJPoint(), length, crc});
         position += kSlice;
         if (position > total - kSlice)
@@ -200,7 +189,7 @@ TEST_F(RealRecord, AgreesWithTheGoldenResults)
                           << (same ? "" : "or rate ") << "differ)";
     }
     EXPECT_EQ(differences, 0);
-    EXPECT_EQ(templates.GetTemplateCount(), 2);
+    EXPECT_EQ(templates.GetTemplateCount(), static_cast<int>(expected.templates.size()));
 }
 
 TEST(GeneratedRecord, FindsTheBeatsAndLabelsSteepPvcs)
