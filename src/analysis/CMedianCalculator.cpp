@@ -310,17 +310,24 @@ void CMedianCalculator::AddHandedOverBeat(int channel, int label, int onset, int
     int beatClass = ClassOfLabel(label);
     const int position = std::max(onset, 0);
     m_windowLength = std::min(end - position, kMedianCapacity);
-    // Bytes of the beat window beyond this beat keep what earlier beats left.
-    if (m_samples != nullptr && m_windowLength > 0)
-        m_samples->ReadSamples(position, m_windowLength, channel, m_beatWindow.data());
-    // The QRS stretch around the R peak; before the recording's start the baseline.
+    // The QRS stretch around the R peak comes with the window when the
+    // window holds it (read on past the beat as far as needed), else on its
+    // own; before the recording's start it is the baseline. Bytes of the beat
+    // window beyond what was read keep what earlier beats left.
+    const int qrsFrom = rPeak - CTemplate::kQrsLead;
+    const int qrsEnd = qrsFrom + CTemplate::kQrsSamples;
     m_qrsRead = rPeak >= 0 && m_samples != nullptr;
-    if (m_qrsRead) {
-        const int from = rPeak - CTemplate::kQrsLead;
-        const int skip = std::clamp(-from, 0, CTemplate::kQrsSamples);
+    const bool inWindow = m_qrsRead && qrsFrom >= position && qrsEnd - position <= kMedianCapacity;
+    const int read = inWindow ? std::max(m_windowLength, qrsEnd - position) : m_windowLength;
+    if (m_samples != nullptr && read > 0)
+        m_samples->ReadSamples(position, read, channel, m_beatWindow.data());
+    m_qrsStretch = inWindow ? m_beatWindow.data() + (qrsFrom - position) : m_qrs.data();
+    if (m_qrsRead && !inWindow) {
+        const int skip = std::clamp(-qrsFrom, 0, CTemplate::kQrsSamples);
         std::fill(m_qrs.begin(), m_qrs.begin() + skip, static_cast<unsigned char>(kBaseline));
         if (skip < CTemplate::kQrsSamples)
-            m_samples->ReadSamples(from + skip, CTemplate::kQrsSamples - skip, channel, m_qrs.data() + skip);
+            m_samples->ReadSamples(qrsFrom + skip, CTemplate::kQrsSamples - skip, channel,
+                                   m_qrs.data() + skip);
     }
     // Among noise a beat's shape tells nothing of where it began.
     m_clean = m_previousClass != kBeatNoise && nextLabel != pvc_classification::kNoise &&
@@ -383,7 +390,7 @@ int CMedianCalculator::MatchTemplate(int beatClass)
         return beatClass;
     }
     const CTemplate::Match match = m_templates->MatchOrCreate(m_beatWindow.data(), m_windowLength, beatClass,
-                                                              {m_qrs.data(), m_premature, m_clean});
+                                                              {m_qrsStretch, m_premature, m_clean});
     m_templateIndex = match.templateIndex;
     return match.beatClass;
 }

@@ -142,6 +142,7 @@ private:
     // The QRS stretch of the beat being matched, whether it is to be matched
     // there, and whether it came early with no Noise beside it.
     std::array<unsigned char, 64> m_qrs{};
+    const unsigned char* m_qrsStretch = nullptr;
     bool m_qrsRead = false;
     bool m_premature = false;
     bool m_clean = false;

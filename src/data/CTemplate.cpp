@@ -40,7 +40,7 @@ bool Compatible(int templateClass, int beatClass)
 
 CTemplate::CTemplate()
     : m_waveforms(static_cast<std::size_t>(kSlots) * kMaxLength, 0), m_class(kSlots, kBeatNormal),
-      m_beatCount(kSlots, 0), m_length(kSlots, 0), m_qrs(static_cast<std::size_t>(kSlots) * kStretch, 0),
+      m_beatCount(kSlots, 0), m_length(kSlots, 0), m_qrs(static_cast<std::size_t>(kSlots) * kLanes, 0),
       m_qrsSize(kSlots, 0)
 {
 }
@@ -49,13 +49,17 @@ CTemplate::~CTemplate() = default;
 
 void CTemplate::MakeStretches(const std::uint8_t* qrs, Stretches& out)
 {
+    // |30 x - sum| stays below 30 x 255: the differences fit 16 bits.
+    static_assert(2 * kStretch * 255 < 32768);
     for (int s = 0; s < kShifts; ++s) {
         const std::uint8_t* x = qrs + s;
-        std::int32_t sum = 0;
+        int sum = 0;
         for (int k = 0; k < kStretch; ++k)
             sum += x[k];
         for (int k = 0; k < kStretch; ++k)
-            out.at[s][k] = kStretch * static_cast<std::int32_t>(x[k]) - sum;
+            out.at[s][k] = static_cast<std::int16_t>(kStretch * x[k] - sum);
+        for (int k = kStretch; k < kLanes; ++k)
+            out.at[s][k] = 0;
     }
 }
 
@@ -74,10 +78,10 @@ void CTemplate::SetQrs(int t, const std::uint8_t* qrs)
 {
     Stretches s;
     MakeStretches(qrs, s);
-    const std::int32_t* centre = s.at[kQrsShift];
-    std::int32_t* own = &m_qrs[static_cast<std::size_t>(t) * kStretch];
+    const std::int16_t* centre = s.at[kQrsShift];
+    std::int16_t* own = &m_qrs[static_cast<std::size_t>(t) * kLanes];
     std::int64_t size = 0;
-    for (int k = 0; k < kStretch; ++k) {
+    for (int k = 0; k < kLanes; ++k) {
         own[k] = centre[k];
         size += std::abs(centre[k]);
     }
@@ -86,12 +90,13 @@ void CTemplate::SetQrs(int t, const std::uint8_t* qrs)
 
 std::int64_t CTemplate::Distance(int t, const Stretches& beat) const
 {
-    const std::int32_t* own = &m_qrs[static_cast<std::size_t>(t) * kStretch];
-    std::int32_t best = INT32_MAX;
+    const std::int16_t* own = &m_qrs[static_cast<std::size_t>(t) * kLanes];
+    int best = INT32_MAX;
     for (int s = 0; s < kShifts; ++s) {
-        std::int32_t d = 0;
-        for (int k = 0; k < kStretch; ++k)
-            d += std::abs(beat.at[s][k] - own[k]);
+        const std::int16_t* b = beat.at[s];
+        int d = 0;
+        for (int k = 0; k < kLanes; ++k)
+            d += std::abs(b[k] - own[k]);
         best = std::min(best, d);
     }
     return best;
@@ -160,11 +165,22 @@ CTemplate::Match CTemplate::MatchOrCreate(const std::uint8_t* window, int length
 {
     Stretches stretches;
     MakeStretches(beat.qrs, stretches);
+    // Most beats are close to the template of the beat before them: one
+    // within a quarter of that template's size takes it at once.
+    const bool pvcGroup = beatClass == kBeatPvc;
+    const int recent = m_recent[pvcGroup];
+    if (beatClass != kBeatNoise && InUse(recent) &&
+        Compatible(m_class[static_cast<std::size_t>(recent)], beatClass) &&
+        4 * Distance(recent, stretches) < m_qrsSize[static_cast<std::size_t>(recent)]) {
+        CountBeat(recent);
+        return {recent, beatClass};
+    }
     std::int64_t d = 0;
     int best = BestCandidate(stretches, beatClass, &d);
     const bool full = m_count >= kSlots;
     if (best >= 0 && (beatClass == kBeatNoise || Matches(best, d) || full)) {
         CountBeat(best);
+        m_recent[pvcGroup] = best;
         return {best, beatClass};
     }
     int newClass = beatClass;
@@ -174,6 +190,7 @@ CTemplate::Match CTemplate::MatchOrCreate(const std::uint8_t* window, int length
         const int pvc = BestCandidate(stretches, kBeatPvc, &d);
         if (pvc >= 0 && Matches(pvc, d)) {
             CountBeat(pvc);
+            m_recent[1] = pvc;
             return {pvc, kBeatPvc};
         }
         if (beat.premature)
@@ -183,6 +200,7 @@ CTemplate::Match CTemplate::MatchOrCreate(const std::uint8_t* window, int length
         return {-1, beatClass};
     const int t = Create(window, length, newClass, beat.qrs);
     CountBeat(t);
+    m_recent[newClass == kBeatPvc] = t;
     return {t, newClass};
 }
 

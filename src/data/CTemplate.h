@@ -95,9 +95,11 @@ public:
 
 private:
     bool InUse(int t) const { return t >= 0 && t < m_count; }
-    // A beat's QRS stretch less its mean, times the stretch length, at every shift.
+    // A beat's QRS stretch less its mean, times the stretch length, at every
+    // shift; padded with zeros to a whole number of vector lanes.
+    static constexpr int kLanes = 32;
     struct Stretches {
-        std::int32_t at[2 * kQrsShift + 1][kQrsBefore + kQrsAfter];
+        std::int16_t at[2 * kQrsShift + 1][kLanes];
     };
     static void MakeStretches(const std::uint8_t* qrs, Stretches& out);
     static void QrsOfWindow(const std::uint8_t* window, int length, std::uint8_t* qrs);
@@ -118,8 +120,10 @@ private:
     std::vector<int> m_beatCount;
     std::vector<int> m_length;
     // Each template's QRS stretch less its mean, times the stretch length
-    // (kQrsBefore + kQrsAfter values), and the sum of their magnitudes.
-    std::vector<std::int32_t> m_qrs;
+    // (kQrsBefore + kQrsAfter values in kLanes), and the sum of their magnitudes.
+    std::vector<std::int16_t> m_qrs;
     std::vector<std::int64_t> m_qrsSize;
+    // The template last given to a Normal beat and to a PVC.
+    int m_recent[2] = {-1, -1};
     std::function<void(int)> m_countListener;
 };

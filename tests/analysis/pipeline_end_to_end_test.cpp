@@ -19,6 +19,7 @@
 #include "data/CTemplate.h"
 #include "generator/Generator.h"
 #include "platform/FileUtil.h"
+#include "support/BeatScore.h"
 #include "support/GoldenResults.h"
 #include "support/ScratchDir.h"
 #include "support/SharedData.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr int kSlice = 600;
-constexpr int kMatchWindow = 15; // samples: 150 ms
 
 struct Record {
     int hr, e, j, postJ, medianLength;
@@ -83,36 +83,12 @@ RunResult Classify(CDataManager& store, CBeatList& beats, CTemplate& templates)
     return run;
 }
 
-struct Score {
-    int reference = 0, detected = 0, matched = 0;
-    double Sensitivity() const { return reference ? double(matched) / reference : 0.0; }
-    double PositivePredictivity() const { return detected ? double(matched) / detected : 0.0; }
-};
+using testsupport::BeatScore;
+using testsupport::ScoreBeats;
 
-// One-to-one matching of sorted detections to sorted reference positions.
-Score ScoreBeats(const std::vector<int>& reference, std::vector<int> detected)
+void Print(const char* name, const BeatScore& s)
 {
-    std::sort(detected.begin(), detected.end());
-    Score s;
-    s.reference = static_cast<int>(reference.size());
-    s.detected = static_cast<int>(detected.size());
-    std::size_t d = 0;
-    for (int r : reference) {
-        while (d < detected.size() && detected[d] < r - kMatchWindow)
-            ++d;
-        if (d < detected.size() && detected[d] <= r + kMatchWindow) {
-            ++s.matched;
-            ++d;
-        }
-    }
-    return s;
-}
-
-void Print(const char* name, const Score& s)
-{
-    std::cout << name << ": " << s.matched << " of " << s.reference << " reference beats found, "
-              << s.detected << " detected; sensitivity " << 100.0 * s.Sensitivity()
-              << " %, positive predictivity " << 100.0 * s.PositivePredictivity() << " %\n";
+    std::cout << name << ": " << testsupport::Describe(s) << "\n";
 }
 
 class RealRecord : public ::testing::Test {
@@ -137,7 +113,7 @@ TEST_F(RealRecord, FindsTheReferenceBeats)
     std::vector<int> reference;
     for (const auto& row : testsupport::ReadCsvRows((dir / "mitdb-100.beats.csv").string()))
         reference.push_back(std::stoi(row.at(0)));
-    const Score s = ScoreBeats(reference, run.rPeaks);
+    const BeatScore s = ScoreBeats(reference, run.rPeaks);
     Print("mitdb-100", s);
     // Missed: the first block's first two beats and the beats of the last
     // block, which no later block hands over (21 of them here).
@@ -214,7 +190,7 @@ TEST(GeneratedRecord, FindsTheBeatsAndLabelsSteepPvcs)
         if (b.label == 'V')
             pvcs.push_back(b.rSample);
     }
-    const Score s = ScoreBeats(reference, run.rPeaks);
+    const BeatScore s = ScoreBeats(reference, run.rPeaks);
     Print("generated", s);
     EXPECT_GE(s.Sensitivity(), 0.96);
     EXPECT_GE(s.PositivePredictivity(), 0.995);
@@ -226,7 +202,7 @@ TEST(GeneratedRecord, FindsTheBeatsAndLabelsSteepPvcs)
         if (b.beatClass == kBeatPvc)
             labelledPvc.push_back(run.rPeaks[i]);
     }
-    const Score v = ScoreBeats(pvcs, labelledPvc);
+    const BeatScore v = ScoreBeats(pvcs, labelledPvc);
     Print("generated PVCs", v);
     EXPECT_GE(v.matched, 8);
 }

@@ -40,4 +40,11 @@ bool WriteBeatsCsv(const std::string& baseName, const std::vector<int>& rPeaks, 
                    std::string* error);
 bool WriteEventsCsv(const std::string& baseName, const std::string& path, std::string* error);
 
+struct Event {
+    int type, start, duration;
+};
+// The arrhythmia events of a classified test, type by type, read from its
+// document; false when it cannot be read.
+bool ReadEvents(const std::string& baseName, std::vector<Event>& events, std::string* error);
+
 } // namespace classify
