@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/AnalysisProgress.h"
+#include "data/BeatInterval.h"
 #include "data/CArrhythmia.h"
 #include "data/PauseTimeFile.h"
 #include "data/PrematurityFile.h"
@@ -25,6 +26,12 @@ constexpr int kFastRR = 57;    // RR below it: over 105 beats a minute
 // The QT interval that Bazett's formula gives for a QTc of 440 ms:
 // QT = 0.44 s x sqrt(RR in s).
 constexpr float kQtcSeconds = 0.44f;
+// An R-on-T PVC's R peak comes before the last tenth of that QT: its QRS then
+// begins on the T wave's down slope. One later lands where the T wave ends,
+// as a late PVC after a long interval does.
+constexpr float kROnTShareOfQt = 0.9f;
+// The slowest mean interval of an SVE tachycardia: 100 beats a minute.
+constexpr int kSlowestTachycardiaRR = 60;
 
 int ClampPercent(int percent)
 {
@@ -72,12 +79,19 @@ void CArrhythmiaAnalyzer::AnalyzeBeats(const CBeatList& beats, CArrhythmia& even
     if (progress)
         progress->InitProgressRange();
     const int step = n / 100;
-    BeatNode previous;
+    BeatNode previous, next;
+    if (n > 0)
+        beats.GetBeat(0, next);
     for (int i = 0; i < n; ++i) {
         if (n > 100 && i % step == 0 && progress)
             progress->StepProgress();
-        beats.GetBeat(i, m_current);
-        m_interval = BeatInterval(m_current, i > 0 ? &previous : nullptr, &m_intervalMeasured);
+        m_current = next;
+        if (i + 1 < n)
+            beats.GetBeat(i + 1, next);
+        m_previousClass = i > 0 ? previous.beatClass : kBeatNoise;
+        m_previousInterval = m_interval;
+        m_interval = IntervalOf(m_current, i + 1 < n ? next.beatClass : kBeatNormal,
+                                i > 0 ? &previous : nullptr, &m_intervalMeasured);
         previous = m_current;
         if (m_current.beatClass != kBeatNoise)
             ++m_nonNoiseBeats;
@@ -105,12 +119,13 @@ void CArrhythmiaAnalyzer::AnalyzeBeats(const CBeatList& beats, CArrhythmia& even
     m_readChannel = nullptr;
 }
 
-int CArrhythmiaAnalyzer::BeatInterval(const BeatNode& beat, const BeatNode* previous, bool* measured) const
+int CArrhythmiaAnalyzer::IntervalOf(const BeatNode& beat, int nextClass, const BeatNode* previous,
+                                    bool* measured)
 {
     *measured = false;
     if (previous == nullptr || beat.beatClass == kBeatNoise || previous->beatClass == kBeatNoise)
         return beat.rr;
-    const int distance = beat.position - previous->position;
+    const int distance = RPeakDistance(*previous, beat, nextClass);
     if (distance <= 0 || distance > kMaxInterval)
         return beat.rr;
     *measured = true;
@@ -139,11 +154,15 @@ void CArrhythmiaAnalyzer::EndVTach(int end)
     m_vTachOpen = 0;
 }
 
+// A run slower than 100 a minute on average is no tachycardia: sinus rhythm
+// that an average RR stretched by ectopic beats or pauses made look premature.
 void CArrhythmiaAnalyzer::EndSveTach(int end)
 {
-    if (++m_sveTachCount < kRuleLimit)
+    const bool fast = m_sveTachIntervalSum <= kSlowestTachycardiaRR * m_sveTachIntervals;
+    if (fast && ++m_sveTachCount < kRuleLimit)
         Insert(kSveTach, m_sveTachStart, end - m_sveTachStart);
     m_sveTachOpen = 0;
+    m_sveTachIntervalSum = m_sveTachIntervals = 0;
 }
 
 void CArrhythmiaAnalyzer::EndBradycardia()
@@ -160,16 +179,43 @@ void CArrhythmiaAnalyzer::EndTachycardia()
     m_tachyStart = m_tachySum = 0;
 }
 
+// The average RR that the SVE rules judge prematurity against is that of the
+// sinus rhythm: it takes the intervals between two Normal beats, and once
+// settled leaves out those around ectopic beats and pauses: a premature
+// interval and the one after it, a pause and an interval of more than 1.5
+// times the average (as a lost beat leaves). A PVC's coupling interval and
+// its compensatory pause are not between two Normal beats. When eight in a
+// row are left out, the rhythm itself has changed, and they count again.
 void CArrhythmiaAnalyzer::UpdateAverageRR()
 {
     const int r = m_interval;
-    if (m_nonNoiseBeats > 8) {
+    if (!m_intervalMeasured || m_previousClass != kBeatNormal)
+        return;
+    if (m_averagedIntervals >= kSettlingIntervals) {
+        const int t = ThresholdOf(m_averageRR);
+        const bool aside = r < t || m_previousInterval < t || r > PauseSamples() || 2 * r > 3 * m_averageRR;
+        if (!aside)
+            m_intervalsLeftOut = 0;
+        else if (++m_intervalsLeftOut < kSettlingIntervals)
+            return;
+    }
+    if (++m_averagedIntervals > kSettlingIntervals) {
         m_averageRR = m_averageRR - (m_averageRR - r) / 8;
     } else {
         m_averageRR = m_averageRR + r;
-        if (m_nonNoiseBeats > 1)
+        if (m_averagedIntervals > 1)
             m_averageRR /= 2;
     }
+}
+
+int CArrhythmiaAnalyzer::ThresholdOf(int averageRR) const
+{
+    return static_cast<int>(static_cast<float>(m_prematurityFactor) / 100.0f * static_cast<float>(averageRR));
+}
+
+int CArrhythmiaAnalyzer::PauseSamples() const
+{
+    return static_cast<int>(m_pauseSeconds * 100.0f);
 }
 
 void CArrhythmiaAnalyzer::ResetHistory(bool keepFields)
@@ -189,9 +235,9 @@ void CArrhythmiaAnalyzer::ResetHistory(bool keepFields)
 // so three in a row make a bradycardia or tachycardia run; the first Normal
 // beat after a PVC is marked slow too (the post-ectopic beat the isolated-VE
 // rule asks for), which cannot open a bradycardia run unless its RR is slow as
-// well. A PVC that comes before the end of the T wave of the beat before it,
-// its coupling interval shorter than the QT interval of that beat's RR, is an
-// R-on-T PVC; it stays a PVC for every other rule.
+// well. A PVC that comes on the T wave of the beat before it, its coupling
+// interval (R peak to R peak) shorter than 90 % of the QT interval of that
+// beat's RR, is an R-on-T PVC; it stays a PVC for every other rule.
 int CArrhythmiaAnalyzer::RhythmClass(int beatClass, int interval, const Slot& previous) const
 {
     if (beatClass == kBeatPvc) {
@@ -199,7 +245,7 @@ int CArrhythmiaAnalyzer::RhythmClass(int beatClass, int interval, const Slot& pr
         const bool afterSinus =
             previous.cls == kBeatNormal || previous.cls == kRawSlowNormal || previous.cls == kRawFastNormal;
         const bool onT = afterSinus && m_intervalMeasured && previous.measured &&
-                         static_cast<float>(interval) < QtSamples(previous.interval);
+                         static_cast<float>(interval) < kROnTShareOfQt * QtSamples(previous.interval);
         return onT ? kRawROnTPvc : beatClass;
     }
     if (beatClass != kBeatNormal)
@@ -341,8 +387,7 @@ void CArrhythmiaAnalyzer::VTach()
 void CArrhythmiaAnalyzer::UpdateSveThreshold()
 {
     if (!m_sveTachOpen)
-        m_threshold = static_cast<int>(static_cast<float>(m_prematurityFactor) / 100.0f *
-                                       static_cast<float>(m_averageRR));
+        m_threshold = ThresholdOf(m_averageRR);
 }
 
 void CArrhythmiaAnalyzer::Sve()
@@ -370,14 +415,20 @@ void CArrhythmiaAnalyzer::SveTach()
 {
     const int t = m_threshold;
     if (m_sveTachOpen) {
-        if (m_pattern[0].interval >= t || !IsN(0))
+        if (m_pattern[0].interval >= t || !IsN(0)) {
             EndSveTach(m_pattern[1].position + m_pattern[1].interval);
+        } else {
+            m_sveTachIntervalSum += m_pattern[0].interval;
+            ++m_sveTachIntervals;
+        }
         return;
     }
     if (m_nonNoiseBeats >= 9 && Pattern("NNN") && m_pattern[0].interval < t && m_pattern[1].interval < t &&
         m_pattern[2].interval < t && !m_tachyOpen) {
         m_sveTachOpen = 1;
         m_sveTachStart = m_pattern[2].position;
+        m_sveTachIntervalSum = m_pattern[0].interval + m_pattern[1].interval + m_pattern[2].interval;
+        m_sveTachIntervals = 3;
     }
 }
 
@@ -424,8 +475,7 @@ void CArrhythmiaAnalyzer::Tachycardia()
 void CArrhythmiaAnalyzer::Pause()
 {
     const Slot& m0 = m_pattern[0];
-    if (m_nonNoiseBeats < 9 || m_averageRR < 1 || !IsN(0) ||
-        m0.interval <= static_cast<int>(m_pauseSeconds * 100.0f))
+    if (m_nonNoiseBeats < 9 || m_averageRR < 1 || !IsN(0) || m0.interval <= PauseSamples())
         return;
     ++m_pauseCandidates;
     if (m_pauseCandidates >= kRuleLimit || m0.interval < 21 || m0.position <= m0.interval)

@@ -15,8 +15,7 @@ class CArrhythmia;
 // interval of its block); the rate rules (SVE, SVE pair, SVE tach, brady- and
 // tachycardia, pause), the R-on-T test and the average RR take the beat's own
 // interval from the beat before it instead, which a premature beat or a pause
-// changes. Within a block of the detector that is the distance of their R
-// peaks; across a block edge it can differ by a sample or two.
+// changes: the distance of their R peaks. Events start at window onsets.
 class CArrhythmiaAnalyzer {
 public:
     // Reads one channel of samples [startSample, endSample) into `out`.
@@ -48,13 +47,15 @@ private:
         int cls = 0;
         int rr = 0; // window length
         int position = 0;
-        int interval = 0;      // from the beat before (see BeatInterval)
+        int interval = 0;      // from the beat before (see RPeakDistance)
         bool measured = false; // the interval is the distance to the beat before
     };
 
     // Longest distance to the beat before that counts as the beat's interval;
     // beyond it the beats are either side of a gap in the recording.
     static constexpr int kMaxInterval = 600;
+    // Intervals the average RR takes before it leaves any out.
+    static constexpr int kSettlingIntervals = 8;
 
     void ProcessBeat();
     void CloseOpenRuns();
@@ -63,7 +64,9 @@ private:
     void EndSveTach(int end);
     void EndBradycardia();
     void EndTachycardia();
-    int BeatInterval(const BeatNode& beat, const BeatNode* previous, bool* measured) const;
+    static int IntervalOf(const BeatNode& beat, int nextClass, const BeatNode* previous, bool* measured);
+    int ThresholdOf(int averageRR) const;
+    int PauseSamples() const;
     void ResetHistory(bool keepFields);
     void UpdateAverageRR();
 
@@ -99,12 +102,16 @@ private:
     BeatNode m_current;
     int m_interval = 0; // the current beat's interval
     bool m_intervalMeasured = false;
+    int m_previousClass = kBeatNoise; // of the beat before in the list
+    int m_previousInterval = 0;
+    int m_averagedIntervals = 0; // taken into the average RR
+    int m_intervalsLeftOut = 0;  // in a row, once it has settled
     int m_nonNoiseBeats = 0;
     int m_currentMinute = 0;
     int m_bigeminyCount = 0, m_trigeminyCount = 0, m_vePairCount = 0, m_vTachCount = 0;
     int m_sveCount = 0, m_svePairCount = 0, m_sveTachCount = 0;
     int m_vTachOpen = 0, m_vTachStart = 0, m_vTachFirstBeat = 0, m_vTachBeats = 0;
-    int m_sveTachOpen = 0, m_sveTachStart = 0;
+    int m_sveTachOpen = 0, m_sveTachStart = 0, m_sveTachIntervalSum = 0, m_sveTachIntervals = 0;
     int m_prematurityFactor = 0;
     int m_threshold = 0;
     int m_averageRR = 0;

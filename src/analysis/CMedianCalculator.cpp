@@ -17,6 +17,8 @@ namespace {
 constexpr int kBaseline = 128;
 constexpr int kStartMedianLength = 83;
 constexpr float kMeanStep = 0.0625f;
+// Intervals averaged plainly before the mean steps.
+constexpr int kStartIntervals = 8;
 // The difference whose truncated sixteenth reaches the largest step of a
 // median sample, 2.
 constexpr int kTwoStepDifference = 32;
@@ -26,6 +28,24 @@ constexpr int kEFlatness = 10;
 // the last intervals.
 constexpr int kPrematureShare = 85;
 static_assert(CTemplate::kQrsSamples <= 64, "the QRS stretch fits its buffer");
+// How far from the block detector's R peak the apex is looked for, and how
+// far before it the level of the signal before the QRS is taken.
+constexpr int kApexReach = 3;
+constexpr int kApexLevelLead = 10;
+// The QRS of the medians, around the detection's index, that a beat must
+// share to move them: its distance from the median there, summed, within a
+// share (tenths) of the median's QRS area about its first sample, or within
+// a floor of counts a sample.
+constexpr int kQrsBefore = 8, kQrsAfter = 12;
+constexpr int kQrsLikeTenths = 5;
+constexpr int kQrsDifferenceFloor = 3;
+// Beats the medians take in before they are compared with, and unlike beats
+// in a row after which they are a new QRS shape.
+constexpr int kMedianSettleBeats = 32;
+constexpr int kNewShapeBeats = 8;
+// A beat sooner than this share of the mean interval after the one before it
+// is premature.
+constexpr float kPremature = 0.8f;
 
 // Single-precision constant of the sampling rate, truncated toward zero.
 int RateConstant(int fs, float numerator, float denominator, float add = 0.0f)
@@ -105,13 +125,12 @@ bool CMedianCalculator::Initialize(int channels, int fs, int levels)
     m_highThreshold = static_cast<int>(static_cast<float>(m_topLevel) * 0.85f);
     m_lowThreshold = static_cast<int>(static_cast<float>(m_topLevel) * 0.3f);
     m_checkPeriod = fs * 4;
-    m_jStepLimit = 4;
     m_postJOffset = 8;
 
     m_detectionsCounted = 0;
     m_meanInterval.fill(0.0f);
     m_lastHeartRate = 0;
-    m_lastJ = 0;
+    m_jMean = 0.0f;
     m_jKnown = false;
     m_gain.fill(1.0f);
     for (int c = 0; c < kMaxChannels; ++c)
@@ -129,7 +148,7 @@ bool CMedianCalculator::Initialize(int channels, int fs, int levels)
     m_walkActive = false;
     m_k = m_e = m_j = m_postJ = 0;
     m_qrsEndFound = m_slopeKnown = m_jFound = m_postJDone = false;
-    m_slopeCounter = m_initialSlope = m_postJCounter = 0;
+    m_slopeCounter = m_initialSlope = 0;
     m_medianLength = kStartMedianLength;
     m_meanEstablished = false;
     m_templateIndex = -1;
@@ -137,6 +156,11 @@ bool CMedianCalculator::Initialize(int channels, int fs, int levels)
     m_firstNormalBeatIndex = 0;
     m_detectionCount = 0;
     m_medianWindowStart = 0;
+    m_beatMean = 0.0f;
+    m_beatStartCount = m_beatStartSum = 0;
+    m_lastBeatPeak = -1;
+    m_medianBeats = m_unlikeInRow = 0;
+    m_previousRPeak = 0;
 
     MakeBlockDetector();
     m_blockBuffer.fill(255);
@@ -216,6 +240,48 @@ void CMedianCalculator::EndBlock(int channel)
         HandOverBeats(channel);
     else if (!m_beforeBlock.labels.empty())
         std::swap(m_dropped, m_beforeBlock);
+    FollowBlockBeats();
+}
+
+// The block's R peaks, as soon as the block detector has found them, move the
+// mean interval behind the heart rate: the first intervals by their plain
+// mean, then by a sixteenth of the difference. A block without beats (less
+// than three R peaks) leaves no rate, as the data it held had none to give;
+// an interval over samples left out of the feed is none.
+void CMedianCalculator::FollowBlockBeats()
+{
+    const int count = m_detector->GetPendingCount();
+    if (count == 0) {
+        m_beatMean = 0.0f;
+        m_beatStartCount = m_beatStartSum = 0;
+        m_lastBeatPeak = -1;
+        m_lastHeartRate = 0;
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const int peak = m_detector->GetPendingRPeak(i);
+        const int interval = peak - m_lastBeatPeak;
+        const bool counts = m_lastBeatPeak >= 0 && interval >= pvc_classification::kRefractory &&
+                            RecordingPosition(peak) - RecordingPosition(m_lastBeatPeak) == interval;
+        if (m_lastBeatPeak < 0 || interval > 0)
+            m_lastBeatPeak = peak;
+        if (!counts)
+            continue;
+        if (m_beatMean == 0.0f) {
+            m_beatStartSum += interval;
+            if (++m_beatStartCount == kStartIntervals) {
+                m_beatMean = static_cast<float>(m_beatStartSum) / static_cast<float>(kStartIntervals);
+                m_beatStartCount = m_beatStartSum = 0;
+            }
+        } else {
+            m_beatMean -= (m_beatMean - static_cast<float>(interval)) * kMeanStep;
+        }
+    }
+    // A block's few intervals start the rate at once.
+    if (m_beatMean == 0.0f && m_beatStartCount > 0) {
+        m_beatMean = static_cast<float>(m_beatStartSum) / static_cast<float>(m_beatStartCount);
+        m_beatStartCount = m_beatStartSum = 0;
+    }
 }
 
 void CMedianCalculator::HandOverBeats(int channel)
@@ -336,16 +402,79 @@ void CMedianCalculator::AddHandedOverBeat(int channel, int label, int onset, int
     if (rPeak >= 0)
         NoteRPeak(rPeak);
     beatClass = MatchTemplate(beatClass);
-    m_beats->AddBeat(m_templateIndex, beatClass, position, m_windowLength, m_previousClass);
+    m_beats->AddBeat(m_templateIndex, beatClass, position, m_windowLength, m_previousClass, rPeak);
     m_previousClass = beatClass;
 
-    if (beatClass == kBeatNormal && m_medianWindowStart > 0) {
-        for (int c = 0; c < kMaxChannels; ++c) {
-            if (m_samples != nullptr && m_medianLength > 0)
-                m_samples->ReadSamples(m_medianWindowStart, m_medianLength, c, m_medianRead.data());
-            UpdateMedian(c, m_medianRead.data());
+    // Each Normal beat moves the medians once, with its own window: its R
+    // peak stands where the per-sample detector's detection stands in the
+    // medians, so that the fiducial walk finds the QRS where it looks.
+    const int windowStart = RPeakApex(position, rPeak) - m_windowLead;
+    if (rPeak < 0)
+        return;
+    const int interval = rPeak - m_previousRPeak;
+    m_previousRPeak = rPeak;
+    if (beatClass != kBeatNormal || windowStart <= 0)
+        return;
+    // A premature beat is no sinus beat, whatever its label.
+    if (m_beatMean > 0.0f && interval > 0 && static_cast<float>(interval) < m_beatMean * kPremature)
+        return;
+    for (int c = 0; c < kMaxChannels; ++c)
+        if (m_samples != nullptr && m_medianLength > 0)
+            m_samples->ReadSamples(windowStart, m_medianLength, c, m_medianRead[c].data());
+    if (!TakesIntoMedians(channel, m_medianRead[static_cast<std::size_t>(channel)].data()))
+        return;
+    for (int c = 0; c < kMaxChannels; ++c)
+        UpdateMedian(c, m_medianRead[static_cast<std::size_t>(c)].data());
+}
+
+// A beat labelled Normal whose QRS the analysis channel's median does not
+// share (a PVC the labeller took for Normal, a beat in noise) leaves the
+// medians alone once they have taken in enough beats to stand for the
+// patient's QRS. A run of such beats is a new QRS shape, which the medians
+// then follow.
+bool CMedianCalculator::TakesIntoMedians(int c, const unsigned char* beat)
+{
+    const int from = m_windowLead - kQrsBefore;
+    const int to = std::min(m_windowLead + kQrsAfter, m_medianLength);
+    bool alike = !m_learned || m_relearn || m_medianBeats < kMedianSettleBeats || to <= from;
+    if (!alike) {
+        const unsigned char* m = m_medians[static_cast<std::size_t>(c)].data();
+        int area = 0, difference = 0;
+        for (int i = from; i < to; ++i) {
+            area += std::abs(m[i] - m[from]);
+            difference += std::abs(beat[i] - m[i]);
+        }
+        alike = difference * 10 <= std::max((to - from) * kQrsDifferenceFloor * 10, area * kQrsLikeTenths);
+    }
+    if (!alike && ++m_unlikeInRow <= kNewShapeBeats)
+        return false;
+    m_unlikeInRow = 0;
+    m_medianBeats = std::min(m_medianBeats + 1, kMedianSettleBeats);
+    return true;
+}
+
+// The block detector places R where its slope feature peaks, a sample or two
+// either side of the apex depending on the QRS's shape: the sample of the
+// beat window furthest from the level before the QRS, within that reach of
+// it, gives every beat the same place in the medians.
+int CMedianCalculator::RPeakApex(int windowPosition, int rPeak) const
+{
+    const int at = rPeak - windowPosition;
+    const int level = at - kApexLevelLead;
+    if (m_samples == nullptr || level < 0 || at + kApexReach >= m_windowLength)
+        return rPeak;
+    const auto distance = [&](int i) {
+        return std::abs(m_beatWindow[static_cast<std::size_t>(i)] -
+                        m_beatWindow[static_cast<std::size_t>(level)]);
+    };
+    int best = at, bestDistance = distance(at);
+    for (int i = at - kApexReach; i <= at + kApexReach; ++i) {
+        if (distance(i) > bestDistance) {
+            best = i;
+            bestDistance = distance(i);
         }
     }
+    return windowPosition + best;
 }
 
 void CMedianCalculator::NoteNoise(int count, const std::function<int(int)>& label)
@@ -398,6 +527,20 @@ int CMedianCalculator::MatchTemplate(int beatClass)
 bool CMedianCalculator::GetHeartRate(std::uint8_t& hr, int channel)
 {
     hr = 0;
+    // With a block stage the rate is that of the beats the block detector
+    // finds, which the beat list holds.
+    if (m_detector) {
+        if (m_beatMean < 1.0f)
+            return GetDetectorHeartRate(hr, channel);
+        hr = static_cast<std::uint8_t>(std::min(static_cast<float>(m_fs * 60) / m_beatMean, 255.0f));
+        m_lastHeartRate = hr;
+        return hr >= 20;
+    }
+    return GetDetectorHeartRate(hr, channel);
+}
+
+bool CMedianCalculator::GetDetectorHeartRate(std::uint8_t& hr, int channel)
+{
     if (!m_meanEstablished) {
         hr = m_lastHeartRate;
         return hr > 19;
@@ -513,7 +656,6 @@ void CMedianCalculator::Detect(int c, int position)
     m_walkActive = true;
     m_k = 0;
     m_qrsEndFound = m_jFound = m_postJDone = false;
-    m_postJCounter = 0;
     FindEPoint(m_medians[c].data());
     m_medianWindowStart = std::max(position - m_windowLead, 0);
     m_k += m_windowLead - 1;
@@ -561,28 +703,23 @@ inline void CMedianCalculator::WalkMedian(const unsigned char* m)
         }
         if (m_slopeKnown && static_cast<float>(std::abs(m[k] - m[k - 1])) <=
                                 static_cast<float>(m_initialSlope) * 8.0f / 10.0f) {
-            // J moves later by at most the step limit from one detection to
-            // the next, earlier without limit.
-            if (!m_jKnown || k - m_lastJ <= m_jStepLimit) {
-                m_j = k;
-                m_lastJ = k;
-            } else {
-                m_j = m_lastJ;
-            }
+            // J moves earlier at once, later by a sixteenth of the distance:
+            // on a median whose ST segment is flat to a count or two the walks
+            // find it a few samples apart, and it keeps its place.
+            const float found = static_cast<float>(k);
+            m_jMean = m_jKnown && found > m_jMean ? m_jMean + (found - m_jMean) * kMeanStep : found;
+            m_j = static_cast<int>(std::lround(m_jMean));
             m_jKnown = true;
             m_jFound = true;
             m_slopeCounter = 0;
             m_slopeKnown = false;
-            m_postJCounter = 0;
             m_postJDone = false;
         }
     }
-    if (m_jFound && !m_postJDone) {
-        ++m_postJCounter;
-        if (m_postJCounter > m_postJOffset) {
-            m_postJ = k;
-            m_postJDone = true;
-        }
+    // Post J keeps its distance from J.
+    if (m_jFound && !m_postJDone && k >= m_j + m_postJOffset) {
+        m_postJ = m_j + m_postJOffset;
+        m_postJDone = true;
     }
 
     ++m_k;

@@ -15,9 +15,11 @@ class pvc_classification;
 // The per-sample analysis pipeline. Every frame fed is scaled by the analysis
 // channel's gain and collected into blocks of 1,000 for the block detector,
 // whose handed-over beats become beat-list entries matched to templates;
-// Normal beats move the three running median beats; the per-sample detector
-// keeps the mean R-R interval behind the heart rate and walks the analysis
-// channel's median after each detection to place E, J and Post J.
+// each Normal beat moves the three running median beats with its own window,
+// and the mean interval of the block detector's beats gives the heart rate.
+// The per-sample detector walks the analysis channel's median after each
+// detection to place E, J and Post J, and gives the rate where no block has
+// told one yet.
 //
 // A calculator made without a beat list has no block stage: it scales and
 // detects only (the one-minute page's beat count), adds nothing anywhere and
@@ -53,6 +55,8 @@ public:
     // calls of ProcessSample would take them; each is rewritten in place.
     void ProcessSamples(int channel, int position, unsigned char* samples, int count);
 
+    // The rate of the block detector's beats (the per-sample detector's
+    // without a block stage, or before a block has found beats).
     bool GetHeartRate(std::uint8_t& hr, int channel);
     int GetEPoint() const { return m_e; }
     int GetJPoint() const { return m_j; }
@@ -69,10 +73,11 @@ public:
     // Normal beat) and returns the class it takes with it: a Normal beat shaped
     // unlike the Normal templates can become a PVC (see CTemplate).
     int MatchTemplate(int beatClass);
-    // One beat of a block detector's hand-over (label, window onset and end,
-    // R peak, as recording positions) into the beat list, the templates and
+    // One beat of a block detector's hand-over (label, window onset and end
+    // and R peak as recording positions; the R peak -1 where it is not known)
+    // into the beat list, the templates and, a Normal beat with its R peak,
     // the medians; `nextLabel` is the label of the beat after it (-1 unknown).
-    // Without an R peak the matching takes it where the window puts it.
+    // Without an R peak the matching takes the QRS where the window puts it.
     void AddHandedOverBeat(int channel, int label, int onset, int end, int rPeak = -1, int nextLabel = -1);
 
     // The end of the recording, at its last sample or at a cut: the beats of
@@ -111,6 +116,10 @@ private:
     // Recording position of the sample fed as number `feedIndex`.
     int RecordingPosition(int feedIndex) const;
     void HandOverBeats(int channel);
+    void FollowBlockBeats();
+    bool GetDetectorHeartRate(std::uint8_t& hr, int channel);
+    int RPeakApex(int windowPosition, int rPeak) const;
+    bool TakesIntoMedians(int c, const unsigned char* beat);
     void CheckForSilence(int c);
     void Detect(int c, int position);
     void FindEPoint(const unsigned char* m);
@@ -128,12 +137,12 @@ private:
     int m_eSearchStart = 0, m_eSearchStop = 0, m_eDefault = 0, m_windowLead = 0, m_qrsSearchStart = 0;
     int m_firstDiffGain = 0, m_secondDiffGain = 0, m_topLevel = 0, m_fs = 0, m_channels = 0;
     int m_highThreshold = 0, m_lowThreshold = 0, m_checkPeriod = 0;
-    int m_jStepLimit = 4, m_postJOffset = 8;
+    int m_postJOffset = 8;
 
     int m_detectionsCounted = 0;
     std::array<float, kMaxChannels> m_meanInterval{};
     std::uint8_t m_lastHeartRate = 0;
-    int m_lastJ = 0;
+    float m_jMean = 0.0f; // where the walks find J, followed by a sixteenth
     bool m_jKnown = false;
     int m_refractory = 0;
     int m_templateIndex = -1;
@@ -177,7 +186,10 @@ private:
     int m_sampleCounter = 0;
 
     std::array<std::array<unsigned char, kMedianCapacity>, kMaxChannels> m_medians{};
-    std::array<unsigned char, kMedianCapacity> m_medianRead{};
+    std::array<std::array<unsigned char, kMedianCapacity>, kMaxChannels> m_medianRead{};
+    int m_medianBeats = 0; // beats taken into the medians, up to the number that settles them
+    int m_unlikeInRow = 0;
+    int m_previousRPeak = 0; // of the beat handed over last
     bool m_learned = false;
     bool m_relearn = false;
     int m_relearnCounter = 0;
@@ -190,7 +202,6 @@ private:
     bool m_slopeKnown = false;
     bool m_jFound = false;
     int m_j = 0;
-    int m_postJCounter = 0;
     bool m_postJDone = false;
     int m_postJ = 0;
     int m_medianLength = 83;
@@ -203,6 +214,11 @@ private:
     int m_blockIndex = -1;
     int m_previousClass = -1;
     int m_medianWindowStart = 0;
+    // The mean interval of the block detector's beats (feed positions), 0
+    // while none is known.
+    float m_beatMean = 0.0f;
+    int m_beatStartCount = 0, m_beatStartSum = 0;
+    int m_lastBeatPeak = -1;
     std::unique_ptr<pvc_classification> m_detector;
     int m_pauseInterval;
     std::function<void(int, int)> m_handOverObserver;

@@ -19,7 +19,7 @@ constexpr int kTemplateSlots = 2000;
 CBeatList::CBeatList() = default;
 CBeatList::~CBeatList() = default;
 
-void CBeatList::AddBeat(int templateIndex, int beatClass, int position, int rr, int savedClass)
+void CBeatList::AddBeat(int templateIndex, int beatClass, int position, int rr, int savedClass, int rPeak)
 {
     Entry e;
     e.beat.index = GetCount();
@@ -28,6 +28,7 @@ void CBeatList::AddBeat(int templateIndex, int beatClass, int position, int rr, 
     e.beat.rr = rr;
     e.beat.templateIndex = templateIndex;
     e.beat.savedClass = savedClass;
+    e.beat.rPeak = rPeak;
     m_beats.push_back(e);
 }
 
@@ -68,6 +69,7 @@ void CBeatList::CopyOut(const BeatNode& from, BeatNode& out)
     out.position = from.position;
     out.rr = from.rr;
     out.templateIndex = from.templateIndex;
+    out.rPeak = from.rPeak;
 }
 
 bool CBeatList::GetBeat(int index, BeatNode& out) const

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class Archive;
@@ -38,6 +39,9 @@ struct BeatNode {
     int rr = 0;             // window length in samples (600 for a skipped noisy slice)
     int templateIndex = -1; // -1: no template
     int savedClass = kBeatNormal;
+    // Sample position of the R peak the detector found, or -1 where it is not
+    // known: the beat file does not keep it, so a list read back has none.
+    int rPeak = -1;
 };
 
 // Every beat of the recording in the order the analysis found it, with the
@@ -52,13 +56,13 @@ public:
     CBeatList(const CBeatList&) = delete;
     CBeatList& operator=(const CBeatList&) = delete;
 
-    void AddBeat(int templateIndex, int beatClass, int position, int rr, int savedClass);
+    void AddBeat(int templateIndex, int beatClass, int position, int rr, int savedClass, int rPeak = -1);
 
     int GetCount() const { return static_cast<int>(m_beats.size()); }
     // count - 1, or 0 for an empty list.
     int GetLastIndex() const;
 
-    // Copies index, class, position, RR and template of beat `index`; leaves
+    // Copies index, class, position, RR, template and R peak of beat `index`; leaves
     // `out` unchanged and returns false when there is no such beat.
     bool GetBeat(int index, BeatNode& out) const;
     // The beat at the shared cursor, which then moves on; after the last beat
@@ -122,6 +126,11 @@ private:
 
     // ---- Interval statistics (NN arrays of the beat list) ------------------
 public:
+    // The statistics take a beat's RR as the distance of its R peak from that
+    // of the beat before it in time (RPeakDistance), not the stored window
+    // length. Stretches [from, to) of samples
+    // without data, in ascending order: an interval across one is no interval.
+    void SetMissingData(std::vector<std::pair<int, int>> stretches);
     // Each build replaces what the one before gathered.
     void BuildHourlyNN();
     void Build5MinNN();
@@ -140,6 +149,8 @@ public:
 
 private:
     std::vector<HrvBeat> HrvBeats() const;
+    bool SpansMissingData(int from, int to) const;
 
     CHrvArrays m_hrv;
+    std::vector<std::pair<int, int>> m_missingData;
 };

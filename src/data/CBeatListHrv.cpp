@@ -1,11 +1,60 @@
 #include "data/CBeatList.h"
 
+#include "data/BeatInterval.h"
+
+#include <algorithm>
+#include <numeric>
+
+void CBeatList::SetMissingData(std::vector<std::pair<int, int>> stretches)
+{
+    m_missingData = std::move(stretches);
+}
+
+bool CBeatList::SpansMissingData(int from, int to) const
+{
+    // The first stretch that ends after `from` is the only one that can lie
+    // before `to`.
+    const auto it = std::upper_bound(m_missingData.begin(), m_missingData.end(), from,
+                                     [](int p, const std::pair<int, int>& s) { return p < s.second; });
+    return it != m_missingData.end() && it->first < to;
+}
+
+// The beats in time order, each with the distance of its R peak from that of
+// the beat before it.
+// Beats handed over late by the analysis can follow a Noise entry in the list,
+// so the list order is not trusted. A Noise beat on either side or missing
+// data between them leaves a beat without an interval.
 std::vector<HrvBeat> CBeatList::HrvBeats() const
 {
+    std::vector<int> order(m_beats.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto earlier = [this](int a, int b) {
+        return m_beats[static_cast<std::size_t>(a)].beat.position <
+               m_beats[static_cast<std::size_t>(b)].beat.position;
+    };
+    if (!std::is_sorted(order.begin(), order.end(), earlier))
+        std::stable_sort(order.begin(), order.end(), earlier);
+
     std::vector<HrvBeat> beats;
     beats.reserve(m_beats.size());
-    for (const Entry& e : m_beats)
-        beats.push_back(HrvBeat{e.beat.beatClass, e.beat.position, e.beat.rr});
+    const BeatNode* previous = nullptr;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const BeatNode& b = m_beats[static_cast<std::size_t>(order[k])].beat;
+        HrvBeat h{b.beatClass, b.position, 0, kBeatNoise};
+        if (previous != nullptr && previous->beatClass != kBeatNoise && b.beatClass != kBeatNoise &&
+            b.position > previous->position && !SpansMissingData(previous->position, b.position)) {
+            const int nextClass = k + 1 < order.size()
+                                      ? m_beats[static_cast<std::size_t>(order[k + 1])].beat.beatClass
+                                      : kBeatNormal;
+            const int rr = RPeakDistance(*previous, b, nextClass);
+            if (rr > 0) {
+                h.rr = rr;
+                h.previousClass = previous->beatClass;
+            }
+        }
+        beats.push_back(h);
+        previous = &b;
+    }
     return beats;
 }
 

@@ -205,6 +205,7 @@ private:
     int m_heldRecordCount = 0;
     SampleFileWindow m_window; // the stretch of the sample file held in memory
     // Stretches [from, to) of frames without data, found once per sample file.
+    const std::vector<std::pair<int, int>>& MissingData() const;
     mutable std::vector<std::pair<int, int>> m_missingData;
     mutable bool m_missingDataKnown = false;
     const CBeatList* m_beatList = nullptr;

@@ -28,6 +28,7 @@ void CDataManager::RecomputeBeatStatistics(CBeatList& beats)
 {
     // The sums are built afresh every time, so no caller can double them.
     beats.ResetHRV();
+    beats.SetMissingData(MissingData());
     beats.BuildHourlyNN();
     beats.Build5MinNN();
     ComputeHrv(beats);
@@ -60,19 +61,8 @@ const CBeatList* CDataManager::GetBeatList() const
     return m_beatList != nullptr ? m_beatList : g_pBeatList;
 }
 
-std::vector<std::uint8_t> CDataManager::StExcludedRecords() const
+const std::vector<std::pair<int, int>>& CDataManager::MissingData() const
 {
-    const int records = static_cast<int>(m_recordHr.size());
-    std::vector<std::uint8_t> excluded(static_cast<std::size_t>(records), 0);
-    // A record's medians are updated from windows up to a median's length
-    // before its six seconds end, and carry what they took in for about a
-    // minute, the time the running medians take to follow a step.
-    const auto mark = [&](int from, int to) {
-        const int first = std::max(0, (from - kMedianSize) / kSamplesPerRecord);
-        const int last = std::min(records - 1, (to + kMedianCarry) / kSamplesPerRecord);
-        for (int r = first; r <= last; ++r)
-            excluded[static_cast<std::size_t>(r)] = 1;
-    };
     if (!m_missingDataKnown) {
         m_missingData.clear();
         constexpr int kChunkFrames = 1 << 16;
@@ -113,7 +103,23 @@ std::vector<std::uint8_t> CDataManager::StExcludedRecords() const
             m_missingData.emplace_back(open, at);
         m_missingDataKnown = m_sampleFile >= 0;
     }
-    for (const auto& [from, to] : m_missingData)
+    return m_missingData;
+}
+
+std::vector<std::uint8_t> CDataManager::StExcludedRecords() const
+{
+    const int records = static_cast<int>(m_recordHr.size());
+    std::vector<std::uint8_t> excluded(static_cast<std::size_t>(records), 0);
+    // A record's medians are updated from windows up to a median's length
+    // before its six seconds end, and carry what they took in for about a
+    // minute, the time the running medians take to follow a step.
+    const auto mark = [&](int from, int to) {
+        const int first = std::max(0, (from - kMedianSize) / kSamplesPerRecord);
+        const int last = std::min(records - 1, (to + kMedianCarry) / kSamplesPerRecord);
+        for (int r = first; r <= last; ++r)
+            excluded[static_cast<std::size_t>(r)] = 1;
+    };
+    for (const auto& [from, to] : MissingData())
         mark(from, to);
     if (const CBeatList* beats = GetBeatList()) {
         BeatNode b;

@@ -26,6 +26,8 @@ int CopyOut(const std::vector<int>& values, int* out)
 
 void AddToHistogram(const HrvBeat& beat, int* bins)
 {
+    if (beat.rr <= 0)
+        return;
     const std::int64_t bin = static_cast<std::int64_t>(beat.rr) * 10 / 20;
     if (bin >= 0 && bin < CHrvArrays::kHistogramBins)
         ++bins[bin];
@@ -35,7 +37,7 @@ void AddToHistogram(const HrvBeat& beat, int* bins)
 
 bool CHrvArrays::IsNNInterval(const HrvBeat& beat)
 {
-    return beat.beatClass == kNormal && beat.rr > 60 && beat.rr <= 100;
+    return beat.beatClass == kNormal && beat.previousClass == kNormal && beat.rr > 60 && beat.rr <= 100;
 }
 
 void CHrvArrays::BuildHourlyNN(std::span<const HrvBeat> beats)

@@ -8,13 +8,17 @@
 struct HrvBeat {
     int beatClass = 0; // BeatClass: 0 Noise, 3 PVC, 10 Normal
     int position = 0;  // sample position
-    int rr = 0;        // RR in samples
+    // Samples from the beat before it to this one; 0 when there is no such
+    // interval (the first beat, a Noise beat on either side, missing data
+    // between them).
+    int rr = 0;
+    int previousClass = 10; // class of the beat the interval starts from
 };
 
 // The NN-interval arrays of the beat list: per hour, per five-minute segment,
-// and the successive pairs of each hour. An NN interval is a Normal beat with
-// an RR of 61..100 samples (more than 0.6 s, at most 1.0 s); its value is
-// RR x 10 ms.
+// and the successive pairs of each hour. An NN interval is a Normal beat whose
+// interval from a Normal beat before it is 61..100 samples (more than 0.6 s,
+// at most 1.0 s); its value is RR x 10 ms.
 class CHrvArrays {
 public:
     static constexpr int kHours = 24;
@@ -50,7 +54,8 @@ public:
     // second); room for count - 1 pairs is enough.
     static int GetAllNNPairs(std::span<const HrvBeat> beats, int* first, int* second);
     // Add one to bin RR x 10 / 20 (20 ms bins) of the 200 the caller zeroed, for
-    // every Normal beat or every beat; bins outside 0..199 are not counted.
+    // every Normal beat or every beat that has an interval; bins outside
+    // 0..199 are not counted.
     static void GetNormalRRHistogram(std::span<const HrvBeat> beats, int* bins);
     static void GetRRHistogram(std::span<const HrvBeat> beats, int* bins);
 

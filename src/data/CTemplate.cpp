@@ -18,6 +18,11 @@ constexpr int kShifts = 2 * CTemplate::kQrsShift + 1;
 // A template is taken as at least this large (4 counts a sample from its mean,
 // in the stretches' scale), so that a flat one still takes beats as flat.
 constexpr std::int64_t kLeastSize = 4 * kStretch * kStretch;
+// A stretch is noisy when the second differences from 11 to 22 samples after
+// its R peak, where the QRS has ended, sum above this (a clean one stays
+// under 20, or 65 for a broad ventricular QRS).
+constexpr int kNoiseFrom = 11, kNoiseTo = 23;
+constexpr int kNoisySum = 80;
 // The share of a beat window before its R peak, as the detector places it.
 constexpr double kOnsetShare = 0.35;
 
@@ -183,6 +188,13 @@ CTemplate::Match CTemplate::MatchOrCreate(const std::uint8_t* window, int length
         m_recent[pvcGroup] = best;
         return {best, beatClass};
     }
+    // A noisy Normal beat's shape is the noise's: it starts no template, and
+    // like a beat among Noise beats it makes no PVC.
+    const bool noisy = IsNoisy(beat.qrs);
+    if (beatClass == kBeatNormal && best >= 0 && noisy) {
+        CountBeat(best);
+        return {best, beatClass};
+    }
     int newClass = beatClass;
     if (beatClass == kBeatNormal && best >= 0 && beat.clean) {
         // Unlike every Normal template: a PVC when it matches a PVC template,
@@ -204,11 +216,19 @@ CTemplate::Match CTemplate::MatchOrCreate(const std::uint8_t* window, int length
     return {t, newClass};
 }
 
+bool CTemplate::IsNoisy(const std::uint8_t* qrs)
+{
+    int sum = 0;
+    for (int k = kQrsLead + kNoiseFrom; k < kQrsLead + kNoiseTo; ++k)
+        sum += std::abs(qrs[k + 1] - 2 * qrs[k] + qrs[k - 1]);
+    return sum > kNoisySum;
+}
+
 int CTemplate::MatchOrCreate(const std::uint8_t* beat, int length, int beatClass)
 {
     std::uint8_t qrs[kQrsSamples];
     QrsOfWindow(beat, length, qrs);
-    return MatchOrCreate(beat, length, beatClass, Beat{qrs, false, false}).templateIndex;
+    return MatchOrCreate(beat, length, beatClass, Beat{qrs, false, true}).templateIndex;
 }
 
 void CTemplate::CountBeat(int t)

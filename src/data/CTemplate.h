@@ -26,7 +26,7 @@ public:
 
     // A beat as the matching sees it: its QRS stretch (kQrsSamples from
     // kQrsLead before its R peak), whether it came early, and whether it lies
-    // clear of noise, so that its shape can tell a PVC.
+    // clear of Noise beats, so that its shape can tell a PVC.
     struct Beat {
         const std::uint8_t* qrs = nullptr;
         bool premature = false;
@@ -103,6 +103,8 @@ private:
     };
     static void MakeStretches(const std::uint8_t* qrs, Stretches& out);
     static void QrsOfWindow(const std::uint8_t* window, int length, std::uint8_t* qrs);
+    // Whether a QRS stretch is noisy after its QRS.
+    static bool IsNoisy(const std::uint8_t* qrs);
     // The distance of a beat to template t, and t's own size: they match when
     // 2 x distance < size.
     std::int64_t Distance(int t, const Stretches& beat) const;

@@ -78,6 +78,14 @@ public:
                             sizing ? std::string(sizing) : text, PaneBackgroundColour);
     }
 
+    int TextWidth(const std::string& text, int size = 3)
+    {
+        const CanvasFont font = m_dc.SelectFont(m_dm.CaptionFont("Verdana", size));
+        const int width = m_dc.TextExtent(text).cx;
+        m_dc.SelectFont(font);
+        return width;
+    }
+
     void Line(int x0, int y0, int x1, int y1)
     {
         m_dc.MoveTo(x0, y0);
@@ -227,7 +235,8 @@ void PoincareAxes(HrvPage& page, const PoincarePlaces& p)
         page.Line(p.xl, y, p.xl - 3, y);
         page.Text(static_cast<int>(0.05 * p.xl), y - 8, StrFormat("%4d", ms), kYellow, 3, "XXX");
     }
-    page.Text(p.xl - 45, p.Top(), "RRn+1", kYellow);
+    // The caption ends left of the axis, however wide the font makes it.
+    page.Text(std::min(p.xl - 45, p.xl - 4 - page.TextWidth("RRn+1")), p.Top(), "RRn+1", kYellow);
     // The labels' boxes reach over the axis: it is drawn again whole.
     page.Dc().SelectPen(kWhitePen);
     page.Line(p.xl, p.Top(), p.xl, p.yb);
@@ -288,16 +297,6 @@ void CDisplayManager::DrawRrDistributionTable(Canvas& dc, const int* rrHistogram
         page.Text(x, Frac(0.12, h), "Interval    No of", kCyan);
         page.Text(x, Frac(0.16, h), "in ms       intervals", kCyan);
     }
-    const int x0 = Frac(0.02, w);
-    const int x1 = Frac(0.98, w);
-    const int y0 = Frac(0.12, h);
-    const int y1 = Frac(0.95, h);
-    dc.SelectPen(kWhitePen);
-    page.Frame(x0, y0, x1, y1);
-    const int yh = y0 + static_cast<int>(0.6 * y0);
-    page.Line(x0, yh, x1, yh);
-    for (int k : {11, 21, 31, 41})
-        page.Line(k * x0, y0, k * x0, y1);
     // The row pitch 0.021 W is 0.028 H on a 4:3 screen; on a wider one the
     // height sets it, so that the 25 rows stay inside the frame.
     const double pitch = std::min(0.021 * w, 0.028 * h);
@@ -315,6 +314,17 @@ void CDisplayManager::DrawRrDistributionTable(Canvas& dc, const int* rrHistogram
         page.Text(x, y, StrFormat("%d", 20 * i), colour);
         page.Text(x + countOffset, y, StrFormat("     %d", counts[i]), colour);
     }
+    // The rules last: a count's box would cover the block rule beside it.
+    const int x0 = Frac(0.02, w);
+    const int x1 = Frac(0.98, w);
+    const int y0 = Frac(0.12, h);
+    const int y1 = Frac(0.95, h);
+    dc.SelectPen(kWhitePen);
+    page.Frame(x0, y0, x1, y1);
+    const int yh = y0 + static_cast<int>(0.6 * y0);
+    page.Line(x0, yh, x1, yh);
+    for (int k : {11, 21, 31, 41})
+        page.Line(k * x0, y0, k * x0, y1);
 }
 
 void CDisplayManager::DrawRrHistogram(Canvas& dc, const int* rrHistogram)
@@ -343,9 +353,10 @@ void CDisplayManager::DrawHrvIndicesTable(Canvas& dc, const int* meanRr, const i
     const CanvasFont font = dc.SelectFont(CaptionFont("Verdana", 3));
     const int textHeight = dc.TextExtent("24Hours").cy;
     const int boxHeight = CaptionBox(dc, "24Hours", 3).cy;
-    // A column at its fraction of W, or a space right of the heading before
-    // it where that heading reaches further.
-    const int gap = dc.TextExtent(" ").cx;
+    // A column at its fraction of W, or two letters' room right of the
+    // heading before it where that heading reaches further: one space would
+    // read "NORMAL RR MEAN RR" as one heading.
+    const int gap = dc.TextExtent("XX").cx;
     std::array<int, 8> columnX{};
     int headingsEnd = Frac(0.05, w) + dc.TextExtent("ENDING").cx;
     for (std::size_t c = 0; c < columnX.size(); ++c) {
@@ -382,8 +393,6 @@ void CDisplayManager::DrawHrvIndicesTable(Canvas& dc, const int* meanRr, const i
     const int tx1 = std::min(w - 1, std::max(Frac(0.95, w), headingsEnd + 4));
     const int ty0 = Frac(0.12, h);
     const int ty1 = std::min(h - 1, std::max(Frac(0.92, h), rowY(kHours) + boxHeight));
-    dc.SelectPen(kWhitePen);
-    page.Frame(tx0, ty0, tx1, ty1);
 
     for (int hour = 0; hour < kHours; ++hour) {
         const Colour colour = hour % 2 == 0 ? kYellow : kCyan;
@@ -392,14 +401,16 @@ void CDisplayManager::DrawHrvIndicesTable(Canvas& dc, const int* meanRr, const i
             if (columns[c].hourly)
                 page.Text(columnX[c], rowY(hour), StrFormat("%4d", columns[c].hourly[hour]), colour);
     }
-    dc.SelectPen(kWhitePen);
-    const int ys = (rowY(kHours - 1) + textHeight + rowY(kHours)) / 2;
-    page.Line(tx0, ys, tx1, ys);
-
     const int* day = OrZeros(dayValues);
     page.Text(Frac(0.05, w), rowY(kHours), "24Hours", kYellow);
     for (std::size_t c = 0; c < columnX.size(); ++c)
         page.Text(columnX[c], rowY(kHours), StrFormat("%4d", day[c]), kYellow);
+
+    // The rules last, so that no text's box breaks them.
+    dc.SelectPen(kWhitePen);
+    page.Frame(tx0, ty0, tx1, ty1);
+    const int ys = (rowY(kHours - 1) + textHeight + rowY(kHours)) / 2;
+    page.Line(tx0, ys, tx1, ys);
 }
 
 void CDisplayManager::DrawPoincareGraph(Canvas& dc, int pairCount, const int* rrN, const int* rrN1,

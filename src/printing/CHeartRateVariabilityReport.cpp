@@ -248,7 +248,10 @@ void CHeartRateVariabilityReport::PrintHrvIndicesPage(CPrintManager& pm, const P
     pm.DC().SelectPen(Pen{PenStyle::Solid, 1, CPrintManager::kBlack});
     const HrvFonts fonts = FontsOf(pm);
     Title(pm, fonts, 6.0f, 2.0f, "HEART RATE VARIABILITY INDICES");
-    LinedBox(pm, 0.4f, 3.5f, 19.3f, 16.6f);
+    // The box holds the 24-hour row too, under a rule of its own, as the
+    // screen shows it.
+    LinedBox(pm, 0.4f, 3.5f, 19.3f, 17.3f);
+    PlainLine(pm, 0.4f, 16.55f, 19.3f, 16.55f);
     // Each caption over its own column: spaced out with blanks, as one line,
     // they stand over the columns only in the face they were spaced for.
     TextAtCm(pm, 0.5f, 3.6f, "TIME");

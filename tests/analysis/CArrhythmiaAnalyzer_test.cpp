@@ -143,9 +143,10 @@ TEST(CArrhythmiaAnalyzer, VentricularPatterns)
     }
 }
 
-// A PVC whose coupling interval is shorter than the QT interval of the sinus
-// beat before it (Bazett, QTc 440 ms: 44 samples at an RR of 100, 35.2 at 64)
-// is an R-on-T PVC; it still counts as a PVC for every ventricular rule.
+// A PVC whose coupling interval is shorter than 90 % of the QT interval of
+// the sinus beat before it (Bazett, QTc 440 ms: 44 samples at an RR of 100,
+// 35.2 at 64) is an R-on-T PVC; later it lands where the T wave ends. It
+// still counts as a PVC for every ventricular rule.
 TEST(CArrhythmiaAnalyzer, ROnTIsAPvcBeforeTheEndOfTheTWave)
 {
     struct Case {
@@ -156,10 +157,12 @@ TEST(CArrhythmiaAnalyzer, ROnTIsAPvcBeforeTheEndOfTheTWave)
     };
     const Case cases[] = {
         {"on the T wave", 100, {{'V', 38}, {'N', 162}, {'N', 100}, {'N', 100}}, 1, 1, 0, 0},
-        {"just before its end", 100, {{'V', 43}, {'N', 157}, {'N', 100}, {'N', 100}}, 1, 1, 0, 0},
+        {"on its down slope", 100, {{'V', 39}, {'N', 161}, {'N', 100}, {'N', 100}}, 1, 1, 0, 0},
+        {"where it ends", 100, {{'V', 40}, {'N', 160}, {'N', 100}, {'N', 100}}, 0, 1, 0, 0},
+        {"before the end of the QT", 100, {{'V', 43}, {'N', 157}, {'N', 100}, {'N', 100}}, 0, 1, 0, 0},
         {"after the T wave", 100, {{'V', 45}, {'N', 155}, {'N', 100}, {'N', 100}}, 0, 1, 0, 0},
-        {"faster sinus, shorter QT", 64, {{'V', 36}, {'N', 92}, {'N', 64}, {'N', 64}}, 0, 1, 0, 0},
-        {"faster sinus, on its T", 64, {{'V', 35}, {'N', 93}, {'N', 64}, {'N', 64}}, 1, 1, 0, 0},
+        {"faster sinus, shorter QT", 64, {{'V', 32}, {'N', 96}, {'N', 64}, {'N', 64}}, 0, 1, 0, 0},
+        {"faster sinus, on its T", 64, {{'V', 31}, {'N', 97}, {'N', 64}, {'N', 64}}, 1, 1, 0, 0},
         {"first of a pair", 100, {{'V', 38}, {'V', 60}, {'N', 140}, {'N', 100}}, 0, 0, 1, 0},
         {"in bigeminy", 100, {{'V', 38}, {'N', 162}, {'V', 38}, {'N', 162}}, 2, 0, 0, 1},
         {"after noise", 100, {{'X', 100}, {'V', 38}, {'N', 162}, {'N', 100}}, 0, 0, 0, 0},
@@ -182,6 +185,47 @@ TEST(CArrhythmiaAnalyzer, ROnTIsAPvcBeforeTheEndOfTheTWave)
     ASSERT_EQ(e.size(), 1u);
     EXPECT_EQ(e[0].start, 6000 + 9 * 100 + 38);
     EXPECT_EQ(e[0].duration, 75);
+}
+
+// The detector's windows open 35 % of their block's mean interval before the
+// R peak, so two beats of blocks with different mean intervals lie further
+// apart or closer than their onsets. The coupling is that of the R peaks:
+// as the detector hands them over, and in a list read back from its file
+// (no peaks) as the windows place them.
+TEST(CArrhythmiaAnalyzer, ROnTCouplingIsTakenFromTheRPeaks)
+{
+    struct Case {
+        const char* what;
+        int coupling;   // R peak to R peak
+        int pvcMean;    // mean interval of the PVC's block
+        bool withPeaks; // the detector's list, or one read back
+        int rOnT;
+    };
+    const Case cases[] = {
+        // Onsets 35 apart: R on T for the onsets, not for the R peaks.
+        {"late PVC in a block of slower mean", 45, 110, true, 0},
+        {"the same, read back", 45, 110, false, 0},
+        // Onsets 45 apart: R on T for the R peaks only.
+        {"early PVC in a block of faster mean", 38, 60, true, 1},
+        {"the same, read back", 38, 60, false, 1},
+    };
+    for (const Case& c : cases) {
+        Analysis run;
+        int r = 6000 + 28; // sinus beats of a block of mean 80: onset 28 before the peak, window 80
+        auto add = [&](int cls, int peak, int mean) {
+            const int offset = static_cast<int>(0.35 * mean);
+            const int window = offset + static_cast<int>(0.65 * mean);
+            run.beats.AddBeat(0, cls, peak - offset, window, cls, c.withPeaks ? peak : -1);
+        };
+        for (int i = 0; i < 10; ++i, r += 100)
+            add(kBeatNormal, r, 80);
+        const int sinus = r - 100;
+        add(kBeatPvc, sinus + c.coupling, c.pvcMean);
+        add(kBeatNormal, sinus + 200, c.pvcMean);
+        add(kBeatNormal, sinus + 300, c.pvcMean);
+        run.Analyze();
+        EXPECT_EQ(run.Count(kROnT), c.rOnT) << c.what;
+    }
 }
 
 TEST(CArrhythmiaAnalyzer, EventExtentsAndBeatReferences)
@@ -288,6 +332,63 @@ TEST(CArrhythmiaAnalyzer, RateRulesSeeEachBeatsOwnInterval)
     FillSpaced(early.beats, Intervals({80, 80, 80, 52, 104, 80}));
     early.Analyze();
     EXPECT_EQ(early.Count(kSve), 0);
+}
+
+// The average RR that prematurity is judged against is the sinus rhythm's:
+// the intervals around ectopic beats and pauses do not raise it. Sinus at
+// 56 (107 a minute) after ten beats at 56: T = 44.
+TEST(CArrhythmiaAnalyzer, SveAverageLeavesOutEctopicBeatsAndPauses)
+{
+    std::vector<Beat> bigeminy;
+    for (int i = 0; i < 12; ++i)
+        bigeminy = Join(bigeminy, {{'V', 30}, {'N', 90}});
+    std::vector<Beat> sves;
+    for (int i = 0; i < 6; ++i)
+        sves = Join(sves, Intervals({56, 56, 40, 72}));
+    const std::vector<Beat> sinus = Intervals({56, 56, 56, 56, 56, 56, 56, 56});
+    struct Case {
+        const char* what;
+        std::vector<Beat> then;
+        int sve, sveTach;
+    };
+    const Case cases[] = {
+        {"sinus after bigeminy", Join(bigeminy, sinus), 0, 0},
+        {"sinus after a pause", Join(Intervals({250}), sinus), 0, 0},
+        {"sinus after a lost beat", Join(Intervals({112}), sinus), 0, 0},
+        {"premature beats one after another", sves, 6, 0},
+    };
+    for (const Case& c : cases) {
+        Analysis run;
+        FillSpaced(run.beats, Join(Repeat("NNNNNNNNNN", 56), c.then), 56);
+        run.Analyze();
+        EXPECT_EQ(run.Count(kSve), c.sve) << c.what;
+        EXPECT_EQ(run.Count(kSveTach), c.sveTach) << c.what;
+    }
+
+    // A lasting change of rhythm is taken in after eight intervals: from 60
+    // to 95, whereupon a beat at 68 is premature.
+    Analysis slower;
+    std::vector<int> intervals(24, 95);
+    intervals.insert(intervals.end(), {68, 120, 95, 95});
+    FillSpaced(slower.beats, Join(Repeat("NNNNNNNNNN", 60), Intervals(intervals)), 60);
+    slower.Analyze();
+    EXPECT_EQ(slower.Count(kSve), 1);
+}
+
+// A tachycardia is faster than 100 a minute: a run of beats premature to the
+// average RR at a slower rate is none.
+TEST(CArrhythmiaAnalyzer, SveTachycardiaIsFasterThan100AMinute)
+{
+    struct Case {
+        int rr, sveTach;
+    };
+    for (const Case& c : {Case{70, 0}, Case{61, 0}, Case{60, 1}, Case{48, 1}}) {
+        Analysis run;
+        FillSpaced(run.beats,
+                   Join(Repeat("NNNNNNNNNN", 100), Join(Repeat("NNNNNN", c.rr), Intervals({100, 100}))));
+        run.Analyze();
+        EXPECT_EQ(run.Count(kSveTach), c.sveTach) << c.rr;
+    }
 }
 
 TEST(CArrhythmiaAnalyzer, RateEventExtents)

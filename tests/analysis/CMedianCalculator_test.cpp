@@ -285,9 +285,10 @@ TEST(MedianCalculator, FiducialPointsAndTheJMemory)
         int flatFrom;
         int j, postJ;
     } steps[] = {
-        {31, 26, 39}, // J found at 31 stays at the last J, Post J 8 after 31
-        {30, 30, 38}, // 4 later is allowed
-        {21, 26, 34}, // earlier without limit
+        {31, 26, 34}, // J found at 31: a sixteenth of 5 later, 26.3; Post J 8 after J
+        {31, 27, 35}, // 26.6
+        {31, 27, 35}, // 26.9
+        {21, 26, 34}, // earlier at once
     };
     for (const Step& s : steps) {
         ramp(s.flatFrom);
@@ -332,14 +333,16 @@ TEST(MedianCalculator, HandedOverBeatBecomesABeatListEntry)
         ConstantReader reader(128);
         CMedianCalculator mc(&reader, &beats, &templates);
         Ready(mc);
-        mc.AddHandedOverBeat(0, c.label, c.onset, c.end);
+        mc.AddHandedOverBeat(0, c.label, c.onset, c.end, c.onset + 28);
         ASSERT_EQ(beats.GetCount(), 1);
         BeatNode b;
         beats.GetBeat(0, b);
         EXPECT_EQ(b.beatClass, c.beatClass) << c.label;
         EXPECT_EQ(b.position, c.position) << c.onset;
         EXPECT_EQ(b.rr, c.rr) << c.end;
-        ASSERT_EQ(reader.reads.size(), 1u) << "no median window before a detection";
+        // A Normal beat's medians are read at its R peak - 20, none before the recording's start.
+        const bool moves = c.beatClass == 10 && c.onset + 28 - 20 > 0;
+        ASSERT_EQ(reader.reads.size(), moves ? 4u : 1u) << c.label << " " << c.onset;
         EXPECT_EQ(reader.reads[0].start, c.position);
         EXPECT_EQ(reader.reads[0].count, c.rr);
     }
@@ -352,16 +355,16 @@ TEST(MedianCalculator, TemplatesStartWithTheFirstNormalBeat)
     ConstantReader reader(128);
     CMedianCalculator mc(&reader, &beats, &templates);
     Ready(mc);
-    mc.AddHandedOverBeat(0, 1, 100, 180); // PVC
-    mc.AddHandedOverBeat(0, 2, 200, 280); // Noise
+    mc.AddHandedOverBeat(0, 1, 100, 180, 128); // PVC
+    mc.AddHandedOverBeat(0, 2, 200, 280, 228); // Noise
     EXPECT_FALSE(mc.HasFirstNormalBeat());
-    mc.AddHandedOverBeat(0, 0, 300, 380);
+    mc.AddHandedOverBeat(0, 0, 300, 380, 328);
     EXPECT_TRUE(mc.HasFirstNormalBeat());
     EXPECT_EQ(mc.GetFirstNormalBeatIndex(), 2);
     reader.m_value = 200;
-    mc.AddHandedOverBeat(0, 1, 400, 480); // PVC
+    mc.AddHandedOverBeat(0, 1, 400, 480, 428); // PVC
     reader.m_value = 128;
-    mc.AddHandedOverBeat(0, 0, 500, 580);
+    mc.AddHandedOverBeat(0, 0, 500, 580, 528);
 
     const int expectTemplate[] = {-1, -1, 0, 1, 0};
     const int expectClass[] = {3, 0, 10, 3, 10};
@@ -376,7 +379,10 @@ TEST(MedianCalculator, TemplatesStartWithTheFirstNormalBeat)
     EXPECT_EQ(templates.GetBeatCount(0), 2);
 }
 
-TEST(MedianCalculator, EveryNormalBeatAppliesTheLatestDetectionWindow)
+// Each Normal beat moves the medians once, with its own window, its R peak
+// where the detection stands in the medians; PVCs and Noise move nothing,
+// whatever the per-sample detector last saw.
+TEST(MedianCalculator, EveryNormalBeatMovesTheMediansWithItsOwnWindow)
 {
     CBeatList beats;
     ConstantReader reader(200);
@@ -386,19 +392,63 @@ TEST(MedianCalculator, EveryNormalBeatAppliesTheLatestDetectionWindow)
     mc.SetMedianLength(70);
     reader.reads.clear();
     for (int i = 0; i < 3; ++i)
-        mc.AddHandedOverBeat(0, 0, 1000 + 80 * i, 1080 + 80 * i);
-    mc.AddHandedOverBeat(0, 1, 1300, 1380);
+        mc.AddHandedOverBeat(0, 0, 1000 + 80 * i, 1080 + 80 * i, 1028 + 80 * i);
+    mc.AddHandedOverBeat(0, 1, 1300, 1380, 1328);
+    mc.AddHandedOverBeat(0, 2, 1380, 1460, 1408);
     for (int c = 0; c < 3; ++c) {
         EXPECT_EQ(mc.GetMedian(c)[0], 134) << "three steps of 2 on channel " << c;
         EXPECT_EQ(mc.GetMedian(c)[70], 128) << "beyond the median length";
     }
-    // Per Normal beat: the beat window, then the three channels at 29.
-    ASSERT_EQ(reader.reads.size(), 3u * 4 + 1);
-    for (int c = 0; c < 3; ++c) {
-        EXPECT_EQ(reader.reads[1 + c].start, 29);
-        EXPECT_EQ(reader.reads[1 + c].count, 70);
-        EXPECT_EQ(reader.reads[1 + c].channel, c);
+    // Per Normal beat: the beat window, then the three channels at its R peak - 20.
+    ASSERT_EQ(reader.reads.size(), 3u * 4 + 2);
+    for (int i = 0; i < 3; ++i)
+        for (int c = 0; c < 3; ++c) {
+            const auto& read = reader.reads[static_cast<std::size_t>(4 * i + 1 + c)];
+            EXPECT_EQ(read.start, 1008 + 80 * i) << i;
+            EXPECT_EQ(read.count, 70);
+            EXPECT_EQ(read.channel, c);
+        }
+}
+
+// Every channel reads a narrow QRS of the given height at every beat's R
+// peak, 20 samples into the median window (R peaks at multiples of 100).
+class QrsReader : public SampleReader {
+public:
+    void ReadSamples(int startSample, int count, int, unsigned char* out) override
+    {
+        for (int i = 0; i < count; ++i) {
+            const int fromR = (startSample + i) % 100;
+            out[i] = static_cast<unsigned char>(fromR == 0   ? 128 + height
+                                                : fromR == 1 ? 128 + height / 2
+                                                             : 128);
+        }
     }
+    int height = 60;
+};
+
+// Once the medians have taken in enough beats, a Normal beat whose QRS they
+// do not share leaves them; a run of such beats is a new shape they follow.
+TEST(MedianCalculator, ABeatUnlikeTheMediansQrsLeavesThemUntilARunMakesANewShape)
+{
+    CBeatList beats;
+    QrsReader reader;
+    CMedianCalculator mc(&reader, &beats, nullptr);
+    MakeLearned(mc);
+    mc.SetMedianLength(80);
+    int r = 1000;
+    const auto beat = [&] {
+        mc.AddHandedOverBeat(0, 0, r - 28, r + 52, r);
+        r += 100;
+    };
+    for (int i = 0; i < 60; ++i)
+        beat();
+    ASSERT_EQ(mc.GetMedian(0)[20], 188);
+    reader.height = -60;
+    for (int i = 0; i < 8; ++i)
+        beat();
+    EXPECT_EQ(mc.GetMedian(0)[20], 188) << "eight unlike beats";
+    beat();
+    EXPECT_EQ(mc.GetMedian(0)[20], 186) << "the ninth in a row is a new shape";
 }
 
 TEST(MedianCalculator, BlocksGoToTheDetectorOnTheirThousandthFrame)

@@ -32,12 +32,17 @@ void OpenRecording(CDataManager& dm, const testsupport::ScratchDir& dir, int sam
     ASSERT_EQ(dm.GetSampleCount(), samples);
 }
 
-void AddNormalRun(CBeatList& beats, int start, std::initializer_list<int> rrs)
+// Normal beats from `start` on, the given intervals (samples) apart; the
+// interval is also the stored window length, which the statistics do not read;
+// each R peak lies at its beat's position, as the analysis hands them over.
+int AddNormalRun(CBeatList& beats, int start, std::initializer_list<int> intervals)
 {
-    for (int rr : rrs) {
-        beats.AddBeat(-1, kBeatNormal, start, rr, kBeatNormal);
+    beats.AddBeat(-1, kBeatNormal, start, *intervals.begin(), kBeatNormal, start);
+    for (int rr : intervals) {
         start += rr;
+        beats.AddBeat(-1, kBeatNormal, start, rr, kBeatNormal, start);
     }
+    return start;
 }
 
 // Trend records: heart rate 70, E 0, J 1, Post J 2, three-sample medians with
@@ -68,8 +73,8 @@ TEST(CDataManagerReview, IntervalStatisticsFromTheBeatList)
     CDataManager dm;
     OpenRecording(dm, dir, 2 * kHour + 6000); // 2 hours and a minute: 3 hours take part
     CBeatList beats;
-    AddNormalRun(beats, 1000, {80, 82});
-    beats.AddBeat(-1, kBeatPvc, 2000, 150, kBeatNormal);
+    const int last = AddNormalRun(beats, 1000, {80, 82});
+    beats.AddBeat(-1, kBeatPvc, last + 150, 150, kBeatNormal, last + 150);
     AddNormalRun(beats, kHour + 1000, {80, 82, 76, 79});
 
     for (int pass = 0; pass < 2; ++pass) { // a second recompute gives the same figures
@@ -138,6 +143,80 @@ TEST(CDataManagerReview, IntervalStatisticsFromTheBeatList)
     EXPECT_EQ(settings.PagesForSpan(60), 2);
     g_pDataManager = nullptr;
     EXPECT_EQ(settings.PagesForSpan(60), 0);
+}
+
+// A beat's interval is its distance from the beat before it in time, whatever
+// window length it was stored with; an NN interval runs from a Normal beat to
+// a Normal beat, and none runs from a Noise beat or across missing data.
+TEST(CDataManagerReview, IntervalsRunFromTheBeatBeforeInTime)
+{
+    testsupport::ScratchDir dir;
+    CDataManager dm;
+    const std::string path = dir.file("rec.ecg");
+    {
+        std::vector<char> frames(6000 * 3, 0);
+        std::fill(frames.begin() + 1600 * 3, frames.begin() + 1620 * 3, static_cast<char>(255));
+        std::ofstream(path, std::ios::binary)
+            .write(frames.data(), static_cast<std::streamsize>(frames.size()));
+    }
+    ASSERT_TRUE(dm.OpenSampleFile(path));
+    struct Beat {
+        int position, beatClass;
+        int all, normal; // 20 ms class it adds to in each histogram, -1 none
+        int nn;          // NN value in ms, 0 none
+    };
+    // Stored window lengths are all 70 samples: none of the figures may show them.
+    const Beat beats[] = {
+        {1000, kBeatNormal, -1, -1, 0}, // the first beat: no interval
+        {1080, kBeatNormal, 40, 40, 800},
+        {1150, kBeatPvc, 35, -1, 0},
+        {1240, kBeatNormal, 45, 45, 0}, // from a PVC
+        {1320, kBeatNormal, 40, 40, 800},
+        {1400, kBeatNoise, -1, -1, 0},
+        {1480, kBeatNormal, -1, -1, 0}, // from a Noise beat
+        {1560, kBeatNormal, 40, 40, 800},
+        {1650, kBeatNormal, -1, -1, 0}, // across missing data at 1600..1619
+        {1810, kBeatNormal, 80, 80, 0}, // a pause of 1.6 s
+        {1900, kBeatNormal, 45, 45, 900},
+        {4900, kBeatNormal, -1, -1, 0}, // long after: out of the 200 classes
+        {4980, kBeatNormal, 40, 40, 800},
+    };
+    CBeatList list;
+    for (const Beat& b : beats)
+        list.AddBeat(-1, b.beatClass, b.position, 70, kBeatNormal, b.position);
+    // A beat handed over late, after the Noise entry of a slice that follows
+    // it: it still closes an interval from 4980, and the beat after the slice
+    // opens none from it.
+    list.AddBeat(-1, kBeatNoise, 5200, 600, kBeatNoise);
+    list.AddBeat(-1, kBeatNormal, 5060, 70, kBeatNormal, 5060);
+    list.AddBeat(-1, kBeatNormal, 5880, 70, kBeatNormal, 5880);
+    dm.RecomputeBeatStatistics(list);
+
+    std::array<int, 200> all{}, normal{}, wantAll{}, wantNormal{};
+    std::vector<int> wantNN;
+    for (const Beat& b : beats) {
+        if (b.all >= 0)
+            ++wantAll[static_cast<std::size_t>(b.all)];
+        if (b.normal >= 0)
+            ++wantNormal[static_cast<std::size_t>(b.normal)];
+        if (b.nn > 0)
+            wantNN.push_back(b.nn);
+    }
+    ++wantAll[40]; // the late beat
+    ++wantNormal[40];
+    wantNN.push_back(800);
+    list.GetRRHistogram(all.data());
+    list.GetNormalRRHistogram(normal.data());
+    EXPECT_EQ(all, wantAll);
+    EXPECT_EQ(normal, wantNormal);
+    std::vector<int> nn(static_cast<std::size_t>(list.GetCount()));
+    nn.resize(static_cast<std::size_t>(list.GetNNArray(true, nn.data(), 0)));
+    EXPECT_EQ(nn, wantNN);
+    std::vector<int> first(static_cast<std::size_t>(list.GetCount())), second(first.size());
+    // The only two NN intervals in a row end at 4980 and at the late 5060.
+    ASSERT_EQ(list.GetAllNNPairs(first.data(), second.data()), 1);
+    EXPECT_EQ(first[0], 800);
+    EXPECT_EQ(second[0], 800);
 }
 
 TEST(CDataManagerReview, QueriesReadTheDocumentsNoisyPeriodsAndStartTime)

@@ -78,7 +78,7 @@ void TwoHoursOfBeats(CBeatList& beats)
         } else if (i % 500 == 250) {
             rr = 120;
         }
-        beats.AddBeat(0, cls, position, rr, cls);
+        beats.AddBeat(0, cls, position, rr, cls, position);
         position += rr;
     }
 }
@@ -109,8 +109,12 @@ TEST(HrvPages, DistributionTableRowsAndBlocks)
 {
     CBeatList beats;
     TwoHoursOfBeats(beats);
-    const HrvData d(beats, 2 * 360000);
+    HrvData d(beats, 2 * 360000);
     ASSERT_GT(d.rrHistogram[40], 0);
+    // Five-digit counts in the last rows of the first four blocks, beside
+    // the block rules.
+    for (int i : {24, 36, 49, 74, 99})
+        d.rrHistogram[static_cast<std::size_t>(i)] = 12016;
     struct Case {
         int w, h;
         double pitch; // the row pitch the page must keep inside its frame
@@ -158,7 +162,15 @@ TEST(HrvPages, DistributionTableRowsAndBlocks)
         EXPECT_LT(at(124).second + 20, static_cast<int>(0.95 * c.h)) << c.w;
         EXPECT_EQ(Texts(log, "Interval    No of").size(), 5u);
         EXPECT_EQ(page.Pixel(static_cast<int>(0.02 * c.w), static_cast<int>(0.5 * c.h)), kWhite);
-        EXPECT_EQ(page.Pixel(11 * static_cast<int>(0.02 * c.w), static_cast<int>(0.5 * c.h)), kWhite);
+        // The frame and the block rules whole, whatever the counts' boxes
+        // cover (a line ends short of its last pixel).
+        const int x0 = static_cast<int>(0.02 * c.w);
+        for (int x : {x0, 11 * x0, 21 * x0, 31 * x0, 41 * x0, static_cast<int>(0.98 * c.w)}) {
+            int broken = 0;
+            for (int y = static_cast<int>(0.12 * c.h); y < static_cast<int>(0.95 * c.h); ++y)
+                broken += page.Pixel(x, y) != kWhite;
+            EXPECT_EQ(broken, 0) << c.w << " rule at " << x;
+        }
         testsupport::SavePicture(page.image, "HrvPage1-" + std::to_string(c.w) + "x" + std::to_string(c.h));
     }
 }
@@ -258,8 +270,10 @@ TEST(HrvPages, IndicesTableFromTheStatistics)
                         {"SDANN5", 0.9, -1, d.day[7]}};
     const auto day = Texts(log, "24Hours");
     ASSERT_EQ(day.size(), 1u);
+    // Two letters' room at least between headings: one space would read as
+    // "NORMAL RR MEAN RR".
     int previousEnd = 0;
-    const int gap = measure.TextExtent(" ").cx;
+    const int gap = measure.TextExtent("XX").cx;
     for (const Col& c : cols) {
         const int x = headingX(c.heading);
         EXPECT_EQ(x, std::max(static_cast<int>(c.fraction * 1280), previousEnd + gap)) << c.heading;
@@ -335,6 +349,18 @@ TEST(HrvPages, IndicesTableHeadingsOverTheirValuesAtEverySize)
             if (page.Pixel(tx0 + 2, y) == kWhite)
                 bottom = y;
         EXPECT_GT(bottom, day[0].y + 8) << "the 24-hour row is not inside the frame";
+        // Both sides whole from the top line to the bottom one, beside the
+        // 24-hour row's boxes too.
+        const int ty0 = static_cast<int>(0.12 * h);
+        int tx1 = w - 1;
+        while (tx1 > 0 && page.Pixel(tx1, ty0) != kWhite)
+            --tx1;
+        for (int x : {tx0, tx1}) {
+            int broken = 0;
+            for (int y = ty0; y < bottom; ++y)
+                broken += page.Pixel(x, y) != kWhite;
+            EXPECT_EQ(broken, 0) << "side at " << x;
+        }
         testsupport::SavePicture(page.image, "HrvPage3-" + std::to_string(w) + "x" + std::to_string(h));
     }
 }
@@ -419,6 +445,16 @@ TEST(HrvPages, PoincareAxesLabelsAndTheNormalHistogram)
     for (const char* text :
          {"PoinCare Graph", "Normal RR histogram", "RRn", "RRn+1", "RR Interval", "(secs)"})
         EXPECT_EQ(Texts(log, text).size(), 1u) << text;
+    // The RRn+1 caption ends left of its axis.
+    {
+        QImage scratch(10, 10, QImage::Format_RGB32);
+        ImageCanvas measure(scratch);
+        measure.SelectFont(page.dm().CaptionFont("Verdana", 3));
+        const auto caption = Texts(log, "RRn+1");
+        ASSERT_EQ(caption.size(), 1u);
+        EXPECT_LT(caption[0].x + measure.TextExtent("RRn+1").cx, xl);
+        EXPECT_EQ(caption[0].y, top);
+    }
     // No pairs: no dot inside the graph.
     EXPECT_EQ(CountColour(page.image, kCyan, xl + 1, yt, xr, yb), 0);
     // The Normal histogram: ticks 0.2 .. 2.2, a bar for the 900-ms class.

@@ -34,7 +34,7 @@ void Paint(ReportDataFixture& f, int pageIndex, const PrintSources& sources)
 int AddBeats(CBeatList& beats, int n, int rr, int position = 0)
 {
     for (int i = 0; i < n; ++i, position += rr)
-        beats.AddBeat(0, kBeatNormal, position, rr, kBeatNormal);
+        beats.AddBeat(0, kBeatNormal, position, rr, kBeatNormal, position);
     return position;
 }
 
@@ -86,10 +86,12 @@ TEST(HrvIndicesPage, HourlyRowsByTheirEndTimeAndTheRecordingRowAsTheStatisticsGi
     f.StartAt(23, 30, 0);
     const int samples = 2 * 360000 + 10 * 6000; // two hours and ten minutes
     f.Record(samples);
-    for (int at = 0; at < samples - 200;) {
-        at = AddBeats(f.beats, 1, 75, at);
-        at = AddBeats(f.beats, 1, 85, at);
+    int next = 0;
+    while (next < samples - 200) {
+        next = AddBeats(f.beats, 1, 75, next);
+        next = AddBeats(f.beats, 1, 85, next);
     }
+    AddBeats(f.beats, 1, 75, next); // closes the last 850 ms interval
     f.data.RecomputeBeatStatistics(f.beats);
     CanvasTextLog log;
     Paint(f, 1, f.Sources());
@@ -127,6 +129,15 @@ TEST(HrvIndicesPage, HourlyRowsByTheirEndTimeAndTheRecordingRowAsTheStatisticsGi
     EXPECT_EQ(day[5], hourly[5][0] + hourly[5][1] + hourly[5][2]);
     EXPECT_EQ(day[1], 800);
     EXPECT_EQ(day[2], 50);
+    // The 24-hour row inside the box, under a rule: the sides pass beside
+    // it, the rule runs between it and the last hour, the foot below it.
+    for (float side : {0.4f, 19.3f})
+        EXPECT_TRUE(f.Near(pm.CmToPixelsX(side), pm.CmToPixelsY(y + 0.2f), kBlack)) << side;
+    const int textTop = pm.CmToPixelsY(y);
+    const int ruleX = pm.CmToPixelsX(19.0f);
+    EXPECT_EQ(f.CountIn(ruleX, pm.CmToPixelsY(4.5f + 23 * 0.5f + 0.4f), ruleX + 1, textTop, kBlack), 1);
+    EXPECT_EQ(f.CountIn(ruleX, textTop, ruleX + 1, pm.CmToPixelsY(y + 0.4f), kBlack), 0);
+    EXPECT_TRUE(f.Near(ruleX, pm.CmToPixelsY(17.3f), kBlack));
     EXPECT_EQ(at(15.9f, y), StrFormat("%4d", f.data.sdnnIndex));
     EXPECT_EQ(at(17.9f, y), StrFormat("%4d", f.data.sdann));
     EXPECT_GT(f.data.sdnnIndex, 0);

@@ -30,6 +30,7 @@
 #include "platform/Numbers.h"
 #include "printing/CPrintSettings.h"
 #include "printing/ReportType.h"
+#include "support/EventRows.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
 #include "support/SharedData.h"
@@ -89,9 +90,7 @@ bool RedNear(const QImage& image, int x, int y, int reach = 2)
     return false;
 }
 
-struct Event {
-    int type, start, duration;
-};
+using Event = testsupport::EventRow;
 
 // One recording, classified and opened as the review screen opens it.
 struct Recording {
@@ -108,17 +107,7 @@ struct Recording {
 
 std::vector<Event> EventsOf(const CArrhythmia& table)
 {
-    std::vector<Event> events;
-    for (int type = 0; type < CArrhythmia::kTypes; ++type) {
-        const int n = table.GetCount(type);
-        std::vector<int> starts(static_cast<std::size_t>(n)), durations(static_cast<std::size_t>(n));
-        table.CopyStarts(type, starts.data());
-        table.CopyDurations(type, durations.data());
-        for (int i = 0; i < n; ++i)
-            events.push_back(
-                {type, starts[static_cast<std::size_t>(i)], durations[static_cast<std::size_t>(i)]});
-    }
-    return events;
+    return testsupport::EventRowsOf(table);
 }
 
 class ReportPages : public ::testing::Test {

@@ -2,6 +2,7 @@
 // program's own path: the beats against the truth, the events found against
 // the events placed, kind by kind, and the figures the saved test holds.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/CArrhythmiaAnalyzer.h"
 #include "classify/HeadlessClassification.h"
 #include "data/CArrhythmia.h"
 #include "data/CBeatList.h"
@@ -17,8 +19,10 @@
 #include "data/CTrendQueries.h"
 #include "generator/Generator.h"
 #include "support/BeatScore.h"
+#include "support/EventRows.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
+#include "support/SharedData.h"
 
 namespace {
 
@@ -26,7 +30,46 @@ using synth::EventKind;
 
 struct Found {
     int start, duration;
+    bool operator==(const Found&) const = default;
 };
+
+std::map<int, std::vector<Found>> EventsOf(const CArrhythmia& table)
+{
+    std::map<int, std::vector<Found>> events;
+    for (const testsupport::EventRow& e : testsupport::EventRowsOf(table))
+        events[e.type].push_back({e.start, e.duration});
+    return events;
+}
+
+// The events of a saved test, and those the rules give over its beat file
+// read back, which keeps no R peaks: the windows place them.
+void ExpectTheBeatFileGivesTheSameEvents(const std::string& baseName)
+{
+    testsupport::FakeReporter reporter;
+    COndrimaDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(baseName + ".hol"));
+    CBeatList beats;
+    ASSERT_TRUE(beats.ReadBeatFile(baseName + ".bit"));
+    CDataManager data;
+    ASSERT_TRUE(data.OpenSampleFile(baseName + ".ecg"));
+    CArrhythmia again;
+    CArrhythmiaAnalyzer analyzer(doc.GetAnalysisChannel(), 20, 2.0f);
+    analyzer.AnalyzeBeats(
+        beats, again,
+        [&data](int from, int to, int channel, std::uint8_t* out) {
+            data.ReadChannelRange(from, to, channel, out);
+        },
+        nullptr);
+    const auto saved = EventsOf(*doc.GetArrhythmia()), readBack = EventsOf(again);
+    for (int type = 0; type < CArrhythmia::kTypes; ++type) {
+        const auto a = saved.find(type), b = readBack.find(type);
+        EXPECT_EQ(a == saved.end() ? 0u : a->second.size(), b == readBack.end() ? 0u : b->second.size())
+            << "type " << type;
+        if (a != saved.end() && b != readBack.end()) {
+            EXPECT_TRUE(a->second == b->second) << "type " << type;
+        }
+    }
+}
 
 class ClassifiedDay : public ::testing::Test {
 protected:
@@ -46,17 +89,7 @@ protected:
         testsupport::FakeReporter reporter;
         COndrimaDoc doc;
         ASSERT_TRUE(doc.OnOpenDocument(s_result->baseName + ".hol"));
-        const CArrhythmia& table = *doc.GetArrhythmia();
-        s_events = new std::map<int, std::vector<Found>>;
-        for (int type = 0; type < CArrhythmia::kTypes; ++type) {
-            const int n = table.GetCount(type);
-            std::vector<int> starts(static_cast<std::size_t>(n)), durations(static_cast<std::size_t>(n));
-            table.CopyStarts(type, starts.data());
-            table.CopyDurations(type, durations.data());
-            for (int i = 0; i < n; ++i)
-                (*s_events)[type].push_back(
-                    {starts[static_cast<std::size_t>(i)], durations[static_cast<std::size_t>(i)]});
-        }
+        s_events = new std::map<int, std::vector<Found>>(EventsOf(*doc.GetArrhythmia()));
     }
     static void TearDownTestSuite()
     {
@@ -136,8 +169,10 @@ TEST_F(ClassifiedDay, PvcsLabelledAgainstPvcsPlaced)
     }
     const testsupport::BeatScore s = testsupport::ScoreBeats(placed, labelled);
     std::printf("day PVCs: %s\n", testsupport::Describe(s).c_str());
-    EXPECT_GE(s.matched, 208);
-    EXPECT_LE(s.detected - s.matched, 1) << "beats labelled PVC that are none";
+    EXPECT_EQ(s.matched, s.reference);
+    // Three sinus beats at 13:30 that the detector's interval tests take for
+    // PVCs, as they did before shapes could make PVCs: no more.
+    EXPECT_LE(s.detected - s.matched, 3) << "beats labelled PVC that are none";
 }
 
 // The detector works in blocks of 1,000 samples: a beat next to a block's
@@ -229,13 +264,28 @@ TEST_F(ClassifiedDay, EventsFoundAgainstEventsPlaced)
             }
         }
     }
-    // An R on T lies on a placed one. The day's are 330 ms after the beat
-    // before, which the detector sees as one complex, so it finds none.
+    // Every R on T lies on a placed one, and each placed one is found: the
+    // detector sees its PVC apart from the sinus beat before it.
+    const std::vector<int> peaks = DetectedPeaks();
+    const auto peakNear = [&peaks](int sample) {
+        const auto it = std::lower_bound(peaks.begin(), peaks.end(), sample - 5);
+        return it != peaks.end() && *it <= sample + 5 ? *it : -1;
+    };
     for (const Found& f : (*s_events)[6]) {
         bool placed = false;
         for (const auto& e : Placed(EventKind::ROnT))
             placed = placed || std::abs(e.startSample - f.start) <= 50;
         EXPECT_TRUE(placed) << "R on T at " << f.start;
+    }
+    const auto& truth = s_recording->truth.beats;
+    for (const auto& e : Placed(EventKind::ROnT)) {
+        EXPECT_TRUE(FoundNear({6}, e.startSample, e.durationSamples, 0)) << "R on T at " << e.startSample;
+        const auto pvc = std::find_if(truth.begin(), truth.end(),
+                                      [&e](const synth::TruthBeat& b) { return b.rSample >= e.startSample; });
+        ASSERT_TRUE(pvc != truth.begin() && pvc != truth.end());
+        EXPECT_GE(pvc->rSample - std::prev(pvc)->rSample, 36) << "R on T at " << e.startSample;
+        const int sinusPeak = peakNear(std::prev(pvc)->rSample), pvcPeak = peakNear(pvc->rSample);
+        EXPECT_TRUE(sinusPeak >= 0 && pvcPeak >= 0 && sinusPeak != pvcPeak) << "R on T at " << e.startSample;
     }
 }
 
@@ -361,6 +411,26 @@ TEST_F(ClassifiedDay, TheSavedTestHoldsTheSummaryAndHourlyFiguresOfItsAnalysis)
     EXPECT_FALSE(saved.EnsureAnalysisFigures(data, &beats));
 }
 
+TEST_F(ClassifiedDay, TheBeatFileReadBackGivesTheSameEvents)
+{
+    ExpectTheBeatFileGivesTheSameEvents(s_result->baseName);
+}
+
+// The same on a real record with PVCs in bigeminy, couplets and blocks of
+// changing mean interval.
+TEST(ClassifiedRecord, TheBeatFileReadBackGivesTheSameEvents)
+{
+    NEED_SHARED_DATA("mitdb-dev/mitdb-106.ecg");
+    testsupport::ScratchDir dir;
+    testsupport::CurrentDirGuard cd(dir.path());
+    classify::Options options;
+    options.sampleFile = (testsupport::SharedDataDir() / "mitdb-dev/mitdb-106.ecg").string();
+    options.folder = dir.file("test");
+    const classify::Result result = classify::Classify(options);
+    ASSERT_TRUE(result.ok) << result.error;
+    ExpectTheBeatFileGivesTheSameEvents(result.baseName);
+}
+
 // A generated recording classified as holter-classify does it, in `dir`.
 classify::Result ClassifyRecording(const synth::Recording& recording, const testsupport::ScratchDir& dir)
 {
@@ -372,7 +442,7 @@ classify::Result ClassifyRecording(const synth::Recording& recording, const test
     return classify::Classify(options);
 }
 
-// At 60 beats a minute a PVC 400 ms after a sinus beat falls on its T wave
+// At 60 beats a minute a PVC 360 ms after a sinus beat falls on its T wave
 // (QT 440 ms) and is still seen apart from it: each is an R on T, and still
 // a PVC, an isolated VE.
 TEST(GeneratedROnT, IsFoundWhereTheDetectorSeesBothComplexes)
@@ -405,8 +475,10 @@ TEST(GeneratedROnT, IsFoundWhereTheDetectorSeesBothComplexes)
 }
 
 // Half an hour of sinus rhythm with no ST shift but a 20-second gap in the
-// data and a burst of muscle noise: the medians that took them in give no ST
-// extreme, no ST minute and no ST episode; the trend lines keep their records.
+// data and three minutes of motion noise, whose beats the labeller takes
+// for Normal as often as for Noise: the medians that took them in give
+// no ST extreme, no ST minute and no ST episode; the trend lines keep their
+// records.
 TEST(GeneratedGapAndNoise, GiveNoStFigures)
 {
     testsupport::ScratchDir dir;
@@ -415,7 +487,7 @@ TEST(GeneratedGapAndNoise, GiveNoStFigures)
     scenario.events.push_back(
         synth::Place(EventKind::MissingData, 10 * synth::kSamplesPerMinute + 1500, 2000));
     scenario.events.push_back(
-        synth::Place(EventKind::NoiseBurst, 20 * synth::kSamplesPerMinute + 2500, 1000, 0, 2.0));
+        synth::Place(EventKind::NoiseBurst, 20 * synth::kSamplesPerMinute + 2500, 18000, 0, 1.0));
     const classify::Result result = ClassifyRecording(synth::Generate(scenario), dir);
     ASSERT_TRUE(result.ok) << result.error;
 
@@ -444,13 +516,23 @@ TEST(GeneratedGapAndNoise, GiveNoStFigures)
     std::vector<int> starts, durations;
     EXPECT_EQ(data.GetStEpisodes(starts, durations), 0);
 
-    // The records themselves stay as the analysis wrote them.
+    // The records themselves stay as the analysis wrote them; taken all, the
+    // noise's would give extremes.
     const std::vector<std::uint8_t> excluded = data.StExcludedRecords();
     const auto count = std::count(excluded.begin(), excluded.end(), 1);
     EXPECT_GT(count, 4);
-    EXPECT_LT(count, 30);
+    EXPECT_LT(count, 60);
+    TrendContext all;
+    all.sampleCount = result.samples;
+    const CTrendQueries q(data.GetTrendArrays(), all);
+    for (const auto extreme : {CTrendQueries::StExtreme::Positive, CTrendQueries::StExtreme::Negative}) {
+        float mm = 0.0f;
+        q.FindSt(CTrendQueries::kAllChannels, extreme, CTrendQueries::TimeBase::Elapsed, &channel, &hour,
+                 &minute, &mm);
+        EXPECT_GT(std::abs(mm), 1.0f) << "the noise moves the medians";
+    }
     EXPECT_EQ(excluded[100 + 2], 1) << "the gap's record";
-    EXPECT_EQ(excluded[200 + 4], 1) << "the noise's record";
+    EXPECT_EQ(excluded[200 + 10], 1) << "a record of the noise";
 }
 
 } // namespace

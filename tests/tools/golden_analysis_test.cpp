@@ -193,7 +193,7 @@ TEST_F(GoldenAnalysis, TrendAndTemplateFilesByteForByte)
     std::vector<std::uint8_t> ours, golden;
     ASSERT_TRUE(ReadWholeFile(File("trd"), ours));
     ASSERT_TRUE(ReadWholeFile(s_golden + "/mitdb-100.trd", golden));
-    ASSERT_EQ(ours.size(), golden.size()) << "trend file";
+    // Replaced records may have medians of other lengths.
     if (Expected().changedRecords.empty()) {
         EXPECT_TRUE(ours == golden) << "trend file";
     } else {

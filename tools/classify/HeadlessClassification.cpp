@@ -267,16 +267,9 @@ bool WriteBeatsCsv(const std::string& baseName, const std::vector<int>& rPeaks, 
     return WriteFileAtomic(path, std::vector<std::uint8_t>(text.begin(), text.end()), error);
 }
 
-bool ReadEvents(const std::string& baseName, std::vector<Event>& events, std::string* error)
+std::vector<Event> EventsOf(const CArrhythmia& table)
 {
-    COndrimaDoc doc;
-    if (!doc.OnOpenDocument(baseName + ".hol")) {
-        if (error)
-            *error = "cannot read " + baseName + ".hol";
-        return false;
-    }
-    const CArrhythmia& table = *doc.GetArrhythmia();
-    events.clear();
+    std::vector<Event> events;
     for (int type = 0; type < CArrhythmia::kTypes; ++type) {
         const int n = table.GetCount(type);
         std::vector<int> starts(static_cast<std::size_t>(n)), durations(static_cast<std::size_t>(n));
@@ -286,6 +279,18 @@ bool ReadEvents(const std::string& baseName, std::vector<Event>& events, std::st
             events.push_back(
                 {type, starts[static_cast<std::size_t>(i)], durations[static_cast<std::size_t>(i)]});
     }
+    return events;
+}
+
+bool ReadEvents(const std::string& baseName, std::vector<Event>& events, std::string* error)
+{
+    COndrimaDoc doc;
+    if (!doc.OnOpenDocument(baseName + ".hol")) {
+        if (error)
+            *error = "cannot read " + baseName + ".hol";
+        return false;
+    }
+    events = EventsOf(*doc.GetArrhythmia());
     return true;
 }
 

@@ -14,6 +14,13 @@ namespace synth {
 namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
+// Samples from a sinus R peak to the R-on-T PVC after it: on the down slope
+// of the T wave (its peak 270 ms after the R peak), and where the block
+// detector sees two complexes. It takes a PVC up to 34 samples after a sinus
+// QRS of these waves for one complex with it and finds both from 35 on (its
+// peak of the PVC a sample late); 36 leaves a sample to spare. The rules call
+// it R on T where the sinus RR is long enough for its QT to reach past it.
+constexpr int kROnTCoupling = 36;
 
 // splitmix64: small, fast and the same everywhere (the standard distributions
 // are not, so none is used).
@@ -162,12 +169,12 @@ void ExpandPattern(const PlacedEvent& e, int rr, int truthIndex, std::deque<Pend
         push(pvcCoupling, Morph::Ventricular, false);
         sinus(2 * rr - pvcCoupling); // full compensatory pause
         break;
-    case EventKind::ROnT:
-        // On the down slope of the T wave, yet far enough from the QRS before it
-        // for a detector to see two complexes.
-        push(std::max(33, Round(0.40 * rr)), Morph::Ventricular, false);
-        sinus(2 * rr - std::max(33, Round(0.40 * rr)));
+    case EventKind::ROnT: {
+        const int coupling = e.value > 0.0 ? Round(e.value) : kROnTCoupling;
+        push(coupling, Morph::Ventricular, false);
+        sinus(2 * rr - coupling);
         break;
+    }
     case EventKind::VePair:
         push(pvcCoupling, Morph::Ventricular, true);
         push(pvcCoupling, Morph::Ventricular, true);

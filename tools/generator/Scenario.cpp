@@ -131,8 +131,10 @@ Scenario DefaultDayScenario(std::uint64_t seed)
     e.push_back(Beats(EventKind::VentricularRun, Hms(2, 15), 3));
     e.push_back(Beats(EventKind::VentricularRun, Hms(10, 40), 5));
     e.push_back(Beats(EventKind::VentricularRun, Hms(16, 5), 8));
-    e.push_back(Beats(EventKind::ROnT, Hms(4, 20)));
-    e.push_back(Beats(EventKind::ROnT, Hms(12, 50)));
+    // At night, where the sinus QT is long enough to reach a PVC that the
+    // detector still sees apart from the beat before.
+    e.push_back(Beats(EventKind::ROnT, Hms(16, 20)));
+    e.push_back(Beats(EventKind::ROnT, Hms(19, 50)));
     e.push_back(Beats(EventKind::SvePair, Hms(5, 50)));
     e.push_back(Beats(EventKind::SvePair, Hms(17, 20)));
     e.push_back(Beats(EventKind::SveRun, Hms(9, 10), 4));

@@ -25,7 +25,7 @@ enum class EventKind {
     VentricularRun, // beatCount (3 or more) PVCs in a row
     Bigeminy,       // N V N V ... for durationSamples
     Trigeminy,      // N N V N N V ... for durationSamples
-    ROnT,           // a PVC on the T wave of the beat before
+    ROnT,           // a PVC on the T wave of the beat before; value: its coupling in samples, 0 the usual
     Sve,            // one premature narrow beat
     SvePair,        // two in a row
     SveRun,         // beatCount (3 or more) in a row

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "data/CBeatList.h"
+
+// The distance in samples of the R peaks of two beats that follow each other
+// in time; `nextClass` is the class of the beat after `beat`. Where both
+// peaks are known it is their difference. A beat list read back from its file
+// has no peaks: they are placed again from the windows the detector gives.
+int RPeakDistance(const BeatNode& previous, const BeatNode& beat, int nextClass);

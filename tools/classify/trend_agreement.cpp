@@ -1,0 +1,108 @@
+// holter-trend-agreement: how a test classified by holter-classify agrees
+// with its beats, record by record (see TrendAgreement.h), and the Summary's
+// heart-rate and ST figures. Reads beats.csv beside the test's files.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "classify/TrendAgreement.h"
+#include "data/CBeatList.h"
+#include "data/CDataManager.h"
+#include "data/COndrimaDoc.h"
+#include "platform/Numbers.h"
+
+namespace {
+
+// The R peaks of beats.csv (index, r_peak, onset, window_length, class,
+// template), Noise left out.
+std::vector<int> PeaksOfBeatsCsv(const std::string& path)
+{
+    std::vector<int> peaks;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::vector<std::string> cells;
+        std::stringstream row(line);
+        for (std::string cell; std::getline(row, cell, ',');)
+            cells.push_back(cell);
+        int peak = 0, beatClass = 0;
+        if (cells.size() >= 5 && ParseInt(cells[1], peak) && ParseInt(cells[4], beatClass) && peak >= 0 &&
+            beatClass != kBeatNoise)
+            peaks.push_back(peak);
+    }
+    return peaks;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: holter-trend-agreement BASENAME [REFERENCE.csv] [--records]\n"
+                             "BASENAME: a test's files without extension, beats.csv in the same folder\n");
+        return 2;
+    }
+    const std::string base = argv[1];
+    std::string reference;
+    bool listRecords = false;
+    for (int i = 2; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--records")
+            listRecords = true;
+        else
+            reference = arg;
+    }
+    const auto slash = base.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : base.substr(0, slash);
+    const classify::TrendAgreement a = classify::MeasureTrendAgreement(
+        base, PeaksOfBeatsCsv(folder + "/beats.csv"),
+        reference.empty() ? std::vector<classify::ReferenceBeat>{} : classify::ReadReferenceBeats(reference));
+    if (!a.error.empty()) {
+        std::fprintf(stderr, "holter-trend-agreement: %s\n", a.error.c_str());
+        return 1;
+    }
+    if (listRecords)
+        for (std::size_t r = 0; r < a.records.size(); ++r) {
+            const classify::RecordAgreement& x = a.records[r];
+            std::printf(
+                "record %4zu %2zu:%02zu beats %2d hr %3d beats-hr %5.1f  E %2d J %2d PJ %2d  st %+6.2f "
+                "%+6.2f %+6.2f  sinus %+6.2f %+6.2f %+6.2f\n",
+                r, r / 600, r / 10 % 60, x.beats, x.heartRate, x.beatRate, x.e, x.j, x.postJ, x.st[0],
+                x.st[1], x.st[2], x.sinusSt[0], x.sinusSt[1], x.sinusSt[2]);
+        }
+    std::printf("%s\n", base.c_str());
+    std::printf("  HR: %d of %d records with >= 3 beats within 5 bpm (%.1f %%), worst %.1f bpm; "
+                "%d records with beats without a rate\n",
+                a.rateAgree, a.rateRecords, a.rateRecords ? 100.0 * a.rateAgree / a.rateRecords : 0.0,
+                a.worstRate, a.beatsWithoutRate);
+    if (!reference.empty())
+        for (int c = 0; c < 3; ++c)
+            std::printf("  ST channel %d: %d of %d records within 1 mm of the sinus beats (%.1f %%)\n", c + 1,
+                        a.stAgree[c], a.stRecords[c],
+                        a.stRecords[c] ? 100.0 * a.stAgree[c] / a.stRecords[c] : 0.0);
+
+    // The Summary's figures as the review computes them.
+    COndrimaDoc doc;
+    CDataManager data;
+    CBeatList beats;
+    if (!classify::OpenForReview(base, doc, data, beats))
+        return 1;
+    std::uint8_t maxHr = 0, minHr = 0;
+    int maxH = 0, maxM = 0, minH = 0, minM = 0;
+    doc.GetMaxHr(maxHr, maxH, maxM);
+    doc.GetMinHr(minHr, minH, minM);
+    std::printf("  Summary HR: min %d at %d:%02d, average %d, max %d at %d:%02d\n", minHr, minH, minM,
+                doc.GetAverageHr(), maxHr, maxH, maxM);
+    int stMinutes[3] = {};
+    doc.GetStMinutes(stMinutes);
+    int ch = 0, h = 0, m = 0;
+    float plus = 0.0f, minus = 0.0f;
+    doc.GetMaxPositiveSt(ch, h, m, plus, &data);
+    std::printf("  Summary ST: minutes %d %d %d; max +ve %.2f mm ch %d at %d:%02d", stMinutes[0],
+                stMinutes[1], stMinutes[2], plus, ch + 1, h, m);
+    doc.GetMaxNegativeSt(ch, h, m, minus, &data);
+    std::printf("; max -ve %.2f mm ch %d at %d:%02d\n", minus, ch + 1, h, m);
+    return 0;
+}
