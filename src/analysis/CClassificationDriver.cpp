@@ -10,6 +10,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
 #include "data/CTemplate.h"
+#include "data/PauseTimeFile.h"
 
 namespace {
 
@@ -50,6 +51,12 @@ void CClassificationDriver::StartClassification(int /*from*/, const Test& test)
     m_slice.fill(0);
 
     m_analysisChannel = test.settings->GetAnalysisChannel();
+    // Intervals that the pause rule would take are searched again for beats;
+    // the rule reports a damaged file when it runs.
+    PauseTimeFile pauseTime;
+    pauseTime.Load();
+    if (test.pipeline != nullptr)
+        test.pipeline->SetPauseInterval(static_cast<int>(pauseTime.GetPauseSeconds() * 100.0f));
 
     m_position = 0;
     m_livePlotCounter = 0;

@@ -24,6 +24,10 @@ constexpr int kStartIntervals = 8;
 constexpr int kTwoStepDifference = 32;
 constexpr int kQrsEndSlope = 50;
 constexpr int kEFlatness = 10;
+// A beat came early when its interval is below this share of the median of
+// the last intervals.
+constexpr int kPrematureShare = 85;
+static_assert(CTemplate::kQrsSamples <= 64, "the QRS stretch fits its buffer");
 // How far from the block detector's R peak the apex is looked for, and how
 // far before it the level of the signal before the QRS is taken.
 constexpr int kApexReach = 3;
@@ -73,7 +77,8 @@ int ClassOfLabel(int label)
 CMedianCalculator::CMedianCalculator() : CMedianCalculator(nullptr, nullptr, nullptr) {}
 
 CMedianCalculator::CMedianCalculator(SampleReader* samples, CBeatList* beats, CTemplate* templates)
-    : m_samples(samples), m_beats(beats), m_templates(templates)
+    : m_samples(samples), m_beats(beats), m_templates(templates),
+      m_pauseInterval(pvc_classification::kDefaultPauseInterval)
 {
     m_blockBuffer.fill(255);
     MakeBlockDetector();
@@ -98,6 +103,7 @@ void CMedianCalculator::MakeBlockDetector()
     if (m_beats == nullptr)
         return;
     m_detector = std::make_unique<pvc_classification>();
+    m_detector->SetPauseInterval(m_pauseInterval);
     g_pPvcClassification = m_detector.get();
 }
 
@@ -168,6 +174,9 @@ bool CMedianCalculator::Initialize(int channels, int fs, int levels)
     m_remainderHandedOver = false;
     m_beforeBlock.Clear();
     m_dropped.Clear();
+    m_lastRPeak = -1;
+    m_intervalCount = 0;
+    m_noiseInHandOver = m_noiseInLastHandOver = false;
     m_initialized = true;
     return true;
 }
@@ -178,6 +187,13 @@ void CMedianCalculator::SetGain(float value, int channel)
         m_gain[channel] = value * 1.3f;
         MakeScaleTable(channel);
     }
+}
+
+void CMedianCalculator::SetPauseInterval(int samples)
+{
+    m_pauseInterval = samples;
+    if (m_detector)
+        m_detector->SetPauseInterval(samples);
 }
 
 // Saturates: a gained sample outside 0..255 would otherwise wrap and turn a
@@ -271,6 +287,7 @@ void CMedianCalculator::FollowBlockBeats()
 void CMedianCalculator::HandOverBeats(int channel)
 {
     const int count = m_detector->GetHandOverCount();
+    NoteNoise(count, [this](int i) { return m_detector->GetHandOverLabel(i); });
     for (int i = 0; i < count; ++i) {
         // The detector dates beats by the samples it was fed; slices skipped
         // as noisy make those lag behind the recording.
@@ -278,7 +295,8 @@ void CMedianCalculator::HandOverBeats(int channel)
         const int trueOnset = RecordingPosition(onset);
         const int rPeak = RecordingPosition(m_detector->GetHandOverRPeak(i));
         AddHandedOverBeat(channel, m_detector->GetHandOverLabel(i), trueOnset,
-                          trueOnset + (m_detector->GetHandOverEnd(i) - onset), rPeak);
+                          trueOnset + (m_detector->GetHandOverEnd(i) - onset), rPeak,
+                          i + 1 < count ? m_detector->GetHandOverLabel(i + 1) : -1);
         if (m_handOverObserver && m_beats != nullptr)
             m_handOverObserver(m_beats->GetLastIndex(), rPeak);
     }
@@ -317,13 +335,15 @@ void CMedianCalculator::HandOverRemainingBeats(int channel, int endPosition)
 void CMedianCalculator::HandOver(int channel, const HeldBeats& beats, int endPosition)
 {
     const int count = static_cast<int>(beats.labels.size());
+    NoteNoise(count, [&beats](int i) { return beats.labels[static_cast<std::size_t>(i)]; });
     for (int i = 0; i < count; ++i) {
         const int label = i == count - 1 ? pvc_classification::kNormal : beats.labels[i];
         const int trueOnset = RecordingPosition(beats.onsets[i]);
         if (trueOnset >= endPosition)
             break;
         const int rPeak = RecordingPosition(beats.peaks[i]);
-        AddHandedOverBeat(channel, label, trueOnset, trueOnset + (beats.ends[i] - beats.onsets[i]), rPeak);
+        AddHandedOverBeat(channel, label, trueOnset, trueOnset + (beats.ends[i] - beats.onsets[i]), rPeak,
+                          i + 1 < count ? beats.labels[i + 1] : -1);
         if (m_handOverObserver)
             m_handOverObserver(m_beats->GetLastIndex(), rPeak);
     }
@@ -348,17 +368,40 @@ int CMedianCalculator::RecordingPosition(int feedIndex) const
     return it->position + (feedIndex - it->feedIndex);
 }
 
-void CMedianCalculator::AddHandedOverBeat(int channel, int label, int onset, int end, int rPeak)
+void CMedianCalculator::AddHandedOverBeat(int channel, int label, int onset, int end, int rPeak,
+                                          int nextLabel)
 {
     if (m_beats == nullptr || channel < 0 || channel >= kMaxChannels)
         return;
-    const int beatClass = ClassOfLabel(label);
+    int beatClass = ClassOfLabel(label);
     const int position = std::max(onset, 0);
     m_windowLength = std::min(end - position, kMedianCapacity);
-    // Bytes of the beat window beyond this beat keep what earlier beats left.
-    if (m_samples != nullptr && m_windowLength > 0)
-        m_samples->ReadSamples(position, m_windowLength, channel, m_beatWindow.data());
-    MatchTemplate(beatClass);
+    // The QRS stretch around the R peak comes with the window when the
+    // window holds it (read on past the beat as far as needed), else on its
+    // own; before the recording's start it is the baseline. Bytes of the beat
+    // window beyond what was read keep what earlier beats left.
+    const int qrsFrom = rPeak - CTemplate::kQrsLead;
+    const int qrsEnd = qrsFrom + CTemplate::kQrsSamples;
+    m_qrsRead = rPeak >= 0 && m_samples != nullptr;
+    const bool inWindow = m_qrsRead && qrsFrom >= position && qrsEnd - position <= kMedianCapacity;
+    const int read = inWindow ? std::max(m_windowLength, qrsEnd - position) : m_windowLength;
+    if (m_samples != nullptr && read > 0)
+        m_samples->ReadSamples(position, read, channel, m_beatWindow.data());
+    m_qrsStretch = inWindow ? m_beatWindow.data() + (qrsFrom - position) : m_qrs.data();
+    if (m_qrsRead && !inWindow) {
+        const int skip = std::clamp(-qrsFrom, 0, CTemplate::kQrsSamples);
+        std::fill(m_qrs.begin(), m_qrs.begin() + skip, static_cast<unsigned char>(kBaseline));
+        if (skip < CTemplate::kQrsSamples)
+            m_samples->ReadSamples(qrsFrom + skip, CTemplate::kQrsSamples - skip, channel,
+                                   m_qrs.data() + skip);
+    }
+    // Among noise a beat's shape tells nothing of where it began.
+    m_clean = m_previousClass != kBeatNoise && nextLabel != pvc_classification::kNoise &&
+              !m_noiseInHandOver && !m_noiseInLastHandOver;
+    m_premature = rPeak >= 0 && CameEarly(rPeak);
+    if (rPeak >= 0)
+        NoteRPeak(rPeak);
+    beatClass = MatchTemplate(beatClass);
     m_beats->AddBeat(m_templateIndex, beatClass, position, m_windowLength, m_previousClass, rPeak);
     m_previousClass = beatClass;
 
@@ -434,16 +477,51 @@ int CMedianCalculator::RPeakApex(int windowPosition, int rPeak) const
     return windowPosition + best;
 }
 
-void CMedianCalculator::MatchTemplate(int beatClass)
+void CMedianCalculator::NoteNoise(int count, const std::function<int(int)>& label)
+{
+    m_noiseInLastHandOver = m_noiseInHandOver;
+    m_noiseInHandOver = false;
+    for (int i = 0; i < count; ++i)
+        m_noiseInHandOver = m_noiseInHandOver || label(i) == pvc_classification::kNoise;
+}
+
+bool CMedianCalculator::CameEarly(int rPeak) const
+{
+    if (m_lastRPeak < 0 || m_intervalCount < 3)
+        return false;
+    const int n = std::min(m_intervalCount, static_cast<int>(m_recentIntervals.size()));
+    std::array<int, 8> sorted = m_recentIntervals;
+    std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.begin() + n);
+    return 100 * (rPeak - m_lastRPeak) < kPrematureShare * sorted[static_cast<std::size_t>(n / 2)];
+}
+
+void CMedianCalculator::NoteRPeak(int rPeak)
+{
+    if (m_lastRPeak >= 0) {
+        m_recentIntervals[static_cast<std::size_t>(m_intervalCount % 8)] = rPeak - m_lastRPeak;
+        ++m_intervalCount;
+    }
+    m_lastRPeak = rPeak;
+}
+
+int CMedianCalculator::MatchTemplate(int beatClass)
 {
     if (!m_firstNormalSeen) {
         if (beatClass != kBeatNormal)
-            return;
+            return beatClass;
         m_firstNormalSeen = true;
         m_firstNormalBeatIndex = m_beats != nullptr ? m_beats->GetCount() : 0;
     }
-    if (m_templates != nullptr)
+    if (m_templates == nullptr)
+        return beatClass;
+    if (!m_qrsRead) {
         m_templateIndex = m_templates->MatchOrCreate(m_beatWindow.data(), m_windowLength, beatClass);
+        return beatClass;
+    }
+    const CTemplate::Match match = m_templates->MatchOrCreate(m_beatWindow.data(), m_windowLength, beatClass,
+                                                              {m_qrsStretch, m_premature, m_clean});
+    m_templateIndex = match.templateIndex;
+    return match.beatClass;
 }
 
 bool CMedianCalculator::GetHeartRate(std::uint8_t& hr, int channel)

@@ -41,6 +41,9 @@ public:
     // False, and nothing done, when levels <= 0 or fs <= 0.
     bool Initialize(int channels, int fs, int levels);
     void SetGain(float value, int channel);
+    // The pause threshold in samples: the block detector searches intervals
+    // that long again for beats it missed.
+    void SetPauseInterval(int samples);
 
     // frame holds channels 1, 2, 3; its analysis-channel byte is rewritten
     // with the scaled sample.
@@ -67,13 +70,15 @@ public:
     // The median rule.
     void UpdateMedian(int channel, const unsigned char* beat);
     // Gives the beat in the beat window its template (or none before the first
-    // Normal beat).
-    void MatchTemplate(int beatClass);
+    // Normal beat) and returns the class it takes with it: a Normal beat shaped
+    // unlike the Normal templates can become a PVC (see CTemplate).
+    int MatchTemplate(int beatClass);
     // One beat of a block detector's hand-over (label, window onset and end
     // and R peak as recording positions; the R peak -1 where it is not known)
     // into the beat list, the templates and, a Normal beat with its R peak,
-    // the medians.
-    void AddHandedOverBeat(int channel, int label, int onset, int end, int rPeak = -1);
+    // the medians; `nextLabel` is the label of the beat after it (-1 unknown).
+    // Without an R peak the matching takes the QRS where the window puts it.
+    void AddHandedOverBeat(int channel, int label, int onset, int end, int rPeak = -1, int nextLabel = -1);
 
     // The end of the recording, at its last sample or at a cut: the beats of
     // the last block, which no next block will hand over, go into the beat
@@ -143,6 +148,22 @@ private:
     int m_templateIndex = -1;
     int m_windowLength = 0;
     std::array<unsigned char, kMedianCapacity> m_beatWindow{};
+    // The QRS stretch of the beat being matched, whether it is to be matched
+    // there, and whether it came early with no Noise beside it.
+    std::array<unsigned char, 64> m_qrs{};
+    const unsigned char* m_qrsStretch = nullptr;
+    bool m_qrsRead = false;
+    bool m_premature = false;
+    bool m_clean = false;
+    // Whether the hand-over being taken, or the one before it, holds Noise.
+    bool m_noiseInHandOver = false, m_noiseInLastHandOver = false;
+    // The R peak of the last beat handed over and the intervals before it.
+    void NoteRPeak(int rPeak);
+    void NoteNoise(int count, const std::function<int(int)>& label);
+    bool CameEarly(int rPeak) const;
+    int m_lastRPeak = -1;
+    std::array<int, 8> m_recentIntervals{};
+    int m_intervalCount = 0;
     bool m_firstNormalSeen = false;
     std::array<float, kMaxChannels> m_gain{};
     std::array<std::array<unsigned char, 256>, kMaxChannels> m_scaled{};
@@ -199,6 +220,7 @@ private:
     int m_beatStartCount = 0, m_beatStartSum = 0;
     int m_lastBeatPeak = -1;
     std::unique_ptr<pvc_classification> m_detector;
+    int m_pauseInterval;
     std::function<void(int, int)> m_handOverObserver;
 
     // Where the fed samples stop following on from each other (noisy slices

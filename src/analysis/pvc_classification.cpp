@@ -23,6 +23,14 @@ constexpr double kOnsetShare = 0.35;
 constexpr double kEndShare = 0.65;
 constexpr double kShortenedEndShare = 0.45;
 constexpr double kLengthenedEndShare = 0.8;
+// Search-back: an interval longer than this many running R-R intervals is
+// searched at this share of the selection threshold; a beat found there lies
+// at least half a running R-R interval, and never less than 360 ms (past the
+// T wave), from the beats around it.
+constexpr double kSearchBackInterval = 1.5;
+constexpr double kSearchBackShare = 0.5;
+constexpr double kSearchBackSeparation = 0.5;
+constexpr int kTWaveReach = 36;
 
 int Trunc(double v)
 {
@@ -37,11 +45,16 @@ pvc_classification::pvc_classification()
 {
     m_maximumLevels.reserve(kN);
     for (std::vector<int>* list :
-         {&m_maxima, &m_dominant, &m_candidates, &m_scratch, &m_peaks, &m_onsets, &m_ends, &m_labels,
-          &m_handPeaks, &m_handOnsets, &m_handEnds, &m_handLabels})
+         {&m_maxima, &m_dominant, &m_candidates, &m_scratch, &m_levelCandidates, &m_peaks, &m_onsets, &m_ends,
+          &m_labels, &m_handPeaks, &m_handOnsets, &m_handEnds, &m_handLabels})
         list->reserve(kN);
     m_handC.reserve(kN);
     m_peakC.reserve(kN);
+    m_searchPool.reserve(kN);
+    m_tailCandidates.reserve(kN);
+    m_found.reserve(kN);
+    m_bounds.reserve(2 * kN);
+    m_intervals.reserve(2 * kN);
 }
 
 pvc_classification::~pvc_classification() = default;
@@ -293,27 +306,36 @@ void pvc_classification::SelectPeaks(int blockIndex)
 {
     TakeHandOver(blockIndex);
     m_peaks.clear();
+    if (!m_handPeaks.empty()) {
+        PlaceLastPeakAgain();
+        FindLatePeaks();
+    }
+    // A second sight of the previous block's last QRS is no beat of this
+    // block: it takes no part in its levels.
+    const int duplicate = EdgeDuplicateCandidate();
+    m_levelCandidates.clear();
+    for (int p : m_candidates)
+        if (p != duplicate)
+            m_levelCandidates.push_back(p);
 
     const double* c = C();
-    const int nc = static_cast<int>(m_candidates.size());
-    m_peakLevel = kPeakLevelFactor * MeanOf(c, m_candidates.data(), nc, 0, kN);
+    const int nc = static_cast<int>(m_levelCandidates.size());
+    m_peakLevel = kPeakLevelFactor * MeanOf(c, m_levelCandidates.data(), nc, 0, kN);
 
     m_scratch.clear();
-    for (int p : m_candidates)
+    for (int p : m_levelCandidates)
         if (!(c[p] > m_peakLevel))
             m_scratch.push_back(p);
     m_prevSelectionThreshold = m_selectionThreshold;
     m_selectionThreshold =
         kSelectionFactor * MaxOf(c, m_scratch.data(), static_cast<int>(m_scratch.size()), 0, kN);
 
-    for (int p : m_candidates)
+    for (int p : m_levelCandidates)
         if (c[p] > m_selectionThreshold)
             m_peaks.push_back(p);
-    if (!m_handPeaks.empty()) {
-        PlaceLastPeakAgain();
-        FindLatePeaks();
-        DropEdgeDuplicate();
-    }
+    if (duplicate != kNone && c[duplicate] > m_selectionThreshold)
+        MoveLastPeakTo(duplicate);
+    SearchBack(duplicate);
     const int peaks = static_cast<int>(m_peaks.size());
     if (peaks >= 2)
         m_meanInterval = static_cast<double>(m_peaks.back() - m_peaks.front()) / (peaks - 1);
@@ -361,12 +383,19 @@ void pvc_classification::FindLatePeaks()
         const int peak = kN + q; // within the previous block
         if (peak - m_handPeaks.back() < kRefractory)
             continue;
-        m_handPeaks.push_back(peak);
-        m_handOnsets.push_back(m_handBase + peak - Trunc(kOnsetShare * m_meanInterval));
-        m_handEnds.push_back(m_handBase + peak + Trunc(kEndShare * m_meanInterval));
-        m_handLabels.push_back(kNormal);
-        m_handC.push_back(c[q]);
+        AppendHandOverPeak(peak, c[q]);
     }
+}
+
+// A peak of the previous block after its last beat, found with this block,
+// joins its hand-over with the window of that block's mean interval.
+void pvc_classification::AppendHandOverPeak(int peak, double c)
+{
+    m_handPeaks.push_back(peak);
+    m_handOnsets.push_back(m_handBase + peak - Trunc(kOnsetShare * m_meanInterval));
+    m_handEnds.push_back(m_handBase + peak + Trunc(kEndShare * m_meanInterval));
+    m_handLabels.push_back(kNormal);
+    m_handC.push_back(c);
 }
 
 // No maximum within the dominance reach carries a larger C.
@@ -383,25 +412,110 @@ bool pvc_classification::IsDominantAt(int q) const
 }
 
 // One QRS seen from both sides of the edge stays the previous block's beat,
-// as it already counts in that block's intervals and windows, at the place
-// where the exact features have their larger peak.
-void pvc_classification::DropEdgeDuplicate()
+// as it already counts in that block's intervals and windows: this block's
+// first candidate when it lies within the refractory period of that beat.
+int pvc_classification::EdgeDuplicateCandidate() const
 {
+    if (m_handPeaks.empty() || m_candidates.empty())
+        return kNone;
+    const int last = m_handPeaks.back() - kN; // within this block, negative
+    const int first = m_candidates.front();
+    return first - last < kRefractory ? first : kNone;
+}
+
+// The previous block's last beat stays where the exact features have their
+// larger peak.
+void pvc_classification::MoveLastPeakTo(int duplicate)
+{
+    const int last = m_handPeaks.back() - kN;
+    const double* c = C();
+    if (!(c[duplicate] > c[last]))
+        return;
+    const int shift = duplicate - last;
+    m_handPeaks.back() += shift;
+    m_handOnsets.back() += shift;
+    m_handEnds.back() += shift;
+    m_handC.back() = c[duplicate];
+}
+
+// Intervals that would be pauses, or much longer than the running R-R
+// interval, from the previous block's last beat on: the largest candidate
+// above half the selection threshold that lies clear of the beats on both
+// sides becomes a beat, and what is left of the interval on either side of it
+// is searched in the same way. A beat found in the previous block joins its
+// hand-over.
+void pvc_classification::SearchBack(int duplicate)
+{
+    const double* c = C();
+    const int h = static_cast<int>(m_handPeaks.size());
+    m_searchPool.clear();
+    if (h > 0)
+        for (const Candidate& t : m_tailCandidates)
+            if (t.position > m_handPeaks.back())
+                m_searchPool.push_back({t.position - kN, t.c});
+    const double floor = kSearchBackShare * m_selectionThreshold;
+    for (int p : m_candidates)
+        if (p != duplicate && !(c[p] > m_selectionThreshold) && c[p] > floor)
+            m_searchPool.push_back({p, c[p]});
+
+    // The beats of both blocks, positions within this block.
+    m_bounds.clear();
+    for (int p : m_handPeaks)
+        m_bounds.push_back(p - kN);
+    m_bounds.insert(m_bounds.end(), m_peaks.begin(), m_peaks.end());
+    m_found.clear();
+    if (!m_searchPool.empty() && m_bounds.size() >= 2) {
+        // The running R-R interval: the median of the intervals of both blocks.
+        m_intervals.clear();
+        for (std::size_t t = 1; t < m_bounds.size(); ++t)
+            m_intervals.push_back(m_bounds[t] - m_bounds[t - 1]);
+        const auto middle = m_intervals.begin() + static_cast<std::ptrdiff_t>(m_intervals.size() / 2);
+        std::nth_element(m_intervals.begin(), middle, m_intervals.end());
+        m_searchRR = *middle;
+        m_searchSeparation = std::max<double>(kTWaveReach, kSearchBackSeparation * m_searchRR);
+        for (std::size_t t = static_cast<std::size_t>(std::max(h, 1)); t < m_bounds.size(); ++t)
+            FillGap(m_bounds[t - 1], m_bounds[t]);
+    }
+    std::sort(m_found.begin(), m_found.end(),
+              [](const Candidate& x, const Candidate& y) { return x.position < y.position; });
+    for (const Candidate& found : m_found) {
+        if (found.position < 0) {
+            AppendHandOverPeak(kN + found.position, found.c); // after the previous block's beats
+        } else {
+            m_peaks.insert(std::upper_bound(m_peaks.begin(), m_peaks.end(), found.position), found.position);
+        }
+    }
+    KeepTailCandidates();
+}
+
+void pvc_classification::FillGap(int from, int to)
+{
+    const int gap = to - from;
+    if (gap < m_pauseInterval && !(gap > kSearchBackInterval * m_searchRR))
+        return;
+    const Candidate* best = nullptr;
+    for (const Candidate& t : m_searchPool)
+        if (t.position - from >= m_searchSeparation && to - t.position >= m_searchSeparation &&
+            (best == nullptr || t.c > best->c))
+            best = &t;
+    if (best == nullptr)
+        return;
+    const Candidate found = *best;
+    m_found.push_back(found);
+    FillGap(from, found.position);
+    FillGap(found.position, to);
+}
+
+void pvc_classification::KeepTailCandidates()
+{
+    m_tailCandidates.clear();
     if (m_peaks.empty())
         return;
-    const int last = m_handPeaks.back() - kN; // within this block, negative
-    const int first = m_peaks.front();
-    if (first - last >= kRefractory)
-        return;
     const double* c = C();
-    if (c[first] > c[last]) {
-        const int shift = first - last;
-        m_handPeaks.back() += shift;
-        m_handOnsets.back() += shift;
-        m_handEnds.back() += shift;
-        m_handC.back() = c[first];
-    }
-    m_peaks.erase(m_peaks.begin());
+    const double floor = kSearchBackShare * m_selectionThreshold;
+    for (int p : m_candidates)
+        if (p > m_peaks.back() && p < kN - kLateReach && !(c[p] > m_selectionThreshold) && c[p] > floor)
+            m_tailCandidates.push_back({p, c[p]});
 }
 
 double pvc_classification::WindowDeviation(int onset, int end, int base) const

@@ -25,11 +25,19 @@ public:
     static constexpr int kLateReach = 8;
     // No two R peaks are handed over closer than this (200 ms).
     static constexpr int kRefractory = 20;
+    // The pause threshold of the rhythm analysis that intervals are searched
+    // again at, unless told otherwise: 2.0 s.
+    static constexpr int kDefaultPauseInterval = 200;
 
     pvc_classification();
     ~pvc_classification();
     pvc_classification(const pvc_classification&) = delete;
     pvc_classification& operator=(const pvc_classification&) = delete;
+
+    // An R-R interval that would be a pause (this many samples or more), or
+    // that is longer than 1.5 times the running R-R interval, is searched again
+    // for a QRS at half the selection threshold, as QRS detectors search back.
+    void SetPauseInterval(int samples) { m_pauseInterval = samples; }
 
     // n must be 1,000; blockIndex counts from 0 and rises by one per call.
     // 1 when the hand-over lists are valid (empty after the first block),
@@ -110,8 +118,13 @@ private:
     void TakeHandOver(int blockIndex);
     void PlaceLastPeakAgain();
     void FindLatePeaks();
+    void AppendHandOverPeak(int peak, double c);
     bool IsDominantAt(int q) const;
-    void DropEdgeDuplicate();
+    int EdgeDuplicateCandidate() const;
+    void SearchBack(int duplicate);
+    void FillGap(int from, int to);
+    void KeepTailCandidates();
+    void MoveLastPeakTo(int duplicate);
     void LabelAcrossTheEdge(int base);
     void FindMaxima(int blockIndex);
     void FindDominantMaxima();
@@ -133,7 +146,10 @@ private:
     std::vector<double> m_slopes, m_maximumLevels;
     std::array<int, kBlockSize> m_maximaFound{};
 
+    static constexpr int kNone = -1; // no candidate
     std::vector<int> m_maxima, m_dominant, m_candidates, m_scratch;
+    // The candidates that count in the block's levels.
+    std::vector<int> m_levelCandidates;
     std::vector<int> m_peaks, m_onsets, m_ends, m_labels;
     std::vector<int> m_handPeaks, m_handOnsets, m_handEnds, m_handLabels;
     // C of each hand-over peak: of the previous block as it left it, exact
@@ -147,6 +163,24 @@ private:
     int m_blockBase = 0;
     // The last samples fed, the context of the next block.
     std::array<unsigned char, kContext + 1> m_tail{};
+
+    // Search-back: the running R-R interval, the intervals it searches, how
+    // far a beat found lies from the beats around it, and the candidates
+    // below the selection threshold that it may take (positions within this
+    // block, negative in the previous one), with their C.
+    struct Candidate {
+        int position;
+        double c;
+    };
+    int m_pauseInterval = kDefaultPauseInterval;
+    double m_searchRR = 0.0;
+    double m_searchSeparation = 0.0;
+    std::vector<Candidate> m_searchPool;
+    // Candidates after the last R peak of the block last processed, for the
+    // interval that runs on into the next block.
+    std::vector<Candidate> m_tailCandidates;
+    std::vector<Candidate> m_found;
+    std::vector<int> m_bounds, m_intervals;
 
     double m_peakLevel = 0.0;
     double m_prevPeakLevel = 0.0;

@@ -13,11 +13,18 @@
 namespace {
 
 constexpr float kFormatVersion = 6.5f;
-// Only samples 30 .. 99 of a beat window are compared: before 30 lies the
-// onset jitter, after 100 the T wave.
-constexpr int kCompareFrom = 30;
-constexpr int kCompareTo = 100;
-constexpr int kMatchLimit = 1500;
+constexpr int kStretch = CTemplate::kQrsBefore + CTemplate::kQrsAfter;
+constexpr int kShifts = 2 * CTemplate::kQrsShift + 1;
+// A template is taken as at least this large (4 counts a sample from its mean,
+// in the stretches' scale), so that a flat one still takes beats as flat.
+constexpr std::int64_t kLeastSize = 4 * kStretch * kStretch;
+// A stretch is noisy when the second differences from 11 to 22 samples after
+// its R peak, where the QRS has ended, sum above this (a clean one stays
+// under 20, or 65 for a broad ventricular QRS).
+constexpr int kNoiseFrom = 11, kNoiseTo = 23;
+constexpr int kNoisySum = 80;
+// The share of a beat window before its R peak, as the detector places it.
+constexpr double kOnsetShare = 0.35;
 
 // Reads past n bytes of the archive.
 void Skip(Archive& ar, int n)
@@ -38,26 +45,83 @@ bool Compatible(int templateClass, int beatClass)
 
 CTemplate::CTemplate()
     : m_waveforms(static_cast<std::size_t>(kSlots) * kMaxLength, 0), m_class(kSlots, kBeatNormal),
-      m_beatCount(kSlots, 0), m_length(kSlots, 0)
+      m_beatCount(kSlots, 0), m_length(kSlots, 0), m_qrs(static_cast<std::size_t>(kSlots) * kLanes, 0),
+      m_qrsSize(kSlots, 0)
 {
 }
 
 CTemplate::~CTemplate() = default;
 
-int CTemplate::Distance(int t, const std::uint8_t* beat) const
+void CTemplate::MakeStretches(const std::uint8_t* qrs, Stretches& out)
 {
-    const std::uint8_t* w = &m_waveforms[static_cast<std::size_t>(t) * kMaxLength];
-    const int end = std::min(m_length[static_cast<std::size_t>(t)], kCompareTo);
-    int d = 0;
-    for (int k = kCompareFrom; k < end; ++k)
-        d += std::abs(static_cast<int>(w[k]) - static_cast<int>(beat[k]));
-    return d;
+    // |30 x - sum| stays below 30 x 255: the differences fit 16 bits.
+    static_assert(2 * kStretch * 255 < 32768);
+    for (int s = 0; s < kShifts; ++s) {
+        const std::uint8_t* x = qrs + s;
+        int sum = 0;
+        for (int k = 0; k < kStretch; ++k)
+            sum += x[k];
+        for (int k = 0; k < kStretch; ++k)
+            out.at[s][k] = static_cast<std::int16_t>(kStretch * x[k] - sum);
+        for (int k = kStretch; k < kLanes; ++k)
+            out.at[s][k] = 0;
+    }
 }
 
-int CTemplate::BestCandidate(const std::uint8_t* beat, int beatClass, int* distance) const
+// The R peak of a window lies where the detector puts it, clipped so that the
+// stretch stays inside the window's 300 samples; samples before the window
+// read as the baseline.
+void CTemplate::QrsOfWindow(const std::uint8_t* window, int length, std::uint8_t* qrs)
+{
+    const int r = static_cast<int>(kOnsetShare * std::clamp(length, 0, kMaxLength));
+    const int from = std::min(r - kQrsLead, kMaxLength - kQrsSamples);
+    for (int k = 0; k < kQrsSamples; ++k)
+        qrs[k] = from + k >= 0 ? window[from + k] : 128;
+}
+
+void CTemplate::SetQrs(int t, const std::uint8_t* qrs)
+{
+    Stretches s;
+    MakeStretches(qrs, s);
+    const std::int16_t* centre = s.at[kQrsShift];
+    std::int16_t* own = &m_qrs[static_cast<std::size_t>(t) * kLanes];
+    std::int64_t size = 0;
+    for (int k = 0; k < kLanes; ++k) {
+        own[k] = centre[k];
+        size += std::abs(centre[k]);
+    }
+    m_qrsSize[static_cast<std::size_t>(t)] = std::max(size, kLeastSize);
+}
+
+std::int64_t CTemplate::Distance(int t, const Stretches& beat) const
+{
+    const std::int16_t* own = &m_qrs[static_cast<std::size_t>(t) * kLanes];
+    int best = INT32_MAX;
+    for (int s = 0; s < kShifts; ++s) {
+        const std::int16_t* b = beat.at[s];
+        int d = 0;
+        for (int k = 0; k < kLanes; ++k)
+            d += std::abs(b[k] - own[k]);
+        best = std::min(best, d);
+    }
+    return best;
+}
+
+bool CTemplate::Matches(int t, std::int64_t distance) const
+{
+    return 2 * distance < m_qrsSize[static_cast<std::size_t>(t)];
+}
+
+// Relative to each template's own size.
+bool CTemplate::Closer(std::int64_t d, int t, std::int64_t bestD, int best) const
+{
+    return d * m_qrsSize[static_cast<std::size_t>(best)] < bestD * m_qrsSize[static_cast<std::size_t>(t)];
+}
+
+int CTemplate::BestCandidate(const Stretches& beat, int beatClass, std::int64_t* distance) const
 {
     int best = -1;
-    int bestD = 0;
+    std::int64_t bestD = 0;
     for (int t = 0; t < m_count; ++t) {
         if (!Compatible(m_class[static_cast<std::size_t>(t)], beatClass))
             continue;
@@ -67,8 +131,8 @@ int CTemplate::BestCandidate(const std::uint8_t* beat, int beatClass, int* dista
             bestD = 0;
             continue;
         }
-        const int d = Distance(t, beat);
-        if (best < 0 || d < bestD) {
+        const std::int64_t d = Distance(t, beat);
+        if (best < 0 || Closer(d, t, bestD, best)) {
             best = t;
             bestD = d;
         }
@@ -77,7 +141,7 @@ int CTemplate::BestCandidate(const std::uint8_t* beat, int beatClass, int* dista
     return best;
 }
 
-int CTemplate::Create(const std::uint8_t* waveform, int length, int beatClass)
+int CTemplate::Create(const std::uint8_t* waveform, int length, int beatClass, const std::uint8_t* qrs)
 {
     const int t = m_count;
     const int n = std::clamp(length, 0, kMaxLength);
@@ -88,26 +152,83 @@ int CTemplate::Create(const std::uint8_t* waveform, int length, int beatClass)
               m_waveforms.begin() + static_cast<std::ptrdiff_t>((slot + 1) * kMaxLength), 0);
     m_length[slot] = n;
     m_class[slot] = beatClass;
+    if (qrs != nullptr) {
+        SetQrs(t, qrs);
+    } else {
+        std::uint8_t own[kQrsSamples];
+        QrsOfWindow(&m_waveforms[slot * kMaxLength], n, own);
+        SetQrs(t, own);
+    }
     ++m_count;
     if (m_countListener)
         m_countListener(m_count);
     return t;
 }
 
-int CTemplate::MatchOrCreate(const std::uint8_t* beat, int length, int beatClass)
+CTemplate::Match CTemplate::MatchOrCreate(const std::uint8_t* window, int length, int beatClass,
+                                          const Beat& beat)
 {
-    int d = 0;
-    const int best = BestCandidate(beat, beatClass, &d);
+    Stretches stretches;
+    MakeStretches(beat.qrs, stretches);
+    // Most beats are close to the template of the beat before them: one
+    // within a quarter of that template's size takes it at once.
+    const bool pvcGroup = beatClass == kBeatPvc;
+    const int recent = m_recent[pvcGroup];
+    if (beatClass != kBeatNoise && InUse(recent) &&
+        Compatible(m_class[static_cast<std::size_t>(recent)], beatClass) &&
+        4 * Distance(recent, stretches) < m_qrsSize[static_cast<std::size_t>(recent)]) {
+        CountBeat(recent);
+        return {recent, beatClass};
+    }
+    std::int64_t d = 0;
+    int best = BestCandidate(stretches, beatClass, &d);
     const bool full = m_count >= kSlots;
-    if (best >= 0 && (d < kMatchLimit || full)) {
+    if (best >= 0 && (beatClass == kBeatNoise || Matches(best, d) || full)) {
         CountBeat(best);
-        return best;
+        m_recent[pvcGroup] = best;
+        return {best, beatClass};
+    }
+    // A noisy Normal beat's shape is the noise's: it starts no template, and
+    // like a beat among Noise beats it makes no PVC.
+    const bool noisy = IsNoisy(beat.qrs);
+    if (beatClass == kBeatNormal && best >= 0 && noisy) {
+        CountBeat(best);
+        return {best, beatClass};
+    }
+    int newClass = beatClass;
+    if (beatClass == kBeatNormal && best >= 0 && beat.clean) {
+        // Unlike every Normal template: a PVC when it matches a PVC template,
+        // or starts one when it came early.
+        const int pvc = BestCandidate(stretches, kBeatPvc, &d);
+        if (pvc >= 0 && Matches(pvc, d)) {
+            CountBeat(pvc);
+            m_recent[1] = pvc;
+            return {pvc, kBeatPvc};
+        }
+        if (beat.premature)
+            newClass = kBeatPvc;
     }
     if (full)
-        return -1;
-    const int t = Create(beat, length, beatClass);
+        return {-1, beatClass};
+    const int t = Create(window, length, newClass, beat.qrs);
     CountBeat(t);
-    return t;
+    m_recent[newClass == kBeatPvc] = t;
+    return {t, newClass};
+}
+
+bool CTemplate::IsNoisy(const std::uint8_t* qrs)
+{
+    int sum = 0;
+    for (int k = kQrsLead + kNoiseFrom; k < kQrsLead + kNoiseTo; ++k)
+        sum += std::abs(qrs[k + 1] - 2 * qrs[k] + qrs[k - 1]);
+    return sum > kNoisySum;
+}
+
+int CTemplate::MatchOrCreate(const std::uint8_t* beat, int length, int beatClass)
+{
+    std::uint8_t qrs[kQrsSamples];
+    QrsOfWindow(beat, length, qrs);
+    return MatchOrCreate(beat, length, beatClass, Beat{qrs, false, true}).templateIndex;
 }
 
 void CTemplate::CountBeat(int t)
@@ -122,7 +243,7 @@ int CTemplate::AddTemplate(const std::uint8_t* waveform, int length, int beatCla
 {
     if (m_count >= kSlots)
         return -1;
-    const int t = Create(waveform, length, beatClass);
+    const int t = Create(waveform, length, beatClass, nullptr);
     m_beatCount[static_cast<std::size_t>(t)] = 1;
     return t;
 }
@@ -213,6 +334,9 @@ std::string CTemplate::Load(Archive& ar)
                 m_class[slot] = beatClass;
                 m_beatCount[slot] = beats;
                 m_length[slot] = kept;
+                std::uint8_t qrs[kQrsSamples];
+                QrsOfWindow(&m_waveforms[slot * kMaxLength], kept, qrs);
+                SetQrs(read, qrs);
                 m_count = read + 1;
             } else {
                 Skip(ar, kept);

@@ -16,6 +16,29 @@ class CTemplate {
 public:
     static constexpr int kSlots = 2000;
     static constexpr int kMaxLength = 300;
+    // The QRS stretch that shapes are compared over: kQrsBefore samples before
+    // the R peak to kQrsAfter after it, each shifted by up to kQrsShift samples,
+    // so that a beat's stretch is read from kQrsLead samples before its R peak
+    // and holds kQrsSamples.
+    static constexpr int kQrsBefore = 10;
+    static constexpr int kQrsAfter = 20;
+    static constexpr int kQrsShift = 4;
+    static constexpr int kQrsLead = kQrsBefore + kQrsShift;
+    static constexpr int kQrsSamples = kQrsBefore + kQrsAfter + 2 * kQrsShift;
+
+    // A beat as the matching sees it: its QRS stretch (kQrsSamples from
+    // kQrsLead before its R peak), whether it came early, and whether it lies
+    // clear of Noise beats, so that its shape can tell a PVC.
+    struct Beat {
+        const std::uint8_t* qrs = nullptr;
+        bool premature = false;
+        bool clean = false;
+    };
+    // The template given to a beat and the class the beat takes with it.
+    struct Match {
+        int templateIndex;
+        int beatClass;
+    };
 
     CTemplate();
     virtual ~CTemplate();
@@ -34,6 +57,16 @@ public:
     // max(length, 100) readable samples. When all slots are in use a beat that
     // matches nothing goes to its closest compatible template, or gets -1 (no
     // template) when there is none, so every beat's template is one that is saved.
+    //
+    // Shapes are compared over the QRS, each stretch less its mean: the sum of
+    // absolute differences at the best of the shifts, over the template's own
+    // sum of absolute values, matches below one half. A Normal beat that
+    // matches no Normal template but a PVC template is a PVC; one that matches
+    // no template and came early starts a PVC template: a premature beat shaped
+    // unlike the patient's normal is ventricular.
+    Match MatchOrCreate(const std::uint8_t* window, int length, int beatClass, const Beat& beat);
+    // The same for a beat whose QRS stretch is read from its window, its R
+    // peak at the share of the window that the detector puts before it.
     int MatchOrCreate(const std::uint8_t* beat, int length, int beatClass);
     // A template of its own for one beat (beat count 1); -1 when all slots are in use.
     int AddTemplate(const std::uint8_t* waveform, int length, int beatClass);
@@ -66,9 +99,24 @@ public:
 
 private:
     bool InUse(int t) const { return t >= 0 && t < m_count; }
-    int Distance(int t, const std::uint8_t* beat) const;
-    int BestCandidate(const std::uint8_t* beat, int beatClass, int* distance) const;
-    int Create(const std::uint8_t* waveform, int length, int beatClass);
+    // A beat's QRS stretch less its mean, times the stretch length, at every
+    // shift; padded with zeros to a whole number of vector lanes.
+    static constexpr int kLanes = 32;
+    struct Stretches {
+        std::int16_t at[2 * kQrsShift + 1][kLanes];
+    };
+    static void MakeStretches(const std::uint8_t* qrs, Stretches& out);
+    static void QrsOfWindow(const std::uint8_t* window, int length, std::uint8_t* qrs);
+    // Whether a QRS stretch is noisy after its QRS.
+    static bool IsNoisy(const std::uint8_t* qrs);
+    // The distance of a beat to template t, and t's own size: they match when
+    // 2 x distance < size.
+    std::int64_t Distance(int t, const Stretches& beat) const;
+    bool Closer(std::int64_t d, int t, std::int64_t bestD, int best) const;
+    int BestCandidate(const Stretches& beat, int beatClass, std::int64_t* distance) const;
+    bool Matches(int t, std::int64_t distance) const;
+    int Create(const std::uint8_t* waveform, int length, int beatClass, const std::uint8_t* qrs);
+    void SetQrs(int t, const std::uint8_t* qrs);
     void CountBeat(int t);
     void Store(Archive& ar) const;
 
@@ -77,6 +125,12 @@ private:
     std::vector<int> m_class;
     std::vector<int> m_beatCount;
     std::vector<int> m_length;
+    // Each template's QRS stretch less its mean, times the stretch length
+    // (kQrsBefore + kQrsAfter values in kLanes), and the sum of their magnitudes.
+    std::vector<std::int16_t> m_qrs;
+    std::vector<std::int64_t> m_qrsSize;
+    // The template last given to a Normal beat and to a PVC.
+    int m_recent[2] = {-1, -1};
     std::function<void(int)> m_countListener;
     mutable DamagedFile m_source;
 };

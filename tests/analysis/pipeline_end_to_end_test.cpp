@@ -20,6 +20,7 @@
 #include "data/RecordRates.h"
 #include "generator/Generator.h"
 #include "platform/FileUtil.h"
+#include "support/BeatScore.h"
 #include "support/GoldenResults.h"
 #include "support/ScratchDir.h"
 #include "support/SharedData.h"
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr int kSlice = 600;
-constexpr int kMatchWindow = 15; // samples: 150 ms
 
 struct Record {
     int hr, e, j, postJ, medianLength;
@@ -38,17 +38,6 @@ struct RunResult {
     std::vector<int> rPeaks; // block detector's R peak of each beat-list entry
     std::vector<Record> records;
 };
-
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t n, std::uint32_t crc = 0)
-{
-    crc = ~crc;
-    for (std::size_t i = 0; i < n; ++i) {
-        crc ^= data[i];
-        for (int b = 0; b < 8; ++b)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
 
 // Opens a copy of the sample file: the store locks what it opens, and other
 // tests may be reading the same reference recording.
@@ -86,7 +75,7 @@ RunResult Classify(CDataManager& store, CBeatList& beats, CTemplate& templates)
         mc.CopyMedians(out);
         std::uint32_t crc = 0;
         for (auto& m : medians)
-            crc = Crc32(m, static_cast<std::size_t>(length), crc);
+            crc = testsupport::Crc32(m, static_cast<std::size_t>(length), crc);
         run.records.push_back({hr, mc.GetEPoint(), mc.GetJPoint(), mc.GetPostJPoint(), length, crc});
         position += kSlice;
         if (position > total - kSlice)
@@ -95,36 +84,12 @@ RunResult Classify(CDataManager& store, CBeatList& beats, CTemplate& templates)
     return run;
 }
 
-struct Score {
-    int reference = 0, detected = 0, matched = 0;
-    double Sensitivity() const { return reference ? double(matched) / reference : 0.0; }
-    double PositivePredictivity() const { return detected ? double(matched) / detected : 0.0; }
-};
+using testsupport::BeatScore;
+using testsupport::ScoreBeats;
 
-// One-to-one matching of sorted detections to sorted reference positions.
-Score ScoreBeats(const std::vector<int>& reference, std::vector<int> detected)
+void Print(const char* name, const BeatScore& s)
 {
-    std::sort(detected.begin(), detected.end());
-    Score s;
-    s.reference = static_cast<int>(reference.size());
-    s.detected = static_cast<int>(detected.size());
-    std::size_t d = 0;
-    for (int r : reference) {
-        while (d < detected.size() && detected[d] < r - kMatchWindow)
-            ++d;
-        if (d < detected.size() && detected[d] <= r + kMatchWindow) {
-            ++s.matched;
-            ++d;
-        }
-    }
-    return s;
-}
-
-void Print(const char* name, const Score& s)
-{
-    std::cout << name << ": " << s.matched << " of " << s.reference << " reference beats found, "
-              << s.detected << " detected; sensitivity " << 100.0 * s.Sensitivity()
-              << " %, positive predictivity " << 100.0 * s.PositivePredictivity() << " %\n";
+    std::cout << name << ": " << testsupport::Describe(s) << "\n";
 }
 
 class RealRecord : public ::testing::Test {
@@ -149,7 +114,7 @@ TEST_F(RealRecord, FindsTheReferenceBeats)
     std::vector<int> reference;
     for (const auto& row : testsupport::ReadCsvRows((dir / "mitdb-100.beats.csv").string()))
         reference.push_back(std::stoi(row.at(0)));
-    const Score s = ScoreBeats(reference, run.rPeaks);
+    const BeatScore s = ScoreBeats(reference, run.rPeaks);
     Print("mitdb-100", s);
     // Missed: the first block's first two beats and the beats of the last
     // block, which no later block hands over (21 of them here).
@@ -210,7 +175,7 @@ TEST_F(RealRecord, AgreesWithTheGoldenResults)
                           << (same ? "" : "or rate ") << "differ)";
     }
     EXPECT_EQ(differences, 0);
-    EXPECT_EQ(templates.GetTemplateCount(), 2);
+    EXPECT_EQ(templates.GetTemplateCount(), static_cast<int>(expected.templates.size()));
 }
 
 TEST(GeneratedRecord, FindsTheBeatsAndLabelsSteepPvcs)
@@ -235,7 +200,7 @@ TEST(GeneratedRecord, FindsTheBeatsAndLabelsSteepPvcs)
         if (b.label == 'V')
             pvcs.push_back(b.rSample);
     }
-    const Score s = ScoreBeats(reference, run.rPeaks);
+    const BeatScore s = ScoreBeats(reference, run.rPeaks);
     Print("generated", s);
     EXPECT_GE(s.Sensitivity(), 0.96);
     EXPECT_GE(s.PositivePredictivity(), 0.995);
@@ -247,7 +212,7 @@ TEST(GeneratedRecord, FindsTheBeatsAndLabelsSteepPvcs)
         if (b.beatClass == kBeatPvc)
             labelledPvc.push_back(run.rPeaks[i]);
     }
-    const Score v = ScoreBeats(pvcs, labelledPvc);
+    const BeatScore v = ScoreBeats(pvcs, labelledPvc);
     Print("generated PVCs", v);
     EXPECT_GE(v.matched, 8);
 }

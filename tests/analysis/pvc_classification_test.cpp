@@ -324,4 +324,81 @@ TEST(BlockDetector, MeansMaximaAndDeviation)
     EXPECT_NEAR(pvc_classification::MeanAbsDeviation(v, 1, 3), 20.0 / 9, 1e-12) << "both ends included";
 }
 
+// The R peaks the detector hands over for a run of blocks.
+std::vector<int> HandedOverPeaks(const std::vector<unsigned char>& x, int pauseInterval = 200)
+{
+    pvc_classification pc;
+    pc.SetPauseInterval(pauseInterval);
+    std::vector<int> found;
+    for (int b = 0; (b + 1) * kN <= static_cast<int>(x.size()); ++b)
+        if (pc.ProcessBlock(x.data() + b * kN, kN, b) == 1)
+            for (int i = 0; i < pc.GetHandOverCount(); ++i)
+                found.push_back(pc.GetHandOverRPeak(i));
+    return found;
+}
+
+bool Has(const std::vector<int>& peaks, int r)
+{
+    return std::find(peaks.begin(), peaks.end(), r) != peaks.end();
+}
+
+// A tall QRS at the end of a block is seen again at the next block's start.
+// That second sight is dropped, and must not lift the next block's threshold
+// over a weak beat of its own.
+TEST(BlockDetector, ASecondSightOfTheLastQrsLeavesTheNextBlocksThresholdAlone)
+{
+    std::vector<unsigned char> x(4 * kN, 128);
+    auto beat = [&](int r, int height) {
+        x[static_cast<std::size_t>(r + 2)] = static_cast<unsigned char>(128 + height);
+    };
+    for (int r = 100; r < 1990; r += 80)
+        beat(r, 20);
+    x[1999] = 255; // a tall QRS on the edge of blocks 1 and 2, its R peak at 1997
+    for (int r = 2077; r < 4000; r += 80)
+        beat(r, r == 2397 ? 15 : r == 2637 ? 33 : 20); // a weak beat, and a taller one
+    const std::vector<int> found = HandedOverPeaks(x);
+    EXPECT_TRUE(Has(found, 1997)) << "the tall QRS";
+    EXPECT_EQ(std::count_if(found.begin(), found.end(), [](int p) { return p > 1990 && p < 2010; }), 1)
+        << "seen once";
+    EXPECT_TRUE(Has(found, 2397)) << "the weak beat";
+}
+
+// Beats every 80 samples, one of them low. A low beat is taken when the
+// interval it lies in is searched again, and only then: in an interval 1.5
+// times the usual or longer, or as long as a pause, and clear of the beats
+// around it.
+TEST(BlockDetector, LongIntervalsAreSearchedAgainForLowBeats)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> missing; // beats left out of the run of beats
+        int low;                  // a low beat placed
+        bool found;
+        int pauseInterval = 200;
+        int extra = 0; // a beat placed besides
+    } cases[] = {
+        {"a low beat in place of one", {2397}, 2397, true},
+        {"a low beat between beats in time", {}, 2437, false},
+        {"a low beat between two beats missing", {2317, 2477}, 2397, true},
+        {"a low beat where a T wave would be, 30 samples after a beat", {2397, 2477}, 2347, false},
+        {"a low beat at the end of a block, after its last beat", {1917, 1997}, 1957, true},
+        {"a low beat at the start of the next block", {1997, 2077}, 2037, true},
+        {"1.5 times the usual interval is not searched", {2397}, 2377, false, 200, 2437},
+        {"unless it is a pause", {2397}, 2377, true, 120, 2437},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> x(5 * kN, 128);
+        for (int r = 77; r < 4990; r += 80)
+            if (std::find(c.missing.begin(), c.missing.end(), r) == c.missing.end() && r != c.low)
+                x[static_cast<std::size_t>(r + 2)] = 128 + 60;
+        x[static_cast<std::size_t>(c.low + 2)] = 128 + 20;
+        if (c.extra > 0)
+            x[static_cast<std::size_t>(c.extra + 2)] = 128 + 60;
+        const std::vector<int> found = HandedOverPeaks(x, c.pauseInterval);
+        EXPECT_EQ(Has(found, c.low), c.found) << c.what;
+        for (std::size_t i = 1; i < found.size(); ++i)
+            EXPECT_GE(found[i] - found[i - 1], 20) << c.what;
+    }
+}
+
 } // namespace

@@ -7,81 +7,235 @@
 
 #include <algorithm>
 #include <climits>
+#include <initializer_list>
 #include <memory>
 
 namespace {
 
 using Window = std::vector<std::uint8_t>;
 
-// A 300-sample window on the baseline whose samples 30 .. 99 differ from the
-// baseline by `distance` in all (spread from sample 30 on, at most 100 each).
-Window WithDistance(int distance, int up = 1)
+constexpr int kR = CTemplate::kQrsLead; // the R peak within a QRS stretch
+
+// A QRS stretch on the baseline with spikes at (offset from the R peak, height).
+Window Qrs(std::initializer_list<std::pair<int, int>> spikes, int baseline = 128)
 {
-    Window w(300, 128);
-    for (int k = 30; k < 100 && distance > 0; ++k) {
-        const int d = std::min(distance, 100);
-        w[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(128 + up * d);
-        distance -= d;
-    }
+    Window q(CTemplate::kQrsSamples, static_cast<std::uint8_t>(baseline));
+    for (auto [at, height] : spikes)
+        q[static_cast<std::size_t>(kR + at)] = static_cast<std::uint8_t>(baseline + height);
+    return q;
+}
+
+// A beat window of 80 samples holding the stretch where the detector puts its
+// R peak (a third of the way in).
+Window WindowOf(const Window& qrs)
+{
+    Window w(300, qrs.front());
+    std::copy(qrs.begin(), qrs.end(), w.begin() + (28 - kR));
     return w;
 }
 
 TEST(CTemplate, MatchingTable)
 {
+    // A spike of h on one of the 30 samples compared lies 29/30 h from their
+    // mean, the others h/30 below it: the template's size is 58/30 h, and a
+    // spike of h2 in its place lies 58/30 |h - h2| from it. Half the size
+    // matches no longer.
+    const Window r80 = Qrs({{0, 80}});
+    const Window pvcShape = Qrs({{0, 40}, {3, -60}, {4, -60}, {5, -60}});
     struct Case {
         const char* what;
         std::vector<std::pair<Window, int>> templates; // made first, one beat each
         Window beat;
         int beatClass;
+        bool premature, clean;
         int expected; // template index given
+        int classAfter;
         int countAfter;
     };
-    const Window base = WithDistance(0);
-    Window shortTemplate(25, 200);
+    const Window window(300, 128);
     const Case cases[] = {
-        {"identical beat joins", {{base, kBeatNormal}}, base, kBeatNormal, 0, 1},
-        {"tie goes to the lower index",
-         {{WithDistance(40), kBeatNormal}, {WithDistance(40, -1), kBeatNormal}},
-         base,
+        {"identical beat joins", {{r80, kBeatNormal}}, r80, kBeatNormal, false, true, 0, kBeatNormal, 1},
+        {"a baseline shifted by 20 does not count",
+         {{r80, kBeatNormal}},
+         Qrs({{0, 80}}, 148),
          kBeatNormal,
+         false,
+         true,
          0,
-         2},
-        {"1,499 still matches", {{base, kBeatNormal}}, WithDistance(1499), kBeatNormal, 0, 1},
-        {"1,500 makes a new template", {{base, kBeatNormal}}, WithDistance(1500), kBeatNormal, 1, 2},
-        {"a strictly closer later template wins",
-         {{WithDistance(300), kBeatNormal}, {WithDistance(100), kBeatNormal}},
-         base,
          kBeatNormal,
-         1,
-         2},
-        {"a template of 25 samples takes everything",
-         {{shortTemplate, kBeatNormal}},
-         WithDistance(7000),
-         kBeatNormal,
-         0,
          1},
-        {"PVC with only Normal templates", {{base, kBeatNormal}}, base, kBeatPvc, 1, 2},
-        {"Normal never joins a PVC template", {{base, kBeatPvc}}, base, kBeatNormal, 1, 2},
+        {"4 samples early still joins",
+         {{r80, kBeatNormal}},
+         Qrs({{-4, 80}}),
+         kBeatNormal,
+         false,
+         true,
+         0,
+         kBeatNormal,
+         1},
+        {"4 samples late still joins",
+         {{r80, kBeatNormal}},
+         Qrs({{4, 80}}),
+         kBeatNormal,
+         false,
+         true,
+         0,
+         kBeatNormal,
+         1},
+        {"5 samples off is another shape",
+         {{r80, kBeatNormal}},
+         Qrs({{5, 80}}),
+         kBeatNormal,
+         false,
+         true,
+         1,
+         kBeatNormal,
+         2},
+        {"a little more than half the height matches",
+         {{r80, kBeatNormal}},
+         Qrs({{0, 41}}),
+         kBeatNormal,
+         false,
+         true,
+         0,
+         kBeatNormal,
+         1},
+        {"half the height makes a new template",
+         {{r80, kBeatNormal}},
+         Qrs({{0, 40}}),
+         kBeatNormal,
+         false,
+         true,
+         1,
+         kBeatNormal,
+         2},
+        {"tie goes to the lower index",
+         {{Qrs({{0, 72}}), kBeatNormal}, {Qrs({{0, 72}}), kBeatNormal}},
+         r80,
+         kBeatNormal,
+         false,
+         true,
+         0,
+         kBeatNormal,
+         2},
+        {"a strictly closer later template wins",
+         {{Qrs({{0, 60}}), kBeatNormal}, {Qrs({{0, 76}}), kBeatNormal}},
+         r80,
+         kBeatNormal,
+         false,
+         true,
+         1,
+         kBeatNormal,
+         2},
+        {"PVC with only Normal templates", {{r80, kBeatNormal}}, r80, kBeatPvc, false, true, 1, kBeatPvc, 2},
+        {"a Normal beat like a Normal and a PVC template stays Normal",
+         {{pvcShape, kBeatPvc}, {r80, kBeatNormal}},
+         r80,
+         kBeatNormal,
+         false,
+         true,
+         1,
+         kBeatNormal,
+         2},
+        {"a Normal beat unlike the Normal templates but like a PVC template is a PVC",
+         {{r80, kBeatNormal}, {pvcShape, kBeatPvc}},
+         pvcShape,
+         kBeatNormal,
+         false,
+         true,
+         1,
+         kBeatPvc,
+         2},
+        {"among noise its shape makes no PVC",
+         {{r80, kBeatNormal}, {pvcShape, kBeatPvc}},
+         pvcShape,
+         kBeatNormal,
+         true,
+         false,
+         2,
+         kBeatNormal,
+         3},
+        {"an early beat unlike every template starts a PVC template",
+         {{r80, kBeatNormal}},
+         pvcShape,
+         kBeatNormal,
+         true,
+         true,
+         1,
+         kBeatPvc,
+         2},
+        {"one in time starts a Normal template",
+         {{r80, kBeatNormal}},
+         pvcShape,
+         kBeatNormal,
+         false,
+         true,
+         1,
+         kBeatNormal,
+         2},
+        {"a noisy early beat takes the closest Normal template, however far",
+         {{r80, kBeatNormal}},
+         Qrs({{0, 80}, {11, 40}, {13, 40}, {15, 40}, {17, 40}, {19, 40}, {21, 40}}),
+         kBeatNormal,
+         true,
+         true,
+         0,
+         kBeatNormal,
+         1},
+        {"before any Normal template an early beat is Normal",
+         {{pvcShape, kBeatPvc}},
+         r80,
+         kBeatNormal,
+         true,
+         true,
+         1,
+         kBeatNormal,
+         2},
         {"Noise goes to the last Noise template",
-         {{base, kBeatNoise},
-          {WithDistance(900), kBeatNoise},
-          {base, kBeatNormal},
-          {WithDistance(5000), kBeatNoise}},
-         base,
+         {{r80, kBeatNoise}, {pvcShape, kBeatNoise}, {r80, kBeatNormal}, {Qrs({{9, 90}}), kBeatNoise}},
+         r80,
          kBeatNoise,
+         false,
+         true,
          3,
+         kBeatNoise,
          4},
     };
     for (const Case& c : cases) {
         auto set = std::make_unique<CTemplate>();
-        for (const auto& [w, cls] : c.templates)
-            set->AddTemplate(w.data(), static_cast<int>(w.size()), cls);
+        for (const auto& [q, cls] : c.templates)
+            set->AddTemplate(WindowOf(q).data(), 80, cls);
         const int before = set->GetBeatCount(c.expected);
-        const int t = set->MatchOrCreate(c.beat.data(), 300, c.beatClass);
-        EXPECT_EQ(t, c.expected) << c.what;
+        const CTemplate::Match m =
+            set->MatchOrCreate(window.data(), 80, c.beatClass, {c.beat.data(), c.premature, c.clean});
+        EXPECT_EQ(m.templateIndex, c.expected) << c.what;
+        EXPECT_EQ(m.beatClass, c.classAfter) << c.what;
+        EXPECT_EQ(set->GetClass(m.templateIndex), c.classAfter) << c.what;
         EXPECT_EQ(set->GetTemplateCount(), c.countAfter) << c.what;
-        EXPECT_EQ(set->GetBeatCount(t), before + 1) << c.what;
+        EXPECT_EQ(set->GetBeatCount(m.templateIndex), before + 1) << c.what;
     }
+}
+
+// A window whose R peak is not known is compared where the detector puts its
+// R peak: a third of the way in.
+TEST(CTemplate, AWindowIsComparedAtTheRPeakTheDetectorGivesIt)
+{
+    auto windowWithR = [](int r) {
+        Window w(300, 128);
+        w[static_cast<std::size_t>(r)] = 180;
+        return w;
+    };
+    auto set = std::make_unique<CTemplate>();
+    EXPECT_EQ(set->MatchOrCreate(windowWithR(28).data(), 80, kBeatNormal), 0);
+    EXPECT_EQ(set->MatchOrCreate(windowWithR(35).data(), 100, kBeatNormal), 0);
+    EXPECT_EQ(set->MatchOrCreate(windowWithR(45).data(), 100, kBeatNormal), 1);
+    // A template read from a file is compared in the same way.
+    Archive ar = Archive::Storing();
+    set->Serialize(ar);
+    CTemplate back;
+    Archive in = Archive::Loading(ar.TakeBytes());
+    ASSERT_EQ(back.Load(in), "");
+    EXPECT_EQ(back.MatchOrCreate(windowWithR(31).data(), 90, kBeatNormal), 0);
 }
 
 TEST(CTemplate, NewTemplatesKeepAtMost300SamplesAndAreAnnounced)
@@ -120,15 +274,15 @@ TEST(CTemplate, NewTemplatesKeepAtMost300SamplesAndAreAnnounced)
 TEST(CTemplate, AFullSetGivesBeatsOnlyTemplatesThatAreSaved)
 {
     auto set = std::make_unique<CTemplate>();
-    // 2,000 shapes far apart: samples 30 .. 99 at 0 or 255 by a fixed pseudo-random bit.
+    // 2,000 shapes: every sample at 0 or 255 by a fixed pseudo-random bit.
     std::uint32_t state = 12345;
     for (int t = 0; t < 2000; ++t) {
         Window w(300, 0);
-        for (int k = 30; k < 100; ++k) {
+        for (int k = 0; k < 300; ++k) {
             state = state * 1664525u + 1013904223u;
             w[static_cast<std::size_t>(k)] = (state >> 31) ? 255 : 0;
         }
-        ASSERT_EQ(set->MatchOrCreate(w.data(), 300, kBeatNormal), t);
+        ASSERT_EQ(set->AddTemplate(w.data(), 300, kBeatNormal), t);
     }
     EXPECT_EQ(set->GetTemplateCount(), 2000);
 

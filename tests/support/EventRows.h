@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstddef>
 #include <vector>
 
+#include "classify/HeadlessClassification.h"
 #include "data/CArrhythmia.h"
 
 namespace testsupport {
@@ -16,15 +16,8 @@ struct EventRow {
 inline std::vector<EventRow> EventRowsOf(const CArrhythmia& table)
 {
     std::vector<EventRow> rows;
-    for (int type = 0; type < CArrhythmia::kTypes; ++type) {
-        const int n = table.GetCount(type);
-        std::vector<int> starts(static_cast<std::size_t>(n)), durations(static_cast<std::size_t>(n));
-        table.CopyStarts(type, starts.data());
-        table.CopyDurations(type, durations.data());
-        for (int i = 0; i < n; ++i)
-            rows.push_back(
-                {type, starts[static_cast<std::size_t>(i)], durations[static_cast<std::size_t>(i)]});
-    }
+    for (const classify::Event& e : classify::EventsOf(table))
+        rows.push_back({e.type, e.start, e.duration});
     return rows;
 }
 

@@ -1,8 +1,10 @@
 #include "support/GoldenResults.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace testsupport {
@@ -90,7 +92,53 @@ Cells Unmark(Cells cells)
     return cells;
 }
 
+// The templates of a template file as rows; none when it cannot be read.
+std::vector<Cells> ReadTemplateRows(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                          std::istreambuf_iterator<char>());
+    std::size_t at = 4; // the version
+    auto readInt = [&](int& v) {
+        if (at + 4 > bytes.size())
+            return false;
+        v = static_cast<int>(static_cast<std::uint32_t>(bytes[at]) |
+                             static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+                             static_cast<std::uint32_t>(bytes[at + 2]) << 16 |
+                             static_cast<std::uint32_t>(bytes[at + 3]) << 24);
+        at += 4;
+        return true;
+    };
+    std::vector<Cells> rows;
+    int count = 0;
+    if (!readInt(count))
+        return rows;
+    for (int t = 0; t < count; ++t) {
+        int cls = 0, beats = 0, length = 0;
+        if (!readInt(cls) || !readInt(beats) || !readInt(length) || length < 0 ||
+            at + static_cast<std::size_t>(length) > bytes.size())
+            return {};
+        char crc[9];
+        std::snprintf(crc, sizeof crc, "%08x", Crc32(bytes.data() + at, static_cast<std::size_t>(length)));
+        at += static_cast<std::size_t>(length);
+        rows.push_back(
+            {std::to_string(t), std::to_string(cls), std::to_string(beats), std::to_string(length), crc});
+    }
+    return rows;
+}
+
 } // namespace
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t n, std::uint32_t crc)
+{
+    crc = ~crc;
+    for (std::size_t i = 0; i < n; ++i) {
+        crc ^= data[i];
+        for (int b = 0; b < 8; ++b)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
 
 std::vector<Cells> ReadCsvRows(const std::string& path)
 {
@@ -111,7 +159,8 @@ GoldenResults LoadGoldenResults(const std::string& goldenDir, const std::string&
     g.trend = ReadCsvRows(goldenDir + "/mitdb-100.trend.csv");
     for (const Cells& row : ReadCsvRows(goldenDir + "/mitdb-100.events.csv"))
         g.events.push_back(EventCells(row));
-    if (g.beats.empty() || g.trend.empty()) {
+    g.templates = ReadTemplateRows(goldenDir + "/mitdb-100.tpt");
+    if (g.beats.empty() || g.trend.empty() || g.templates.empty()) {
         g.error = "no golden files in " + goldenDir;
         return g;
     }
@@ -139,6 +188,8 @@ GoldenResults LoadGoldenResults(const std::string& goldenDir, const std::string&
             applied = Apply(g.beats, golden, ours, true);
         } else if (kind == "event") {
             applied = Apply(g.events, golden, ours, true);
+        } else if (kind == "template") {
+            applied = Apply(g.templates, golden, ours, true);
         } else if (kind == "trend" && !golden.empty() && !ours.empty() && golden[0] == ours[0]) {
             applied = Apply(g.trend, golden, ours, false);
             g.changedRecords.insert(std::atoi(golden[0].c_str()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,15 +23,21 @@ struct GoldenResults {
     std::vector<Cells> trend;
     // type, start, duration, first beat, beat count ("" without a reference).
     std::vector<Cells> events;
+    // index, class, beat count, length and the CRC-32 (%08x) of the waveform
+    // of each template.
+    std::vector<Cells> templates;
     std::set<int> changedRecords; // records whose golden values are replaced
     std::string error;            // the first fault of the files or the list
 };
 
 // Reads the golden files of mitdb-100 in `goldenDir` and applies the change
 // list at `changesPath`. A line is "kind | golden cells | our cells | reason"
-// with kind beat, trend or event and the cells separated by blanks; no golden
+// with kind beat, trend, event or template and the cells separated by blanks; no golden
 // cells add a row, no cells of ours remove one; '#' begins a comment.
 GoldenResults LoadGoldenResults(const std::string& goldenDir, const std::string& changesPath);
+
+// The CRC-32 of bytes, going on from an earlier one.
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t n, std::uint32_t crc = 0);
 
 // The rows of a CSV file, its header line left out.
 std::vector<Cells> ReadCsvRows(const std::string& path);

@@ -18,6 +18,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CTrendQueries.h"
 #include "generator/Generator.h"
+#include "support/BeatScore.h"
 #include "support/EventRows.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
@@ -148,6 +149,30 @@ TEST_F(ClassifiedDay, BeatsMatchTheTruth)
                 s_recording->truth.beats.size(), peaks.size(), matched, sensitivity, predictivity);
     EXPECT_GT(sensitivity, 99.0);
     EXPECT_GT(predictivity, 99.5);
+}
+
+// The placed PVCs are labelled PVC, and no other beat is: the shape of a
+// beat makes PVCs only of beats unlike the normal ones.
+TEST_F(ClassifiedDay, PvcsLabelledAgainstPvcsPlaced)
+{
+    CBeatList beats;
+    ASSERT_TRUE(beats.ReadBeatFile(s_result->baseName + ".bit", nullptr));
+    std::vector<int> placed, labelled;
+    for (const synth::TruthBeat& b : s_recording->truth.beats)
+        if (b.label == 'V')
+            placed.push_back(b.rSample);
+    for (int i = 0; i < beats.GetCount(); ++i) {
+        BeatNode b;
+        beats.GetBeat(i, b);
+        if (b.beatClass == kBeatPvc && s_result->rPeaks[static_cast<std::size_t>(i)] >= 0)
+            labelled.push_back(s_result->rPeaks[static_cast<std::size_t>(i)]);
+    }
+    const testsupport::BeatScore s = testsupport::ScoreBeats(placed, labelled);
+    std::printf("day PVCs: %s\n", testsupport::Describe(s).c_str());
+    EXPECT_EQ(s.matched, s.reference);
+    // Three sinus beats at 13:30 that the detector's interval tests take for
+    // PVCs, as they did before shapes could make PVCs: no more.
+    EXPECT_LE(s.detected - s.matched, 3) << "beats labelled PVC that are none";
 }
 
 // The detector works in blocks of 1,000 samples: a beat next to a block's

@@ -40,13 +40,7 @@ int Int(const std::string& s)
 
 std::uint32_t Crc32(const std::vector<std::uint8_t>& bytes)
 {
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::uint8_t b : bytes) {
-        crc ^= b;
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
+    return testsupport::Crc32(bytes.data(), bytes.size());
 }
 
 // Stops a table comparison after a few readable differences.
@@ -228,31 +222,31 @@ TEST_F(GoldenAnalysis, TrendAndTemplateFilesByteForByte)
         }
     }
 
-    // The templates: the same shapes; their beat counts hold the beats of
-    // the list as expected, and those handed over at the end.
-    CTemplate mine, theirs;
+    // The templates: the expected shapes, each given the expected beats of
+    // the list; those handed over at the end count in their beat counts too.
+    CTemplate mine;
     ASSERT_TRUE(mine.ReadTemplateFile(File("tpt")));
-    ASSERT_TRUE(theirs.ReadTemplateFile(s_golden + "/mitdb-100.tpt"));
-    ASSERT_EQ(mine.GetTemplateCount(), theirs.GetTemplateCount());
     CBeatList beats;
     ASSERT_TRUE(beats.ReadBeatFile(File("bit"), nullptr));
-    const auto goldenBeats = ReadCsvRows(s_golden + "/mitdb-100.beats.csv");
-    for (int t = 0; t < mine.GetTemplateCount(); ++t) {
-        EXPECT_EQ(mine.GetClass(t), theirs.GetClass(t));
-        EXPECT_EQ(mine.GetLength(t), theirs.GetLength(t));
-        std::uint8_t a[300], b[300];
-        const int n = mine.CopyWaveform(t, a);
-        ASSERT_EQ(n, theirs.CopyWaveform(t, b));
-        EXPECT_TRUE(std::equal(a, a + n, b)) << "template " << t;
-        int ofOurs = 0, ofGolden = 0;
+    const std::vector<Row>& expected = Expected().templates;
+    EXPECT_EQ(mine.GetTemplateCount(), static_cast<int>(expected.size()));
+    Differences diffs("templates");
+    for (int t = 0; t < std::min<int>(mine.GetTemplateCount(), static_cast<int>(expected.size())); ++t) {
+        int inList = 0, all = 0;
         for (int i = 0; i < beats.GetCount(); ++i) {
             BeatNode node;
             beats.GetBeat(i, node);
-            ofOurs += node.templateIndex == t;
+            all += node.templateIndex == t;
+            inList += node.templateIndex == t && i < static_cast<int>(Expected().beats.size());
         }
-        for (const Row& r : goldenBeats)
-            ofGolden += Int(r[5]) == t;
-        EXPECT_EQ(mine.GetBeatCount(t) - ofOurs, theirs.GetBeatCount(t) - ofGolden) << "template " << t;
+        EXPECT_EQ(mine.GetBeatCount(t), all) << "template " << t;
+        std::uint8_t a[300];
+        const int n = mine.CopyWaveform(t, a);
+        const Row ours = {std::to_string(t), std::to_string(mine.GetClass(t)), std::to_string(inList),
+                          std::to_string(n),
+                          StrFormat("%08x", testsupport::Crc32(a, static_cast<std::size_t>(n)))};
+        if (ours != expected[static_cast<std::size_t>(t)])
+            diffs.Add("template", expected[static_cast<std::size_t>(t)], ours);
     }
 }
 

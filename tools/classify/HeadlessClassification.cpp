@@ -275,7 +275,22 @@ bool WriteBeatsCsv(const std::string& baseName, const std::vector<int>& rPeaks, 
     return WriteFileAtomic(path, std::vector<std::uint8_t>(text.begin(), text.end()), error);
 }
 
-bool WriteEventsCsv(const std::string& baseName, const std::string& path, std::string* error)
+std::vector<Event> EventsOf(const CArrhythmia& table)
+{
+    std::vector<Event> events;
+    for (int type = 0; type < CArrhythmia::kTypes; ++type) {
+        const int n = table.GetCount(type);
+        std::vector<int> starts(static_cast<std::size_t>(n)), durations(static_cast<std::size_t>(n));
+        table.CopyStarts(type, starts.data());
+        table.CopyDurations(type, durations.data());
+        for (int i = 0; i < n; ++i)
+            events.push_back(
+                {type, starts[static_cast<std::size_t>(i)], durations[static_cast<std::size_t>(i)]});
+    }
+    return events;
+}
+
+bool ReadEvents(const std::string& baseName, std::vector<Event>& events, std::string* error)
 {
     COndrimaDoc doc;
     if (!doc.OnOpenDocument(baseName + ".hol")) {
@@ -283,17 +298,18 @@ bool WriteEventsCsv(const std::string& baseName, const std::string& path, std::s
             *error = "cannot read " + baseName + ".hol";
         return false;
     }
-    const CArrhythmia& table = *doc.GetArrhythmia();
+    events = EventsOf(*doc.GetArrhythmia());
+    return true;
+}
+
+bool WriteEventsCsv(const std::string& baseName, const std::string& path, std::string* error)
+{
+    std::vector<Event> events;
+    if (!ReadEvents(baseName, events, error))
+        return false;
     std::string text = "type,start,duration\n";
-    for (int type = 0; type < CArrhythmia::kTypes; ++type) {
-        const int n = table.GetCount(type);
-        std::vector<int> starts(static_cast<std::size_t>(n)), durations(static_cast<std::size_t>(n));
-        table.CopyStarts(type, starts.data());
-        table.CopyDurations(type, durations.data());
-        for (int i = 0; i < n; ++i)
-            AppendRow(text,
-                      {type, starts[static_cast<std::size_t>(i)], durations[static_cast<std::size_t>(i)]});
-    }
+    for (const Event& e : events)
+        AppendRow(text, {e.type, e.start, e.duration});
     return WriteFileAtomic(path, std::vector<std::uint8_t>(text.begin(), text.end()), error);
 }
 

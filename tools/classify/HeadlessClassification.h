@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+class CArrhythmia;
+
 // Classifies a sample file as the program does: a fresh test in `folder`
 // (the recording copied in under the test's base name), the trend file, beat
 // list, template set and analysis pipeline made as the beat-selection screen
@@ -39,5 +41,14 @@ Result Classify(const Options& options);
 bool WriteBeatsCsv(const std::string& baseName, const std::vector<int>& rPeaks, const std::string& path,
                    std::string* error);
 bool WriteEventsCsv(const std::string& baseName, const std::string& path, std::string* error);
+
+struct Event {
+    int type, start, duration;
+};
+// Every event of an event table, type by type, each type in the table's order.
+std::vector<Event> EventsOf(const CArrhythmia& table);
+// The arrhythmia events of a classified test, type by type, read from its
+// document; false when it cannot be read.
+bool ReadEvents(const std::string& baseName, std::vector<Event>& events, std::string* error);
 
 } // namespace classify

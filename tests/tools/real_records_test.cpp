@@ -1,0 +1,129 @@
+// The real records with reference beats, classified through the program's own
+// path: the beats found, the PVCs labelled and the SVE events against the
+// reference, and the faults these records show.
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "classify/HeadlessClassification.h"
+#include "data/CArrhythmia.h"
+#include "data/CBeatList.h"
+#include "support/BeatScore.h"
+#include "support/FakeReporter.h"
+#include "support/ScratchDir.h"
+#include "support/SharedData.h"
+
+namespace {
+
+using testsupport::ClassifiedBeat;
+using testsupport::ClassifiedEvent;
+using testsupport::RecordScore;
+
+struct Classified {
+    std::vector<ClassifiedBeat> beats;
+    std::vector<ClassifiedEvent> events;
+    RecordScore score;
+};
+
+// Each record classified once, in a folder without threshold files.
+const Classified& ClassifiedRecord(const std::string& name)
+{
+    static std::map<std::string, Classified> done;
+    static testsupport::ScratchDir dir;
+    if (const auto it = done.find(name); it != done.end())
+        return it->second;
+    Classified& c = done[name];
+    const std::string record = (testsupport::SharedDataDir() / name).string();
+    testsupport::CurrentDirGuard cd(dir.path());
+    classify::Options options;
+    options.sampleFile = record + ".ecg";
+    options.folder = dir.file(name.substr(name.rfind('/') + 1));
+    const classify::Result result = classify::Classify(options);
+    EXPECT_TRUE(result.ok) << result.error;
+    CBeatList beats;
+    EXPECT_TRUE(beats.ReadBeatFile(result.baseName + ".bit", nullptr));
+    for (int i = 0; i < beats.GetCount(); ++i) {
+        BeatNode b;
+        beats.GetBeat(i, b);
+        c.beats.push_back({result.rPeaks[static_cast<std::size_t>(i)], b.position, b.beatClass});
+    }
+    testsupport::FakeReporter reporter;
+    std::vector<classify::Event> events;
+    EXPECT_TRUE(classify::ReadEvents(result.baseName, events, nullptr));
+    for (const classify::Event& e : events)
+        c.events.push_back({e.type, e.start, e.duration});
+    c.score = testsupport::ScoreClassification(testsupport::ReadReferenceBeats(record + ".beats.csv"),
+                                               c.beats, c.events);
+    return c;
+}
+
+// Every record finds its beats, none from what is not one; the figures stand
+// where the search for missed beats left them (each at or above what the
+// detector found without it).
+TEST(RealRecords, BeatsFoundAndPvcsLabelled)
+{
+    const struct {
+        const char* name;
+        double sensitivity, predictivity;
+    } records[] = {
+        {"mitdb-100", 0.996, 0.9995},
+        {"mitdb-dev/mitdb-105", 0.986, 0.986},
+        {"mitdb-dev/mitdb-106", 0.995, 0.9995},
+        {"mitdb-dev/mitdb-121", 0.9945, 0.9994},
+    };
+    for (const auto& r : records) {
+        NEED_SHARED_DATA(std::string(r.name) + ".ecg", std::string(r.name) + ".beats.csv");
+        const RecordScore& s = ClassifiedRecord(r.name).score;
+        std::printf("%-20s beats %s; PVCs %s; SVE events %d, %d on V beats\n", r.name,
+                    testsupport::Describe(s.beats).c_str(), testsupport::Describe(s.pvcs).c_str(),
+                    s.sveEvents, s.sveOnV);
+        EXPECT_GE(s.beats.Sensitivity(), r.sensitivity) << r.name;
+        EXPECT_GE(s.beats.PositivePredictivity(), r.predictivity) << r.name;
+    }
+}
+
+// Three low beats in a row (R peaks at 85029, 85102 and 85174, 0.7 s apart)
+// were lost to the block's threshold and made a pause of 2.86 s.
+TEST(RealRecords, LowBeatsOfALongIntervalAreFoundAgain)
+{
+    NEED_SHARED_DATA("mitdb-dev/mitdb-105.ecg", "mitdb-dev/mitdb-105.beats.csv");
+    const Classified& c = ClassifiedRecord("mitdb-dev/mitdb-105");
+    for (const int reference : {85029, 85102, 85174}) {
+        bool found = false;
+        for (const ClassifiedBeat& b : c.beats)
+            found = found || (b.rPeak >= 0 && std::abs(b.rPeak - reference) <= testsupport::kBeatMatchWindow);
+        EXPECT_TRUE(found) << "the beat at " << reference;
+    }
+    for (const ClassifiedEvent& e : c.events)
+        EXPECT_FALSE(e.type == CArrhythmia::kPause && e.start < 85300 && e.start + e.duration > 84900)
+            << "a pause at " << e.start << " of " << e.duration;
+}
+
+// The ventricular beats of this record are too small for the detector's own
+// PVC tests: their shape has to tell them, or the SVE rule takes them for
+// premature supraventricular beats.
+TEST(RealRecords, VentricularBeatsShapedUnlikeTheNormalAreLabelledPvc)
+{
+    NEED_SHARED_DATA("mitdb-dev/mitdb-106.ecg", "mitdb-dev/mitdb-106.beats.csv");
+    const RecordScore& s = ClassifiedRecord("mitdb-dev/mitdb-106").score;
+    EXPECT_GE(s.pvcs.Sensitivity(), 0.8) << testsupport::Describe(s.pvcs);
+    EXPECT_GE(s.pvcs.PositivePredictivity(), 0.95) << testsupport::Describe(s.pvcs);
+    EXPECT_LE(10 * s.sveOnV, s.sveEvents) << s.sveOnV << " of " << s.sveEvents << " SVE events on V beats";
+}
+
+// mitdb-100 has one V beat and 33 atrial premature beats: the shape makes no
+// PVC of them. mitdb-121 has one V beat; of its four PVCs, one is a detection
+// 24 samples before a beat in noise, labelled by its intervals since the beat
+// after it is found again.
+TEST(RealRecords, PrematureBeatsOfNormalShapeGainNoPvc)
+{
+    for (const auto& [name, labelled] : {std::pair{"mitdb-100", 5}, std::pair{"mitdb-dev/mitdb-121", 4}}) {
+        NEED_SHARED_DATA(std::string(name) + ".ecg", std::string(name) + ".beats.csv");
+        EXPECT_LE(ClassifiedRecord(name).score.pvcs.detected, labelled) << name;
+    }
+}
+
+} // namespace
