@@ -20,9 +20,13 @@ constexpr int kShifts = 2 * CTemplate::kQrsShift + 1;
 constexpr std::int64_t kLeastSize = 4 * kStretch * kStretch;
 // A stretch is noisy when the second differences from 11 to 22 samples after
 // its R peak, where the QRS has ended, sum above this (a clean one stays
-// under 20, or 65 for a broad ventricular QRS).
+// under 20, or 65 for a broad ventricular QRS); quiet up to the second, and
+// quiet enough to start a template of its label up to the third (most clean
+// beats of a noisy record stay there, its noisy ones mostly not).
 constexpr int kNoiseFrom = 11, kNoiseTo = 23;
 constexpr int kNoisySum = 80;
+constexpr int kQuietSum = 20;
+constexpr int kTemplateQuietSum = 15;
 // The share of a beat window before its R peak, as the detector places it.
 constexpr double kOnsetShare = 0.35;
 
@@ -46,7 +50,7 @@ bool Compatible(int templateClass, int beatClass)
 CTemplate::CTemplate()
     : m_waveforms(static_cast<std::size_t>(kSlots) * kMaxLength, 0), m_class(kSlots, kBeatNormal),
       m_beatCount(kSlots, 0), m_length(kSlots, 0), m_qrs(static_cast<std::size_t>(kSlots) * kLanes, 0),
-      m_qrsSize(kSlots, 0)
+      m_qrsSize(kSlots, 0), m_unlikeNormal(kSlots, true)
 {
 }
 
@@ -118,12 +122,14 @@ bool CTemplate::Closer(std::int64_t d, int t, std::int64_t bestD, int best) cons
     return d * m_qrsSize[static_cast<std::size_t>(best)] < bestD * m_qrsSize[static_cast<std::size_t>(t)];
 }
 
-int CTemplate::BestCandidate(const Stretches& beat, int beatClass, std::int64_t* distance) const
+int CTemplate::BestCandidate(const Stretches& beat, int beatClass, std::int64_t* distance,
+                             bool unlikeNormalOnly) const
 {
     int best = -1;
     std::int64_t bestD = 0;
     for (int t = 0; t < m_count; ++t) {
-        if (!Compatible(m_class[static_cast<std::size_t>(t)], beatClass))
+        if (!Compatible(m_class[static_cast<std::size_t>(t)], beatClass) ||
+            (unlikeNormalOnly && !m_unlikeNormal[static_cast<std::size_t>(t)]))
             continue;
         if (beatClass == kBeatNoise) {
             // Noise has no shape: the last Noise template takes it.
@@ -141,7 +147,8 @@ int CTemplate::BestCandidate(const Stretches& beat, int beatClass, std::int64_t*
     return best;
 }
 
-int CTemplate::Create(const std::uint8_t* waveform, int length, int beatClass, const std::uint8_t* qrs)
+int CTemplate::Create(const std::uint8_t* waveform, int length, int beatClass, const std::uint8_t* qrs,
+                      bool unlikeNormal)
 {
     const int t = m_count;
     const int n = std::clamp(length, 0, kMaxLength);
@@ -152,6 +159,7 @@ int CTemplate::Create(const std::uint8_t* waveform, int length, int beatClass, c
               m_waveforms.begin() + static_cast<std::ptrdiff_t>((slot + 1) * kMaxLength), 0);
     m_length[slot] = n;
     m_class[slot] = beatClass;
+    m_unlikeNormal[slot] = unlikeNormal;
     if (qrs != nullptr) {
         SetQrs(t, qrs);
     } else {
@@ -188,40 +196,67 @@ CTemplate::Match CTemplate::MatchOrCreate(const std::uint8_t* window, int length
         m_recent[pvcGroup] = best;
         return {best, beatClass};
     }
-    // A noisy Normal beat's shape is the noise's: it starts no template, and
-    // like a beat among Noise beats it makes no PVC.
-    const bool noisy = IsNoisy(beat.qrs);
-    if (beatClass == kBeatNormal && best >= 0 && noisy) {
+    // A noisy Normal beat's shape is the noise's: like a beat among Noise
+    // beats it makes no PVC.
+    const int noise = NoiseOf(beat.qrs);
+    if (beatClass == kBeatNormal && best >= 0 && noise > kNoisySum) {
         CountBeat(best);
         return {best, beatClass};
     }
     int newClass = beatClass;
     if (beatClass == kBeatNormal && best >= 0 && beat.clean) {
-        // Unlike every Normal template: a PVC when it matches a PVC template,
-        // or starts one when it came early.
-        const int pvc = BestCandidate(stretches, kBeatPvc, &d);
+        // Unlike every Normal template: a PVC when it matches a PVC template
+        // that was unlike them too and lies nearer than the closest Normal
+        // one, if it came early or is quiet (noise adds to both distances
+        // alike and leaves them close); or starts a PVC template when it
+        // came early. A beat in time that matches a PVC template without
+        // being taken for one is a Normal of its closest template and starts
+        // none, so that no Normal template takes the PVCs' shape.
+        const std::int64_t normal = d;
+        const int pvc = BestCandidate(stretches, kBeatPvc, &d, true);
         if (pvc >= 0 && Matches(pvc, d)) {
-            CountBeat(pvc);
-            m_recent[1] = pvc;
-            return {pvc, kBeatPvc};
+            if (d < normal && (beat.premature || noise <= kQuietSum)) {
+                CountBeat(pvc);
+                m_recent[1] = pvc;
+                return {pvc, kBeatPvc};
+            }
+            if (!beat.premature) {
+                CountBeat(best);
+                return {best, beatClass};
+            }
         }
         if (beat.premature)
             newClass = kBeatPvc;
     }
+    // Only a quiet beat clear of noise starts a template (one of its label
+    // quieter still): another one takes the closest of its kind, since a
+    // noisy shape is the noise's.
+    if (best >= 0 && (!beat.clean || noise > (newClass == beatClass ? kTemplateQuietSum : kQuietSum))) {
+        CountBeat(best);
+        return {best, beatClass};
+    }
     if (full)
         return {-1, beatClass};
-    const int t = Create(window, length, newClass, beat.qrs);
+    // A PVC template that a PVC shaped like a Normal template starts (one
+    // the detector's intervals told) makes no PVC of a Normal beat.
+    bool unlikeNormal = true;
+    if (beatClass == kBeatPvc) {
+        std::int64_t normal = 0;
+        const int n = BestCandidate(stretches, kBeatNormal, &normal);
+        unlikeNormal = n < 0 || !Matches(n, normal);
+    }
+    const int t = Create(window, length, newClass, beat.qrs, unlikeNormal);
     CountBeat(t);
     m_recent[newClass == kBeatPvc] = t;
     return {t, newClass};
 }
 
-bool CTemplate::IsNoisy(const std::uint8_t* qrs)
+int CTemplate::NoiseOf(const std::uint8_t* qrs)
 {
     int sum = 0;
     for (int k = kQrsLead + kNoiseFrom; k < kQrsLead + kNoiseTo; ++k)
         sum += std::abs(qrs[k + 1] - 2 * qrs[k] + qrs[k - 1]);
-    return sum > kNoisySum;
+    return sum;
 }
 
 int CTemplate::MatchOrCreate(const std::uint8_t* beat, int length, int beatClass)
@@ -332,6 +367,7 @@ std::string CTemplate::Load(Archive& ar)
                 std::fill_n(&m_waveforms[slot * kMaxLength], kMaxLength, 0);
                 ar.ReadBytes(&m_waveforms[slot * kMaxLength], static_cast<std::size_t>(kept));
                 m_class[slot] = beatClass;
+                m_unlikeNormal[slot] = true;
                 m_beatCount[slot] = beats;
                 m_length[slot] = kept;
                 std::uint8_t qrs[kQrsSamples];

@@ -61,9 +61,11 @@ public:
     // Shapes are compared over the QRS, each stretch less its mean: the sum of
     // absolute differences at the best of the shifts, over the template's own
     // sum of absolute values, matches below one half. A Normal beat that
-    // matches no Normal template but a PVC template is a PVC; one that matches
-    // no template and came early starts a PVC template: a premature beat shaped
-    // unlike the patient's normal is ventricular.
+    // matches no Normal template but a PVC template, nearer than the closest
+    // Normal one, is a PVC if it came early or is quiet; one that matches no
+    // template and came early starts a PVC template: a premature beat shaped
+    // unlike the patient's normal is ventricular. A beat that is noisy, or
+    // not clean, starts no template while one of its kind exists.
     Match MatchOrCreate(const std::uint8_t* window, int length, int beatClass, const Beat& beat);
     // The same for a beat whose QRS stretch is read from its window, its R
     // peak at the share of the window that the detector puts before it.
@@ -107,15 +109,17 @@ private:
     };
     static void MakeStretches(const std::uint8_t* qrs, Stretches& out);
     static void QrsOfWindow(const std::uint8_t* window, int length, std::uint8_t* qrs);
-    // Whether a QRS stretch is noisy after its QRS.
-    static bool IsNoisy(const std::uint8_t* qrs);
+    // How noisy a QRS stretch is after its QRS.
+    static int NoiseOf(const std::uint8_t* qrs);
     // The distance of a beat to template t, and t's own size: they match when
     // 2 x distance < size.
     std::int64_t Distance(int t, const Stretches& beat) const;
     bool Closer(std::int64_t d, int t, std::int64_t bestD, int best) const;
-    int BestCandidate(const Stretches& beat, int beatClass, std::int64_t* distance) const;
+    int BestCandidate(const Stretches& beat, int beatClass, std::int64_t* distance,
+                      bool unlikeNormalOnly = false) const;
     bool Matches(int t, std::int64_t distance) const;
-    int Create(const std::uint8_t* waveform, int length, int beatClass, const std::uint8_t* qrs);
+    int Create(const std::uint8_t* waveform, int length, int beatClass, const std::uint8_t* qrs,
+               bool unlikeNormal = true);
     void SetQrs(int t, const std::uint8_t* qrs);
     void CountBeat(int t);
     void Store(Archive& ar) const;
@@ -129,6 +133,9 @@ private:
     // (kQrsBefore + kQrsAfter values in kLanes), and the sum of their magnitudes.
     std::vector<std::int16_t> m_qrs;
     std::vector<std::int64_t> m_qrsSize;
+    // Whether a template's first beat matched no Normal template (a PVC
+    // template makes PVCs of Normal beats only then; read ones do).
+    std::vector<bool> m_unlikeNormal;
     // The template last given to a Normal beat and to a PVC.
     int m_recent[2] = {-1, -1};
     std::function<void(int)> m_countListener;

@@ -42,6 +42,8 @@ TEST(CTemplate, MatchingTable)
     // matches no longer.
     const Window r80 = Qrs({{0, 80}});
     const Window pvcShape = Qrs({{0, 40}, {3, -60}, {4, -60}, {5, -60}});
+    const Window pvcShapeNoisy = Qrs({{0, 40}, {3, -60}, {4, -60}, {5, -60}, {13, 6}, {17, -6}});
+    const Window pvcTall = Qrs({{0, 80}, {2, -80}, {3, -80}});
     struct Case {
         const char* what;
         std::vector<std::pair<Window, int>> templates; // made first, one beat each
@@ -146,15 +148,51 @@ TEST(CTemplate, MatchingTable)
          1,
          kBeatPvc,
          2},
-        {"among noise its shape makes no PVC",
+        {"among noise its shape makes no PVC and starts no template",
          {{r80, kBeatNormal}, {pvcShape, kBeatPvc}},
          pvcShape,
          kBeatNormal,
          true,
          false,
-         2,
+         0,
          kBeatNormal,
-         3},
+         2},
+        {"halfway between a Normal and a PVC template it stays Normal and starts no template",
+         {{r80, kBeatNormal}, {pvcTall, kBeatPvc}},
+         Qrs({{0, 80}, {2, -40}, {3, -40}}),
+         kBeatNormal,
+         false,
+         true,
+         0,
+         kBeatNormal,
+         2},
+        {"a PVC's shape with noise after it, in time, is no PVC",
+         {{r80, kBeatNormal}, {pvcShape, kBeatPvc}},
+         pvcShapeNoisy,
+         kBeatNormal,
+         false,
+         true,
+         0,
+         kBeatNormal,
+         2},
+        {"the same, early, is a PVC",
+         {{r80, kBeatNormal}, {pvcShape, kBeatPvc}},
+         pvcShapeNoisy,
+         kBeatNormal,
+         true,
+         true,
+         1,
+         kBeatPvc,
+         2},
+        {"a noisy PVC of a new shape takes the closest PVC template",
+         {{r80, kBeatNormal}, {pvcShape, kBeatPvc}},
+         Qrs({{0, -60}, {12, 8}, {16, -8}}),
+         kBeatPvc,
+         false,
+         true,
+         1,
+         kBeatPvc,
+         2},
         {"an early beat unlike every template starts a PVC template",
          {{r80, kBeatNormal}},
          pvcShape,
@@ -228,7 +266,7 @@ TEST(CTemplate, AWindowIsComparedAtTheRPeakTheDetectorGivesIt)
     auto set = std::make_unique<CTemplate>();
     EXPECT_EQ(set->MatchOrCreate(windowWithR(28).data(), 80, kBeatNormal), 0);
     EXPECT_EQ(set->MatchOrCreate(windowWithR(35).data(), 100, kBeatNormal), 0);
-    EXPECT_EQ(set->MatchOrCreate(windowWithR(45).data(), 100, kBeatNormal), 1);
+    EXPECT_EQ(set->MatchOrCreate(windowWithR(25).data(), 100, kBeatNormal), 1);
     // A template read from a file is compared in the same way.
     Archive ar = Archive::Storing();
     set->Serialize(ar);
@@ -236,6 +274,23 @@ TEST(CTemplate, AWindowIsComparedAtTheRPeakTheDetectorGivesIt)
     Archive in = Archive::Loading(ar.TakeBytes());
     ASSERT_EQ(back.Load(in), "");
     EXPECT_EQ(back.MatchOrCreate(windowWithR(31).data(), 90, kBeatNormal), 0);
+}
+
+// A PVC the detector told by its intervals but shaped like a Normal template
+// starts a PVC template that makes no PVC of a Normal beat.
+TEST(CTemplate, APvcTemplateShapedLikeTheNormalMakesNoPvc)
+{
+    auto set = std::make_unique<CTemplate>();
+    const Window window(300, 128);
+    set->AddTemplate(WindowOf(Qrs({{0, 80}})).data(), 80, kBeatNormal);
+    const Window likeNormal = Qrs({{0, 80}, {1, 30}});
+    const CTemplate::Match pvc =
+        set->MatchOrCreate(window.data(), 80, kBeatPvc, {likeNormal.data(), true, true});
+    ASSERT_EQ(pvc.templateIndex, 1);
+    const Window beat = Qrs({{0, 80}, {1, 60}});
+    const CTemplate::Match m = set->MatchOrCreate(window.data(), 80, kBeatNormal, {beat.data(), false, true});
+    EXPECT_EQ(m.beatClass, kBeatNormal);
+    EXPECT_EQ(m.templateIndex, 2);
 }
 
 TEST(CTemplate, NewTemplatesKeepAtMost300SamplesAndAreAnnounced)

@@ -26,6 +26,7 @@ struct Classified {
     std::vector<ClassifiedBeat> beats;
     std::vector<ClassifiedEvent> events;
     RecordScore score;
+    int templates = 0;
 };
 
 // Each record classified once, in a folder without threshold files.
@@ -43,6 +44,7 @@ const Classified& ClassifiedRecord(const std::string& name)
     options.folder = dir.file(name.substr(name.rfind('/') + 1));
     const classify::Result result = classify::Classify(options);
     EXPECT_TRUE(result.ok) << result.error;
+    c.templates = result.templates;
     CBeatList beats;
     EXPECT_TRUE(beats.ReadBeatFile(result.baseName + ".bit", nullptr));
     for (int i = 0; i < beats.GetCount(); ++i) {
@@ -112,6 +114,24 @@ TEST(RealRecords, VentricularBeatsShapedUnlikeTheNormalAreLabelledPvc)
     EXPECT_GE(s.pvcs.Sensitivity(), 0.8) << testsupport::Describe(s.pvcs);
     EXPECT_GE(s.pvcs.PositivePredictivity(), 0.95) << testsupport::Describe(s.pvcs);
     EXPECT_LE(10 * s.sveOnV, s.sveEvents) << s.sveOnV << " of " << s.sveEvents << " SVE events on V beats";
+}
+
+// mitdb-105's noise moves the baseline under many beats: their shape is the
+// noise's and makes neither a PVC (the detector's own PVCs stay as they are)
+// nor a template of its own, of which a technician would have to review
+// dozens. The other records keep few templates too.
+TEST(RealRecords, NoiseMakesNeitherPvcsNorTemplates)
+{
+    NEED_SHARED_DATA("mitdb-dev/mitdb-105.ecg", "mitdb-dev/mitdb-105.beats.csv");
+    const RecordScore& s = ClassifiedRecord("mitdb-dev/mitdb-105").score;
+    EXPECT_GE(s.pvcs.Sensitivity(), 0.95) << testsupport::Describe(s.pvcs);
+    EXPECT_GE(s.pvcs.PositivePredictivity(), 0.5) << testsupport::Describe(s.pvcs);
+    for (const auto& [name, most] :
+         {std::pair{"mitdb-100", 5}, std::pair{"mitdb-dev/mitdb-105", 25},
+          std::pair{"mitdb-dev/mitdb-106", 30}, std::pair{"mitdb-dev/mitdb-121", 12}}) {
+        NEED_SHARED_DATA(std::string(name) + ".ecg", std::string(name) + ".beats.csv");
+        EXPECT_LE(ClassifiedRecord(name).templates, most) << name;
+    }
 }
 
 // mitdb-100 has one V beat and 33 atrial premature beats: the shape makes no
