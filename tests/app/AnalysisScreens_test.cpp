@@ -616,3 +616,34 @@ TEST_F(AnalysisScreens, LeavingAReanalysisBeforeItsCommitGivesTheOldAnalysisBack
     EXPECT_EQ(m_boxes.back().toStdString(),
               "The test was not analysed again: its previous analysis, with every edit of it, is kept.");
 }
+
+// A reanalysis the program did not live to end (the old document copied
+// aside, the beat and trend files moved aside, a partial new beat file in
+// their place): the next open of the test puts the old analysis back whole and
+// says so.
+TEST_F(AnalysisScreens, AReanalysisCutShortGivesTheOldAnalysisBackAtTheNextOpen)
+{
+    std::vector<std::string> before;
+    for (const char* extension : {"hol", "trd", "bit", "tpt"})
+        before.push_back(FileBytes(m_base + "." + extension));
+    fs::copy_file(m_base + ".hol", m_base + ".hol.previous");
+    for (const char* extension : {"trd", "bit"})
+        fs::rename(m_base + "." + extension, m_base + "." + extension + ".previous");
+    {
+        std::ofstream partial(m_base + ".bit", std::ios::binary);
+        partial << "partial";
+    }
+    m_boxes.clear();
+    m_view->OnReviewTest();
+    ASSERT_EQ(m_view->BuiltScreen(), ScreenMode::Review);
+    std::vector<std::string> after;
+    for (const char* extension : {"hol", "trd", "bit", "tpt"})
+        after.push_back(FileBytes(m_base + "." + extension));
+    EXPECT_TRUE(after == before) << "the old analysis is not there whole";
+    for (const char* extension : {"hol", "trd", "bit", "tpt"})
+        EXPECT_FALSE(fs::exists(m_base + "." + extension + ".previous")) << extension;
+    bool told = false;
+    for (const QString& box : m_boxes)
+        told = told || box.toStdString().find("A reanalysis of this test was cut short") != std::string::npos;
+    EXPECT_TRUE(told);
+}
