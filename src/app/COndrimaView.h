@@ -223,6 +223,9 @@ private:
     bool BeginReanalysis();
     // The reanalysis ends: committed, the kept analysis goes; else it comes back.
     void EndReanalysis(bool committed);
+    // After a test opened: a reanalysis of it that the program did not live
+    // to end gives its previous analysis back, and the test is read again.
+    void RecoverCutShortReanalysis();
     void TellUtf8(const std::string& text, int iconId = kIconStop);
     void TellDamagedOnce(const DamagedFile& file);
     // A fresh beat list, template set and median calculator.

@@ -229,7 +229,10 @@ std::optional<std::string> COndrimaView::ChooseRegistryTest()
 
 bool COndrimaView::OpenChosenTest(const std::optional<std::string>& path)
 {
-    return path && m_pDocument && m_pDocument->OpenTestChecked(*path, DocumentFileForm::TestDocumentFile);
+    if (!path || !m_pDocument || !m_pDocument->OpenTestChecked(*path, DocumentFileForm::TestDocumentFile))
+        return false;
+    RecoverCutShortReanalysis();
+    return true;
 }
 
 void COndrimaView::OnReanalyseTest()

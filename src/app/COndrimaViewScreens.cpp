@@ -187,6 +187,30 @@ void COndrimaView::EndReanalysis(bool committed)
                  kIconInformation);
 }
 
+void COndrimaView::RecoverCutShortReanalysis()
+{
+    if (!m_pDocument || m_previousAnalysis.IsKept())
+        return;
+    bool recovered = false;
+    std::string error;
+    const bool ok = PreviousAnalysis::RecoverCutShort(
+        [this](const char* extension) { return TestFile(extension); }, &recovered, &error);
+    if (!recovered)
+        return;
+    if (!ok) {
+        TellUtf8(
+            StrFormat("A reanalysis of this test was cut short, and its previous analysis could not be put "
+                      "back (%s). Its files are kept beside the test with the extension .previous.",
+                      error.c_str()));
+        return;
+    }
+    m_pDocument->OpenTestChecked(TestFile("hol"), DocumentFileForm::TestDocumentFile);
+    TellUtf8(
+        "A reanalysis of this test was cut short: its previous analysis, with every edit of it, has been put "
+        "back.",
+        kIconInformation);
+}
+
 void COndrimaView::TellDamagedOnce(const DamagedFile& file)
 {
     if (!file.IsDamaged())
@@ -483,6 +507,7 @@ bool COndrimaView::OpenTestForReview(const QString& path)
         return false;
     // A test that does not open has told the user why; the idle screen stays.
     if (m_pDocument->OpenTestChecked(path.toStdString(), DocumentFileForm::TestDocumentFile)) {
+        RecoverCutShortReanalysis();
         ShowReview();
         return true;
     }

@@ -38,13 +38,12 @@ int EndSharesOf(const BeatNode& beat, int nextClass, double* shares)
     return n;
 }
 
-// The R peak in a plain window.
-int PlainPeakOf(const BeatNode& beat)
+} // namespace
+
+int PlainWindowRPeak(const BeatNode& beat)
 {
     return beat.rPeak >= 0 ? beat.rPeak : beat.position + static_cast<int>(kOnsetShare * (beat.rr + 1));
 }
-
-} // namespace
 
 // Without peaks: where a PVC's window or that of the beat before it may have
 // been changed and one mean interval fits both windows, the two are of one
@@ -62,5 +61,5 @@ int RPeakDistance(const BeatNode& previous, const BeatNode& beat, int nextClass)
         for (int b = a == 0 ? 1 : 0; b < nb; ++b)
             if (OneMeanFits(previous.rr, sharesA[a], beat.rr, sharesB[b]))
                 return beat.position - previous.position;
-    return PlainPeakOf(beat) - PlainPeakOf(previous);
+    return PlainWindowRPeak(beat) - PlainWindowRPeak(previous);
 }

@@ -7,3 +7,7 @@
 // peaks are known it is their difference. A beat list read back from its file
 // has no peaks: they are placed again from the windows the detector gives.
 int RPeakDistance(const BeatNode& previous, const BeatNode& beat, int nextClass);
+
+// The R peak of a beat whose window is the detector's plain one (its known
+// peak where it has one).
+int PlainWindowRPeak(const BeatNode& beat);

@@ -136,6 +136,15 @@ public:
     // length. Stretches [from, to) of samples
     // without data, in ascending order: an interval across one is no interval.
     void SetMissingData(std::vector<std::pair<int, int>> stretches);
+    // The R peak of every beat by list index, -1 for a Noise beat: the
+    // analysis's where it is known, else placed from the windows, from one
+    // beat to the next in time (RPeakDistance), and afresh from a beat's
+    // plain window after a Noise beat or missing data.
+    std::vector<int> EstimatedRPeaks() const;
+    // Peaks by list index that the statistics measure the intervals between
+    // instead (the data manager moves them onto the QRS's apex); a list of
+    // another length than the beat list is not used.
+    void SetHrvPeaks(std::vector<int> peaks) { m_hrvPeaks = std::move(peaks); }
     // Each build replaces what the one before gathered.
     void BuildHourlyNN();
     void Build5MinNN();
@@ -155,7 +164,12 @@ public:
 private:
     std::vector<HrvBeat> HrvBeats() const;
     bool SpansMissingData(int from, int to) const;
+    // The list indices in time order.
+    std::vector<int> TimeOrder() const;
+    // Whether `b` has an interval from `previous`, the beat before it in time.
+    bool HasInterval(const BeatNode* previous, const BeatNode& b) const;
 
     CHrvArrays m_hrv;
     std::vector<std::pair<int, int>> m_missingData;
+    std::vector<int> m_hrvPeaks;
 };

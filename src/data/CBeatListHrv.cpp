@@ -19,13 +19,10 @@ bool CBeatList::SpansMissingData(int from, int to) const
     return it != m_missingData.end() && it->first < to;
 }
 
-// The beats in time order, each with the distance of its R peak from that of
-// the beat before it.
-// Beats handed over late by the analysis can follow a Noise entry in the list,
-// so the list order is not trusted. A Noise beat on either side or missing
-// data between them leaves a beat without an interval.
-std::vector<HrvBeat> CBeatList::HrvBeats() const
+std::vector<int> CBeatList::TimeOrder() const
 {
+    // Beats handed over late by the analysis can follow a Noise entry in the
+    // list, so the list order is not trusted.
     std::vector<int> order(m_beats.size());
     std::iota(order.begin(), order.end(), 0);
     const auto earlier = [this](int a, int b) {
@@ -34,19 +31,62 @@ std::vector<HrvBeat> CBeatList::HrvBeats() const
     };
     if (!std::is_sorted(order.begin(), order.end(), earlier))
         std::stable_sort(order.begin(), order.end(), earlier);
+    return order;
+}
 
-    std::vector<HrvBeat> beats;
-    beats.reserve(m_beats.size());
+// A Noise beat on either side or missing data between them leaves a beat
+// without an interval.
+bool CBeatList::HasInterval(const BeatNode* previous, const BeatNode& b) const
+{
+    return previous != nullptr && previous->beatClass != kBeatNoise && b.beatClass != kBeatNoise &&
+           b.position > previous->position && !SpansMissingData(previous->position, b.position);
+}
+
+std::vector<int> CBeatList::EstimatedRPeaks() const
+{
+    const std::vector<int> order = TimeOrder();
+    std::vector<int> peaks(m_beats.size(), -1);
     const BeatNode* previous = nullptr;
+    int previousPeak = -1;
     for (std::size_t k = 0; k < order.size(); ++k) {
         const BeatNode& b = m_beats[static_cast<std::size_t>(order[k])].beat;
-        HrvBeat h{b.beatClass, b.position, 0, kBeatNoise};
-        if (previous != nullptr && previous->beatClass != kBeatNoise && b.beatClass != kBeatNoise &&
-            b.position > previous->position && !SpansMissingData(previous->position, b.position)) {
+        int peak = -1;
+        if (b.beatClass != kBeatNoise) {
             const int nextClass = k + 1 < order.size()
                                       ? m_beats[static_cast<std::size_t>(order[k + 1])].beat.beatClass
                                       : kBeatNormal;
-            const int rr = RPeakDistance(*previous, b, nextClass);
+            peak = b.rPeak >= 0 || !HasInterval(previous, b) || previousPeak < 0
+                       ? PlainWindowRPeak(b)
+                       : previousPeak + RPeakDistance(*previous, b, nextClass);
+        }
+        peaks[static_cast<std::size_t>(order[k])] = peak;
+        previous = &b;
+        previousPeak = peak;
+    }
+    return peaks;
+}
+
+// The beats in time order, each with the distance of its R peak from that of
+// the beat before it: the peaks given for the statistics where there are,
+// else as RPeakDistance places them.
+std::vector<HrvBeat> CBeatList::HrvBeats() const
+{
+    const std::vector<int> order = TimeOrder();
+    const bool given = m_hrvPeaks.size() == m_beats.size();
+    std::vector<HrvBeat> beats;
+    beats.reserve(m_beats.size());
+    const BeatNode* previous = nullptr;
+    int previousIndex = -1;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        const std::size_t i = static_cast<std::size_t>(order[k]);
+        const BeatNode& b = m_beats[i].beat;
+        HrvBeat h{b.beatClass, b.position, 0, kBeatNoise};
+        if (HasInterval(previous, b)) {
+            const int nextClass = k + 1 < order.size()
+                                      ? m_beats[static_cast<std::size_t>(order[k + 1])].beat.beatClass
+                                      : kBeatNormal;
+            const int rr = given ? m_hrvPeaks[i] - m_hrvPeaks[static_cast<std::size_t>(previousIndex)]
+                                 : RPeakDistance(*previous, b, nextClass);
             if (rr > 0) {
                 h.rr = rr;
                 h.previousClass = previous->beatClass;
@@ -54,6 +94,7 @@ std::vector<HrvBeat> CBeatList::HrvBeats() const
         }
         beats.push_back(h);
         previous = &b;
+        previousIndex = order[k];
     }
     return beats;
 }

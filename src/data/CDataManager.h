@@ -164,6 +164,8 @@ public:
     std::string LoadRecords(Archive& ar);
 
 private:
+    // The apex of the QRS whose R the detector placed at `peak`, on `channel`.
+    int QrsApexNear(int peak, int channel);
     int ClampRecord(int r) const;
     const std::uint8_t* RecordMedian(int channel, int record) const
     {

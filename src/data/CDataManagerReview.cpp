@@ -6,6 +6,8 @@
 #include "data/Globals.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -29,9 +31,38 @@ void CDataManager::RecomputeBeatStatistics(CBeatList& beats)
     // The sums are built afresh every time, so no caller can double them.
     beats.ResetHRV();
     beats.SetMissingData(MissingData());
+    std::vector<int> peaks = beats.EstimatedRPeaks();
+    const int channel = m_document != nullptr ? m_document->GetAnalysisChannel() : 0;
+    for (int& peak : peaks)
+        peak = QrsApexNear(peak, channel);
+    beats.SetHrvPeaks(std::move(peaks));
     beats.BuildHourlyNN();
     beats.Build5MinNN();
     ComputeHrv(beats);
+}
+
+// The detector places R where its slope feature peaks, a sample or two
+// either side of the apex depending on the QRS's shape, which adds tens of
+// milliseconds to the differences of successive intervals: the sample within
+// that reach furthest from the level before the QRS is the apex.
+int CDataManager::QrsApexNear(int peak, int channel)
+{
+    constexpr int kReach = 3, kLevelLead = 10;
+    std::array<std::uint8_t, kLevelLead + kReach + 1> x{};
+    if (peak - kLevelLead < 0 || peak + kReach >= GetSampleCount() ||
+        ReadSamples(peak - kLevelLead, static_cast<int>(x.size()), channel, x.data()) !=
+            static_cast<int>(x.size()))
+        return peak;
+    const int level = x[0];
+    int best = kLevelLead;
+    for (int i = kLevelLead - kReach; i < static_cast<int>(x.size()); ++i) {
+        if (x[static_cast<std::size_t>(i)] == 255) // no data, or clipped
+            return peak;
+        if (std::abs(x[static_cast<std::size_t>(i)] - level) >
+            std::abs(x[static_cast<std::size_t>(best)] - level))
+            best = i;
+    }
+    return peak - kLevelLead + best;
 }
 
 void CDataManager::ComputeHrv()

@@ -193,6 +193,7 @@ void CDataManager::StoreAllRecords(Archive& ar) const
 std::string CDataManager::LoadRecords(Archive& ar)
 {
     int r = 0;
+    std::vector<std::uint8_t> triples; // one record's medians as the file holds them
     try {
         const float version = ar.ReadFloat();
         if (!(version >= 1.0f) || m_recordCount < 1)
@@ -207,12 +208,12 @@ std::string CDataManager::LoadRecords(Archive& ar)
             // The buffers hold 300 samples; the rest of a longer median is passed over.
             const int kept = std::min(length, kMedianSize);
             m_recordMedianLength[i] = static_cast<std::uint16_t>(kept);
-            for (int s = 0; s < length; ++s) {
-                for (int c = 0; c < 3; ++c) {
-                    const std::uint8_t v = ar.ReadU8();
-                    if (s < kept)
-                        RecordMedian(c, r)[s] = v;
-                }
+            triples.resize(3 * static_cast<std::size_t>(length));
+            ar.ReadBytes(triples.data(), triples.size());
+            for (int c = 0; c < 3; ++c) {
+                std::uint8_t* median = RecordMedian(c, r);
+                for (int s = 0; s < kept; ++s)
+                    median[s] = triples[static_cast<std::size_t>(3 * s + c)];
             }
         }
     } catch (const ArchiveError&) {

@@ -41,11 +41,13 @@ bool PreviousAnalysis::SetFilesAside(std::string* error)
 void PreviousAnalysis::Discard()
 {
     if (m_kept) {
+        // The document's copy goes first: without it a later start finds no
+        // reanalysis cut short, only files to leave.
+        if (FileExists(AsidePath(m_hol)))
+            DeleteFileAt(AsidePath(m_hol));
         for (std::size_t i = 0; i < m_files.size(); ++i)
             if (m_moved[i])
                 DeleteFileAt(AsidePath(m_files[i]));
-        if (FileExists(AsidePath(m_hol)))
-            DeleteFileAt(AsidePath(m_hol));
     }
     m_kept = false;
     m_filesAside = false;
@@ -72,4 +74,23 @@ bool PreviousAnalysis::Restore(std::string* error)
     m_filesAside = false;
     m_moved = {};
     return ok;
+}
+
+bool PreviousAnalysis::RecoverCutShort(const std::function<std::string(const char*)>& testFile,
+                                       bool* recovered, std::string* error)
+{
+    *recovered = false;
+    const std::string hol = testFile("hol");
+    if (!FileExists(AsidePath(hol)))
+        return true;
+    *recovered = true;
+    bool ok = true;
+    for (const char* extension : {"trd", "bit", "tpt"}) {
+        const std::string file = testFile(extension);
+        if (FileExists(AsidePath(file)))
+            ok = MoveFileTo(AsidePath(file), file, error) && ok;
+    }
+    // The document goes back last: while anything is still aside, the next
+    // open tries again.
+    return ok && MoveFileTo(AsidePath(hol), hol, error);
 }

@@ -28,6 +28,13 @@ public:
 
     static std::string AsidePath(const std::string& path) { return path + ".previous"; }
 
+    // A reanalysis the program did not live to end leaves the test's document
+    // copied aside: the files kept aside go back over what the new analysis
+    // left (nothing else is deleted). `recovered` says whether there was one;
+    // false, with the reason, when something could not be put back.
+    static bool RecoverCutShort(const std::function<std::string(const char*)>& testFile, bool* recovered,
+                                std::string* error);
+
 private:
     bool m_kept = false;
     bool m_filesAside = false;

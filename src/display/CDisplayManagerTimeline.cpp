@@ -1,6 +1,7 @@
 // The arrhythmia viewer's 24-hour graph of events per minute.
 
 #include <algorithm>
+#include <limits>
 
 #include "data/CDateTime.h"
 #include "display/CDisplayManager.h"
@@ -61,14 +62,20 @@ void CDisplayManager::DrawArrhythmiaTimeline(Canvas& dc, const CanvasRect& rect,
         m_TrendMinuteX[static_cast<std::size_t>(m)] = x0 + m * span / kMinutes;
 
     const int labelY = static_cast<int>(static_cast<float>(rect.Height()) * 3.66f);
-    // Each hour's label centred under its own tick, kept inside the graph's width.
+    // Each hour's label centred under its own tick, kept inside the graph's
+    // width; one that would run into the label before it is left out.
+    int lastRight = std::numeric_limits<int>::min() / 2;
     const auto labelUnderTick = [&](int tickX, const std::string& text) {
         CanvasStateGuard guard(dc);
         dc.SetBackgroundMode(BackgroundMode::Transparent);
         dc.SelectFont(CaptionFont("Verdana", 3));
         dc.SetTextColour(kAxisColour);
         const int width = dc.TextExtent(text).cx;
-        dc.TextOut(std::clamp(tickX - width / 2, 0, std::max(0, rect.right - width)), labelY, text);
+        const int left = std::clamp(tickX - width / 2, 0, std::max(0, rect.right - width));
+        if (left <= lastRight + 1)
+            return;
+        dc.TextOut(left, labelY, text);
+        lastRight = left + width;
     };
     CDateTime clock = startTime;
     clock.AddHours(1);

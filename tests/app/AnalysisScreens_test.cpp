@@ -475,6 +475,23 @@ std::string FileBytes(const fs::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The bytes of a test's document, trend, beat and template files.
+std::vector<std::string> AnalysisFiles(const std::string& base)
+{
+    std::vector<std::string> bytes;
+    for (const char* extension : {"hol", "trd", "bit", "tpt"})
+        bytes.push_back(FileBytes(base + "." + extension));
+    return bytes;
+}
+
+// The old analysis is there whole and nothing is left aside.
+void ExpectTheOldAnalysis(const std::string& base, const std::vector<std::string>& before)
+{
+    EXPECT_TRUE(AnalysisFiles(base) == before) << "the old analysis is not there whole";
+    for (const char* extension : {"hol", "trd", "bit", "tpt"})
+        EXPECT_FALSE(fs::exists(base + "." + extension + ".previous")) << extension;
+}
+
 } // namespace
 
 // A beat file one byte short: the review is told which file and what could be
@@ -587,9 +604,7 @@ TEST_F(AnalysisScreens, ReanalysisWithoutARecordingIsRefusedAndLosesNothing)
 // again, byte for byte.
 TEST_F(AnalysisScreens, LeavingAReanalysisBeforeItsCommitGivesTheOldAnalysisBack)
 {
-    std::vector<std::string> before;
-    for (const char* extension : {"hol", "trd", "bit", "tpt"})
-        before.push_back(FileBytes(m_base + "." + extension));
+    const std::vector<std::string> before = AnalysisFiles(m_base);
     m_view->OnReanalyseTest();
     ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::FullDisclosure);
     m_view->ShowBeatSelection();
@@ -606,13 +621,32 @@ TEST_F(AnalysisScreens, LeavingAReanalysisBeforeItsCommitGivesTheOldAnalysisBack
     g_pClassificationPanel->Button(CClassificationControlPanel::kIdExit)->click();
     Settle();
     EXPECT_EQ(m_view->BuiltScreen(), ScreenMode::Idle);
-    std::vector<std::string> after;
-    for (const char* extension : {"hol", "trd", "bit", "tpt"})
-        after.push_back(FileBytes(m_base + "." + extension));
-    EXPECT_TRUE(after == before) << "the old analysis is not there whole";
-    for (const char* extension : {"hol", "trd", "bit", "tpt"})
-        EXPECT_FALSE(fs::exists(m_base + "." + extension + ".previous")) << extension;
+    ExpectTheOldAnalysis(m_base, before);
     ASSERT_GE(m_boxes.size(), 2u);
     EXPECT_EQ(m_boxes.back().toStdString(),
               "The test was not analysed again: its previous analysis, with every edit of it, is kept.");
+}
+
+// A reanalysis the program did not live to end (the old document copied
+// aside, the beat and trend files moved aside, a partial new beat file in
+// their place): the next open of the test puts the old analysis back whole and
+// says so.
+TEST_F(AnalysisScreens, AReanalysisCutShortGivesTheOldAnalysisBackAtTheNextOpen)
+{
+    const std::vector<std::string> before = AnalysisFiles(m_base);
+    fs::copy_file(m_base + ".hol", m_base + ".hol.previous");
+    for (const char* extension : {"trd", "bit"})
+        fs::rename(m_base + "." + extension, m_base + "." + extension + ".previous");
+    {
+        std::ofstream partial(m_base + ".bit", std::ios::binary);
+        partial << "partial";
+    }
+    m_boxes.clear();
+    m_view->OnReviewTest();
+    ASSERT_EQ(m_view->BuiltScreen(), ScreenMode::Review);
+    ExpectTheOldAnalysis(m_base, before);
+    bool told = false;
+    for (const QString& box : m_boxes)
+        told = told || box.toStdString().find("A reanalysis of this test was cut short") != std::string::npos;
+    EXPECT_TRUE(told);
 }

@@ -58,23 +58,22 @@ TEST(ArrhythmiaTimeline, HourLabelsRunFromAnHourAfterTheStartAcrossMidnight)
     std::vector<std::string> texts;
     for (const auto& r : log.records)
         texts.push_back(r.text);
+    // The 24th hour's label, kept inside the graph, would run into the 20th's.
     EXPECT_EQ(texts, (std::vector<std::string>{" 0", "10", "20", "30", "40", "50", "01-01-26 03:30",
                                                "01-01-26 07:30", "01-01-26 11:30", "01-01-26 15:30",
-                                               "01-01-26 19:30", "01-01-26 23:30"}));
+                                               "01-01-26 19:30"}));
     const int height = kGraph.Height();
     EXPECT_EQ(log.records[0].y, static_cast<int>(static_cast<float>(height) * 3.55f));
     EXPECT_EQ(log.records[5].y, static_cast<int>(static_cast<float>(height) * (3.55f - 0.155f * 5)));
     EXPECT_EQ(log.records[0].x, static_cast<int>(static_cast<float>(kGraph.Width()) * 0.01f));
-    // Each hour label centred under its own tick; the last one kept inside the graph, over its tick.
+    // Each hour label centred under its own tick.
     ImageCanvas measure(v.image);
-    for (int k = 1; k <= 6; ++k) {
+    for (int k = 1; k <= 5; ++k) {
         const CanvasTextRecord& label = log.records[static_cast<std::size_t>(5 + k)];
         measure.SelectFont(label.font);
         const int labelWidth = measure.TextExtent(label.text).cx;
-        const int tick = MinuteX(std::min(240 * k, 1439));
-        if (k < 6) {
-            EXPECT_NEAR(label.x + labelWidth / 2, tick, 1) << label.text;
-        }
+        const int tick = MinuteX(240 * k);
+        EXPECT_NEAR(label.x + labelWidth / 2, tick, 1) << label.text;
         EXPECT_LE(label.x, tick) << label.text;
         EXPECT_GE(label.x + labelWidth, tick) << label.text;
         EXPECT_LE(label.x + labelWidth, kGraph.right) << label.text;
@@ -152,4 +151,33 @@ TEST(ArrhythmiaTimeline, AShortOrMissingCountArrayReadsNoFurther)
     Viewer none;
     none.Draw(0, nullptr, 1440);
     EXPECT_EQ(none.Pixel(MinuteX(700), kY0), kCurve);
+}
+
+// On a smaller screen the last label, kept inside the graph, would run into
+// the one before it: it is left out, and no two labels overlap.
+TEST(ArrhythmiaTimeline, NoHourLabelRunsIntoTheOneBeforeIt)
+{
+    EcgScreen screen{9};
+    QImage image{1024, 768, QImage::Format_RGB32};
+    image.fill(PaneBackgroundColour);
+    const CanvasRect graph{35, 541, 870, 737}; // the viewer's fractions of 1024 x 768
+    std::vector<unsigned char> counts(1440, 0);
+    CanvasTextLog log;
+    {
+        ImageCanvas dc(image);
+        screen.dm->DrawArrhythmiaTimeline(dc, graph, 0, counts.data(), 1440,
+                                          CDateTime{23, 30, 0, 31, 12, 2025, 0});
+    }
+    ImageCanvas measure(image);
+    std::vector<std::pair<int, int>> spans;
+    for (const auto& r : log.records)
+        if (r.text.find(':') != std::string::npos) {
+            measure.SelectFont(r.font);
+            spans.emplace_back(r.x, r.x + measure.TextExtent(r.text).cx);
+        }
+    ASSERT_GE(spans.size(), 4u);
+    for (std::size_t i = 1; i < spans.size(); ++i)
+        EXPECT_LT(spans[i - 1].second, spans[i].first) << "label " << i;
+    for (const auto& s : spans)
+        EXPECT_LE(s.second, graph.right);
 }

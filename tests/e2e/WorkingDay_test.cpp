@@ -207,10 +207,13 @@ protected:
         EXPECT_GT(labels, 3) << picture;
     }
     // The arrhythmia viewer's texts as drawn: each hour label of its timeline
-    // centred under its own tick, and a page counter of a readable height.
+    // centred under its own tick, none running into the one before it (the
+    // last, kept inside the graph, is left out where it would), and a page
+    // counter of a readable height.
     void ExpectViewerTexts(const CanvasTextLog& log)
     {
         int labels = 0;
+        int lastRight = -1;
         bool counter = false;
         for (const CanvasTextRecord& r : log.records) {
             if (r.text.find(" / ") != std::string::npos) {
@@ -223,14 +226,17 @@ protected:
             QImage scratch(4, 4, QImage::Format_RGB32);
             ImageCanvas measure(scratch);
             measure.SelectFont(r.font);
-            const int centre = r.x + measure.TextExtent(r.text).cx / 2;
+            const int width = measure.TextExtent(r.text).cx;
+            const int centre = r.x + width / 2;
             const int tick =
                 g_pDisplayManager->TrendMinuteX()[static_cast<std::size_t>(std::min(240 * labels, 1439))];
             if (labels < 6) {
                 EXPECT_NEAR(centre, tick, 2) << r.text;
             }
+            EXPECT_GT(r.x, lastRight) << r.text << " runs into the label before it";
+            lastRight = r.x + width;
         }
-        EXPECT_EQ(labels, 6);
+        EXPECT_GE(labels, 5);
         EXPECT_TRUE(counter);
     }
     // The start's messages: the warning on a small screen, and no other.

@@ -139,8 +139,8 @@ TEST(HrvOnRecordings, ReferenceRecordingAgainstItsReferenceBeats)
     std::vector<TrueBeat> truth;
     for (const auto& row : testsupport::ReadCsvRows((dir / "mitdb-100.beats.csv").string()))
         truth.push_back({std::stoi(row.at(0)), row.at(1) == "N" || row.at(1) == "A"});
-    // The detector places this record's beats up to 2 samples either side of
-    // the reference (a 40 ms spread between successive intervals), which adds
-    // to rMSSD.
-    ExpectHoursNearTheTruth("mitdb-100", test, truth, 16.0);
+    // The detector places this record's beats 2 samples either side of the
+    // reference, as the QRS's shape moves its slope feature's peak; the
+    // statistics measure from the QRS's apex, or rMSSD would read 56 ms.
+    ExpectHoursNearTheTruth("mitdb-100", test, truth, 6.0);
 }
