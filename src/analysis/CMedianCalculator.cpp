@@ -8,6 +8,7 @@
 #include "analysis/DataManagerSampleReader.h"
 #include "analysis/SampleReader.h"
 #include "analysis/pvc_classification.h"
+#include "data/BeatInterval.h"
 #include "data/CBeatList.h"
 #include "data/CTemplate.h"
 #include "data/Globals.h"
@@ -28,10 +29,6 @@ constexpr int kEFlatness = 10;
 // the last intervals.
 constexpr int kPrematureShare = 85;
 static_assert(CTemplate::kQrsSamples <= 64, "the QRS stretch fits its buffer");
-// How far from the block detector's R peak the apex is looked for, and how
-// far before it the level of the signal before the QRS is taken.
-constexpr int kApexReach = 3;
-constexpr int kApexLevelLead = 10;
 // The QRS of the medians, around the detection's index, that a beat must
 // share to move them: its distance from the median there, summed, within a
 // share (tenths) of the median's QRS area about its first sample, or within
@@ -453,28 +450,12 @@ bool CMedianCalculator::TakesIntoMedians(int c, const unsigned char* beat)
     return true;
 }
 
-// The block detector places R where its slope feature peaks, a sample or two
-// either side of the apex depending on the QRS's shape: the sample of the
-// beat window furthest from the level before the QRS, within that reach of
-// it, gives every beat the same place in the medians.
+// Every beat at the same place in the medians: the window's QRS apex.
 int CMedianCalculator::RPeakApex(int windowPosition, int rPeak) const
 {
-    const int at = rPeak - windowPosition;
-    const int level = at - kApexLevelLead;
-    if (m_samples == nullptr || level < 0 || at + kApexReach >= m_windowLength)
+    if (m_samples == nullptr)
         return rPeak;
-    const auto distance = [&](int i) {
-        return std::abs(m_beatWindow[static_cast<std::size_t>(i)] -
-                        m_beatWindow[static_cast<std::size_t>(level)]);
-    };
-    int best = at, bestDistance = distance(at);
-    for (int i = at - kApexReach; i <= at + kApexReach; ++i) {
-        if (distance(i) > bestDistance) {
-            best = i;
-            bestDistance = distance(i);
-        }
-    }
-    return windowPosition + best;
+    return windowPosition + QrsApex(m_beatWindow.data(), m_windowLength, rPeak - windowPosition);
 }
 
 void CMedianCalculator::NoteNoise(int count, const std::function<int(int)>& label)

@@ -1,5 +1,6 @@
 #include "data/CDataManager.h"
 
+#include "data/BeatInterval.h"
 #include "data/CBeatList.h"
 #include "data/COndrimaDoc.h"
 #include "data/CTrendQueries.h"
@@ -41,28 +42,18 @@ void CDataManager::RecomputeBeatStatistics(CBeatList& beats)
     ComputeHrv(beats);
 }
 
-// The detector places R where its slope feature peaks, a sample or two
-// either side of the apex depending on the QRS's shape, which adds tens of
-// milliseconds to the differences of successive intervals: the sample within
-// that reach furthest from the level before the QRS is the apex.
+// A sample at 255 (no data, or clipped) leaves the detector's peak.
 int CDataManager::QrsApexNear(int peak, int channel)
 {
-    constexpr int kReach = 3, kLevelLead = 10;
-    std::array<std::uint8_t, kLevelLead + kReach + 1> x{};
-    if (peak - kLevelLead < 0 || peak + kReach >= GetSampleCount() ||
-        ReadSamples(peak - kLevelLead, static_cast<int>(x.size()), channel, x.data()) !=
-            static_cast<int>(x.size()))
+    std::array<std::uint8_t, kApexLevelLead + kApexReach + 1> x{};
+    const int count = static_cast<int>(x.size());
+    if (peak - kApexLevelLead < 0 || peak + kApexReach >= GetSampleCount() ||
+        ReadSamples(peak - kApexLevelLead, count, channel, x.data()) != count)
         return peak;
-    const int level = x[0];
-    int best = kLevelLead;
-    for (int i = kLevelLead - kReach; i < static_cast<int>(x.size()); ++i) {
-        if (x[static_cast<std::size_t>(i)] == 255) // no data, or clipped
+    for (std::uint8_t v : x)
+        if (v == 255)
             return peak;
-        if (std::abs(x[static_cast<std::size_t>(i)] - level) >
-            std::abs(x[static_cast<std::size_t>(best)] - level))
-            best = i;
-    }
-    return peak - kLevelLead + best;
+    return peak - kApexLevelLead + QrsApex(x.data(), count, kApexLevelLead);
 }
 
 void CDataManager::ComputeHrv()
