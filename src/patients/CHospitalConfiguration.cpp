@@ -57,10 +57,7 @@ void CHospitalConfiguration::BuildControls()
     m_pDoctorNameLabel = new QLabel;
     m_pDesignationLabel = new QLabel;
     m_pHospitalName = Edit("1000", HospitalFile::kMaxNameLength);
-    m_pHospitalAddress = new QPlainTextEdit;
-    m_pHospitalAddress->setObjectName(QStringLiteral("1007"));
-    m_pHospitalAddress->setTabChangesFocus(true);
-    m_pHospitalAddress->setFixedHeight(m_pHospitalAddress->fontMetrics().lineSpacing() * kAddressLines + 12);
+    m_pHospitalAddress = AddressBox(nullptr, "1007", kAddressLines);
     m_pDoctorName = Edit("1001", HospitalFile::kMaxDoctorTextLength);
     m_pDesignation = Edit("1002", HospitalFile::kMaxDoctorTextLength);
     m_pAdd = PageButton("Add", "1014");

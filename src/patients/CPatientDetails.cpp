@@ -24,6 +24,7 @@
 #include "host/ViewHost.h"
 #include "patients/CHospitalConfiguration.h"
 #include "patients/COpenFileDialog.h"
+#include "patients/PageControls.h"
 #include "patients/PatientDetailsRules.h"
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
@@ -125,10 +126,7 @@ void CPatientDetails::BuildControls()
             e->setMaxLength(f.maxChars);
         m_edits.push_back(e);
     }
-    m_pHospitalAddress = new QPlainTextEdit(this);
-    m_pHospitalAddress->setObjectName(QString::number(R::kHospitalAddress));
-    m_pHospitalAddress->setTabChangesFocus(true);
-    m_pHospitalAddress->setFixedHeight(m_pHospitalAddress->fontMetrics().lineSpacing() * kAddressLines + 12);
+    m_pHospitalAddress = AddressBox(this, std::to_string(R::kHospitalAddress).c_str(), kAddressLines);
     Control(R::kDesignation)->setEnabled(false);
     Control(R::kSerialNo)->setEnabled(false);
     // Its label names a person, not the field.

@@ -1,10 +1,14 @@
 #include "patients/PageControls.h"
 
+#include <cmath>
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QTextDocument>
 
 QPushButton* PageButton(const char* caption, const char* id, const char* tip)
 {
@@ -47,4 +51,15 @@ QHBoxLayout* FormRow(std::initializer_list<QWidget*> widgets)
         row->addWidget(w);
     row->addStretch(1);
     return row;
+}
+
+QPlainTextEdit* AddressBox(QWidget* parent, const char* id, int lines)
+{
+    auto* box = new QPlainTextEdit(parent);
+    box->setObjectName(QString::fromLatin1(id));
+    box->setTabChangesFocus(true);
+    const int margins =
+        2 * (static_cast<int>(std::ceil(box->document()->documentMargin())) + box->frameWidth());
+    box->setFixedHeight(box->fontMetrics().lineSpacing() * lines + margins + 2);
+    return box;
 }

@@ -5,6 +5,7 @@
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QPushButton;
 class QWidget;
 
@@ -21,3 +22,7 @@ QLineEdit* NumberEdit(QWidget* parent, int id, bool digitsOnly, int chars);
 QLabel* FormText(const char* text);
 // The widgets of one form row side by side, the rest of the row empty.
 QHBoxLayout* FormRow(std::initializer_list<QWidget*> widgets);
+// A multi-line address edit of `parent` named by its control id, tall
+// enough to show `lines` lines whole, without a scroll bar, inside its frame
+// and margins; Tab moves on.
+QPlainTextEdit* AddressBox(QWidget* parent, const char* id, int lines);
