@@ -31,6 +31,14 @@ constexpr double kSearchBackInterval = 1.5;
 constexpr double kSearchBackShare = 0.5;
 constexpr double kSearchBackSeparation = 0.5;
 constexpr int kTWaveReach = 36;
+// A candidate less than 400 ms after a QRS whose steepest slope is under
+// half that QRS's is its T wave; the slopes are taken within kSlopeReach
+// samples of each. The earliest PVCs of the real records come 38 to 45
+// samples after the beat before them, and those before 41 rise more steeply
+// than it does.
+constexpr int kTWaveTestReach = 40;
+constexpr double kTWaveSlopeShare = 0.5;
+constexpr int kSlopeReach = 5;
 
 int Trunc(double v)
 {
@@ -196,6 +204,8 @@ void pvc_classification::FindMaximaAndCandidates(int blockIndex)
     m_candidates.clear();
     FindMaxima(blockIndex);
     FindDominantMaxima();
+    m_prevCandidateFloor = m_candidateFloor;
+    m_candidateFloor = kCandidateFactor * MeanOf(C(), nullptr, 0, 0, kN);
     GroupCandidates();
     RemoveSmallCandidates();
 }
@@ -245,40 +255,47 @@ void pvc_classification::FindDominantMaxima()
     }
 }
 
+// A dominant maximum too small to be a candidate groups with none: at a fast
+// rate the small bump of a T wave between two QRS complexes would otherwise
+// chain them into one group, and one of the two beats would be lost.
 void pvc_classification::GroupCandidates()
 {
-    const int count = static_cast<int>(m_dominant.size());
+    const double* level = C();
+    m_scratch.clear();
+    for (int p : m_dominant)
+        if (!(level[p] < m_candidateFloor))
+            m_scratch.push_back(p);
+    const std::vector<int>& dominant = m_scratch;
+    const int count = static_cast<int>(dominant.size());
     const int gaps = count - 1;
     bool lastGrouped = false;
     int i = 0;
     while (i < gaps) {
-        if (m_dominant[i + 1] - m_dominant[i] < kGroupFirstGap) {
+        if (dominant[i + 1] - dominant[i] < kGroupFirstGap) {
             int g = 1;
-            while (i + g < gaps && m_dominant[i + g + 1] - m_dominant[i + g] < kGroupNextGap)
+            while (i + g < gaps && dominant[i + g + 1] - dominant[i + g] < kGroupNextGap)
                 ++g;
             const double* c = C();
-            int best = m_dominant[i];
+            int best = dominant[i];
             for (int j = i + 1; j <= i + g; ++j)
-                if (c[m_dominant[j]] > c[best])
-                    best = m_dominant[j];
+                if (c[dominant[j]] > c[best])
+                    best = dominant[j];
             m_candidates.push_back(best);
             if (i + g == count - 1)
                 lastGrouped = true;
             i += g + 1;
         } else {
-            m_candidates.push_back(m_dominant[i]);
+            m_candidates.push_back(dominant[i]);
             ++i;
         }
     }
-    if (count > 2 && !lastGrouped && m_dominant[count - 1] - m_dominant[count - 2] > kLastCandidateGap)
-        m_candidates.push_back(m_dominant[count - 1]);
+    if (count > 2 && !lastGrouped && dominant[count - 1] - dominant[count - 2] > kLastCandidateGap)
+        m_candidates.push_back(dominant[count - 1]);
 }
 
 void pvc_classification::RemoveSmallCandidates()
 {
-    m_prevCandidateFloor = m_candidateFloor;
     const double* c = C();
-    m_candidateFloor = kCandidateFactor * MeanOf(c, nullptr, 0, 0, kN);
     std::erase_if(m_candidates, [&](int p) { return c[p] < m_candidateFloor; });
 }
 
@@ -310,6 +327,7 @@ void pvc_classification::SelectPeaks(int blockIndex)
         PlaceLastPeakAgain();
         FindLatePeaks();
     }
+    RemoveTWaves();
     // A second sight of the previous block's last QRS is no beat of this
     // block: it takes no part in its levels.
     const int duplicate = EdgeDuplicateCandidate();
@@ -339,6 +357,37 @@ void pvc_classification::SelectPeaks(int blockIndex)
     const int peaks = static_cast<int>(m_peaks.size());
     if (peaks >= 2)
         m_meanInterval = static_cast<double>(m_peaks.back() - m_peaks.front()) / (peaks - 1);
+}
+
+// The steepest slope of the smoothed signal within a few samples of a peak
+// (negative positions lie in the previous block).
+double pvc_classification::SlopeAt(int p) const
+{
+    const double* s = S();
+    double steepest = 0.0;
+    for (int j = std::max(p - kSlopeReach, 1 - kN); j <= std::min(p + kSlopeReach, kN - 2); ++j)
+        steepest = std::max(steepest, std::fabs(s[j + 1] - s[j - 1]));
+    return steepest;
+}
+
+// A candidate that follows a QRS within the T wave's reach and rises at less
+// than half its slope is that QRS's T wave: it is no beat, and takes no part
+// in the block's levels or the search for missed beats.
+void pvc_classification::RemoveTWaves()
+{
+    int last = m_handPeaks.empty() ? kNone : m_handPeaks.back() - kN;
+    double lastSlope = last == kNone ? 0.0 : SlopeAt(last);
+    m_scratch.clear();
+    for (int p : m_candidates) {
+        const double slope = SlopeAt(p);
+        if (last != kNone && p - last >= kRefractory && p - last < kTWaveTestReach &&
+            slope < kTWaveSlopeShare * lastSlope)
+            continue;
+        m_scratch.push_back(p);
+        last = p;
+        lastSlope = slope;
+    }
+    m_candidates.swap(m_scratch);
 }
 
 // The previous block's last peak, when it lies in that block's last samples,

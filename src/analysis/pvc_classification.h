@@ -120,6 +120,8 @@ private:
     void FindLatePeaks();
     void AppendHandOverPeak(int peak, double c);
     bool IsDominantAt(int q) const;
+    double SlopeAt(int p) const;
+    void RemoveTWaves();
     int EdgeDuplicateCandidate() const;
     void SearchBack(int duplicate);
     void FillGap(int from, int to);
