@@ -28,7 +28,6 @@ constexpr int kEFlatness = 10;
 // A beat came early when its interval is below this share of the median of
 // the last intervals.
 constexpr int kPrematureShare = 85;
-static_assert(CTemplate::kQrsSamples <= 64, "the QRS stretch fits its buffer");
 // The QRS of the medians, around the detection's index, that a beat must
 // share to move them: its distance from the median there, summed, within a
 // share (tenths) of the median's QRS area about its first sample, or within
@@ -373,25 +372,11 @@ void CMedianCalculator::AddHandedOverBeat(int channel, int label, int onset, int
     int beatClass = ClassOfLabel(label);
     const int position = std::max(onset, 0);
     m_windowLength = std::min(end - position, kMedianCapacity);
-    // The QRS stretch around the R peak comes with the window when the
-    // window holds it (read on past the beat as far as needed), else on its
-    // own; before the recording's start it is the baseline. Bytes of the beat
-    // window beyond what was read keep what earlier beats left.
-    const int qrsFrom = rPeak - CTemplate::kQrsLead;
-    const int qrsEnd = qrsFrom + CTemplate::kQrsSamples;
+    if (m_samples != nullptr && m_windowLength > 0)
+        m_samples->ReadSamples(position, m_windowLength, channel, m_beatWindow.data());
     m_qrsRead = rPeak >= 0 && m_samples != nullptr;
-    const bool inWindow = m_qrsRead && qrsFrom >= position && qrsEnd - position <= kMedianCapacity;
-    const int read = inWindow ? std::max(m_windowLength, qrsEnd - position) : m_windowLength;
-    if (m_samples != nullptr && read > 0)
-        m_samples->ReadSamples(position, read, channel, m_beatWindow.data());
-    m_qrsStretch = inWindow ? m_beatWindow.data() + (qrsFrom - position) : m_qrs.data();
-    if (m_qrsRead && !inWindow) {
-        const int skip = std::clamp(-qrsFrom, 0, CTemplate::kQrsSamples);
-        std::fill(m_qrs.begin(), m_qrs.begin() + skip, static_cast<unsigned char>(kBaseline));
-        if (skip < CTemplate::kQrsSamples)
-            m_samples->ReadSamples(qrsFrom + skip, CTemplate::kQrsSamples - skip, channel,
-                                   m_qrs.data() + skip);
-    }
+    if (m_qrsRead)
+        ReadQrsStretch(channel, rPeak);
     // Among noise a beat's shape tells nothing of where it began.
     m_clean = m_previousClass != kBeatNoise && nextLabel != pvc_classification::kNoise &&
               !m_noiseInHandOver && !m_noiseInLastHandOver;
@@ -448,6 +433,23 @@ bool CMedianCalculator::TakesIntoMedians(int c, const unsigned char* beat)
     m_unlikeInRow = 0;
     m_medianBeats = std::min(m_medianBeats + 1, kMedianSettleBeats);
     return true;
+}
+
+// The QRS stretch that the templates compare, placed at the QRS's apex as
+// the medians are: the detector's R peak lies a few samples either side of it
+// as the QRS's slopes fall, more than the comparison's shifts can take up.
+// Before the recording's start it is the baseline.
+void CMedianCalculator::ReadQrsStretch(int channel, int rPeak)
+{
+    constexpr int kRead = CTemplate::kQrsSamples + 2 * kApexReach;
+    static_assert(kRead <= std::tuple_size_v<decltype(m_qrs)>, "the QRS stretch fits its buffer");
+    const int from = rPeak - CTemplate::kQrsLead - kApexReach;
+    const int skip = std::clamp(-from, 0, kRead);
+    std::fill(m_qrs.begin(), m_qrs.begin() + skip, static_cast<unsigned char>(kBaseline));
+    if (skip < kRead)
+        m_samples->ReadSamples(from + skip, kRead - skip, channel, m_qrs.data() + skip);
+    const int apex = QrsApex(m_qrs.data(), kRead, rPeak - from); // within the stretch read
+    m_qrsStretch = m_qrs.data() + (apex - CTemplate::kQrsLead);
 }
 
 // Every beat at the same place in the medians: the window's QRS apex.

@@ -119,6 +119,7 @@ private:
     void FollowBlockBeats();
     bool GetDetectorHeartRate(std::uint8_t& hr, int channel);
     int RPeakApex(int windowPosition, int rPeak) const;
+    void ReadQrsStretch(int channel, int rPeak);
     bool TakesIntoMedians(int c, const unsigned char* beat);
     void CheckForSilence(int c);
     void Detect(int c, int position);

@@ -340,31 +340,49 @@ TEST(MedianCalculator, HandedOverBeatBecomesABeatListEntry)
         EXPECT_EQ(b.beatClass, c.beatClass) << c.label;
         EXPECT_EQ(b.position, c.position) << c.onset;
         EXPECT_EQ(b.rr, c.rr) << c.end;
-        // A Normal beat's medians are read at its R peak - 20, none before the recording's start.
+        // The window, then the QRS stretch the templates compare; a Normal
+        // beat's medians are read at its R peak - 20, none before the
+        // recording's start.
         const bool moves = c.beatClass == 10 && c.onset + 28 - 20 > 0;
-        ASSERT_EQ(reader.reads.size(), moves ? 4u : 1u) << c.label << " " << c.onset;
+        ASSERT_EQ(reader.reads.size(), moves ? 5u : 2u) << c.label << " " << c.onset;
         EXPECT_EQ(reader.reads[0].start, c.position);
         EXPECT_EQ(reader.reads[0].count, c.rr);
     }
 }
 
+// Every channel reads a narrow QRS of the given height at every beat's R
+// peak, 20 samples into the median window (R peaks at multiples of 100).
+class QrsReader : public SampleReader {
+public:
+    void ReadSamples(int startSample, int count, int, unsigned char* out) override
+    {
+        for (int i = 0; i < count; ++i) {
+            const int fromR = (startSample + i) % 100;
+            out[i] = static_cast<unsigned char>(fromR == 0   ? 128 + height
+                                                : fromR == 1 ? 128 + height / 2
+                                                             : 128);
+        }
+    }
+    int height = 60;
+};
+
 TEST(MedianCalculator, TemplatesStartWithTheFirstNormalBeat)
 {
     CBeatList beats;
     CTemplate templates;
-    ConstantReader reader(128);
+    QrsReader reader;
     CMedianCalculator mc(&reader, &beats, &templates);
     Ready(mc);
-    mc.AddHandedOverBeat(0, 1, 100, 180, 128); // PVC
-    mc.AddHandedOverBeat(0, 2, 200, 280, 228); // Noise
+    mc.AddHandedOverBeat(0, 1, 72, 152, 100);  // PVC
+    mc.AddHandedOverBeat(0, 2, 172, 252, 200); // Noise
     EXPECT_FALSE(mc.HasFirstNormalBeat());
-    mc.AddHandedOverBeat(0, 0, 300, 380, 328);
+    mc.AddHandedOverBeat(0, 0, 272, 352, 300);
     EXPECT_TRUE(mc.HasFirstNormalBeat());
     EXPECT_EQ(mc.GetFirstNormalBeatIndex(), 2);
-    reader.m_value = 200;
-    mc.AddHandedOverBeat(0, 1, 400, 480, 428); // PVC
-    reader.m_value = 128;
-    mc.AddHandedOverBeat(0, 0, 500, 580, 528);
+    reader.height = -60; // a PVC of its own shape
+    mc.AddHandedOverBeat(0, 1, 372, 452, 400);
+    reader.height = 60;
+    mc.AddHandedOverBeat(0, 0, 472, 552, 500);
 
     const int expectTemplate[] = {-1, -1, 0, 1, 0};
     const int expectClass[] = {3, 0, 10, 3, 10};
@@ -399,32 +417,17 @@ TEST(MedianCalculator, EveryNormalBeatMovesTheMediansWithItsOwnWindow)
         EXPECT_EQ(mc.GetMedian(c)[0], 134) << "three steps of 2 on channel " << c;
         EXPECT_EQ(mc.GetMedian(c)[70], 128) << "beyond the median length";
     }
-    // Per Normal beat: the beat window, then the three channels at its R peak - 20.
-    ASSERT_EQ(reader.reads.size(), 3u * 4 + 2);
+    // Per Normal beat: the beat window, its QRS stretch, then the three
+    // channels at its R peak - 20; per other beat the window and the stretch.
+    ASSERT_EQ(reader.reads.size(), 3u * 5 + 2 * 2);
     for (int i = 0; i < 3; ++i)
         for (int c = 0; c < 3; ++c) {
-            const auto& read = reader.reads[static_cast<std::size_t>(4 * i + 1 + c)];
+            const auto& read = reader.reads[static_cast<std::size_t>(5 * i + 2 + c)];
             EXPECT_EQ(read.start, 1008 + 80 * i) << i;
             EXPECT_EQ(read.count, 70);
             EXPECT_EQ(read.channel, c);
         }
 }
-
-// Every channel reads a narrow QRS of the given height at every beat's R
-// peak, 20 samples into the median window (R peaks at multiples of 100).
-class QrsReader : public SampleReader {
-public:
-    void ReadSamples(int startSample, int count, int, unsigned char* out) override
-    {
-        for (int i = 0; i < count; ++i) {
-            const int fromR = (startSample + i) % 100;
-            out[i] = static_cast<unsigned char>(fromR == 0   ? 128 + height
-                                                : fromR == 1 ? 128 + height / 2
-                                                             : 128);
-        }
-    }
-    int height = 60;
-};
 
 // Once the medians have taken in enough beats, a Normal beat whose QRS they
 // do not share leaves them; a run of such beats is a new shape they follow.
