@@ -178,6 +178,14 @@ CTemplate::Match CTemplate::MatchOrCreate(const std::uint8_t* window, int length
 {
     Stretches stretches;
     MakeStretches(beat.qrs, stretches);
+    if (beatClass == kBeatPvc) {
+        const int normal = NormalOfPvc(stretches);
+        if (normal >= 0) {
+            CountBeat(normal);
+            m_recent[0] = normal;
+            return {normal, kBeatNormal};
+        }
+    }
     // Most beats are close to the template of the beat before them: one
     // within a quarter of that template's size takes it at once.
     const bool pvcGroup = beatClass == kBeatPvc;
@@ -189,29 +197,25 @@ CTemplate::Match CTemplate::MatchOrCreate(const std::uint8_t* window, int length
         return {recent, beatClass};
     }
     std::int64_t d = 0;
-    int best = BestCandidate(stretches, beatClass, &d);
+    const int best = BestCandidate(stretches, beatClass, &d);
     const bool full = m_count >= kSlots;
     if (best >= 0 && (beatClass == kBeatNoise || Matches(best, d) || full)) {
         CountBeat(best);
         m_recent[pvcGroup] = best;
         return {best, beatClass};
     }
-    // A noisy Normal beat's shape is the noise's: like a beat among Noise
-    // beats it makes no PVC.
+    // Unlike every template of its label. A noisy shape is the noise's: it
+    // makes no PVC.
     const int noise = NoiseOf(beat.qrs);
-    if (beatClass == kBeatNormal && best >= 0 && noise > kNoisySum) {
-        CountBeat(best);
-        return {best, beatClass};
-    }
     int newClass = beatClass;
-    if (beatClass == kBeatNormal && best >= 0 && beat.clean) {
-        // Unlike every Normal template: a PVC when it matches a PVC template
-        // that was unlike them too and lies nearer than the closest Normal
-        // one, if it came early or is quiet (noise adds to both distances
-        // alike and leaves them close); or starts a PVC template when it
-        // came early. A beat in time that matches a PVC template without
-        // being taken for one is a Normal of its closest template and starts
-        // none, so that no Normal template takes the PVCs' shape.
+    if (beatClass == kBeatNormal && best >= 0 && beat.clean && noise <= kNoisySum) {
+        // A PVC when it matches a PVC template that was unlike the Normal
+        // ones too and lies nearer than the closest Normal one, if it came
+        // early or is quiet (noise adds to both distances alike and leaves
+        // them close); or starts a PVC template when it came early. A beat in
+        // time that matches a PVC template without being taken for one is a
+        // Normal of its closest template and starts none, so that no Normal
+        // template takes the PVCs' shape.
         const std::int64_t normal = d;
         const int pvc = BestCandidate(stretches, kBeatPvc, &d, true);
         if (pvc >= 0 && Matches(pvc, d)) {
@@ -228,10 +232,16 @@ CTemplate::Match CTemplate::MatchOrCreate(const std::uint8_t* window, int length
         if (beat.premature)
             newClass = kBeatPvc;
     }
-    // Only a quiet beat clear of noise starts a template (one of its label
-    // quieter still): another one takes the closest of its kind, since a
-    // noisy shape is the noise's.
-    if (best >= 0 && (!beat.clean || noise > (newClass == beatClass ? kTemplateQuietSum : kQuietSum))) {
+    // The first beat of a kind starts its template. Another one unlike every
+    // template of its kind, among Noise beats or with a signal after the QRS
+    // that is not quiet, has no shape of its own to tell: it is noise (a PVC
+    // that only the intervals told, too). Only a quiet beat clear of noise
+    // starts a template, a Normal one quieter still; a PVC a little less
+    // quiet joins the closest of its kind.
+    const bool quiet = beat.clean && noise <= kQuietSum;
+    if (best >= 0 && (!quiet || (newClass == kBeatNormal && noise > kTemplateQuietSum)))
+        return CountAsNoise(window, length, beat.qrs, stretches);
+    if (best >= 0 && noise > kTemplateQuietSum) {
         CountBeat(best);
         return {best, beatClass};
     }
@@ -249,6 +259,35 @@ CTemplate::Match CTemplate::MatchOrCreate(const std::uint8_t* window, int length
     CountBeat(t);
     m_recent[newClass == kBeatPvc] = t;
     return {t, newClass};
+}
+
+// The detector's PVCs are told by their intervals; the shape has the last
+// word: one whose QRS matches a Normal template, nearer to it than to any
+// PVC template unlike the Normal ones, is a Normal beat (an early one a
+// supraventricular beat). -1 when it keeps its label.
+int CTemplate::NormalOfPvc(const Stretches& beat) const
+{
+    std::int64_t normalDistance = 0, pvcDistance = 0;
+    const int normal = BestCandidate(beat, kBeatNormal, &normalDistance);
+    if (normal < 0 || !Matches(normal, normalDistance))
+        return -1;
+    const int pvc = BestCandidate(beat, kBeatPvc, &pvcDistance, true);
+    if (pvc >= 0 && Matches(pvc, pvcDistance) && !Closer(normalDistance, normal, pvcDistance, pvc))
+        return -1;
+    return normal;
+}
+
+// The Noise template takes the beat; the first Noise beat makes it.
+CTemplate::Match CTemplate::CountAsNoise(const std::uint8_t* window, int length, const std::uint8_t* qrs,
+                                         const Stretches& stretches)
+{
+    std::int64_t unused = 0;
+    int t = BestCandidate(stretches, kBeatNoise, &unused);
+    if (t < 0 && m_count < kSlots)
+        t = Create(window, length, kBeatNoise, qrs);
+    if (t >= 0)
+        CountBeat(t);
+    return {t, kBeatNoise};
 }
 
 int CTemplate::NoiseOf(const std::uint8_t* qrs)

@@ -118,6 +118,9 @@ private:
     int BestCandidate(const Stretches& beat, int beatClass, std::int64_t* distance,
                       bool unlikeNormalOnly = false) const;
     bool Matches(int t, std::int64_t distance) const;
+    int NormalOfPvc(const Stretches& beat) const;
+    Match CountAsNoise(const std::uint8_t* window, int length, const std::uint8_t* qrs,
+                       const Stretches& stretches);
     int Create(const std::uint8_t* waveform, int length, int beatClass, const std::uint8_t* qrs,
                bool unlikeNormal = true);
     void SetQrs(int t, const std::uint8_t* qrs);

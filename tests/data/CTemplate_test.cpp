@@ -129,7 +129,15 @@ TEST(CTemplate, MatchingTable)
          1,
          kBeatNormal,
          2},
-        {"PVC with only Normal templates", {{r80, kBeatNormal}}, r80, kBeatPvc, false, true, 1, kBeatPvc, 2},
+        {"a PVC shaped like a Normal template is a Normal beat",
+         {{r80, kBeatNormal}},
+         r80,
+         kBeatPvc,
+         false,
+         true,
+         0,
+         kBeatNormal,
+         1},
         {"a Normal beat like a Normal and a PVC template stays Normal",
          {{pvcShape, kBeatPvc}, {r80, kBeatNormal}},
          r80,
@@ -148,15 +156,15 @@ TEST(CTemplate, MatchingTable)
          1,
          kBeatPvc,
          2},
-        {"among noise its shape makes no PVC and starts no template",
+        {"among noise a shape unlike the Normal templates is Noise",
          {{r80, kBeatNormal}, {pvcShape, kBeatPvc}},
          pvcShape,
          kBeatNormal,
          true,
          false,
-         0,
-         kBeatNormal,
-         2},
+         2,
+         kBeatNoise,
+         3},
         {"halfway between a Normal and a PVC template it stays Normal and starts no template",
          {{r80, kBeatNormal}, {pvcTall, kBeatPvc}},
          Qrs({{0, 80}, {2, -40}, {3, -40}}),
@@ -184,15 +192,15 @@ TEST(CTemplate, MatchingTable)
          1,
          kBeatPvc,
          2},
-        {"a noisy PVC of a new shape takes the closest PVC template",
+        {"a noisy PVC of a new shape is Noise",
          {{r80, kBeatNormal}, {pvcShape, kBeatPvc}},
          Qrs({{0, -60}, {12, 8}, {16, -8}}),
          kBeatPvc,
          false,
          true,
-         1,
-         kBeatPvc,
-         2},
+         2,
+         kBeatNoise,
+         3},
         {"an early beat unlike every template starts a PVC template",
          {{r80, kBeatNormal}},
          pvcShape,
@@ -211,15 +219,15 @@ TEST(CTemplate, MatchingTable)
          1,
          kBeatNormal,
          2},
-        {"a noisy early beat takes the closest Normal template, however far",
+        {"a noisy early beat unlike every template is Noise",
          {{r80, kBeatNormal}},
          Qrs({{0, 80}, {11, 40}, {13, 40}, {15, 40}, {17, 40}, {19, 40}, {21, 40}}),
          kBeatNormal,
          true,
          true,
-         0,
-         kBeatNormal,
-         1},
+         1,
+         kBeatNoise,
+         2},
         {"before any Normal template an early beat is Normal",
          {{pvcShape, kBeatPvc}},
          r80,
@@ -277,20 +285,23 @@ TEST(CTemplate, AWindowIsComparedAtTheRPeakTheDetectorGivesIt)
 }
 
 // A PVC the detector told by its intervals but shaped like a Normal template
-// starts a PVC template that makes no PVC of a Normal beat.
-TEST(CTemplate, APvcTemplateShapedLikeTheNormalMakesNoPvc)
+// is Normal, and a Normal beat near that shape stays Normal.
+TEST(CTemplate, APvcShapedLikeTheNormalMakesNoPvc)
 {
     auto set = std::make_unique<CTemplate>();
     const Window window(300, 128);
     set->AddTemplate(WindowOf(Qrs({{0, 80}})).data(), 80, kBeatNormal);
     const Window likeNormal = Qrs({{0, 80}, {1, 30}});
+    // The detector's PVC of the Normal's shape is a Normal beat of its
+    // template and starts no PVC template.
     const CTemplate::Match pvc =
         set->MatchOrCreate(window.data(), 80, kBeatPvc, {likeNormal.data(), true, true});
-    ASSERT_EQ(pvc.templateIndex, 1);
+    EXPECT_EQ(pvc.templateIndex, 0);
+    EXPECT_EQ(pvc.beatClass, kBeatNormal);
+    EXPECT_EQ(set->GetTemplateCount(), 1);
     const Window beat = Qrs({{0, 80}, {1, 60}});
     const CTemplate::Match m = set->MatchOrCreate(window.data(), 80, kBeatNormal, {beat.data(), false, true});
     EXPECT_EQ(m.beatClass, kBeatNormal);
-    EXPECT_EQ(m.templateIndex, 2);
 }
 
 TEST(CTemplate, NewTemplatesKeepAtMost300SamplesAndAreAnnounced)
