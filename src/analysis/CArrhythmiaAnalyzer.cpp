@@ -79,15 +79,22 @@ void CArrhythmiaAnalyzer::AnalyzeBeats(const CBeatList& beats, CArrhythmia& even
     if (progress)
         progress->InitProgressRange();
     const int step = n / 100;
+    // Each beat as its beat file keeps it, without the R peak the detector
+    // gave it: the intervals are then the same whether the beats come from
+    // the classification or from a saved test.
     BeatNode previous, next;
+    const auto read = [&](int i) {
+        beats.GetBeat(i, next);
+        next.rPeak = -1;
+    };
     if (n > 0)
-        beats.GetBeat(0, next);
+        read(0);
     for (int i = 0; i < n; ++i) {
         if (n > 100 && i % step == 0 && progress)
             progress->StepProgress();
         m_current = next;
         if (i + 1 < n)
-            beats.GetBeat(i + 1, next);
+            read(i + 1);
         m_previousClass = i > 0 ? previous.beatClass : kBeatNoise;
         m_previousInterval = m_interval;
         m_interval = IntervalOf(m_current, i + 1 < n ? next.beatClass : kBeatNormal,
@@ -283,6 +290,17 @@ void CArrhythmiaAnalyzer::ShiftHistories()
                     m_current.position, m_interval, m_intervalMeasured};
 }
 
+// The newest `beats` beats each have the interval from the beat before them:
+// no Noise beat among them or just before them, whose place in time is not
+// that of a beat.
+bool CArrhythmiaAnalyzer::Measured(int beats) const
+{
+    for (int k = 0; k < beats; ++k)
+        if (!m_pattern[k].measured)
+            return false;
+    return true;
+}
+
 bool CArrhythmiaAnalyzer::Pattern(const char* newestFirst) const
 {
     for (int k = 0; newestFirst[k] != '\0'; ++k) {
@@ -392,7 +410,7 @@ void CArrhythmiaAnalyzer::UpdateSveThreshold()
 
 void CArrhythmiaAnalyzer::Sve()
 {
-    if (m_nonNoiseBeats < 9 || !Pattern("NNN"))
+    if (m_nonNoiseBeats < 9 || !Pattern("NNN") || !Measured(3))
         return;
     const int t = m_threshold;
     if (m_pattern[0].interval > t && m_pattern[1].interval < t && m_pattern[2].interval > t &&
@@ -402,7 +420,7 @@ void CArrhythmiaAnalyzer::Sve()
 
 void CArrhythmiaAnalyzer::SvePair()
 {
-    if (m_nonNoiseBeats < 9 || !IsN(2) || !IsN(3))
+    if (m_nonNoiseBeats < 9 || !IsN(2) || !IsN(3) || !Measured(6))
         return;
     const int t = m_threshold;
     const Slot* m = m_pattern;
@@ -423,8 +441,8 @@ void CArrhythmiaAnalyzer::SveTach()
         }
         return;
     }
-    if (m_nonNoiseBeats >= 9 && Pattern("NNN") && m_pattern[0].interval < t && m_pattern[1].interval < t &&
-        m_pattern[2].interval < t && !m_tachyOpen) {
+    if (m_nonNoiseBeats >= 9 && Pattern("NNN") && Measured(3) && m_pattern[0].interval < t &&
+        m_pattern[1].interval < t && m_pattern[2].interval < t && !m_tachyOpen) {
         m_sveTachOpen = 1;
         m_sveTachStart = m_pattern[2].position;
         m_sveTachIntervalSum = m_pattern[0].interval + m_pattern[1].interval + m_pattern[2].interval;

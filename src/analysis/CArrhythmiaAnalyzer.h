@@ -90,6 +90,7 @@ private:
     // QT interval in samples of a beat with the given RR.
     static float QtSamples(int rrSamples);
     bool Pattern(const char* newestFirst) const;
+    bool Measured(int beats) const;
     bool IsN(int k) const { return m_pattern[k].cls == kBeatNormal; }
     bool IsV(int k) const { return m_pattern[k].cls == kBeatPvc; }
     void Insert(int type, int start, int duration);

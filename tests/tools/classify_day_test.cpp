@@ -419,19 +419,22 @@ TEST_F(ClassifiedDay, TheBeatFileReadBackGivesTheSameEvents)
     ExpectTheBeatFileGivesTheSameEvents(s_result->baseName);
 }
 
-// The same on a real record with PVCs in bigeminy, couplets and blocks of
-// changing mean interval.
+// The same on real records: 106 with PVCs in bigeminy, couplets and blocks of
+// changing mean interval, 100 with its premature supraventricular beats.
 TEST(ClassifiedRecord, TheBeatFileReadBackGivesTheSameEvents)
 {
-    NEED_SHARED_DATA("mitdb-dev/mitdb-106.ecg");
-    testsupport::ScratchDir dir;
-    testsupport::CurrentDirGuard cd(dir.path());
-    classify::Options options;
-    options.sampleFile = (testsupport::SharedDataDir() / "mitdb-dev/mitdb-106.ecg").string();
-    options.folder = dir.file("test");
-    const classify::Result result = classify::Classify(options);
-    ASSERT_TRUE(result.ok) << result.error;
-    ExpectTheBeatFileGivesTheSameEvents(result.baseName);
+    for (const char* record : {"mitdb-100", "mitdb-dev/mitdb-106"}) {
+        NEED_SHARED_DATA(std::string(record) + ".ecg");
+        testsupport::ScratchDir dir;
+        testsupport::CurrentDirGuard cd(dir.path());
+        classify::Options options;
+        options.sampleFile = (testsupport::SharedDataDir() / (std::string(record) + ".ecg")).string();
+        options.folder = dir.file("test");
+        const classify::Result result = classify::Classify(options);
+        ASSERT_TRUE(result.ok) << result.error;
+        SCOPED_TRACE(record);
+        ExpectTheBeatFileGivesTheSameEvents(result.baseName);
+    }
 }
 
 // A generated recording classified as holter-classify does it, in `dir`.
@@ -519,8 +522,9 @@ TEST(GeneratedGapAndNoise, GiveNoStFigures)
     std::vector<int> starts, durations;
     EXPECT_EQ(data.StQueries().GetStEpisodes(starts, durations), 0);
 
-    // The records themselves stay as the analysis wrote them; taken all, the
-    // noise's would give extremes.
+    // The records themselves stay as the analysis wrote them: the noise's
+    // beats are labelled Noise and leave the medians, and with them the
+    // records' ST, where the beats before them left it.
     const std::vector<std::uint8_t> excluded = data.StExcludedRecords();
     const auto count = std::count(excluded.begin(), excluded.end(), 1);
     EXPECT_GT(count, 4);
@@ -532,7 +536,7 @@ TEST(GeneratedGapAndNoise, GiveNoStFigures)
         float mm = 0.0f;
         q.FindSt(CTrendQueries::kAllChannels, extreme, CTrendQueries::TimeBase::Elapsed, &channel, &hour,
                  &minute, &mm);
-        EXPECT_GT(std::abs(mm), 1.0f) << "the noise moves the medians";
+        EXPECT_LT(std::abs(mm), 1.0f) << "the noise moves no median";
     }
     EXPECT_EQ(excluded[100 + 2], 1) << "the gap's record";
     EXPECT_EQ(excluded[200 + 10], 1) << "a record of the noise";
