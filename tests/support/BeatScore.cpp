@@ -10,7 +10,7 @@ namespace testsupport {
 
 namespace {
 
-constexpr int kSve = 7, kSveTach = 9;
+constexpr int kVePair = 4, kVTach = 5, kROnT = 6, kSve = 7, kSveTach = 9;
 constexpr int kNormal = 10, kPvc = 3;
 
 // The detections matched, each with the reference position it took.
@@ -81,6 +81,20 @@ RecordScore ScoreClassification(const std::vector<ReferenceBeat>& reference,
         if (std::binary_search(v.begin(), v.end(), ref))
             onV.insert(peak);
     for (const ClassifiedEvent& e : events) {
+        if (e.type >= 0 && e.type < static_cast<int>(score.events.size()))
+            ++score.events[static_cast<std::size_t>(e.type)];
+        if (e.type == kVePair || e.type == kVTach || e.type == kROnT) {
+            const int needed = e.type == kVePair ? 2 : e.type == kVTach ? 3 : 1;
+            const int end = e.start + std::max(e.duration, 1);
+            int onVBeats = 0;
+            for (const ClassifiedBeat& b : beats)
+                onVBeats += b.position >= e.start && b.position < end && b.beatClass == kPvc &&
+                            onV.count(b.rPeak) > 0;
+            int& offV = e.type == kVePair  ? score.vePairsOffV
+                        : e.type == kVTach ? score.vTachsOffV
+                                           : score.rOnTsOffV;
+            offV += onVBeats < needed;
+        }
         if (e.type < kSve || e.type > kSveTach)
             continue;
         ++score.sveEvents;

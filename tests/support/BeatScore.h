@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ struct RecordScore {
     BeatScore pvcs;    // beats of class PVC against the reference V beats
     int sveEvents = 0; // SVE, SVE pair and SVE tachycardia events
     int sveOnV = 0;    // of them, those with a Normal beat that is a reference V beat
+    // Events of each arrhythmia type, and of the VE pairs, ventricular
+    // tachycardias and R on T events, those whose PVCs are not as many
+    // reference V beats as the event needs (2, 3 and 1).
+    std::array<int, 12> events{};
+    int vePairsOffV = 0, vTachsOffV = 0, rOnTsOffV = 0;
 };
 
 // The beats (in list order) and events of a classification against the reference.
