@@ -448,6 +448,48 @@ classify::Result ClassifyRecording(const synth::Recording& recording, const test
     return classify::Classify(options);
 }
 
+// On the day of another seed the 130 bpm tachycardia lost single sinus beats
+// to the T waves between them (it was four events), and the sinus beats just
+// before an SVE and an SVE pair went with them.
+TEST(GeneratedDayOfSeven, FastSinusBeatsAreFoundAndTheTachycardiaIsOneEvent)
+{
+    testsupport::ScratchDir dir;
+    testsupport::CurrentDirGuard cd(dir.path());
+    const synth::Recording recording = synth::Generate(synth::DefaultDayScenario(7));
+    const classify::Result result = ClassifyRecording(recording, dir);
+    ASSERT_TRUE(result.ok) << result.error;
+    std::vector<int> peaks;
+    for (int p : result.rPeaks)
+        if (p >= 0)
+            peaks.push_back(p);
+
+    testsupport::FakeReporter reporter;
+    COndrimaDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(result.baseName + ".hol"));
+    auto events = EventsOf(*doc.GetArrhythmia());
+    for (const synth::TruthEvent& placed : recording.truth.events) {
+        if (placed.kind != EventKind::Tachycardia)
+            continue;
+        std::vector<int> inside;
+        for (const synth::TruthBeat& b : recording.truth.beats)
+            if (b.rSample >= placed.startSample && b.rSample < placed.startSample + placed.durationSamples)
+                inside.push_back(b.rSample);
+        const testsupport::BeatScore s = testsupport::ScoreBeats(inside, peaks);
+        EXPECT_EQ(s.matched, s.reference) << "sinus beats of the tachycardia found";
+        int overlapping = 0;
+        for (const Found& f : events[CArrhythmia::kTachycardia])
+            overlapping += f.start < placed.startSample + placed.durationSamples &&
+                           f.start + f.duration > placed.startSample;
+        EXPECT_EQ(overlapping, 1) << "tachycardia events over the one placed";
+    }
+    std::vector<int> sBeats;
+    for (const synth::TruthBeat& b : recording.truth.beats)
+        if (b.label == 'S')
+            sBeats.push_back(b.rSample);
+    const testsupport::BeatScore s = testsupport::ScoreBeats(sBeats, peaks);
+    EXPECT_EQ(s.matched, s.reference) << "supraventricular beats found";
+}
+
 // At 60 beats a minute a PVC 360 ms after a sinus beat falls on its T wave
 // (QT 440 ms) and is still seen apart from it: each is an R on T, and still
 // a PVC, an isolated VE.
