@@ -147,7 +147,7 @@ bool CDataManager::SetTrendHeartRates(const std::string& path, const std::vector
         if (next > bytes.size())
             break;
         const int rate = rates[r];
-        if (rate >= 0 && rate < kNoHeartRate && bytes[at] != rate) {
+        if (rate >= 0 && rate <= kNoHeartRate && bytes[at] != rate) {
             const std::uint8_t hr = static_cast<std::uint8_t>(rate);
             written = ::pwrite(fd, &hr, 1, static_cast<off_t>(at)) == 1;
             if (written && static_cast<int>(r) < m_recordCount)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "data/CBeatList.h"
+#include "data/CDataManager.h"
 
 namespace {
 
@@ -32,11 +33,19 @@ std::vector<int> RecordRatesOf(const CBeatList& beats, int records)
     };
     std::vector<Peak> peaks;
     peaks.reserve(static_cast<std::size_t>(beats.GetCount()));
+    // The records that hold a beat other than Noise, by its R peak or, read
+    // back from a beat file without peaks, its window.
+    std::vector<bool> beating(static_cast<std::size_t>(std::max(records, 0)), false);
     BeatNode beat;
-    for (int i = 0; i < beats.GetCount(); ++i)
-        if (beats.GetBeat(i, beat))
-            peaks.push_back(beat.rPeak >= 0 ? Peak{beat.rPeak, beat.beatClass != kBeatNoise}
-                                            : Peak{beat.position, false});
+    for (int i = 0; i < beats.GetCount(); ++i) {
+        if (!beats.GetBeat(i, beat))
+            continue;
+        peaks.push_back(beat.rPeak >= 0 ? Peak{beat.rPeak, beat.beatClass != kBeatNoise}
+                                        : Peak{beat.position, false});
+        const int at = beat.rPeak >= 0 ? beat.rPeak : beat.position;
+        if (beat.beatClass != kBeatNoise && at >= 0 && at / kRecordSamples < records)
+            beating[static_cast<std::size_t>(at / kRecordSamples)] = true;
+    }
     std::stable_sort(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) { return a.at < b.at; });
 
     std::vector<int> rates(static_cast<std::size_t>(std::max(records, 0)), -1);
@@ -61,5 +70,7 @@ std::vector<int> RecordRatesOf(const CBeatList& beats, int records)
             rates[r] = RateOf(counts[r], sums[r]);
         else if (into[r] > 0)
             rates[r] = RateOf(1, into[r]);
+        else if (!beating[r])
+            rates[r] = CDataManager::kNoHeartRate;
     return rates;
 }

@@ -28,7 +28,8 @@ std::vector<int> RatesOf(const std::vector<Beat>& beats, int records)
 
 // A record's rate is that of the R-R intervals within its six seconds; a
 // Noise beat or a slice left out breaks the intervals on both sides of it, and
-// a record with a single beat takes the interval into it.
+// a record with a single beat takes the interval into it. One without a beat
+// that is not Noise has no rate (255), whatever the detector's running rate.
 TEST(RecordRates, FollowTheIntervalsOfEachRecordsBeats)
 {
     const struct Case {
@@ -42,7 +43,9 @@ TEST(RecordRates, FollowTheIntervalsOfEachRecordsBeats)
         {"a slice left out as noisy breaks them", {{0}, {80}, {-1, kBeatNoise, 150}, {300}, {400}}, {67}},
         {"only the intervals within a record count", {{500}, {560}, {680}, {760}}, {100, 75}},
         {"a lone beat takes the interval into it", {{550}, {650}, {1290}, {1390}}, {-1, 60, 60}},
-        {"none at all keeps the record's rate", {{100, kBeatNoise}}, {-1}},
+        {"a record of Noise beats only has none", {{100, kBeatNoise}}, {255}},
+        {"a record without beats has none", {{10}, {90}, {1300}, {1380}}, {75, 255, 75}},
+        {"a beat read back without its peak keeps the rate", {{-1, kBeatNormal, 100}}, {-1}},
         {"beyond six seconds is no interval", {{0}, {700}, {1200}, {1280}}, {-1, -1, 75}},
         {"the order of the list is not trusted", {{240}, {80}, {160}, {0}}, {75}},
     };
