@@ -79,6 +79,7 @@ bool CDataManager::OpenSampleFile(const std::string& path)
     m_sampleFile = fd;
     m_sampleCount = static_cast<int>(std::min<std::int64_t>(size / kFrameBytes, kMaxSamples));
     m_missingDataKnown = false;
+    m_deadSamples.fill(-1);
     m_window.Reset(fd, static_cast<std::int64_t>(m_sampleCount) * kFrameBytes);
     return true;
 }
@@ -93,6 +94,7 @@ void CDataManager::CloseSampleFile()
     m_window.Reset(-1, 0);
     m_missingData.clear();
     m_missingDataKnown = false;
+    m_deadSamples.fill(-1);
 }
 
 const std::uint8_t* CDataManager::HoldFrames(int startSample, int count, HeldFrames* part)

@@ -94,6 +94,10 @@ public:
         return frame[0] == 255 && frame[1] == 255 && frame[2] == 255;
     }
     bool IsNoDataFrame(int sample);
+    // The samples of a channel that hold no ECG: runs of at least two seconds
+    // of frames without data, or on a rail (0 or 255), or flat within a
+    // count. Found once per sample file and channel.
+    int DeadSamples(int channel) const;
 
     // Converts the test's raw recording into its sample file and event marks.
     // The raw recording is deleted only once the sample file is whole in place;
@@ -218,6 +222,7 @@ private:
     const std::vector<std::pair<int, int>>& MissingData() const;
     mutable std::vector<std::pair<int, int>> m_missingData;
     mutable bool m_missingDataKnown = false;
+    mutable std::array<int, 3> m_deadSamples{-1, -1, -1};
     const CBeatList* m_beatList = nullptr;
 
     int m_eventLatch = 0; // event button state carried across raw-recording blocks

@@ -128,6 +128,45 @@ const std::vector<std::pair<int, int>>& CDataManager::MissingData() const
     return m_missingData;
 }
 
+int CDataManager::DeadSamples(int channel) const
+{
+    if (channel < 0 || channel >= 3)
+        return 0;
+    int& dead = m_deadSamples[static_cast<std::size_t>(channel)];
+    if (dead >= 0)
+        return dead;
+    constexpr int kShortestRun = 200; // two seconds
+    constexpr int kChunkFrames = 1 << 16;
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunkFrames) * kFrameBytes);
+    int total = 0, run = 0, level = -1; // level: the first sample of a flat run
+    const auto close = [&] {
+        total += run >= kShortestRun ? run : 0;
+        run = 0;
+    };
+    for (int at = 0; m_sampleFile >= 0 && at < m_sampleCount;) {
+        const int n = std::min(kChunkFrames, m_sampleCount - at);
+        if (ReadFull(m_sampleFile, chunk.data(), static_cast<std::size_t>(n) * kFrameBytes,
+                     static_cast<off_t>(at) * kFrameBytes) < static_cast<ssize_t>(n) * kFrameBytes)
+            break; // the file shrank: what was read stands
+        for (int i = 0; i < n; ++i) {
+            const std::uint8_t* frame = chunk.data() + static_cast<std::size_t>(i) * kFrameBytes;
+            const int x = frame[channel];
+            if (IsNoDataFrame(frame) || x == 0 || x == 255 || (level >= 0 && std::abs(x - level) <= 1)) {
+                ++run;
+            } else {
+                close();
+                level = x;
+                run = 1;
+            }
+        }
+        at += n;
+    }
+    total += run >= kShortestRun ? run : 0;
+    if (m_sampleFile >= 0)
+        dead = total;
+    return total;
+}
+
 std::vector<std::uint8_t> CDataManager::StExcludedRecords() const
 {
     const int records = static_cast<int>(m_recordHr.size());

@@ -1,6 +1,8 @@
 // The summary figures of a test and the summary text written from them.
 #include "data/COndrimaDoc.h"
 
+#include <algorithm>
+
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/CSettings.h"
@@ -228,8 +230,13 @@ void COndrimaDoc::ComputeReportSummary(bool hr, bool events, bool st, CDataManag
         m_rejectedMinutes =
             (beatList ? CSettings::SamplesToMinutes(beatList->GetNoiseTime()) : 0) + minutesBeforeAnalysis;
         before = AnalysedSentence();
-        m_analysedMinutes =
-            CSettings::AnalysedMinutes(dataManager ? dataManager->GetSampleCount() : 0, m_analysisStart);
+        // Stretches flat or on a rail hold no ECG: they are not analysed.
+        const int dead =
+            dataManager ? CSettings::SamplesToMinutes(dataManager->DeadSamples(GetAnalysisChannel())) : 0;
+        m_analysedMinutes = std::max(
+            CSettings::AnalysedMinutes(dataManager ? dataManager->GetSampleCount() : 0, m_analysisStart) -
+                dead,
+            0);
         UpdateSentence(before, AnalysedSentence());
         // No analysed minutes: nothing was rejected from them.
         m_rejectedPercent = m_analysedMinutes > 0 ? static_cast<float>(m_rejectedMinutes) * 100.0f /

@@ -33,7 +33,10 @@ struct AnalysedTest {
         store.SetDocument(&doc);
         {
             std::ofstream ecg(doc.BuildTestFileName("ecg"), std::ios::binary);
-            const std::string minute(3 * 6000, '\x80');
+            // Not a flat line, which would hold no ECG to analyse.
+            std::string minute(3 * 6000, '\x80');
+            for (std::size_t i = 0; i < minute.size(); i += 6)
+                minute[i] = minute[i + 1] = minute[i + 2] = '\x84';
             for (int m = 0; m < 20; ++m)
                 ecg << minute;
         }

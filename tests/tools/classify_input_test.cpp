@@ -3,13 +3,19 @@
 // sparse file of 40 GiB among them) and a FIFO, which would block it.
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "classify/HeadlessClassification.h"
+#include "classify/TrendAgreement.h"
+#include "data/CBeatList.h"
+#include "data/CDataManager.h"
+#include "data/COndrimaDoc.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
 
@@ -53,6 +59,59 @@ TEST(ClassifyInput, RefusesWhatCannotMakeAWholeTestAndWritesNothing)
         if (c.bytes >= 0) {
             EXPECT_EQ(static_cast<long long>(std::filesystem::file_size(ecg)), c.bytes) << c.what;
         }
+    }
+}
+
+// Ten minutes that hold no ECG: random bytes are noise, and give Noise beats
+// and no rate; a flat line and a full-scale square wave of 3 s are no ECG at
+// all, no minute of them analysed, and give no beat and no rate either (the
+// square wave's edges gave 119 a minute on every record).
+TEST(ClassifyInput, RecordingsThatHoldNoEcgHaveNoRateAndNoAnalysedMinutes)
+{
+    constexpr int kFrames = 10 * 6000;
+    std::mt19937 random(7);
+    const struct {
+        const char* what;
+        std::uint8_t (*sample)(int frame, int channel, std::mt19937& random);
+        int analysedMinutes;
+    } cases[] = {
+        {"random bytes", [](int, int, std::mt19937& r) { return static_cast<std::uint8_t>(r() & 0xff); }, 10},
+        {"a flat line", [](int, int, std::mt19937&) { return std::uint8_t{0x80}; }, 0},
+        {"a full-scale square wave",
+         [](int frame, int, std::mt19937&) { return static_cast<std::uint8_t>(frame % 300 < 150 ? 255 : 0); },
+         0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ScratchDir dir;
+        testsupport::FakeReporter reporter;
+        std::vector<char> bytes;
+        for (int f = 0; f < kFrames; ++f)
+            for (int ch = 0; ch < 3; ++ch)
+                bytes.push_back(static_cast<char>(c.sample(f, ch, random)));
+        const std::string ecg = dir.file("input.ecg");
+        std::ofstream(ecg, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        classify::Options options;
+        options.sampleFile = ecg;
+        options.folder = dir.file("out");
+        const classify::Result result = classify::Classify(options);
+        ASSERT_TRUE(result.ok) << result.error;
+
+        COndrimaDoc doc;
+        CDataManager data;
+        CBeatList beats;
+        ASSERT_TRUE(classify::OpenForReview(result.baseName, doc, data, beats));
+        int notNoise = 0;
+        BeatNode b;
+        for (int i = 0; i < beats.GetCount(); ++i)
+            notNoise += beats.GetBeat(i, b) && b.beatClass != kBeatNoise;
+        EXPECT_LE(notNoise, 2) << "beats other than Noise";
+        const TrendArrays t = data.GetTrendArrays();
+        int withRate = 0;
+        for (int r = 0; r < t.count; ++r)
+            withRate += t.heartRate[r] != CDataManager::kNoHeartRate;
+        EXPECT_LE(withRate, 3) << "records with a rate, of " << t.count;
+        EXPECT_EQ(doc.GetAnalysedMinutes(), c.analysedMinutes);
     }
 }
 
