@@ -152,8 +152,9 @@ protected:
     fs::path m_pictures;
 };
 
-// Missing, cut short, or open in another program: the test's message, then
-// the program ends with 1, cleanly.
+// Missing (by a short or a very long path), cut short, or open in another
+// program: the test's message, wholly on the screen, then the program ends
+// with 1, cleanly.
 TEST_F(TheRunEnds, ATestOnTheCommandLineThatDoesNotOpenIsToldAndTheProgramEndsCleanly)
 {
     const std::string whole = WholeTest();
@@ -163,6 +164,11 @@ TEST_F(TheRunEnds, ATestOnTheCommandLineThatDoesNotOpenIsToldAndTheProgramEndsCl
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
     }
+    // A path of about 4,090 characters, named whole in the message.
+    std::string longPath = m_work.path().string();
+    while (longPath.size() < 4070)
+        longPath += "/" + std::string(60, 'd');
+    longPath += "/Gone.hol";
     FileLock other;
     const struct {
         const char* what;
@@ -170,6 +176,7 @@ TEST_F(TheRunEnds, ATestOnTheCommandLineThatDoesNotOpenIsToldAndTheProgramEndsCl
         bool held; // its recording held by another program (this one)
     } cases[] = {
         {"missing", (m_work.path() / "Gone.hol").string(), false},
+        {"missing-long-path", longPath, false},
         {"cut-short", cut, false},
         {"open-elsewhere", whole, true},
     };
