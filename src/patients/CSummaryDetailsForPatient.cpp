@@ -363,6 +363,11 @@ void CSummaryDetailsForPatient::UpdateRegistry()
 {
     const COndrimaDoc& d = *m_pDocument;
     COpenFileDialog registry;
+    // A test opened by its path (named on the command line, dropped on the
+    // window) may have no entry here, or another test may hold its serial:
+    // then there is nothing of it to update, and nothing to tell.
+    if (!registry.Registry().ListsTest(d.m_serialNo, d.m_patientName))
+        return;
     registry.UpdatePatient(d.m_serialNo, d.m_patientId, d.m_patientName, d.m_age, d.m_sex, *d.GetStartTime());
 }
 

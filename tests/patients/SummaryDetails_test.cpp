@@ -346,6 +346,30 @@ TEST_F(SummaryDetailsTest, ASavedTestUnderReviewLeavesTheRegistryAlone)
     EXPECT_TRUE(FileExists(doc.BuildTestFileName("ecg")));
 }
 
+// A test opened by its path, which the registry of the working folder does
+// not list (no registry at all, or another patient under its serial): the
+// events page follows without an error, and no entry is made or changed.
+TEST_F(SummaryDetailsTest, ATestTheRegistryDoesNotListGoesOnWithoutAWord)
+{
+    for (const bool registry : {false, true}) {
+        SCOPED_TRACE(registry ? "another patient's entry" : "no registry");
+        std::filesystem::remove(PatientRegistry::kFileName);
+        MakeTestFiles(registry, "Mrs.Other Patient");
+        Patient page;
+        page.SetDocument(&doc);
+        page.OnInitDialog();
+        page.show();
+        Edit(page, Patient::kHeight)->setText("181");
+        ASSERT_TRUE(page.OnNext());
+        EXPECT_EQ(TakeMessages(), std::vector<std::string>{});
+        EXPECT_EQ(doc.m_height, 181);
+        EXPECT_EQ(FileExists(PatientRegistry::kFileName), registry);
+        if (registry) {
+            EXPECT_EQ(RegistryRecord().name, "Mrs.Other Patient");
+        }
+    }
+}
+
 // Clock times, dates and measured values read on both pages as the printed
 // pages give them; a box being typed in keeps what is typed, and a value
 // left as shown keeps its full figure.
