@@ -225,11 +225,15 @@ COndrimaView* COndrimaApp::View() const
 
 int COndrimaApp::ExitInstance()
 {
+    // Everything of the toolkit goes here, while the QApplication is still
+    // there: a frame or printer left to this global object's destructor
+    // would go after it. Safe to call again, and after a start that failed.
     m_pIdlePump.reset();
     m_pMedianBuffers.reset();
     m_pMainFrame.reset();
     g_pMainWnd = nullptr;
     m_pDocument.reset();
+    m_pPrinter.reset();
     if (&Reporter() == &g_messageBoxReporter)
         SetReporter(nullptr);
     return 0;

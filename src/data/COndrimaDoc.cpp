@@ -25,6 +25,7 @@ namespace {
 constexpr const char* kTitlePrefix = "OndrimaXT   ";
 constexpr int kSamplesPerRecord = 600;
 constexpr int kSamplesPerMinute = 6000;
+constexpr int kSamplesPerSecond = 100;
 
 constexpr const char* kAttention = "Attention Please!";
 constexpr const char* kInvalidFormat =
@@ -283,13 +284,19 @@ void COndrimaDoc::ReportIncompleteRecording() const
     const std::int64_t samples = bytes / 3;
     if (samples >= (m_trendRecordCount == 1 ? 1 : recordSamples))
         return;
+    // The missing time to the second (a part of one counted whole): in
+    // minutes alone, 36 s left of 60 minutes would read as all 60 missing.
     const std::int64_t missing = recordSamples - samples;
-    const int minutes = static_cast<int>((missing + kSamplesPerMinute - 1) / kSamplesPerMinute);
-    Reporter().ReportWithIcon(
-        StrFormat("The recording of this test is shorter than the test file says:\n%d "
-                  "minute(s) of it are missing.\n\nThe pages end where the recording ends.",
-                  minutes),
-        kAttention, kButtonsOk, 0.25f, 0.4f, kIconInformation);
+    const int seconds = static_cast<int>((missing + kSamplesPerSecond - 1) / kSamplesPerSecond);
+    std::string told;
+    if (seconds >= 60)
+        told = StrFormat("%d minute(s)", seconds / 60);
+    if (seconds % 60 != 0)
+        told += StrFormat("%s%d second(s)", told.empty() ? "" : " ", seconds % 60);
+    Reporter().ReportWithIcon(StrFormat("The recording of this test is shorter than the test file says:\n%s "
+                                        "of it are missing.\n\nThe pages end where the recording ends.",
+                                        told.c_str()),
+                              kAttention, kButtonsOk, 0.25f, 0.4f, kIconInformation);
 }
 
 void COndrimaDoc::OnCloseDocument()

@@ -100,14 +100,11 @@ void CSettings::SamplesToHms(int samples, int* hours, int* minutes, int* seconds
 
 CDateTime CSettings::ClockAt(const CDateTime& recordingStart, int samples)
 {
-    int hours = 0;
-    int minutes = 0;
-    int seconds = 0;
-    SamplesToHms(samples, hours, minutes, seconds);
+    // One offset from the start's instant: added in steps through local time,
+    // an intermediate landing in the repeated autumn hour would be read as
+    // summer time and every later position would come out an hour early.
     CDateTime clock = recordingStart;
-    clock.AddHours(hours);
-    clock.AddMinutes(minutes);
-    clock.AddSeconds(seconds);
+    clock.AddSeconds(std::max(samples / 100, 0));
     return clock;
 }
 

@@ -63,10 +63,10 @@ public:
     }
     static int SamplesToMinutes(int samples) { return samples / 6000; }
     // The clock time `samples` into a recording that started at
-    // `recordingStart`. The hours, the minutes and the seconds are added one
-    // after another, each through local time: across a clock change the pages
-    // show the times they always have. A page without seconds formats them
-    // away. An invalid start stays as it is.
+    // `recordingStart`: the elapsed whole seconds added to the start's instant
+    // at once, so that the wall clock of either daylight-saving night is read
+    // right. A page without seconds formats them away. An invalid start stays
+    // as it is.
     static CDateTime ClockAt(const CDateTime& recordingStart, int samples);
     // The analysed minutes of a recording of `sampleCount` samples whose
     // analysis starts at sample `analysisStart`: its whole minutes from the

@@ -68,6 +68,19 @@ int MaxTextWidth(const QWidget* box, int textLeft)
     return std::max(100, screenWidth * 2 / 3 - textLeft - kTextRight);
 }
 
+// The text lines that leave room on the screen's height for the box's
+// caption, the line below the text, the buttons and the margins.
+int MaxTextLines(const QWidget* box, int lineHeight, int buttonHeight)
+{
+    const QScreen* screen = box->parentWidget() ? box->parentWidget()->screen() : box->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const int screenHeight = screen ? screen->availableGeometry().height() : 600;
+    constexpr int kCaptionAndFrame = 40;
+    const int room = screenHeight - kCaptionAndFrame - kTextTop - lineHeight - buttonHeight - 3 * kMargin;
+    return std::max(3, room / std::max(1, lineHeight));
+}
+
 } // namespace
 
 CUserMessageBox::CUserMessageBox(QWidget* parent)
@@ -150,6 +163,32 @@ QStringList CUserMessageBox::WrapLines(const QString& text, const QFont& font, i
     return wrapped;
 }
 
+QStringList CUserMessageBox::FitLines(const QString& text, const QFont& font, int maxWidth, int maxLines)
+{
+    QStringList lines = WrapLines(text, font, maxWidth);
+    if (lines.size() <= maxLines)
+        return lines;
+    const QFontMetrics metrics(font);
+    const int longest = 3 * maxWidth;
+    QStringList paragraphs = SplitLines(text);
+    for (QString& paragraph : paragraphs) {
+        QStringList words = paragraph.split(QLatin1Char(' '));
+        for (QString& word : words)
+            if (metrics.horizontalAdvance(word) > longest)
+                word = metrics.elidedText(word, Qt::ElideMiddle, longest - metrics.averageCharWidth());
+        paragraph = words.join(QLatin1Char(' '));
+    }
+    lines = WrapLines(paragraphs.join(QLatin1Char('\n')), font, maxWidth);
+    if (lines.size() <= maxLines)
+        return lines;
+    const int tail = (maxLines - 1) / 2;
+    const int head = maxLines - 1 - tail;
+    QStringList kept = lines.mid(0, head);
+    kept.push_back(QString(QChar(0x2026)));
+    kept += lines.mid(lines.size() - tail);
+    return kept;
+}
+
 QPushButton* CUserMessageBox::Button(int id) const
 {
     switch (id) {
@@ -174,9 +213,10 @@ void CUserMessageBox::OnInitDialog()
     setWindowTitle(m_strTitle);
 
     const int textLeft = TextLeft(m_nIconId);
-    m_lines = WrapLines(m_strText, m_Font, MaxTextWidth(this, textLeft));
     const QFontMetrics metrics(m_Font);
     m_nLineHeight = metrics.height();
+    m_lines = FitLines(m_strText, m_Font, MaxTextWidth(this, textLeft),
+                       MaxTextLines(this, m_nLineHeight, m_pOk->sizeHint().height()));
     int textWidth = 0;
     for (const QString& line : m_lines)
         textWidth = std::max(textWidth, metrics.horizontalAdvance(line));

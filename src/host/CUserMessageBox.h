@@ -48,6 +48,11 @@ public:
     // words, or anywhere in a word (a file's path) longer than the width.
     static QStringList SplitLines(const QString& text);
     static QStringList WrapLines(const QString& text, const QFont& font, int maxWidth);
+    // The wrapped lines, at most `maxLines` of them, so that the box stays on
+    // the screen: when there are more, each word (a file's path) longer than
+    // three lines is cut in its middle, and what is still too long loses
+    // lines from its middle; the start and the end (the reason) stay.
+    static QStringList FitLines(const QString& text, const QFont& font, int maxWidth, int maxLines);
     // The text's font: the dialog font at its normal size for font size 3,
     // a third larger for size 4, in the caller's face.
     static QFont TextFontOf(const QString& fontFace, int fontSize, const QFont& dialogFont);

@@ -269,6 +269,41 @@ void CPatientDetails::LayoutControls()
     page->setContentsMargins(9, 6, 9, 6);
     page->addLayout(g);
     page->addWidget(buttons);
+
+    const std::vector<QWidget*> order = ControlsInFormOrder();
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+std::vector<QWidget*> CPatientDetails::ControlsInFormOrder() const
+{
+    std::vector<QWidget*> order = {
+        m_pTitleList,           Control(R::kPatientName), m_pPacemaker,
+        Control(R::kPatientId), Control(R::kSerialNo),    Control(R::kAge),
+        m_pGender->button(0),   m_pGender->button(1),     Control(R::kHeight),
+        Control(R::kWeight),    Control(R::kDay),         Control(R::kMonth),
+        Control(R::kYear),      Control(R::kHour),        Control(R::kMinute),
+        Control(R::kAddress),   Control(R::kPhone),       Control(R::kTechnician),
+        m_pReferrerList,        m_pEditReferrers,         m_pDoctorList,
+        m_pEditDoctors,         Control(R::kDesignation), Control(R::kHospitalName),
+        m_pHospitalAddress,     Control(R::kMedication),  Control(R::kDiagnosis)};
+    // The buttons as the box lays them out, which follows the desktop's order.
+    if (const auto* buttons = findChild<QDialogButtonBox*>(); buttons && buttons->layout())
+        for (int i = 0; i < buttons->layout()->count(); ++i)
+            if (auto* b = qobject_cast<QAbstractButton*>(buttons->layout()->itemAt(i)->widget()))
+                order.push_back(b);
+    return order;
+}
+
+void CPatientDetails::FocusFirstField()
+{
+    // The name, or where it cannot be changed, the first text that can.
+    for (QWidget* w : ControlsInFormOrder())
+        if (w != m_pTitleList && !w->isHidden() && w->isEnabled() &&
+            (qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
 }
 
 // ---- Exchange -----------------------------------------------------------------------
@@ -411,6 +446,7 @@ bool CPatientDetails::OnInitDialog()
     else
         InitNewTest();
     DoDataExchange(false);
+    FocusFirstField();
     return true;
 }
 

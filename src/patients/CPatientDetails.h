@@ -57,6 +57,10 @@ public:
 private:
     void BuildControls();
     void LayoutControls();
+    // The controls as the form shows them, row by row and left to right:
+    // Tab follows this order and the dialog opens in the patient's name.
+    std::vector<QWidget*> ControlsInFormOrder() const;
+    void FocusFirstField();
     Mode ModeOfScreen() const;
     void FillDoctorList();
     void FillReferrerList();

@@ -155,30 +155,33 @@ void CSummaryDetailsForEvents::LayoutControls()
 void CSummaryDetailsForEvents::BindMembers()
 {
     auto edit = [this](int id) { return static_cast<QLineEdit*>(Control(id)); };
+    // Clock times and measured values read as on the printed pages.
+    constexpr auto kTwoDigits = DialogExchange::Shown::kTwoDigits;
+    constexpr auto kTwoDecimals = DialogExchange::Shown::kTwoDecimals;
     DialogExchange& x = m_exchange;
     x.Int(edit(kVeTotal), &m_nVeTotal);
     x.Int(edit(kVePairs), &m_nVePairs);
-    x.Float(edit(kLongestVTach), &m_fLongestVTach);
+    x.Float(edit(kLongestVTach), &m_fLongestVTach, kTwoDecimals);
     x.Int(edit(kSveTotal), &m_nSveTotal);
     x.Int(edit(kSvePairs), &m_nSvePairs);
-    x.Float(edit(kLongestSveTach), &m_fLongestSveTach);
+    x.Float(edit(kLongestSveTach), &m_fLongestSveTach, kTwoDecimals);
     x.Int(edit(kStMinutesCh1), &m_nStMinutes[0]);
     x.Int(edit(kStMinutesCh2), &m_nStMinutes[1]);
     x.Int(edit(kStMinutesCh3), &m_nStMinutes[2]);
     x.Int(edit(kStEpisodeMinutes), &m_nStEpisodeMinutes);
-    x.Int(edit(kStEpisodeHour), &m_nStEpisodeHour);
-    x.Int(edit(kStEpisodeMinute), &m_nStEpisodeMinute);
+    x.Int(edit(kStEpisodeHour), &m_nStEpisodeHour, kTwoDigits);
+    x.Int(edit(kStEpisodeMinute), &m_nStEpisodeMinute, kTwoDigits);
     x.ListIndex(m_pPositiveChannel, &m_positive.channel);
-    x.Float(edit(kPositiveValue), &m_positive.value);
-    x.Int(edit(kPositiveHour), &m_positive.hour);
-    x.Int(edit(kPositiveMinute), &m_positive.minute);
+    x.Float(edit(kPositiveValue), &m_positive.value, kTwoDecimals);
+    x.Int(edit(kPositiveHour), &m_positive.hour, kTwoDigits);
+    x.Int(edit(kPositiveMinute), &m_positive.minute, kTwoDigits);
     x.ListIndex(m_pNegativeChannel, &m_negative.channel);
-    x.Float(edit(kNegativeValue), &m_negative.value);
-    x.Int(edit(kNegativeHour), &m_negative.hour);
-    x.Int(edit(kNegativeMinute), &m_negative.minute);
+    x.Float(edit(kNegativeValue), &m_negative.value, kTwoDecimals);
+    x.Int(edit(kNegativeHour), &m_negative.hour, kTwoDigits);
+    x.Int(edit(kNegativeMinute), &m_negative.minute, kTwoDigits);
     x.Int(edit(kAnalysedMinutes), &m_nAnalysedMinutes);
     x.Int(edit(kRejectedMinutes), &m_nRejectedMinutes);
-    x.Float(edit(kRejectedPercent), &m_fRejectedPercent);
+    x.Float(edit(kRejectedPercent), &m_fRejectedPercent, kTwoDecimals);
     x.ListIndex(m_pStandardComment, &m_nStandardComment);
     x.Lines(m_pComment, &m_strComment);
     x.Text(m_pDate, &m_strDate);
@@ -368,7 +371,7 @@ void CSummaryDetailsForEvents::RewriteDeltaValue(bool positive)
     // Replacing the box's text notifies its change handler, as typing does.
     auto* edit = static_cast<QLineEdit*>(Control(positive ? kPositiveValue : kNegativeValue));
     edit->selectAll();
-    edit->insert(QString::fromStdString(StrFormat("%2.2f", static_cast<double>(Delta(positive).value))));
+    edit->insert(QString::fromStdString(TwoDecimals(Delta(positive).value)));
 }
 
 void CSummaryDetailsForEvents::StoreDelta(bool positive)

@@ -145,32 +145,35 @@ void CSummaryDetailsForPatient::LayoutControls()
 void CSummaryDetailsForPatient::BindMembers()
 {
     auto edit = [this](int id) { return static_cast<QLineEdit*>(Control(id)); };
+    // Clock times, dates and measured values read as on the printed pages.
+    constexpr auto kTwoDigits = DialogExchange::Shown::kTwoDigits;
+    constexpr auto kTwoDecimals = DialogExchange::Shown::kTwoDecimals;
     DialogExchange& x = m_exchange;
     x.Text(m_pName, &m_strName);
     x.Lines(m_pAddress, &m_strAddress);
     x.Radios(m_pGender, &m_nGender);
     x.Int(edit(kAge), &m_nAge);
     x.Int(edit(kHeight), &m_nHeight);
-    x.Float(edit(kWeight), &m_fWeight);
-    x.Byte(edit(kStartHour), &m_nStartHour);
-    x.Byte(edit(kStartMinute), &m_nStartMinute);
-    x.Byte(edit(kDay), &m_nDay);
-    x.Byte(edit(kMonth), &m_nMonth);
+    x.Float(edit(kWeight), &m_fWeight, kTwoDecimals);
+    x.Byte(edit(kStartHour), &m_nStartHour, kTwoDigits);
+    x.Byte(edit(kStartMinute), &m_nStartMinute, kTwoDigits);
+    x.Byte(edit(kDay), &m_nDay, kTwoDigits);
+    x.Byte(edit(kMonth), &m_nMonth, kTwoDigits);
     x.Int(edit(kYear), &m_nYear);
     x.Text(m_pIndication, &m_strIndication);
     x.Check(m_pPacemaker, &m_nPacemaker);
     x.Byte(edit(kAverageHr), &m_nAverageHr);
     x.Byte(edit(kMinHr), &m_nMinHr);
-    x.Int(edit(kMinHrHour), &m_nMinHrHour);
-    x.Int(edit(kMinHrMinute), &m_nMinHrMinute);
+    x.Int(edit(kMinHrHour), &m_nMinHrHour, kTwoDigits);
+    x.Int(edit(kMinHrMinute), &m_nMinHrMinute, kTwoDigits);
     x.Byte(edit(kMaxHr), &m_nMaxHr);
-    x.Int(edit(kMaxHrHour), &m_nMaxHrHour);
-    x.Int(edit(kMaxHrMinute), &m_nMaxHrMinute);
+    x.Int(edit(kMaxHrHour), &m_nMaxHrHour, kTwoDigits);
+    x.Int(edit(kMaxHrMinute), &m_nMaxHrMinute, kTwoDigits);
     x.Int(edit(kTotalBeats), &m_nTotalBeats);
     x.Int(edit(kPauseCount), &m_nPauseCount);
-    x.Float(edit(kLongestPause), &m_fLongestPause);
-    x.Int(edit(kPauseHour), &m_nPauseHour);
-    x.Int(edit(kPauseMinute), &m_nPauseMinute);
+    x.Float(edit(kLongestPause), &m_fLongestPause, kTwoDecimals);
+    x.Int(edit(kPauseHour), &m_nPauseHour, kTwoDigits);
+    x.Int(edit(kPauseMinute), &m_nPauseMinute, kTwoDigits);
 }
 
 bool CSummaryDetailsForPatient::DoDataExchange(bool save)
@@ -360,6 +363,11 @@ void CSummaryDetailsForPatient::UpdateRegistry()
 {
     const COndrimaDoc& d = *m_pDocument;
     COpenFileDialog registry;
+    // A test opened by its path (named on the command line, dropped on the
+    // window) may have no entry here, or another test may hold its serial:
+    // then there is nothing of it to update, and nothing to tell.
+    if (!registry.Registry().ListsTest(d.m_serialNo, d.m_patientName))
+        return;
     registry.UpdatePatient(d.m_serialNo, d.m_patientId, d.m_patientName, d.m_age, d.m_sex, *d.GetStartTime());
 }
 

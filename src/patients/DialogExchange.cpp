@@ -36,6 +36,20 @@ std::string EditText(const QLineEdit* edit)
     return Cp1252FromQString(edit->text());
 }
 
+// A whole number in its box: in two digits unless the box already holds the
+// value as typed ("5" while typing "05" stays).
+void ShowWhole(QLineEdit* edit, int value, DialogExchange::Shown shown)
+{
+    if (shown != DialogExchange::Shown::kTwoDigits) {
+        Show(edit, QString::number(value));
+        return;
+    }
+    int typed = 0;
+    if (ParseInt(EditText(edit), typed) && typed == value)
+        return;
+    Show(edit, QString::fromStdString(TwoDigits(value)));
+}
+
 } // namespace
 
 std::string DialogExchange::FormatFloat(float value)
@@ -69,7 +83,7 @@ void DialogExchange::Lines(QPlainTextEdit* edit, std::string* member)
                           edit, [=] { return edit->toPlainText(); }, true});
 }
 
-void DialogExchange::Int(QLineEdit* edit, int* member)
+void DialogExchange::Int(QLineEdit* edit, int* member, Shown shown)
 {
     m_bindings.push_back({[=] {
                               const std::string text = EditText(edit);
@@ -78,10 +92,10 @@ void DialogExchange::Int(QLineEdit* edit, int* member)
                                   ParseInt(text, *member);
                               return refused;
                           },
-                          [=] { Show(edit, QString::number(*member)); }, edit});
+                          [=] { ShowWhole(edit, *member, shown); }, edit});
 }
 
-void DialogExchange::Byte(QLineEdit* edit, std::uint8_t* member)
+void DialogExchange::Byte(QLineEdit* edit, std::uint8_t* member, Shown shown)
 {
     m_bindings.push_back({[=] {
                               const std::string text = EditText(edit);
@@ -91,19 +105,28 @@ void DialogExchange::Byte(QLineEdit* edit, std::uint8_t* member)
                                   *member = static_cast<std::uint8_t>(v);
                               return refused;
                           },
-                          [=] { Show(edit, QString::number(*member)); }, edit});
+                          [=] { ShowWhole(edit, *member, shown); }, edit});
 }
 
-void DialogExchange::Float(QLineEdit* edit, float* member)
+void DialogExchange::Float(QLineEdit* edit, float* member, Shown shown)
 {
-    m_bindings.push_back({[=] {
-                              const std::string text = EditText(edit);
-                              std::string refused = Refusal(Field::kFloat, text);
-                              if (refused.empty())
-                                  ParseFloat(text, *member);
-                              return refused;
-                          },
-                          [=] { Show(edit, QString::fromStdString(FormatFloat(*member))); }, edit});
+    const bool twoDecimals = shown == Shown::kTwoDecimals;
+    m_bindings.push_back(
+        {[=] {
+             const std::string text = EditText(edit);
+             std::string refused = Refusal(Field::kFloat, text);
+             // Shown, not typed: the figure keeps what its two decimals round.
+             if (refused.empty() && !(twoDecimals && text == TwoDecimals(*member)))
+                 ParseFloat(text, *member);
+             return refused;
+         },
+         [=] {
+             float typed = 0.0f;
+             if (twoDecimals && ParseFloat(EditText(edit), typed) && typed == *member)
+                 return;
+             Show(edit, QString::fromStdString(twoDecimals ? TwoDecimals(*member) : FormatFloat(*member)));
+         },
+         edit});
 }
 
 void DialogExchange::Check(QCheckBox* box, int* member)

@@ -20,12 +20,19 @@ class QWidget;
 // texts keep "\r\n".
 class DialogExchange {
 public:
+    // How a number is shown: as the framework shows it, or as the printed
+    // pages do (two digits for a clock, day or month; two decimals for a
+    // measured value). A box that already shows its member's value, as typed,
+    // is left alone; a box still showing the two decimals of its member keeps
+    // the member's full value when read back.
+    enum class Shown { kPlain, kTwoDigits, kTwoDecimals };
+
     void Text(QLineEdit* edit, std::string* member);
     void Lines(QPlainTextEdit* edit, std::string* member);
-    void Int(QLineEdit* edit, int* member);
+    void Int(QLineEdit* edit, int* member, Shown shown = Shown::kPlain);
     // An unsigned byte: 0..255.
-    void Byte(QLineEdit* edit, std::uint8_t* member);
-    void Float(QLineEdit* edit, float* member);
+    void Byte(QLineEdit* edit, std::uint8_t* member, Shown shown = Shown::kPlain);
+    void Float(QLineEdit* edit, float* member, Shown shown = Shown::kPlain);
     void Check(QCheckBox* box, int* member);
     // The id of the radio chosen, -1 for none.
     void Radios(QButtonGroup* group, int* member);

@@ -291,6 +291,15 @@ bool PatientRegistry::Contains(int serialNo) const
     return false;
 }
 
+bool PatientRegistry::ListsTest(int serialNo, const std::string& patientName)
+{
+    if (!FileExists(RegistryPath()) || !Load())
+        return false;
+    return std::any_of(m_records.begin(), m_records.end(), [&](const PatientRecord& r) {
+        return r.serialNo == serialNo && r.name == patientName;
+    });
+}
+
 std::list<PatientRecord>::iterator PatientRegistry::Find(int serialNo)
 {
     for (auto it = m_records.begin(); it != m_records.end(); ++it)

@@ -76,6 +76,9 @@ public:
     int LastSerial() const { return m_lastSerial; }
     void SetLastSerial(int lastSerial) { m_lastSerial = lastSerial; }
     bool Contains(int serialNo) const;
+    // The file, read afresh, has the entry of this test: its serial under
+    // this patient's name. A missing file is not made.
+    bool ListsTest(int serialNo, const std::string& patientName);
     // True once the file was found unreadable: this object then writes nothing.
     bool IsDamaged() const { return m_damaged; }
 

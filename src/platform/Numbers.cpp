@@ -72,6 +72,16 @@ std::string StrFormat(const char* format, ...)
     return s;
 }
 
+std::string TwoDigits(int value)
+{
+    return StrFormat("%02d", value);
+}
+
+std::string TwoDecimals(double value)
+{
+    return StrFormat("%2.2f", value);
+}
+
 bool ParseInt(std::string_view text, int& value)
 {
     return ParseWhole(text, value);

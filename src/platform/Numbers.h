@@ -11,6 +11,12 @@
 std::string StrFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string StrFormatV(const char* format, va_list args);
 
+// The figures as the printed pages give them, for every place that shows one:
+// a clock's hour or minute, a day or a month in two digits ("09", "05"), and
+// a measured value (mm, seconds, kg, a percentage) with two decimals.
+std::string TwoDigits(int value);
+std::string TwoDecimals(double value);
+
 // Whole-text parses: leading and trailing blanks allowed, nothing else.
 bool ParseInt(std::string_view text, int& value);
 bool ParseDouble(std::string_view text, double& value);

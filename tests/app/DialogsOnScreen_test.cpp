@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -69,10 +70,9 @@ protected:
         watcher.start();
         dialog.exec();
         SCOPED_TRACE(name);
-        ASSERT_FALSE(placed.isNull());
-        EXPECT_TRUE(m_screen.contains(placed))
-            << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height() << " on "
-            << m_screen.width() << "x" << m_screen.height();
+        ExpectWhollyOnScreen(placed);
+        if (placed.isNull())
+            return;
         const QRect over = m_main.frameGeometry();
         if (placed.width() < m_screen.width()) {
             EXPECT_NEAR(placed.center().x(), over.center().x(), 2);
@@ -80,6 +80,37 @@ protected:
         if (placed.height() < m_screen.height()) {
             EXPECT_NEAR(placed.center().y(), over.center().y(), 20);
         }
+    }
+
+    void ExpectWhollyOnScreen(const QRect& placed) const
+    {
+        ASSERT_FALSE(placed.isNull());
+        EXPECT_TRUE(m_screen.contains(placed))
+            << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height() << " on "
+            << m_screen.width() << "x" << m_screen.height();
+    }
+
+    // Runs the message box; it lies wholly on the screen while it is open, its OK too.
+    void ExpectBoxOnScreen(CUserMessageBox& box, const std::string& name)
+    {
+        QRect placed, ok;
+        QTimer watcher;
+        watcher.setInterval(0);
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget() != &box)
+                return;
+            placed = box.frameGeometry();
+            QPushButton* button = box.Button(CUserMessageBox::kIdOk);
+            ok = QRect(button->mapToGlobal(QPoint(0, 0)), button->size());
+            box.done(kResultOk);
+        });
+        watcher.start();
+        box.DoModal();
+        SCOPED_TRACE(name);
+        ExpectWhollyOnScreen(placed);
+        if (placed.isNull())
+            return;
+        EXPECT_TRUE(m_screen.contains(ok));
     }
 
     testsupport::ScratchDir m_work;
@@ -115,6 +146,41 @@ TEST_F(DialogsOnScreen, EveryDialogOpensWhollyOnTheScreenOverTheMainWindow)
         sheet.SetStartPage(tab);
         ExpectOnScreen(sheet, "Configure, tab " + sheet.TabText(tab).toStdString());
     }
+}
+
+// A message naming a path of about 4,090 characters, or with more lines than
+// the screen holds, stays wholly on the screen with its OK: the path is cut
+// in its middle, the lines beyond the screen's height from the middle, and
+// the message's start and its reason at the end are shown.
+TEST_F(DialogsOnScreen, AMessageTooLongForTheScreenStaysOnItWithItsStartAndReason)
+{
+    QString path = QStringLiteral("/tmp/holter-tests");
+    while (path.size() < 4080)
+        path += QStringLiteral("/") + QString(60, QLatin1Char('d'));
+    const QString longPath = QStringLiteral("The test file could not be opened.\n\ncannot open ") + path +
+                             QStringLiteral("/Gone.hol: No such file or directory");
+    QString manyLines = QStringLiteral("These tests could not be opened:");
+    for (int i = 0; i < 200; ++i)
+        manyLines += QStringLiteral("\nTest %1.hol").arg(i);
+    manyLines += QStringLiteral("\n\nThey were left as they are.");
+    for (const QString& text : {longPath, manyLines}) {
+        CUserMessageBox box(&m_main);
+        box.SetParameters(text, QStringLiteral("Error"), QStringLiteral("Verdana"), 3, QColor(212, 208, 200),
+                          0.25f, 0.4f, kButtonsOk, Qt::black, CUserMessageBox::kIconHand);
+        ExpectBoxOnScreen(box, text.left(40).toStdString());
+        ASSERT_FALSE(box.Lines().isEmpty());
+        EXPECT_EQ(box.Lines().front(), text.section(QLatin1Char('\n'), 0, 0));
+        EXPECT_TRUE(text.endsWith(box.Lines().back())) << box.Lines().back().toStdString();
+    }
+    // A text that fits is shown whole.
+    CUserMessageBox box(&m_main);
+    const QString shortPath = QStringLiteral("The test file could not be opened.\n\ncannot open ") +
+                              path.left(300) + QStringLiteral(": No such file or directory");
+    box.SetParameters(shortPath, QStringLiteral("Error"), QStringLiteral("Verdana"), 3, QColor(212, 208, 200),
+                      0.25f, 0.4f, kButtonsOk, Qt::black, CUserMessageBox::kIconHand);
+    ExpectBoxOnScreen(box, "a path that fits");
+    EXPECT_EQ(box.Lines().join(QString()).remove(QLatin1Char(' ')),
+              QString(shortPath).remove('\n').remove(' '));
 }
 
 } // namespace

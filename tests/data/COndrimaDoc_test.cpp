@@ -363,7 +363,8 @@ std::string AnalysedTest(const ScratchDir& dir, int records, std::int64_t bytes)
 }
 
 // A recording that lost part of its end, be it one byte: the user is told
-// once, when the test opens, how many minutes are missing, and the test opens.
+// once, when the test opens, how much of it is missing (to the second, a part
+// of one counted whole), and the test opens.
 TEST(COndrimaDoc, ARecordingShorterThanItsTestIsToldWhenTheTestOpens)
 {
     const struct {
@@ -371,16 +372,17 @@ TEST(COndrimaDoc, ARecordingShorterThanItsTestIsToldWhenTheTestOpens)
         std::int64_t bytes;
         const char* told; // "" for no word
     } cases[] = {
-        {300, 540000, ""},                // 30 minutes, whole
-        {300, 540000 + 1799, ""},         // and part of a record more
-        {300, 539999, "1 minute(s)"},     // a byte short
-        {300, 179401 * 3, "1 minute(s)"}, // less than a record short
-        {300, 179400 * 3, "1 minute(s)"}, // one record short
-        {300, 60000 * 3, "20 minute(s)"}, // 10 of 30 minutes
-        {300, 0, "30 minute(s)"},         // nothing left of it
-        {14400, (8640000 - 6001) * 3, "2 minute(s)"},
+        {300, 540000, ""},                            // 30 minutes, whole
+        {300, 540000 + 1799, ""},                     // and part of a record more
+        {300, 539999, "1 second(s)"},                 // a byte short
+        {300, 179401 * 3, "6 second(s)"},             // less than a record short
+        {300, 179400 * 3, "6 second(s)"},             // one record short
+        {300, 60000 * 3, "20 minute(s)"},             // 10 of 30 minutes
+        {300, 0, "30 minute(s)"},                     // nothing left of it
+        {600, 3600 * 3, "59 minute(s) 24 second(s)"}, // 36 s left of 60 minutes
+        {14400, (8640000 - 6001) * 3, "1 minute(s) 1 second(s)"},
         {1, 300, ""},          // shorter than one record: analysed into one
-        {1, 0, "1 minute(s)"}, // and then lost
+        {1, 0, "6 second(s)"}, // and then lost
         {0, 100, ""},          // not analysed: nothing says how long it is
     };
     for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 // again, Cancel, the download speed written when its page is left, and the
 // analysis of an open test run again after the prematurity page's OK.
 #include "platform/qt/PropertySheetTabs.h"
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -138,6 +140,45 @@ TEST_F(ConfigurationSheetTest, EightTabsInOrderOpeningOnHospitalDetails)
     EXPECT_TRUE(Files().empty());
     // Every run starts on the first tab again.
     Run([&] { EXPECT_EQ(sheet.GetActiveIndex(), Tab::kHospitalTab); });
+}
+
+// Ctrl+Tab and Ctrl+PageDown go to the next page, Ctrl+Shift+Tab and
+// Ctrl+PageUp to the one before, round the strip, from wherever the focus is
+// in the sheet; a page that keeps the tab keeps it from the keyboard too.
+TEST_F(ConfigurationSheetTest, TheKeyboardChangesThePages)
+{
+    Run([&] {
+        sheet.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+        auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+            QWidget* focus = QApplication::focusWidget();
+            QTest::keyClick(focus ? focus : static_cast<QWidget*>(&sheet), key, modifiers);
+            return sheet.GetActiveIndex();
+        };
+        Child<QLineEdit>(sheet.HospitalPage(), "1000")->setFocus();
+        EXPECT_EQ(press(Qt::Key_Tab, Qt::ControlModifier), Tab::kHospitalTab) << "the page wants its name";
+        EXPECT_EQ(TakeMessages().size(), 1u);
+        FillHospital();
+        Child<QLineEdit>(sheet.HospitalPage(), "1000")->setFocus();
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int tab;
+        } steps[] = {
+            {Qt::Key_Tab, Qt::ControlModifier, Tab::kPrintingTab},
+            {Qt::Key_PageDown, Qt::ControlModifier, 2},
+            {Qt::Key_PageUp, Qt::ControlModifier, Tab::kPrintingTab},
+            {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, Tab::kHospitalTab},
+            {Qt::Key_PageUp, Qt::ControlModifier, Tab::kTabCount - 1},
+            {Qt::Key_Tab, Qt::ControlModifier, Tab::kHospitalTab},
+        };
+        for (const auto& s : steps) {
+            EXPECT_EQ(press(s.key, s.modifiers), s.tab) << s.key;
+            EXPECT_EQ(sheet.TabBar()->currentIndex(), s.tab);
+        }
+        EXPECT_TRUE(TakeMessages().empty());
+        sheet.reject();
+    });
 }
 
 TEST_F(ConfigurationSheetTest, EveryPageChangedAndAppliedWritesItsFileAndShowsItAgain)

@@ -3,6 +3,7 @@
 // own controls, with what OK writes to the document, the .hol and the registry.
 #include "patients/CPatientDetails.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -448,6 +449,57 @@ TEST_F(PatientDetailsDialog, AnEditedDoctorListKeepsTheNameChosen)
             EXPECT_EQ(Edit(d, R::kDesignation)->text(), c.designation) << c.what;
         }
         d.reject();
+    }
+}
+
+// The dialog opens in the patient's name (an open test, whose name is not
+// changed here, in its ID), and Tab goes through the fields as the form shows
+// them, row by row and left to right, round to where it started.
+TEST_F(PatientDetailsDialog, OpensInTheNameAndTabFollowsTheForm)
+{
+    const std::vector<int> form = {
+        R::kHeight,       R::kWeight,          R::kDay,        R::kMonth,      R::kYear,     R::kHour,
+        R::kMinute,       R::kAddress,         R::kPhone,      R::kTechnician, R::kReferrer, R::kDoctor,
+        R::kHospitalName, R::kHospitalAddress, R::kMedication, R::kDiagnosis};
+    auto join = [](std::vector<int> a, const std::vector<int>& b, std::vector<int> c) {
+        a.insert(a.end(), b.begin(), b.end());
+        a.insert(a.end(), c.begin(), c.end());
+        return a;
+    };
+    const struct {
+        const char* what;
+        ScreenMode screen;
+        int first;
+        std::vector<int> fields; // met after the first, buttons and choices aside
+    } cases[] = {
+        {"a new download", ScreenMode::Download, R::kPatientName,
+         join({R::kPatientId, R::kAge}, form, {R::kTitle})},
+        {"an open test", ScreenMode::Review, R::kPatientId, join({}, form, {})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.screen = c.screen;
+        CPatientDetails d;
+        d.SetDocument(&document);
+        ASSERT_TRUE(d.OnInitDialog());
+        d.show();
+        d.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+        EXPECT_EQ(QApplication::focusWidget(), d.Control(c.first));
+        std::vector<int> fields;
+        for (int i = 0; i < 60; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* w = QApplication::focusWidget();
+            ASSERT_NE(w, nullptr);
+            if (auto* combo = qobject_cast<QComboBox*>(w->parentWidget()))
+                w = combo;
+            if (w == d.Control(c.first))
+                break;
+            if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w) ||
+                qobject_cast<QPlainTextEdit*>(w))
+                fields.push_back(w->objectName().toInt());
+        }
+        EXPECT_EQ(fields, c.fields);
     }
 }
 

@@ -151,14 +151,18 @@ protected:
         doc.m_analysedMinutes = 1380;
         doc.BuildSummaryText(nullptr);
     }
-    // The test's files under its base name, and its registry entry.
-    void MakeTestFiles()
+    // The test's files under its base name, and its registry entry (under
+    // the name given: another patient's entry holds the test's serial).
+    void MakeTestFiles(bool registered = true, const std::string& listedName = "")
     {
         ASSERT_TRUE(doc.SaveHolFile());
         for (const char* extension : {"ecg", "bit", "tpt", "trd"})
             PutFile(doc.BuildTestFileName(extension), Bytes{1, 2, 3});
+        if (!registered)
+            return;
         PatientRegistry registry;
-        registry.AppendRecord(7, "", doc.m_patientName, 54, "M", *doc.GetStartTime());
+        registry.AppendRecord(7, "", listedName.empty() ? doc.m_patientName : listedName, 54, "M",
+                              *doc.GetStartTime());
         ASSERT_TRUE(registry.LoadOrSaveRegistry(false));
     }
     static QLineEdit* Edit(QWidget& page, int id)
@@ -340,6 +344,97 @@ TEST_F(SummaryDetailsTest, ASavedTestUnderReviewLeavesTheRegistryAlone)
     EXPECT_TRUE(view.patientEdited);
     EXPECT_EQ(RegistryRecord().recordingStart.Minute(), 30) << "the registry keeps the saved test's entry";
     EXPECT_TRUE(FileExists(doc.BuildTestFileName("ecg")));
+}
+
+// A test opened by its path, which the registry of the working folder does
+// not list (no registry at all, or another patient under its serial): the
+// events page follows without an error, and no entry is made or changed.
+TEST_F(SummaryDetailsTest, ATestTheRegistryDoesNotListGoesOnWithoutAWord)
+{
+    for (const bool registry : {false, true}) {
+        SCOPED_TRACE(registry ? "another patient's entry" : "no registry");
+        std::filesystem::remove(PatientRegistry::kFileName);
+        MakeTestFiles(registry, "Mrs.Other Patient");
+        Patient page;
+        page.SetDocument(&doc);
+        page.OnInitDialog();
+        page.show();
+        Edit(page, Patient::kHeight)->setText("181");
+        ASSERT_TRUE(page.OnNext());
+        EXPECT_EQ(TakeMessages(), std::vector<std::string>{});
+        EXPECT_EQ(doc.m_height, 181);
+        EXPECT_EQ(FileExists(PatientRegistry::kFileName), registry);
+        if (registry) {
+            EXPECT_EQ(RegistryRecord().name, "Mrs.Other Patient");
+        }
+    }
+}
+
+// Clock times, dates and measured values read on both pages as the printed
+// pages give them; a box being typed in keeps what is typed, and a value
+// left as shown keeps its full figure.
+TEST_F(SummaryDetailsTest, BothPagesShowTimesDatesAndValuesAsThePrintedPagesDo)
+{
+    doc.GetStartTime()->SetDate(2024, 1, 1);
+    doc.GetStartTime()->SetTime(9, 0, 0, 0);
+    doc.m_weight = 72.5f;
+    doc.m_minHrMinute = 7;
+    doc.m_maxHrMinute = 1;
+    doc.m_longestVTach = 238.08f;
+    doc.m_longestStEpisodeMinutes = 12;
+    doc.m_longestStEpisodeHour = 2;
+    doc.m_longestStEpisodeMinute = 5;
+    doc.m_maxNegativeStValue = -3.86719f;
+    doc.m_maxNegativeStHour = 5;
+    doc.m_maxNegativeStMinute = 1;
+    doc.m_rejectedPercent = 0.4f;
+    MakeTestFiles();
+    using Shown = std::vector<std::pair<int, const char*>>;
+    auto expectShown = [](QWidget& page, const Shown& cases) {
+        for (const auto& [id, shown] : cases)
+            EXPECT_EQ(Edit(page, id)->text(), shown) << id;
+    };
+    Patient patient;
+    patient.SetDocument(&doc);
+    patient.OnInitDialog();
+    expectShown(patient, {{Patient::kStartHour, "09"},
+                          {Patient::kStartMinute, "00"},
+                          {Patient::kDay, "01"},
+                          {Patient::kMonth, "01"},
+                          {Patient::kYear, "2024"},
+                          {Patient::kWeight, "72.50"},
+                          {Patient::kMinHrHour, "03"},
+                          {Patient::kMinHrMinute, "07"},
+                          {Patient::kMaxHrHour, "15"},
+                          {Patient::kMaxHrMinute, "01"},
+                          {Patient::kLongestPause, "3.50"},
+                          {Patient::kPauseHour, "04"},
+                          {Patient::kPauseMinute, "20"},
+                          {Patient::kAverageHr, "72"}});
+    Events events;
+    events.SetDocument(&doc);
+    events.OnInitDialog();
+    events.show();
+    expectShown(events, {{Events::kLongestVTach, "238.08"},
+                         {Events::kStEpisodeHour, "02"},
+                         {Events::kStEpisodeMinute, "05"},
+                         {Events::kPositiveValue, "1.50"},
+                         {Events::kPositiveHour, "11"},
+                         {Events::kPositiveMinute, "05"},
+                         {Events::kNegativeValue, "-3.87"},
+                         {Events::kNegativeHour, "05"},
+                         {Events::kNegativeMinute, "01"},
+                         {Events::kRejectedPercent, "0.40"},
+                         {Events::kVeTotal, "120"}});
+    // Typed "5", read back at the next change elsewhere: the box keeps "5".
+    Edit(events, Events::kNegativeMinute)->setText("5");
+    Edit(events, Events::kPositiveValue)->setText("2.75");
+    EXPECT_EQ(Edit(events, Events::kNegativeMinute)->text(), "5");
+    ASSERT_TRUE(events.OnOK());
+    EXPECT_EQ(doc.m_maxNegativeStMinute, 5);
+    EXPECT_EQ(doc.m_maxNegativeStValue, -3.86719f);
+    EXPECT_EQ(doc.m_longestVTach, 238.08f);
+    EXPECT_EQ(doc.m_rejectedPercent, 0.4f);
 }
 
 TEST_F(SummaryDetailsTest, EventFiguresPatchTheCommentTextAndTheDocument)

@@ -41,12 +41,20 @@ bool EnterUserWorkingFolder(QStringList& arguments)
 
 } // namespace
 
+// Lets go of the application object's windows, printer and document while
+// the toolkit is still there, on every way out of main: the global object
+// itself outlives main and with it the QApplication.
+struct ApplicationObjectsGoFirst {
+    ~ApplicationObjectsGoFirst() { theApp.ExitInstance(); }
+};
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     // What is told before start-up comes in the program's message box too.
     CMessageBoxReporter boxes;
     SetReporter(&boxes);
+    const ApplicationObjectsGoFirst goFirst;
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
     if (arguments.removeAll(QStringLiteral("--data-home")) > 0) {
@@ -58,7 +66,5 @@ int main(int argc, char** argv)
     CBitmapButton::SetImageFolder(QDir::current().filePath(QStringLiteral("bitmaps")));
     if (!theApp.InitInstance(arguments))
         return 1;
-    const int result = QApplication::exec();
-    theApp.ExitInstance();
-    return result;
+    return QApplication::exec();
 }

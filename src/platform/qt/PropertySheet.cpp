@@ -2,8 +2,10 @@
 
 #include <QBoxLayout>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QToolButton>
 
 #include "platform/qt/PropertyPage.h"
 #include "platform/qt/PropertySheetTabs.h"
@@ -45,6 +47,15 @@ PropertySheet::PropertySheet(const QString& caption, QWidget* parent)
     connect(m_pOk, &QPushButton::clicked, this, &PropertySheet::accept);
     connect(m_pCancel, &QPushButton::clicked, this, &PropertySheet::reject);
     connect(m_pApply, &QPushButton::clicked, this, &PropertySheet::Apply);
+
+    for (const auto& [keys, step] :
+         {std::pair{QKeySequence::NextChild, 1}, {QKeySequence::PreviousChild, -1}})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this,
+                [this, step = step] { StepPage(step); });
+    for (const auto& [keys, step] :
+         {std::pair{Qt::CTRL | Qt::Key_PageDown, 1}, {Qt::CTRL | Qt::Key_PageUp, -1}})
+        connect(new QShortcut(QKeySequence(keys), this), &QShortcut::activated, this,
+                [this, step = step] { StepPage(step); });
 }
 
 PropertySheet::~PropertySheet()
@@ -103,6 +114,18 @@ void PropertySheet::OnTabChosen(int index)
         return;
     }
     m_pStack->setCurrentIndex(index);
+}
+
+void PropertySheet::StepPage(int step)
+{
+    const int count = GetPageCount();
+    const int current = GetActiveIndex();
+    if (count < 2 || current < 0)
+        return;
+    const int next = (current + step + count) % count;
+    // The page on show may keep the tab; the focus then stays where it is.
+    if (SetActivePage(next))
+        m_pTabs->TabButton(next)->setFocus(Qt::TabFocusReason);
 }
 
 void PropertySheet::UpdateApplyButton()

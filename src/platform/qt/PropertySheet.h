@@ -56,6 +56,9 @@ protected:
 
 private:
     void OnTabChosen(int index);
+    // The next tab (`step` 1) or the one before (-1), round the strip, as
+    // Ctrl+Tab and Ctrl+PageDown, Ctrl+Shift+Tab and Ctrl+PageUp choose them.
+    void StepPage(int step);
     void UpdateApplyButton();
 
     std::vector<PropertyPage*> m_pages;
