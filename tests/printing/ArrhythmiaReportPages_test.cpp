@@ -156,11 +156,58 @@ TEST(ArrhythmiaSummaryPage, ATraceNeverLeavesItsBoxAndSkipsMinutesWithoutAHeartR
     EXPECT_EQ(f.CountIn(x[1] + 1, pm.CmToPixelsY(15.25f), x[3], pm.CmToPixelsY(16.15f), kBlack), 0);
     EXPECT_EQ(f.CountIn(x[1] + 1, pm.CmToPixelsY(16.25f), x[3], hrY[80] + 2, kBlack), 0);
     EXPECT_TRUE(f.Near(x[4], hrY[80], kBlack));
-    // 40 pauses at 29, on page 2.
+    // 40 pauses inside their box on page 2, at their count on its grown scale.
     painter.PaintPage(*f.page.pm, f.Sources(), Page(kReportArrhythmiaSummary, 1, 2));
-    const int y = pm.BuildYTable(30, 3.0f, 23.5f)[29];
+    const int y = pm.BuildYTable(60, 3.0f, 23.5f)[40];
     EXPECT_GE(y, pm.CmToPixelsY(20.0f));
     EXPECT_TRUE(f.Near(x[4], y, kBlack));
+}
+
+TEST(ArrhythmiaSummaryPage, APage2TrendBusierThanItsScaleIsDrawnAtItsCountOnAGrownScale)
+{
+    // 39 bigeminy events in minute 5 (as a busy bigeminy minute on the review
+    // screen), 29 trigeminy in minute 6, 75 VE pairs in minute 7.
+    ReportDataFixture f;
+    f.Record(10 * 6000);
+    f.Records(std::vector<std::uint8_t>(100, 80));
+    const struct Case {
+        int type, minute, count;
+        float top;
+        const char *upper, *middle;
+        int tableSize;
+    } cases[] = {
+        {CArrhythmia::kBigeminy, 5, 39, 3.2f, "60", "30", 60},
+        {CArrhythmia::kTrigeminy, 6, 29, 7.4f, "30", "15", 30},
+        {CArrhythmia::kBradycardia, 0, 0, 11.6f, "30", "15", 30},
+        {CArrhythmia::kVePair, 7, 75, 24.2f, "90", "45", 90},
+    };
+    for (const Case& c : cases)
+        for (int i = 0; i < c.count; ++i)
+            f.Table().InsertEvent(c.type, c.minute * 6000 + 80 * i, 50);
+    CanvasTextLog log;
+    CArrhythmiaSummaryReport().PaintPage(*f.page.pm, f.Sources(), Page(kReportArrhythmiaSummary, 1, 2));
+    CPrintManager& pm = *f.page.pm;
+    FillMinuteXTable(pm);
+    const auto& x = pm.MinuteXTable();
+    // The scale label centred on the line at lineCm.
+    auto label = [&](float lineCm) {
+        const int line = pm.CmToPixelsY(lineCm);
+        for (const CanvasTextRecord& r : log.records)
+            if (r.x == pm.CmToPixelsX(0.9f) && r.y <= line && r.y > line - pm.CmToPixelsY(0.4f))
+                return r.text;
+        return std::string("(none)");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top);
+        EXPECT_EQ(label(c.top + 0.5f), c.upper);
+        EXPECT_EQ(label(c.top + 2.0f), c.middle);
+        EXPECT_EQ(label(c.top + 3.5f), "0");
+        // The busiest minute at its own count, inside the box.
+        const std::vector<int>& y = pm.BuildYTable(c.tableSize, 3.0f, c.top + 3.5f);
+        EXPECT_TRUE(
+            f.Near(x[static_cast<std::size_t>(c.minute)], y[static_cast<std::size_t>(c.count)], kBlack));
+        EXPECT_GT(y[static_cast<std::size_t>(c.count)], pm.CmToPixelsY(c.top));
+    }
 }
 
 TEST(ArrhythmiaSummaryPage, TheTraceEndsAtTheLastWholeMinute)
