@@ -9,6 +9,7 @@
 #include "data/CDataManager.h"
 #include "data/CDateTime.h"
 #include "data/COndrimaDoc.h"
+#include "platform/Numbers.h"
 #include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
 #include "printing/PrintedTrace.h"
@@ -147,26 +148,44 @@ void CArrhythmiaDisclosureReport::DrawArrhythmiaEventStrip(CPrintManager& pm, co
     const bool bradyTachy = label == "Bradycardia" || label == "Tachycardia";
     const Pen& eventPen = bradyTachy ? pm.BradyTachyPen() : pm.ArrhythmiaPen();
     const int windowStart = std::max(strip.stripStart, 0);
-    PrintedTrace trace(dc, x, amplitude);
     const std::vector<std::uint8_t> noData = NoDataFrames(sources.dataManager, windowStart, kStripSamples);
     const Slot& box = kSlots[slot];
     const int boxTop = pm.CmToPixelsY(box.boxTop);
     const int boxBottom = pm.CmToPixelsY(box.boxBottom);
+    const int inset = pm.CmToPixelsY(kBandInsetCm);
+    // Not even the wider of the two pens is cut at the band's edge.
+    const int halfPen = (std::max({pm.NormalTracePen().width, eventPen.width, 1}) + 1) / 2;
+    std::array<float, 3> gains{};
     for (int c = 0; c < 3; ++c) {
-        const int baseline = origin + band / 2 + c * band;
+        const int bandTop = std::max(origin + c * band, boxTop);
+        const int bandBottom = std::min(origin + (c + 1) * band, boxBottom);
         const std::vector<std::uint8_t> samples = ReadStrip(sources, windowStart, c);
+        // Each channel keeps to its band within the strip's box, whole: its
+        // baseline moved to where its waves fit, and where they cannot at
+        // 10 mm/mV, drawn at the gain that lets them, which its name states.
+        const PrintedTrace::Fit fit = PrintedTrace::FitToBand(
+            amplitude, samples.data(), kStripSamples, noData.data(), (bandTop + bandBottom) / 2,
+            bandTop + inset + halfPen, bandBottom - inset - halfPen);
+        PrintedTrace trace(dc, x, fit.amplitude);
         // The event's stretch, also where it began before the window.
         PrintedTrace::EventSweep event({strip.eventStart}, {strip.eventDuration}, false);
-        // Each channel keeps to its band within the strip's box.
-        const int inset = pm.CmToPixelsY(kBandInsetCm);
-        trace.SetClip(
-            {pm.CmToPixelsX(CPrintManager::kFrameLeft), std::max(baseline - band / 2, boxTop) + inset,
-             pm.CmToPixelsX(CPrintManager::kFrameRight), std::min(baseline + band / 2, boxBottom) - inset});
-        trace.DrawMarked(samples.data(), kStripSamples, 0, baseline, windowStart, event, pm.NormalTracePen(),
-                         eventPen, noData.data());
-        dc.SetBackgroundMode(BackgroundMode::Opaque);
-        dc.SetBackgroundColour(CPrintManager::kWhite);
-        dc.TextOut(pm.CmToPixelsX(kChannelNameX), baseline - band / 2 + pm.CmToPixelsY(kChannelNameDown),
-                   "Ch " + std::to_string(c + 1));
+        trace.SetClip({pm.CmToPixelsX(CPrintManager::kFrameLeft), bandTop + inset,
+                       pm.CmToPixelsX(CPrintManager::kFrameRight), bandBottom - inset});
+        trace.DrawMarked(samples.data(), kStripSamples, 0, fit.baseline, windowStart, event,
+                         pm.NormalTracePen(), eventPen, noData.data());
+        gains[static_cast<std::size_t>(c)] = fit.gain;
+    }
+    // The names over the traces, each on a white cell in its band's corner.
+    dc.SetBackgroundMode(BackgroundMode::Opaque);
+    dc.SetBackgroundColour(CPrintManager::kWhite);
+    for (int c = 0; c < 3; ++c) {
+        const std::string name = "Ch " + std::to_string(c + 1);
+        const int nameX = pm.CmToPixelsX(kChannelNameX);
+        const int nameY = std::max(origin + c * band, boxTop) + pm.CmToPixelsY(kChannelNameDown);
+        dc.TextOut(nameX, nameY, name);
+        const float gain = gains[static_cast<std::size_t>(c)];
+        if (gain < 1.0f)
+            dc.TextOut(nameX + dc.TextExtent(name + "  ").cx, nameY,
+                       StrFormat("Gain : %1.1f", static_cast<double>(gain)));
     }
 }

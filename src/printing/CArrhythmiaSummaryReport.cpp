@@ -86,8 +86,9 @@ constexpr EventBox kPage2Boxes[] = {
 };
 
 // Page 2's boxes count 0..29 events a minute over 3.0 cm: 30 at the upper
-// dotted line, 15 at the lower.
+// dotted line, 15 at the lower (a busier trend grows its scale).
 constexpr const char* kPage2Labels[3] = {"30", "15", "0"};
+constexpr int kPage2TableSize = 30;
 
 constexpr float kLabelX = 0.9f;
 constexpr float kBoxLeft = 1.5f;
@@ -119,10 +120,11 @@ void FillSeries(const PrintSources& sources, int series, MinuteSeries& out)
 
 // The box's own frame, dotted scale lines at the two heights given above its
 // top, and dotted lines every four hours; left of it, in the current font, the
-// scale's labels (top, middle, bottom) each centred on its line: the two
-// dotted ones and the box's foot, where the value table has its 0.
+// scale's labels (top, middle, bottom), grown `scale` times, each centred on
+// its line: the two dotted ones and the box's foot, where the value table has
+// its 0.
 void DrawTrendBox(CPrintManager& pm, float top, float bottom, float line1, float line2,
-                  const char* const (&labels)[3])
+                  const char* const (&labels)[3], int scale)
 {
     pm.DrawBox(kBoxLeft, top, kBoxRight, bottom, false);
     pm.DrawLine(kBoxLeft, top + line1, kBoxRight, top + line1, true);
@@ -132,7 +134,7 @@ void DrawTrendBox(CPrintManager& pm, float top, float bottom, float line1, float
     ValueLabelColumn column;
     const float lines[] = {top + line1, top + line2, bottom};
     for (int i = 0; i < 3; ++i)
-        DrawValueLabel(pm, column, kLabelX, lines[i], labels[i]);
+        DrawValueLabel(pm, column, kLabelX, lines[i], ScaledLabel(labels[i], scale));
 }
 
 struct HourlyTable {
@@ -221,7 +223,7 @@ void CArrhythmiaSummaryReport::DrawPage1Trends(CPrintManager& pm, const PrintSou
     for (int k = 0; k < 5; ++k) {
         const Trend& t = kPage1Trends[k];
         const float top = 14.7f + 2.6f * static_cast<float>(k);
-        DrawTrendBox(pm, top, top + 2.5f, 0.5f, 1.5f, t.labels);
+        DrawTrendBox(pm, top, top + 2.5f, 0.5f, 1.5f, t.labels, 1);
         TextAtCm(pm, 0.1f, top + 1.0f, t.name);
     }
     DrawDayTimeAxis(pm, sources.document, 13.95f, 14.3f);
@@ -255,20 +257,25 @@ void CArrhythmiaSummaryReport::PrintArrhythmiaSummaryPage2(CPrintManager& pm, co
     dc.SelectPen(Pen{PenStyle::Solid, 1, CPrintManager::kBlack});
     const CanvasFont small = pm.CreatePrintFont(6);
     const CanvasFont caption = pm.CreatePrintFont(7);
+    const int minutes = WholeMinutes(sources);
+    std::array<MinuteSeries, 6> series{};
+    std::array<int, 6> scales{};
     for (int k = 0; k < 6; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        FillSeries(sources, kPage2Boxes[k].type, series[i]);
+        scales[i] = CountScaleFactor(series[i].data(), minutes, kPage2TableSize);
         const float top = 3.2f + 4.2f * static_cast<float>(k);
         dc.SelectFont(small);
-        DrawTrendBox(pm, top, top + 3.5f, 0.5f, 2.0f, kPage2Labels);
+        DrawTrendBox(pm, top, top + 3.5f, 0.5f, 2.0f, kPage2Labels, scales[i]);
         dc.SelectFont(caption);
         TextAtCm(pm, 0.1f, k == 0 ? 2.0f : top - 0.4f, kPage2Boxes[k].caption);
     }
     dc.SelectFont(small);
     DrawDayTimeAxis(pm, sources.document, 2.5f, 2.85f);
     FillMinuteXTable(pm);
-    MinuteSeries series{};
-    const int minutes = WholeMinutes(sources);
     for (int k = 0; k < 6; ++k) {
-        FillSeries(sources, kPage2Boxes[k].type, series);
-        DrawMinuteSeries(pm, series.data(), minutes, 30, 3.0f, 6.7f + 4.2f * static_cast<float>(k));
+        const auto i = static_cast<std::size_t>(k);
+        DrawMinuteSeries(pm, series[i].data(), minutes, kPage2TableSize * scales[i], 3.0f,
+                         6.7f + 4.2f * static_cast<float>(k));
     }
 }

@@ -191,7 +191,7 @@ const std::vector<int>& CPrintManager::BuildYTable(int n, float heightCm, float 
 
 void CPrintManager::GetTemplateBoxRect(int row, float& left, float& top, float& right, float& bottom)
 {
-    const float step = 5.25f * static_cast<float>(row - 1);
+    const float step = kTemplateRowStep * static_cast<float>(row - 1);
     left = kTemplateBoxLeft;
     right = kTemplateBoxRight;
     top = kTemplateBoxTop + step;

@@ -59,6 +59,9 @@ public:
     static constexpr float kPageNumberTop = 28.0f;
     static constexpr float kTemplateBoxLeft = 1.15f, kTemplateBoxTop = 1.9f, kTemplateBoxRight = 4.15f,
                            kTemplateBoxBottom = 6.9f;
+    // Five rows of template boxes 5.0 cm high fit between the header rule and
+    // the frame's foot 2 mm apart, as far from either.
+    static constexpr float kTemplateRowStep = 5.2f;
     static constexpr float kDemoLeft = 8.5f, kDemoTop = 10.3f;
     static constexpr float kHrvTableLeft = 0.4f, kHrvTableRight = 19.3f;
     static constexpr float kHrvBodyTop = 2.5f;

@@ -279,9 +279,14 @@ void CPrintManager::DrawSpeedLabel(float mmPerSecond)
     CanvasStateGuard keep(m_dc);
     m_dc.SelectFont(CreatePrintFont(5));
     m_dc.SetBackgroundColour(kWhite);
-    TextAt(kSpeedLabelLeft, kPageNumberTop,
-           mmPerSecond > 0.0f ? StrFormat("%2.2f mm / sec", static_cast<double>(mmPerSecond))
-                              : "25 mm / sec");
+    constexpr const char* kStandard = "25 mm / sec";
+    const std::string text =
+        mmPerSecond > 0.0f ? StrFormat("%2.2f mm / sec", static_cast<double>(mmPerSecond)) : kStandard;
+    // A longer label ends where the standard one does: at its place it would
+    // run on into the product line and read as one with it.
+    const int left = CmToPixelsX(kSpeedLabelLeft);
+    m_dc.TextOut(std::min(left, left + TextWidth(kStandard) - TextWidth(text)), CmToPixelsY(kPageNumberTop),
+                 text);
 }
 
 namespace {

@@ -5,7 +5,6 @@
 
 #include "data/CBeatList.h"
 #include "data/CTemplate.h"
-#include "display/FittingGain.h"
 #include "platform/Numbers.h"
 #include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
@@ -26,17 +25,6 @@ constexpr float kTraceMargin = 0.1f;
 constexpr float kBaselineDown = 2.75f;
 // The line at a box's foot that gives the gain of a trace scaled down to fit.
 constexpr float kGainLineHeight = 0.42f;
-
-// The baseline of a trace whose drawn samples reach `up` pixels above it and
-// `down` below: 2.75 cm into the box when the trace fits there, else moved as
-// little as lets it fit between `top` and `bottom` (a tall PVC keeps its
-// peak), and a trace taller than the room is centred in it.
-int FittedBaseline(int preferred, int up, int down, int top, int bottom)
-{
-    if (up + down > bottom - top)
-        return top + up - (up + down - (bottom - top)) / 2;
-    return std::clamp(preferred, top + up, bottom - down);
-}
 
 } // namespace
 
@@ -103,22 +91,20 @@ void CTemplateSummaryReportPage::DrawTemplateCell(CPrintManager& pm, int positio
                     pm.CmToPixelsX(left + kBoxWidth - kTraceMargin),
                     pm.CmToPixelsY(top + kBoxHeight - kTraceMargin)};
     const int drawn = std::min(length, kMaxDrawnSamples);
-    FittedGain fitted = GainThatFits(amplitude.data(), waveform, drawn, room.bottom - room.top);
-    std::array<int, 256> scaled = amplitude;
-    if (fitted.gain < 1.0f) {
+    // 2.75 cm into the box when the trace fits there (a tall PVC keeps its peak).
+    const int preferred = pm.CmToPixelsY(top + kBaselineDown);
+    PrintedTrace::Fit fit =
+        PrintedTrace::FitToBand(amplitude, waveform, drawn, nullptr, preferred, room.top, room.bottom);
+    if (fit.gain < 1.0f) {
         const float gainTop = top + kBoxHeight - kTraceMargin - kGainLineHeight;
         room.bottom = pm.CmToPixelsY(gainTop - kTraceMargin);
-        fitted = GainThatFits(amplitude.data(), waveform, drawn, room.bottom - room.top);
-        for (int& a : scaled)
-            a = static_cast<int>(static_cast<float>(a) * fitted.gain);
+        fit = PrintedTrace::FitToBand(amplitude, waveform, drawn, nullptr, preferred, room.top, room.bottom);
         dc.TextOut(pm.CmToPixelsX(left + 0.1f), pm.CmToPixelsY(gainTop),
-                   StrFormat("Gain : %1.1f", static_cast<double>(fitted.gain)));
+                   StrFormat("Gain : %1.1f", static_cast<double>(fit.gain)));
     }
-    const int baseline =
-        FittedBaseline(pm.CmToPixelsY(top + kBaselineDown), fitted.up, fitted.down, room.top, room.bottom);
-    PrintedTrace trace(dc, x, scaled);
+    PrintedTrace trace(dc, x, fit.amplitude);
     trace.SetClip(room);
-    trace.Draw(waveform, drawn, pm.CmToPixelsX(left + 0.25f), baseline);
+    trace.Draw(waveform, drawn, pm.CmToPixelsX(left + 0.25f), fit.baseline);
     pm.SetSampleCount(drawn);
 }
 

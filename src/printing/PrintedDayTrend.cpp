@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "data/CDateTime.h"
@@ -47,6 +48,23 @@ bool DrawValueLabel(CPrintManager& pm, ValueLabelColumn& column, float xCm, floa
         return false;
     dc.TextOut(pm.CmToPixelsX(xCm), *top, text);
     return true;
+}
+
+int CountScaleFactor(const std::uint8_t* values, int minutes, int n)
+{
+    const int m = std::clamp(minutes, 0, CPrintManager::kMinutesPerDay);
+    if (!values || m < 1 || n < 1)
+        return 1;
+    const int peak = *std::max_element(values, values + m);
+    return peak / n + 1;
+}
+
+std::string ScaledLabel(const std::string& label, int k)
+{
+    const std::size_t digits = label.find_first_of("0123456789");
+    if (k == 1 || digits == std::string::npos)
+        return label;
+    return label.substr(0, digits) + std::to_string(std::stoi(label.substr(digits)) * k);
 }
 
 void DrawMinuteSeries(CPrintManager& pm, std::uint8_t* values, int minutes, int n, float heightCm,

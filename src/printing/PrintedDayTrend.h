@@ -26,6 +26,16 @@ void DrawDayTimeAxis(CPrintManager& pm, const COndrimaDoc* doc, float dateYCm, f
 bool DrawValueLabel(CPrintManager& pm, ValueLabelColumn& column, float xCm, float lineYCm,
                     const std::string& text);
 
+// How many times (1, 2, 3 ...) the scale of a count trend, n entries as
+// printed, must grow so that the largest of its first `minutes` values
+// (1,440 at most) still has an entry below n x k: a busy minute is drawn at
+// its own count, as the review screen and the hourly table count it, rather
+// than flattened at the top of the box.
+int CountScaleFactor(const std::uint8_t* values, int minutes, int n);
+// A scale label of such a trend, its number k times the printed one ("30"
+// grows to "60"); a label without a number (a blank) stays as it is.
+std::string ScaledLabel(const std::string& label, int k);
+
 // Joins minutes 0..minutes-1 of `values` (1,440 entries) in the current pen,
 // value v at entry v of a y table of n entries over heightCm up from baseCm.
 // A value at or above n - 1 is clamped to it in `values` itself; a minute

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "display/FittingGain.h"
+
 PrintedTrace::EventSweep::EventSweep(const std::vector<int>& starts, const std::vector<int>& durations,
                                      bool endIncluded)
 {
@@ -27,6 +29,30 @@ bool PrintedTrace::EventSweep::Covers(int sample)
         ++m_next;
     }
     return m_any && sample < m_coveredUntil;
+}
+
+PrintedTrace::Fit PrintedTrace::FitToBand(const std::array<int, 256>& amplitude, const std::uint8_t* samples,
+                                          int count, const std::uint8_t* noData, int preferred, int top,
+                                          int bottom)
+{
+    std::vector<std::uint8_t> drawn;
+    if (samples)
+        for (int j = 0; j < count; ++j)
+            if (!noData || !noData[j])
+                drawn.push_back(samples[j]);
+    const FittedGain fitted =
+        GainThatFits(amplitude.data(), drawn.data(), static_cast<int>(drawn.size()), bottom - top);
+    Fit fit;
+    fit.gain = fitted.gain;
+    for (std::size_t v = 0; v < amplitude.size(); ++v)
+        fit.amplitude[v] = fitted.gain < 1.0f
+                               ? static_cast<int>(static_cast<float>(amplitude[v]) * fitted.gain)
+                               : amplitude[v];
+    if (fitted.up + fitted.down > bottom - top)
+        fit.baseline = top + fitted.up - (fitted.up + fitted.down - (bottom - top)) / 2;
+    else
+        fit.baseline = std::clamp(preferred, top + fitted.up, bottom - fitted.down);
+    return fit;
 }
 
 int PrintedTrace::Drawable(int count) const

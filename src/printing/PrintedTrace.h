@@ -39,6 +39,21 @@ public:
         bool m_any = false;
     };
 
+    // A trace fitted into a band, from `top` to `bottom` in device pixels:
+    // drawn at the first tenth of its gain, from 1.0 down to 0.1, at which its
+    // samples span no more than the band, with its baseline at `preferred`
+    // when it fits there and else moved as little as lets it fit (a tall R
+    // wave keeps its apex); one taller than the band even at 0.1 is centred
+    // on it.
+    struct Fit {
+        float gain = 1.0f;
+        int baseline = 0;
+        std::array<int, 256> amplitude{}; // the amplitude table at that gain
+    };
+    // Over the first `count` samples but those `noData` flags, which are not drawn.
+    static Fit FitToBand(const std::array<int, 256>& amplitude, const std::uint8_t* samples, int count,
+                         const std::uint8_t* noData, int preferred, int top, int bottom);
+
     PrintedTrace(Canvas& dc, const std::vector<int>& xTable, const std::array<int, 256>& amplitude)
         : m_dc(dc), m_x(xTable), m_amplitude(amplitude)
     {

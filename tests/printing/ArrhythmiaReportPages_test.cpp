@@ -156,11 +156,58 @@ TEST(ArrhythmiaSummaryPage, ATraceNeverLeavesItsBoxAndSkipsMinutesWithoutAHeartR
     EXPECT_EQ(f.CountIn(x[1] + 1, pm.CmToPixelsY(15.25f), x[3], pm.CmToPixelsY(16.15f), kBlack), 0);
     EXPECT_EQ(f.CountIn(x[1] + 1, pm.CmToPixelsY(16.25f), x[3], hrY[80] + 2, kBlack), 0);
     EXPECT_TRUE(f.Near(x[4], hrY[80], kBlack));
-    // 40 pauses at 29, on page 2.
+    // 40 pauses inside their box on page 2, at their count on its grown scale.
     painter.PaintPage(*f.page.pm, f.Sources(), Page(kReportArrhythmiaSummary, 1, 2));
-    const int y = pm.BuildYTable(30, 3.0f, 23.5f)[29];
+    const int y = pm.BuildYTable(60, 3.0f, 23.5f)[40];
     EXPECT_GE(y, pm.CmToPixelsY(20.0f));
     EXPECT_TRUE(f.Near(x[4], y, kBlack));
+}
+
+TEST(ArrhythmiaSummaryPage, APage2TrendBusierThanItsScaleIsDrawnAtItsCountOnAGrownScale)
+{
+    // 39 bigeminy events in minute 5 (as a busy bigeminy minute on the review
+    // screen), 29 trigeminy in minute 6, 75 VE pairs in minute 7.
+    ReportDataFixture f;
+    f.Record(10 * 6000);
+    f.Records(std::vector<std::uint8_t>(100, 80));
+    const struct Case {
+        int type, minute, count;
+        float top;
+        const char *upper, *middle;
+        int tableSize;
+    } cases[] = {
+        {CArrhythmia::kBigeminy, 5, 39, 3.2f, "60", "30", 60},
+        {CArrhythmia::kTrigeminy, 6, 29, 7.4f, "30", "15", 30},
+        {CArrhythmia::kBradycardia, 0, 0, 11.6f, "30", "15", 30},
+        {CArrhythmia::kVePair, 7, 75, 24.2f, "90", "45", 90},
+    };
+    for (const Case& c : cases)
+        for (int i = 0; i < c.count; ++i)
+            f.Table().InsertEvent(c.type, c.minute * 6000 + 80 * i, 50);
+    CanvasTextLog log;
+    CArrhythmiaSummaryReport().PaintPage(*f.page.pm, f.Sources(), Page(kReportArrhythmiaSummary, 1, 2));
+    CPrintManager& pm = *f.page.pm;
+    FillMinuteXTable(pm);
+    const auto& x = pm.MinuteXTable();
+    // The scale label centred on the line at lineCm.
+    auto label = [&](float lineCm) {
+        const int line = pm.CmToPixelsY(lineCm);
+        for (const CanvasTextRecord& r : log.records)
+            if (r.x == pm.CmToPixelsX(0.9f) && r.y <= line && r.y > line - pm.CmToPixelsY(0.4f))
+                return r.text;
+        return std::string("(none)");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top);
+        EXPECT_EQ(label(c.top + 0.5f), c.upper);
+        EXPECT_EQ(label(c.top + 2.0f), c.middle);
+        EXPECT_EQ(label(c.top + 3.5f), "0");
+        // The busiest minute at its own count, inside the box.
+        const std::vector<int>& y = pm.BuildYTable(c.tableSize, 3.0f, c.top + 3.5f);
+        EXPECT_TRUE(
+            f.Near(x[static_cast<std::size_t>(c.minute)], y[static_cast<std::size_t>(c.count)], kBlack));
+        EXPECT_GT(y[static_cast<std::size_t>(c.count)], pm.CmToPixelsY(c.top));
+    }
 }
 
 TEST(ArrhythmiaSummaryPage, TheTraceEndsAtTheLastWholeMinute)
@@ -301,7 +348,58 @@ TEST(ArrhythmiaDisclosurePage, AnEventBegunBeforeTheWindowIsDrawnFromTheWindowsS
     EXPECT_EQ(f.TraceColourAt(300), kNavy);
 }
 
-TEST(ArrhythmiaDisclosurePage, ABeatTallerThanItsBandKeepsToItAndLeavesTheChannelNamesReadable)
+TEST(ArrhythmiaDisclosurePage, AnRWaveTallerThanHalfItsBandKeepsItsApexAtFullGain)
+{
+    // A 1.6 mV R wave with a small S wave at sample 1300 of every channel, in
+    // strips of slots 0 and 2: taller than the 1.25 cm above a band's middle,
+    // well within its 2.5 cm.
+    StripFixture f;
+    std::vector<std::uint8_t> frames(3 * 2 * 6000, 128);
+    const std::uint8_t wave[] = {134, 142, 151, 159, 165, 159, 151, 142, 131, 122, 118, 124};
+    for (int k = 0; k < static_cast<int>(sizeof wave); ++k) {
+        const auto at = static_cast<std::size_t>(3 * (1296 + k));
+        frames[at] = frames[at + 1] = wave[k];
+        frames[at + 2] = static_cast<std::uint8_t>(256 - wave[k]); // the third channel is stored turned over
+    }
+    ASSERT_TRUE(WriteFileAtomic(f.dir.file("r.ecg"), frames));
+    ASSERT_TRUE(f.data.OpenSampleFile(f.dir.file("r.ecg")));
+    CanvasTextLog log;
+    f.Paint({Strip(1000, "Isolated VE", 0, 1300, 10), Strip(1000, "Isolated VE", 0, 1300, 10),
+             Strip(1000, "Isolated VE", 0, 1300, 10)});
+    f.page.image.save(QString::fromStdString(printtest::ShotPath("ArrhythmiaStripRWave.png")));
+    CPrintManager& pm = *f.page.pm;
+    const std::vector<int>& x = pm.BuildXTable(19.75f);
+    const int band = pm.CmToPixelsY(7.5f) / 3;
+    const int inset = pm.CmToPixelsY(0.1f);
+    const int rise = pm.BuildAmplitudeTable()[165];
+    // Drawn at 10 mm/mV: no channel states a gain.
+    for (const CanvasTextRecord& r : log.records)
+        EXPECT_EQ(r.text.rfind("Gain", 0), std::string::npos) << r.text;
+    for (float boxTop : {2.7f, 19.7f}) {
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(std::to_string(boxTop) + " ch " + std::to_string(c + 1));
+            const int bandTop = pm.CmToPixelsY(boxTop) + c * band;
+            int baseline = -1, apex = -1;
+            for (int y = bandTop; y < bandTop + band && baseline < 0; ++y)
+                if (f.Pixel(x[200], y) == kNavy)
+                    baseline = y;
+            for (int y = bandTop; y < bandTop + band && apex < 0; ++y)
+                if (f.CountIn(x[290], y, x[310], y + 1, kNavy) > 0)
+                    apex = y;
+            ASSERT_GT(baseline, 0);
+            // The apex 1 mm or more inside the band, the whole 1.6 cm above
+            // the baseline.
+            EXPECT_GE(apex, bandTop + inset);
+            EXPECT_NEAR(baseline - apex, rise, 3);
+            // A peak, not a flat top: its first row is no wider than a line.
+            EXPECT_LE(f.CountIn(x[290], apex, x[310], apex + 1, kNavy), 4);
+            // The S wave below the baseline stays inside the band too.
+            EXPECT_EQ(f.CountIn(x[290], bandTop + band - inset + 1, x[310], bandTop + band, kNavy), 0);
+        }
+    }
+}
+
+TEST(ArrhythmiaDisclosurePage, ABeatTallerThanItsBandIsDrawnWholeInItAtAStatedGain)
 {
     // A beat 5.2 cm high on every channel at sample 1300 of strips in slots 0
     // and 1, and one under the channel names at the strips' start.
@@ -314,6 +412,7 @@ TEST(ArrhythmiaDisclosurePage, ABeatTallerThanItsBandKeepsToItAndLeavesTheChanne
         }
     ASSERT_TRUE(WriteFileAtomic(f.dir.file("beat.ecg"), frames));
     ASSERT_TRUE(f.data.OpenSampleFile(f.dir.file("beat.ecg")));
+    CanvasTextLog log;
     f.Paint({Strip(1000, "Isolated VE", 0, 1300, 10), Strip(1000, "Isolated VE", 0, 1300, 10)}, 0, 1);
     f.page.image.save(QString::fromStdString(printtest::ShotPath("ArrhythmiaStripTallBeat.png")));
     CPrintManager& pm = *f.page.pm;
@@ -322,32 +421,49 @@ TEST(ArrhythmiaDisclosurePage, ABeatTallerThanItsBandKeepsToItAndLeavesTheChanne
     const int from = x[295], to = x[315];
     const int band = pm.CmToPixelsY(7.5f) / 3;
     const int width = f.page.image.width();
+    // 5.2 cm do not fit a band of 2.5 cm: the beat is drawn at 0.4 of
+    // 10 mm/mV, the first tenth at which it does, and each channel says so.
+    const int tall = static_cast<int>(static_cast<float>(pm.BuildAmplitudeTable()[250]) * 0.4f);
+    EXPECT_EQ(CountLogged(log, "Gain : 0.4"), 6);
     // Slot 0: nothing above its box, where the title and the header are.
     EXPECT_EQ(f.CountIn(0, 0, width, pm.CmToPixelsY(2.7f), kNavy), 0);
     // Nothing between the two boxes, where slot 1's heading is.
     EXPECT_EQ(f.CountIn(0, pm.CmToPixelsY(10.2f) + 2, width, pm.CmToPixelsY(11.2f), kNavy), 0);
-    // The bands fill each box from its top: channel 1 of slot 1 has the same
-    // 1.25 cm above its baseline as in slot 0, not the 0.85 cm up to its box.
+    // The bands fill each box from its top, 2.5 cm each.
     for (float boxTop : {2.7f, 11.2f}) {
         SCOPED_TRACE(boxTop);
         for (int c = 0; c < 3; ++c) {
             const int bandTop = pm.CmToPixelsY(boxTop) + c * band;
-            const int baseline = bandTop + band / 2;
-            // Each channel's beat up to 1 mm inside its band's top, nothing
-            // above that (the band's edge, where the band above ends), nothing
-            // of the channel below reaching into the lower half of its band.
             const int inset = pm.CmToPixelsY(0.1f);
-            EXPECT_GT(f.CountIn(from, bandTop + inset, to, bandTop + inset + 3, kNavy), 0) << c;
+            // The beat's top up to 1 mm inside its band's top and nothing
+            // above that (the band's edge, where the band above ends) ...
+            EXPECT_GT(f.CountIn(from, bandTop + inset, to, bandTop + inset + 4, kNavy), 0) << c;
             EXPECT_EQ(f.CountIn(from, bandTop - inset + 1, to, bandTop + inset - 1, kNavy), 0) << c;
-            EXPECT_GT(f.CountIn(from, baseline - band / 2, to, baseline - band / 4, kNavy), 0) << c;
-            EXPECT_EQ(f.CountIn(from, baseline + 3, to, baseline + band / 2, kNavy), 0) << c;
-            // The channel's name in the corner of its band, over the beat there.
+            // ... and its whole height above the trace's baseline, which has
+            // moved down to make room: the trace before the beat, 1 mm or
+            // more above the band's foot.
+            int baseline = -1;
+            for (int y = bandTop; y < bandTop + band && baseline < 0; ++y)
+                if (f.Pixel(x[200], y) == kNavy)
+                    baseline = y;
+            ASSERT_GT(baseline, bandTop + band / 2) << c;
+            EXPECT_LT(baseline, bandTop + band - inset) << c;
+            EXPECT_NEAR(baseline - (bandTop + inset), tall, 3) << c;
+            // The channel's name in the corner of its band, over the beat
+            // there, its gain beside it.
             const int nameX = pm.CmToPixelsX(0.25f);
             const int nameY = bandTop + pm.CmToPixelsY(0.1f);
             pm.DC().SelectFont(pm.CreatePrintFont(7));
-            const CanvasSize name = pm.DC().TextExtent("Ch " + std::to_string(c + 1));
-            EXPECT_EQ(f.CountIn(nameX, nameY, nameX + name.cx, nameY + name.cy, kNavy), 0) << c;
-            EXPECT_GT(f.CountIn(nameX, nameY, nameX + name.cx, nameY + name.cy, kBlack), 0) << c;
+            const std::string name = "Ch " + std::to_string(c + 1);
+            const CanvasSize extent = pm.DC().TextExtent(name);
+            EXPECT_EQ(f.CountIn(nameX, nameY, nameX + extent.cx, nameY + extent.cy, kNavy), 0) << c;
+            EXPECT_GT(f.CountIn(nameX, nameY, nameX + extent.cx, nameY + extent.cy, kBlack), 0) << c;
+            const CanvasTextRecord* gain = nullptr;
+            for (const CanvasTextRecord& r : log.records)
+                if (r.text == "Gain : 0.4" && r.y == nameY)
+                    gain = &r;
+            ASSERT_NE(gain, nullptr) << c;
+            EXPECT_GE(gain->x, nameX + extent.cx + pm.DC().TextExtent(" ").cx) << c;
         }
     }
 }

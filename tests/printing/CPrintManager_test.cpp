@@ -148,9 +148,9 @@ TEST(PrintManager, StripTables)
     float l, t, r, b;
     CPrintManager::GetTemplateBoxRect(3, l, t, r, b);
     EXPECT_FLOAT_EQ(l, 1.15f);
-    EXPECT_FLOAT_EQ(t, 1.9f + 10.5f);
+    EXPECT_FLOAT_EQ(t, 1.9f + 10.4f);
     EXPECT_FLOAT_EQ(r, 4.15f);
-    EXPECT_FLOAT_EQ(b, 6.9f + 10.5f);
+    EXPECT_FLOAT_EQ(b, 6.9f + 10.4f);
 }
 
 // Wrapped text in Courier New (Liberation Mono: every character 0.6 em wide).

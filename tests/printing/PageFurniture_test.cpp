@@ -301,7 +301,6 @@ TEST(PageFurniture, FootOfThePage)
         CanvasTextLog log;
         page.pm->DrawPageNumber(2, 3);
         page.pm->DrawSpeedLabel(0.0f);
-        page.pm->DrawSpeedLabel(34.0f);
         page.pm->DrawDmrLegend();
         page.pm->DrawDemoMark();
         page.pm->DrawChannelLabel(1);
@@ -310,13 +309,9 @@ TEST(PageFurniture, FootOfThePage)
             const char* text;
             float x, y;
         } const texts[] = {
-            {"Page 2 of 3", 0.25f, 28.0f},
-            {"25 mm / sec", 13.75f, 28.0f},
-            {"34.00 mm / sec", 13.75f, 28.0f},
-            {"* DMR", 11.85f, 28.0f},
-            {"DEMO", 8.5f, 10.3f},
-            {"CH - 2", 15.5f, 0.85f},
-            {"Recording Date : 03-07-2023 ", 15.5f, 1.3f},
+            {"Page 2 of 3", 0.25f, 28.0f}, {"25 mm / sec", 13.75f, 28.0f},
+            {"* DMR", 11.85f, 28.0f},      {"DEMO", 8.5f, 10.3f},
+            {"CH - 2", 15.5f, 0.85f},      {"Recording Date : 03-07-2023 ", 15.5f, 1.3f},
         };
         for (const Text& t : texts) {
             const CanvasTextRecord* r = Logged(log, t.text);
@@ -327,6 +322,56 @@ TEST(PageFurniture, FootOfThePage)
         EXPECT_EQ(Logged(log, "Page 2 of 3")->font.height, -6 * (dpi * 5 / 300));
         EXPECT_EQ(Logged(log, "DEMO")->font.height, -6 * (dpi * 15 / 300));
         EXPECT_EQ(Logged(log, "CH - 2")->colour, Rgb(128, 0, 0));
+    }
+}
+
+TEST(PageFurniture, ALongerSpeedLabelKeepsAsClearOfTheProductLineAsTheStandardOne)
+{
+    // An operator strip of 11 s prints at 15.45 mm/s, one of 5 s at 34.00,
+    // one of 50 s at 3.40, one of 1 s at 170.00.
+    for (int dpi : {300, 600}) {
+        SCOPED_TRACE(dpi);
+        PrintPage page(dpi, Settings(1, 1));
+        CanvasTextLog log;
+        page.pm->DrawFooter();
+        int productX = -1, productY = -1;
+        for (const CanvasTextRecord& r : log.records)
+            if (r.text.find("Ver") != std::string::npos) {
+                productX = r.x;
+                productY = r.y;
+            }
+        ASSERT_GT(productX, 0);
+        const int speedY = page.pm->CmToPixelsY(28.0f);
+        ASSERT_EQ(productY, speedY);
+        // The gap "25 mm / sec" at its place leaves before the product line.
+        auto gapBefore = [&](float mmPerSecond, const std::string& text) {
+            page.pm->DrawSpeedLabel(mmPerSecond);
+            const CanvasTextRecord* r = Logged(log, text);
+            EXPECT_NE(r, nullptr) << text;
+            if (!r)
+                return -1;
+            EXPECT_EQ(r->y, speedY) << text;
+            page.canvas->SelectFont(r->font);
+            return productX - (r->x + page.canvas->TextExtent(r->text).cx);
+        };
+        const int standard = gapBefore(0.0f, "25 mm / sec");
+        EXPECT_GT(standard, page.pm->CmToPixelsX(0.3f));
+        for (float seconds : {11.0f, 5.0f, 50.0f, 1.0f}) {
+            const float speed = 17.0f / seconds * 10.0f;
+            const std::string text = StrFormat("%2.2f mm / sec", static_cast<double>(speed));
+            SCOPED_TRACE(text);
+            EXPECT_GE(gapBefore(speed, text), standard - 1);
+            // No ink between the two on the page.
+            const CanvasTextRecord* r = Logged(log, text);
+            ASSERT_NE(r, nullptr);
+            page.canvas->SelectFont(r->font);
+            const CanvasSize extent = page.canvas->TextExtent(r->text);
+            int ink = 0;
+            for (int y = speedY; y < speedY + extent.cy; ++y)
+                for (int x = r->x + extent.cx; x < productX; ++x)
+                    ink += page.image.pixel(x, y) != qRgb(255, 255, 255);
+            EXPECT_EQ(ink, 0);
+        }
     }
 }
 

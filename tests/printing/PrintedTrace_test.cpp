@@ -112,4 +112,35 @@ TEST(PrintedTrace, NeverReadsPastTheSamplesOrTheTable)
         EXPECT_EQ(s.At(px, 60), kWhite) << px;
 }
 
+TEST(PrintedTrace, FitsATraceIntoItsBandKeepingItsPeaks)
+{
+    // One pixel a count about 128; a band from y 100 to y 200, its middle preferred.
+    std::array<int, 256> amplitude{};
+    for (int v = 0; v < 256; ++v)
+        amplitude[static_cast<std::size_t>(v)] = v - 128;
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> samples, noData;
+        float gain;
+        int baseline;
+    } const cases[] = {
+        {"fits at its place", {128, 168, 98}, {}, 1.0f, 150},
+        {"a tall R wave moves the baseline down", {128, 208, 118}, {}, 1.0f, 180},
+        {"a deep S wave moves it up", {128, 138, 38}, {}, 1.0f, 110},
+        // 157 counts fit 100 pixels at 0.6 (76 up, 18 down), not at 0.7 (88 and 21).
+        {"too tall at 1.0", {128, 255, 98}, {}, 0.6f, 176},
+        {"samples without data do not count", {128, 255, 0, 138}, {0, 1, 1, 0}, 1.0f, 150},
+        {"none", {}, {}, 1.0f, 150},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PrintedTrace::Fit fit =
+            PrintedTrace::FitToBand(amplitude, c.samples.data(), static_cast<int>(c.samples.size()),
+                                    c.noData.empty() ? nullptr : c.noData.data(), 150, 100, 200);
+        EXPECT_FLOAT_EQ(fit.gain, c.gain);
+        EXPECT_EQ(fit.baseline, c.baseline);
+        EXPECT_EQ(fit.amplitude[208], static_cast<int>(80.0f * c.gain));
+    }
+}
+
 } // namespace

@@ -370,20 +370,14 @@ TEST_F(ReportPages, TrendScaleLabelsSitCentredOnTheirLines)
         std::string text;
         double xCm, lineCm;
     };
-    std::vector<Label> summary, st;
+    std::vector<Label> page1Labels, st;
     const char* const page1[5][3] = {
         {"200", "100", "0"}, {"50", "25", "0"}, {"5", "", "0"}, {"20", "10", "0"}, {"5", "", "0"}};
     for (int k = 0; k < 5; ++k) {
         const double top = 14.7 + 2.6 * k;
         for (int i = 0; i < 3; ++i)
             if (*page1[k][i])
-                summary.push_back({1, page1[k][i], 0.9, top + (i == 0 ? 0.5 : i == 1 ? 1.5 : 2.5)});
-    }
-    for (int k = 0; k < 6; ++k) {
-        const double top = 3.2 + 4.2 * k;
-        summary.push_back({2, "30", 0.9, top + 0.5});
-        summary.push_back({2, "15", 0.9, top + 2.0});
-        summary.push_back({2, "0", 0.9, top + 3.5});
+                page1Labels.push_back({1, page1[k][i], 0.9, top + (i == 0 ? 0.5 : i == 1 ? 1.5 : 2.5)});
     }
     const char* const levels[5] = {"4", "2", "0", "-2", "-4"};
     for (int c = 0; c < 3; ++c)
@@ -396,6 +390,21 @@ TEST_F(ReportPages, TrendScaleLabelsSitCentredOnTheirLines)
         SCOPED_TRACE(r->name);
         PrintReport(*r, kReportArrhythmiaSummary, "arrhythmia-summary");
         PrintReport(*r, kReportStAnalysis, "st-analysis");
+        // Page 2's boxes count 30 and 15 at their lines, or a whole multiple
+        // of that when a minute holds 30 events or more.
+        std::vector<Label> summary = page1Labels;
+        const int page2Types[6] = {CArrhythmia::kBigeminy,    CArrhythmia::kTrigeminy,
+                                   CArrhythmia::kBradycardia, CArrhythmia::kTachycardia,
+                                   CArrhythmia::kPause,       CArrhythmia::kVePair};
+        for (int k = 0; k < 6; ++k) {
+            std::array<std::uint8_t, CArrhythmia::kMinutes> counts{};
+            r->Doc().GetArrhythmia()->GetMinuteCounts(page2Types[k], counts.data(), r->Sources().dataManager);
+            const int scale = *std::max_element(counts.begin(), counts.end()) / 30 + 1;
+            const double top = 3.2 + 4.2 * k;
+            summary.push_back({2, std::to_string(30 * scale), 0.9, top + 0.5});
+            summary.push_back({2, std::to_string(15 * scale), 0.9, top + 2.0});
+            summary.push_back({2, "0", 0.9, top + 3.5});
+        }
         struct Report {
             const char* stem;
             const std::vector<Label>& labels;

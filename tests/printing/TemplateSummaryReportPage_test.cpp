@@ -58,7 +58,7 @@ TEST(TemplateSummaryPage, PositionsRunRowByRow)
     struct Case {
         int position;
         float left, top;
-    } const cases[] = {{1, 1.15f, 1.9f}, {5, 16.15f, 1.9f}, {6, 1.15f, 7.15f}, {25, 16.15f, 22.9f}};
+    } const cases[] = {{1, 1.15f, 1.9f}, {5, 16.15f, 1.9f}, {6, 1.15f, 7.1f}, {25, 16.15f, 22.7f}};
     for (const Case& c : cases) {
         float left = 0, top = 0;
         CTemplateSummaryReportPage::CellOrigin(c.position, left, top);
@@ -109,6 +109,34 @@ TEST(TemplateSummaryPage, BoxesTextsAndNumberingOverPages)
         CTemplateSummaryReportPage::CellOrigin(k, left, top);
         const int x = sheet.pm->CmToPixelsX(left), y = sheet.pm->CmToPixelsY(top + 2.5f);
         EXPECT_EQ(CountColour(sheet, x - 3, y, x + 4, y + 1, kInk), 2) << k;
+    }
+}
+
+TEST(TemplateSummaryPage, TheLastRowOfBoxesEndsClearAboveThePageFrame)
+{
+    // The first page of 28 templates: five full rows.
+    PrintPage sheet(kDpi);
+    CTemplate set;
+    FillSet(set, 28);
+    PaintPage(sheet, set, 0, 2);
+    const int frame = sheet.pm->CmToPixelsY(27.9f);
+    for (int k : {21, 25}) {
+        float left = 0, top = 0;
+        CTemplateSummaryReportPage::CellOrigin(k, left, top);
+        // Up the box's left edge from the frame's foot: the frame's line,
+        // then paper, then the box's edge.
+        const int x = sheet.pm->CmToPixelsX(left);
+        int y = frame + 2;
+        while (y > frame - 3 && sheet.Pixel(x, y) != kInk)
+            --y;
+        ASSERT_EQ(sheet.Pixel(x, y), kInk) << k;
+        while (sheet.Pixel(x, y) == kInk)
+            --y;
+        int paper = 0;
+        for (; y > frame - sheet.pm->CmToPixelsY(1.0f) && sheet.Pixel(x, y) != kInk; --y)
+            ++paper;
+        EXPECT_GE(paper, sheet.pm->CmToPixelsY(0.15f)) << k;
+        EXPECT_EQ(sheet.Pixel(x, y), kInk) << k; // the box's edge above
     }
 }
 
