@@ -463,10 +463,15 @@ TEST(CArrhythmiaAnalyzer, PauseNeedsAFlatStretchAndItsThreshold)
     bumpy.Analyze(20, 2.0f, Flat(pauseBeat - 350 + 250));
     EXPECT_EQ(bumpy.Count(kPause), 0);
 
-    Analysis early; // in the first half it does not count
+    Analysis early; // in the first half, past the QRS before, as well
     FillSpaced(early.beats, beats, 100);
-    early.Analyze(20, 2.0f, Flat(pauseBeat - 350 + 50));
-    EXPECT_EQ(early.Count(kPause), 1);
+    early.Analyze(20, 2.0f, Flat(pauseBeat - 350 + 60));
+    EXPECT_EQ(early.Count(kPause), 0);
+
+    Analysis ownQrs; // the QRS of the beat before is its own
+    FillSpaced(ownQrs.beats, beats, 100);
+    ownQrs.Analyze(20, 2.0f, Flat(pauseBeat - 350 + 40));
+    EXPECT_EQ(ownQrs.Count(kPause), 1);
 
     Analysis longThreshold; // 3.0 s needs more than 300 samples
     FillSpaced(longThreshold.beats, Join(Repeat("NNNNNNNNNN", 100), Intervals({300, 100})), 100);
