@@ -89,3 +89,32 @@ TEST(ReferenceBeatRules, SinusRhythmAndLatePvcsGiveNoEvents)
         EXPECT_EQ(t.GetCount(CArrhythmia::kROnT), 0) << file;
     }
 }
+
+// The runs of V beats in the reference, by their length: two make a VE pair,
+// three or more a ventricular tachycardia. 106 holds 95 couplets and one
+// triplet; the rules over its true beats count each exactly.
+TEST(ReferenceBeatRules, CoupletsAndRunsAreCountedExactly)
+{
+    for (const char* file :
+         {"mitdb-100.beats.csv", "mitdb-dev/mitdb-105.beats.csv", "mitdb-dev/mitdb-106.beats.csv",
+          "mitdb-dev/mitdb-114.beats.csv", "mitdb-dev/mitdb-121.beats.csv"}) {
+        NEED_SHARED_DATA(file);
+        const Analysed a(file);
+        int pairs = 0, runs = 0, length = 0;
+        for (std::size_t i = 0; i <= a.reference.size(); ++i) {
+            if (i < a.reference.size() && a.reference[i].label == 'V') {
+                ++length;
+                continue;
+            }
+            // A run at the record's start or end has no Normal beat around it.
+            const bool closed = i < a.reference.size() && i > static_cast<std::size_t>(length);
+            pairs += closed && length == 2;
+            runs += closed && length >= 3;
+            length = 0;
+        }
+        std::printf("%s: VE pairs %d of %d, VTach %d of %d\n", file, a.table.GetCount(CArrhythmia::kVePair),
+                    pairs, a.table.GetCount(CArrhythmia::kVTach), runs);
+        EXPECT_EQ(a.table.GetCount(CArrhythmia::kVePair), pairs) << file;
+        EXPECT_EQ(a.table.GetCount(CArrhythmia::kVTach), runs) << file;
+    }
+}
