@@ -305,6 +305,14 @@ bool CArrhythmiaAnalyzer::Measured(int beats) const
     return true;
 }
 
+// Two intervals that together last no longer than about one average RR
+// surround a detection between two beats in time (an artefact), not an
+// early beat: a premature beat's own interval and the next add up to more.
+bool CArrhythmiaAnalyzer::ExtraDetection(int twoIntervals) const
+{
+    return 5 * twoIntervals <= 6 * m_averageRR;
+}
+
 bool CArrhythmiaAnalyzer::Pattern(const char* newestFirst) const
 {
     for (int k = 0; newestFirst[k] != '\0'; ++k) {
@@ -418,7 +426,7 @@ void CArrhythmiaAnalyzer::Sve()
         return;
     const int t = m_threshold;
     if (m_pattern[0].interval > t && m_pattern[1].interval < t && m_pattern[2].interval > t &&
-        ++m_sveCount < kRuleLimit)
+        !ExtraDetection(m_pattern[1].interval + m_pattern[0].interval) && ++m_sveCount < kRuleLimit)
         Insert(kSve, m_pattern[1].position, m_pattern[1].interval);
 }
 
@@ -429,7 +437,8 @@ void CArrhythmiaAnalyzer::SvePair()
     const int t = m_threshold;
     const Slot* m = m_pattern;
     if (m[0].interval > t && m[1].interval > t && m[2].interval < t && m[3].interval < t &&
-        m[4].interval > t && m[5].interval > t && ++m_svePairCount < kRuleLimit)
+        m[4].interval > t && m[5].interval > t && !ExtraDetection(m[3].interval + m[2].interval) &&
+        ++m_svePairCount < kRuleLimit)
         Insert(kSvePair, m[3].position, m[3].interval + m[2].interval);
 }
 

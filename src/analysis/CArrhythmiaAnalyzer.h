@@ -91,6 +91,7 @@ private:
     static float QtSamples(int rrSamples);
     bool Pattern(const char* newestFirst) const;
     bool Measured(int beats) const;
+    bool ExtraDetection(int twoIntervals) const;
     bool IsN(int k) const { return m_pattern[k].cls == kBeatNormal; }
     bool IsV(int k) const { return m_pattern[k].cls == kBeatPvc; }
     void Insert(int type, int start, int duration);

@@ -410,6 +410,17 @@ TEST(CArrhythmiaAnalyzer, RateEventExtents)
     EXPECT_EQ(p[0].start, tenth + 80 + 55);
     EXPECT_EQ(p[0].duration, 110);
 
+    // A detection between two beats in time, its two intervals together about
+    // one RR, is an artefact: neither an SVE nor, with the beat after it, a
+    // pair.
+    for (const std::vector<int>& extra :
+         {std::vector<int>{80, 40, 45, 80, 80, 80}, {80, 35, 45, 80, 80, 80}}) {
+        Analysis artefact;
+        FillSpaced(artefact.beats, Join(Repeat("NNNNNNNNNN", 80), Intervals(extra)));
+        artefact.Analyze();
+        EXPECT_EQ(artefact.Count(kSve) + artefact.Count(kSvePair), 0) << extra[1] << " + " << extra[2];
+    }
+
     Analysis tach; // from the first short beat to the end of the last one's interval
     FillSpaced(tach.beats, Join(Repeat("NNNNNNNNNN", 80), Intervals({48, 48, 48, 48, 80, 80})));
     tach.Analyze();

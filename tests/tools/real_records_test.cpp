@@ -166,10 +166,9 @@ TEST(RealRecords, NoisyBeatsStartNoEctopicEvents)
     NEED_SHARED_DATA("mitdb-dev/mitdb-105.ecg", "mitdb-dev/mitdb-105.beats.csv");
     const RecordScore& s = ClassifiedRecord("mitdb-dev/mitdb-105").score;
     EXPECT_GE(s.pvcs.PositivePredictivity(), 0.85) << testsupport::Describe(s.pvcs);
-    for (const int type :
-         {CArrhythmia::kVePair, CArrhythmia::kVTach, CArrhythmia::kSveTach, CArrhythmia::kPause})
+    for (const int type : {CArrhythmia::kVePair, CArrhythmia::kVTach, CArrhythmia::kSvePair,
+                           CArrhythmia::kSveTach, CArrhythmia::kPause})
         EXPECT_EQ(s.events[static_cast<std::size_t>(type)], 0) << "events of type " << type;
-    EXPECT_LE(s.events[CArrhythmia::kSvePair], 1);
 }
 
 // mitdb-100 has one V beat and 33 atrial premature beats: the shape makes no
