@@ -16,6 +16,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -37,10 +38,12 @@
 #include "generator/Generator.h"
 #include "host/CUserMessageBox.h"
 #include "host/Globals.h"
+#include "panels/COneMinuteDisclosure.h"
 #include "panels/CReviewControlPanel.h"
 #include "panels/CViewMediansPanel.h"
 #include "panels/CZoomMedian.h"
 #include "platform/FileUtil.h"
+#include "platform/Numbers.h"
 #include "platform/UserReporter.h"
 #include "platform/qt/CBitmapButton.h"
 #include "platform/qt/Canvas.h"
@@ -336,6 +339,40 @@ TEST_F(ReviewScreens, ReviewTrendsEventsMediansAndAFiducialEditFoundAfterReopeni
     }
     EXPECT_GT(changed, 0);
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().toStdString();
+}
+
+// The one-minute page counter of a day's last pages is read whole: right of
+// the row of controls and left of Back, on every screen size.
+TEST_F(ReviewScreens, TheOneMinutePageCounterStandsWholeBetweenTheRowAndBack)
+{
+    m_view->OnCommand(kIdReviewTest);
+    Settle();
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
+    g_pSettings->SetTrendMinute(1425);
+    CanvasTextLog log;
+    m_view->ShowOneMinuteFromReviewTrend();
+    Settle();
+    ASSERT_NE(g_pOneMinuteDisclosure, nullptr);
+    Shot("OneMinute-LastPages");
+    const COneMinuteDisclosure& panel = *g_pOneMinuteDisclosure;
+    const std::string counter = StrFormat("1426 / %d", panel.GetPageCount() + 1);
+    const auto drawn = std::find_if(log.records.rbegin(), log.records.rend(),
+                                    [&](const CanvasTextRecord& r) { return r.text == counter; });
+    ASSERT_NE(drawn, log.records.rend()) << counter;
+    QFont font(ResolveFontFamily(drawn->font.face));
+    font.setPixelSize(std::abs(drawn->font.height));
+    font.setKerning(false);
+    const QFontMetrics fm(font);
+    const QRect ink =
+        fm.boundingRect(QString::fromStdString(counter)).translated(drawn->x, drawn->y + fm.ascent());
+    const QRect back = panel.Button(COneMinuteDisclosure::kIdBack)->geometry();
+    EXPECT_LT(ink.right(), back.left()) << counter;
+    for (const QWidget* w : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisible()) {
+            EXPECT_FALSE(w->geometry().intersects(ink))
+                << w->metaObject()->className() << " over " << counter;
+        }
+    }
 }
 
 } // namespace
