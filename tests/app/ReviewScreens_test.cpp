@@ -47,6 +47,7 @@
 #include "platform/UserReporter.h"
 #include "platform/qt/CBitmapButton.h"
 #include "platform/qt/Canvas.h"
+#include "platform/qt/CloseUpComboBox.h"
 #include "platform/qt/DeltaSpinButton.h"
 #include "platform/qt/FontResolver.h"
 #include "support/ScratchDir.h"
@@ -373,6 +374,58 @@ TEST_F(ReviewScreens, TheOneMinutePageCounterStandsWholeBetweenTheRowAndBack)
                 << w->metaObject()->className() << " over " << counter;
         }
     }
+}
+
+// On a page of ten minutes the rows run on to the right edge: the column of
+// the HR and the clock times at the right shows those texts and nothing of
+// the trace between them.
+TEST_F(ReviewScreens, TheTenMinutePageDrawsNoTraceBetweenItsClockTimes)
+{
+    m_view->OnCommand(kIdReviewTest);
+    Settle();
+    g_pSettings->SetTrendMinute(360);
+    m_view->ShowOneMinuteFromReviewTrend();
+    Settle();
+    ASSERT_NE(g_pOneMinuteDisclosure, nullptr);
+    CanvasTextLog log;
+    g_pOneMinuteDisclosure->PageLengthCombo()->setCurrentIndex(1);
+    g_pOneMinuteDisclosure->PageLengthCombo()->hidePopup();
+    Settle();
+    ASSERT_EQ(g_pOneMinuteDisclosure->PageLengthCombo()->currentText(), "10");
+    Shot("OneMinute-TenMinutePage");
+    const QImage& pane = g_pDisplayManager->GetPane(1)->Image();
+    const CanvasRect inside = g_pDisplayManager->PaneInside(1);
+    const int left = static_cast<int>(static_cast<float>(pane.width()) * 0.9f);
+    // The texts written in the column, each where its glyphs lie.
+    std::vector<QRect> texts;
+    for (const CanvasTextRecord& r : log.records) {
+        if (r.x < left)
+            continue;
+        QFont font(ResolveFontFamily(r.font.face));
+        font.setPixelSize(std::abs(r.font.height));
+        font.setKerning(false);
+        const QFontMetrics fm(font);
+        texts.push_back(fm.boundingRect(QString::fromLatin1(r.text.c_str()))
+                            .translated(r.x, r.y + fm.ascent())
+                            .adjusted(-1, -1, 1, 1));
+    }
+    ASSERT_GE(texts.size(), 7u); // HR, two captions, two dates, two clocks
+    int bottom = 0;
+    for (const QRect& t : texts)
+        bottom = std::max(bottom, t.bottom());
+    // The heart sign before the HR.
+    const int heart = std::abs(g_pDisplayManager->CaptionFont("Verdana", 5).height);
+    const QRect sign(left, static_cast<int>(pane.height() * 0.02f), heart + 1, heart + 1);
+    int stray = 0;
+    for (int y = inside.top; y <= bottom; ++y)
+        for (int x = left; x < inside.right; ++x) {
+            const QPoint p(x, y);
+            if (pane.pixel(p) == PaneBackgroundColour || sign.contains(p) ||
+                std::any_of(texts.begin(), texts.end(), [&](const QRect& t) { return t.contains(p); }))
+                continue;
+            ++stray;
+        }
+    EXPECT_EQ(stray, 0);
 }
 
 } // namespace
