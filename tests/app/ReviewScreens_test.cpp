@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@
 #include "generator/Generator.h"
 #include "host/CUserMessageBox.h"
 #include "host/Globals.h"
+#include "panels/CFullDisclosureControlPanel.h"
 #include "panels/COneMinuteDisclosure.h"
 #include "panels/CReviewControlPanel.h"
 #include "panels/CViewMediansPanel.h"
@@ -426,6 +428,33 @@ TEST_F(ReviewScreens, TheTenMinutePageDrawsNoTraceBetweenItsClockTimes)
             ++stray;
         }
     EXPECT_EQ(stray, 0);
+}
+
+// The full-disclosure page of the day's bigeminy: the PVCs of its top row,
+// taller than 2.5 mV, are drawn whole with a pixel clear of the outline.
+TEST_F(ReviewScreens, TheBigeminyPagesTopRowKeepsClearOfThePanesOutline)
+{
+    m_view->OnCommand(kIdReviewTest);
+    Settle();
+    m_view->ShowFullDisclosure(false);
+    Settle();
+    ASSERT_NE(g_pFullDisclosurePanel, nullptr);
+    g_pFullDisclosurePanel->ScrollToPage(18); // 12:00, the bigeminy
+    Settle();
+    Shot("FullDisclosure-Bigeminy");
+    const QImage& pane = g_pDisplayManager->GetPane(1)->Image();
+    const CanvasRect inside = g_pDisplayManager->PaneInside(1);
+    std::vector<std::uint8_t> row(6000);
+    g_pDataManager->ReadChannelPage(18 * 60000, 0, std::span<std::uint8_t>(row));
+    const int tallest = *std::max_element(row.begin(), row.end());
+    ASSERT_GT(tallest, 128 + 58) << "a beat taller than 2.5 mV";
+    EXPECT_GE(g_pDisplayManager->RowBaseY()[0] -
+                  g_pDisplayManager->Amplitude()[static_cast<std::size_t>(tallest)],
+              inside.top + 1);
+    int touching = 0;
+    for (int x = inside.left; x < inside.right; ++x)
+        touching += pane.pixel(x, inside.top) != PaneBackgroundColour;
+    EXPECT_EQ(touching, 0);
 }
 
 } // namespace
