@@ -1,6 +1,8 @@
 // The view's screen switches: each builds one screen of the ScreenMode table.
 #include "app/COndrimaView.h"
 
+#include <optional>
+
 #include <QApplication>
 #include <QCursor>
 
@@ -10,6 +12,7 @@
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
+#include "data/CPage.h"
 #include "data/CSettings.h"
 #include "data/CTemplate.h"
 #include "data/SampleFileCheck.h"
@@ -171,6 +174,12 @@ void COndrimaView::EndReanalysis(bool committed)
         g_pDataManager->CloseSampleFile();
     }
     const bool hadAnalysis = m_previousAnalysis.HadAnalysis();
+    // Pages marked or unmarked on the way are the user's choice, not part of
+    // the analysis: they stay with the test put back. Once the new analysis
+    // began the list was emptied, and the old one comes back as it was.
+    std::optional<CPage> marks;
+    if (m_bReanalysisEntry && m_pDocument && m_pDocument->GetMarkedPages())
+        marks = *m_pDocument->GetMarkedPages();
     std::string error;
     if (!m_previousAnalysis.Restore(&error)) {
         TellUtf8(
@@ -180,8 +189,11 @@ void COndrimaView::EndReanalysis(bool committed)
         return;
     }
     // The document on hand was reset for the new analysis: it is read again.
-    if (m_pDocument)
-        m_pDocument->OpenTestChecked(TestFile("hol"), DocumentFileForm::TestDocumentFile);
+    if (m_pDocument && m_pDocument->OpenTestChecked(TestFile("hol"), DocumentFileForm::TestDocumentFile) &&
+        marks && m_pDocument->GetMarkedPages()) {
+        *m_pDocument->GetMarkedPages() = *marks;
+        m_pDocument->SaveHolFile();
+    }
     if (hadAnalysis)
         TellUtf8("The test was not analysed again: its previous analysis, with every edit of it, is kept.",
                  kIconInformation);

@@ -251,11 +251,13 @@ void CDisplayManager::ComputeRowBaselines()
 {
     const int rows = std::clamp(m_nRowsPerPage, 1, kMaxRows);
     const float paneHeight = static_cast<float>(PaneHeight(1));
-    // The first row stands low enough for a tall beat (2.5 mV at the page's
-    // scale) to stay inside the pane, a quarter of it at most; the rows share
-    // the rest, the last one's lower half reaching the pane's foot.
+    // The first row stands low enough for a tall beat (3 mV at the page's
+    // scale) to stay inside the pane, a pixel clear of its outline, a quarter
+    // of it at most; the rows share the rest, the last one's lower half
+    // reaching the pane's foot.
+    constexpr float kClearOfOutline = 2.0f;
     const float tallBeat =
-        static_cast<float>(2.5 * (m_nMainHeight / 17) * DisclosureRowScale(m_nRowsPerPage));
+        static_cast<float>(3.0 * (m_nMainHeight / 17) * DisclosureRowScale(m_nRowsPerPage)) + kClearOfOutline;
     float rowH = paneHeight / static_cast<float>(rows);
     const float first = std::max(rowH * 0.5f, std::min(tallBeat, paneHeight / 4.0f));
     if (rows > 1)

@@ -223,6 +223,8 @@ public:
 
     // The caption font of a size: character height ceil(7 x H x size / 1068).
     CanvasFont CaptionFont(const std::string& face, int fontSize) const;
+    // The font DrawPageCounter writes in.
+    CanvasFont PageCounterFont() const;
     // The box a caption drawn on a given canvas clears behind itself: twice
     // the sizing text wide in the canvas's font, its height and a margin that
     // grows with the font size.

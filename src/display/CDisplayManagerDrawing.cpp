@@ -180,14 +180,20 @@ void CDisplayManager::DrawDemoMark(int pane)
     DrawTextInPane(pane, 0.4f, 0.4f, "Demo", kWhite, "Verdana", 10, "", PaneBackgroundColour);
 }
 
-void CDisplayManager::DrawPageCounter(Canvas& dc, float relX, float relY, const CanvasRect& rect,
-                                      Colour backColour, int pageIndex, int lastPageIndex)
+CanvasFont CDisplayManager::PageCounterFont() const
 {
     // The counter's size-2 caption would be a few pixels high on a low screen:
     // it keeps the height at which its digits stay readable.
     constexpr int kReadablePixels = 11;
     CanvasFont font = CaptionFont("Verdana", 2);
     font.height = std::min(font.height, -kReadablePixels);
+    return font;
+}
+
+void CDisplayManager::DrawPageCounter(Canvas& dc, float relX, float relY, const CanvasRect& rect,
+                                      Colour backColour, int pageIndex, int lastPageIndex)
+{
+    const CanvasFont font = PageCounterFont();
     const int x = static_cast<int>(static_cast<float>(rect.Width()) * relX);
     const int y = static_cast<int>(static_cast<float>(rect.Height()) * relY);
     CanvasStateGuard guard(dc);

@@ -1,5 +1,6 @@
 #include "panels/CMarkPageEditor.h"
 
+#include <QAbstractItemView>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,6 +62,11 @@ CMarkPageEditor::CMarkPageEditor(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     connect(m_pReports, &CloseUpComboBox::closedUp, this, &CMarkPageEditor::OnCbnCloseupReport);
+    // A report chosen with the keys on the closed list shows its pages too.
+    connect(m_pReports, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_pReports->view()->isVisible())
+            OnCbnCloseupReport();
+    });
     connect(m_pDelete, &QPushButton::clicked, this, &CMarkPageEditor::OnBnClickedDelete);
     connect(m_pOk, &QPushButton::clicked, this, &CMarkPageEditor::accept);
 }

@@ -115,6 +115,7 @@ private:
     void ShowNoiseState();
     void ShowMarkState();
     void DrawSamples();
+    void ClearTimeColumn();
     // The operator strips lying wholly inside the page, outlined.
     void DrawMarkedStrips();
     void ShowPageHr();

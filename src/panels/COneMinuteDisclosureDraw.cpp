@@ -19,6 +19,7 @@
 #include "panels/PageMarking.h"
 #include "panels/ScrollStripModel.h"
 #include "platform/Numbers.h"
+#include "platform/qt/CanvasStateGuard.h"
 
 namespace {
 
@@ -29,6 +30,8 @@ constexpr Colour kWhite = Rgb(255, 255, 255);
 constexpr Colour kTimeColour = Rgb(255, 255, 150);
 constexpr std::uint8_t kNoiseHr = 0;
 constexpr std::uint8_t kNoDataHr = 255;
+// Where the end time's date is written, as a share of pane 1's height; its clock follows 0.03 lower.
+constexpr float kEndDateY = 0.26f;
 
 // The heart sign before the HR in pane 1, a filled heart as high as a
 // caption of `fontSize` (the Symbol font's heart is not in the 8-bit text
@@ -146,9 +149,30 @@ void COneMinuteDisclosure::DrawSamples()
     if (m_nPageMinutes == 1)
         g_pDisplayManager->DrawOneMinutePage(m_samples.data(), m_nPosition, count, starts, durations,
                                              kEventColour, grid, 0, drawn, marks, markCount);
-    else
+    else {
         g_pDisplayManager->DrawDisclosurePage(m_samples.data(), m_nPageMinutes, count, m_nPosition, starts,
                                               durations, kEventColour, drawn, marks, markCount);
+        ClearTimeColumn();
+    }
+}
+
+void COneMinuteDisclosure::ClearTimeColumn()
+{
+    // Rows of several minutes run on under the HR and the clock times at the
+    // right: their column down to the end time is cleared, so that no trace
+    // shows between those texts.
+    auto dc = g_pDisplayManager->OpenPaneCanvas(1);
+    if (!dc)
+        return;
+    const CanvasRect pane = g_pDisplayManager->GetPaneRect(1);
+    const CanvasRect inside = g_pDisplayManager->PaneInside(1);
+    CanvasStateGuard guard(*dc);
+    dc->SelectFont(g_pDisplayManager->CaptionFont("Verdana", 3));
+    const int bottom = static_cast<int>(static_cast<float>(pane.Height()) * (kEndDateY + 0.03f)) +
+                       dc->TextExtent("hh:mm:ss").cy + 1;
+    dc->FillRect({static_cast<int>(static_cast<float>(pane.Width()) * 0.9f), inside.top, inside.right,
+                  std::min(bottom, inside.bottom)},
+                 PaneBackgroundColour);
 }
 
 void COneMinuteDisclosure::DrawMarkedStrips()
@@ -245,5 +269,5 @@ void COneMinuteDisclosure::DrawClockTimes()
     draw(0.10f, "Start time", kWhite, 3, "hh:mm:ss");
     drawClock(0.13f, m_nPosition);
     draw(0.23f, "End time", kWhite, 3, "hh:mm:ss");
-    drawClock(0.26f, m_nPosition + m_nPageMinutes * OneMinutePaging::kSamplesPerMinute);
+    drawClock(kEndDateY, m_nPosition + m_nPageMinutes * OneMinutePaging::kSamplesPerMinute);
 }

@@ -21,6 +21,8 @@ namespace {
 
 // Where the page counter stands on the panel while the row leaves it room.
 constexpr double kCounterX = 0.845;
+// The least room between the page counter's end and Back.
+constexpr int kCounterToBack = 2;
 
 // Bitmap buttons and boxes may be drawn narrower than their images, down to
 // this share of them; texts keep their width, except the standard-event list,
@@ -81,7 +83,7 @@ int COneMinuteDisclosure::PageCounterWidth()
     if (!g_pDisplayManager || !dc)
         return 0;
     // Four-digit pages: a day of one-minute pages.
-    dc->SelectFont(g_pDisplayManager->CaptionFont("Verdana", 2));
+    dc->SelectFont(g_pDisplayManager->PageCounterFont());
     return dc->TextExtent("8888 / 8888").cx;
 }
 
@@ -123,17 +125,17 @@ void COneMinuteDisclosure::LayoutControls()
     const int backLeft = right - gap - backWidth;
     int x = static_cast<int>(right * 0.001) + (after ? 0 : gap);
     // The row ends before the page counter, which stands at its fraction of
-    // the width where the row leaves it room there, else right after the row
-    // and before Back; the row is narrowed only when that does not do.
-    const int counterLimit =
-        std::max(static_cast<int>(right * kCounterX), backLeft - gap - PageCounterWidth());
+    // the width where the row leaves it room there, else right after the row,
+    // and always ends before Back; the row is narrowed only when that does not do.
+    const int counterLimit = backLeft - kCounterToBack - PageCounterWidth();
     gap = FitRow(row, gap, counterLimit - x);
     for (const Slot& s : row) {
         const int top = std::max(rowTop + (25 - s.height) / 2, 0);
         s.widget->setGeometry(x, top, s.width, s.height);
         x += s.width + gap;
     }
-    m_fCounterX = static_cast<float>(std::max(static_cast<int>(right * kCounterX), x)) /
-                  static_cast<float>(std::max(right, 1));
+    const int counterX = std::min(std::max(static_cast<int>(right * kCounterX), x), counterLimit);
+    // The counter is placed by its fraction of the width: the one that gives its pixel back.
+    m_fCounterX = (static_cast<float>(counterX) + 0.5f) / static_cast<float>(std::max(right, 1));
     back->setGeometry(backLeft, rowTop, backWidth, after ? comboHeight : 25);
 }

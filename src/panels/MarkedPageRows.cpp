@@ -42,6 +42,8 @@ Rows MarkedPages(const CPage& pages, int report, const CDateTime& recordingStart
         const std::string time = ClockText(recordingStart, position, strip);
         if (kind == CPage::kArrhythmiaEvent)
             rows.texts.push_back(StrFormat("%s  %s", time.c_str(), name.c_str()));
+        else if (strip && !name.empty())
+            rows.texts.push_back(StrFormat("%s  of  %d  seconds  %s", time.c_str(), length, name.c_str()));
         else if (strip)
             rows.texts.push_back(StrFormat("%s  of  %d  seconds", time.c_str(), length));
         else

@@ -272,6 +272,38 @@ TEST_F(PagingScreens, FullDisclosureToAMinuteAndBackWithTheMarksInTheSavedTest)
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().toStdString();
 }
 
+// Pages marked on the way into a reanalysis stay with the test when it is
+// left by Exit before the analysis: the analysis put back keeps them.
+TEST_F(PagingScreens, FullDisclosurePageMarkedForAReanalysisLeftByExitStaysMarked)
+{
+    m_view->OnCommand(kIdReanalyseTest);
+    Settle();
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::FullDisclosure);
+    m_view->setFocus();
+    QTest::keyClick(m_view, Qt::Key_Right);
+    ASSERT_EQ(g_pFullDisclosurePanel->GetPage(), 1);
+    g_pFullDisclosurePanel->MarkPageCheck()->click();
+    Settle();
+    ASSERT_TRUE(g_pFullDisclosurePanel->MarkPageCheck()->isChecked());
+    ASSERT_EQ(PressKey(Qt::Key_Escape), ScreenMode::Idle);
+
+    SavedTest saved(Path("hol"));
+    ASSERT_TRUE(saved.ok);
+    EXPECT_GE(saved.doc.GetMarkedPages()->FindPage(CPage::kFullDisclosurePage, 60000, 0, "", 10), 0);
+    m_view->OnCommand(kIdReanalyseTest);
+    Settle();
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::FullDisclosure);
+    QTest::keyClick(m_view, Qt::Key_Right);
+    EXPECT_TRUE(g_pFullDisclosurePanel->MarkPageCheck()->isChecked());
+    // Unmarked the same way, it stays unmarked.
+    g_pFullDisclosurePanel->MarkPageCheck()->click();
+    Settle();
+    ASSERT_EQ(PressKey(Qt::Key_Escape), ScreenMode::Idle);
+    SavedTest again(Path("hol"));
+    ASSERT_TRUE(again.ok);
+    EXPECT_EQ(again.doc.GetMarkedPages()->FindPage(CPage::kFullDisclosurePage, 60000, 0, "", 10), -1);
+}
+
 TEST_F(PagingScreens, ReviewMinuteCaliperAndNoiseReachTheTrendAndBeatFiles)
 {
     m_view->OnCommand(kIdReviewTest);

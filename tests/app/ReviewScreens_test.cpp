@@ -16,9 +16,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,13 +39,17 @@
 #include "generator/Generator.h"
 #include "host/CUserMessageBox.h"
 #include "host/Globals.h"
+#include "panels/CFullDisclosureControlPanel.h"
+#include "panels/COneMinuteDisclosure.h"
 #include "panels/CReviewControlPanel.h"
 #include "panels/CViewMediansPanel.h"
 #include "panels/CZoomMedian.h"
 #include "platform/FileUtil.h"
+#include "platform/Numbers.h"
 #include "platform/UserReporter.h"
 #include "platform/qt/CBitmapButton.h"
 #include "platform/qt/Canvas.h"
+#include "platform/qt/CloseUpComboBox.h"
 #include "platform/qt/DeltaSpinButton.h"
 #include "platform/qt/FontResolver.h"
 #include "support/ScratchDir.h"
@@ -336,6 +342,119 @@ TEST_F(ReviewScreens, ReviewTrendsEventsMediansAndAFiducialEditFoundAfterReopeni
     }
     EXPECT_GT(changed, 0);
     EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().toStdString();
+}
+
+// The one-minute page counter of a day's last pages is read whole: right of
+// the row of controls and left of Back, on every screen size.
+TEST_F(ReviewScreens, TheOneMinutePageCounterStandsWholeBetweenTheRowAndBack)
+{
+    m_view->OnCommand(kIdReviewTest);
+    Settle();
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
+    g_pSettings->SetTrendMinute(1425);
+    CanvasTextLog log;
+    m_view->ShowOneMinuteFromReviewTrend();
+    Settle();
+    ASSERT_NE(g_pOneMinuteDisclosure, nullptr);
+    Shot("OneMinute-LastPages");
+    const COneMinuteDisclosure& panel = *g_pOneMinuteDisclosure;
+    const std::string counter = StrFormat("1426 / %d", panel.GetPageCount() + 1);
+    const auto drawn = std::find_if(log.records.rbegin(), log.records.rend(),
+                                    [&](const CanvasTextRecord& r) { return r.text == counter; });
+    ASSERT_NE(drawn, log.records.rend()) << counter;
+    QFont font(ResolveFontFamily(drawn->font.face));
+    font.setPixelSize(std::abs(drawn->font.height));
+    font.setKerning(false);
+    const QFontMetrics fm(font);
+    const QRect ink =
+        fm.boundingRect(QString::fromStdString(counter)).translated(drawn->x, drawn->y + fm.ascent());
+    const QRect back = panel.Button(COneMinuteDisclosure::kIdBack)->geometry();
+    EXPECT_LT(ink.right(), back.left()) << counter;
+    for (const QWidget* w : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isVisible()) {
+            EXPECT_FALSE(w->geometry().intersects(ink))
+                << w->metaObject()->className() << " over " << counter;
+        }
+    }
+}
+
+// On a page of ten minutes the rows run on to the right edge: the column of
+// the HR and the clock times at the right shows those texts and nothing of
+// the trace between them.
+TEST_F(ReviewScreens, TheTenMinutePageDrawsNoTraceBetweenItsClockTimes)
+{
+    m_view->OnCommand(kIdReviewTest);
+    Settle();
+    g_pSettings->SetTrendMinute(360);
+    m_view->ShowOneMinuteFromReviewTrend();
+    Settle();
+    ASSERT_NE(g_pOneMinuteDisclosure, nullptr);
+    CanvasTextLog log;
+    g_pOneMinuteDisclosure->PageLengthCombo()->setCurrentIndex(1);
+    g_pOneMinuteDisclosure->PageLengthCombo()->hidePopup();
+    Settle();
+    ASSERT_EQ(g_pOneMinuteDisclosure->PageLengthCombo()->currentText(), "10");
+    Shot("OneMinute-TenMinutePage");
+    const QImage& pane = g_pDisplayManager->GetPane(1)->Image();
+    const CanvasRect inside = g_pDisplayManager->PaneInside(1);
+    const int left = static_cast<int>(static_cast<float>(pane.width()) * 0.9f);
+    // The texts written in the column, each where its glyphs lie.
+    std::vector<QRect> texts;
+    for (const CanvasTextRecord& r : log.records) {
+        if (r.x < left)
+            continue;
+        QFont font(ResolveFontFamily(r.font.face));
+        font.setPixelSize(std::abs(r.font.height));
+        font.setKerning(false);
+        const QFontMetrics fm(font);
+        texts.push_back(fm.boundingRect(QString::fromLatin1(r.text.c_str()))
+                            .translated(r.x, r.y + fm.ascent())
+                            .adjusted(-1, -1, 1, 1));
+    }
+    ASSERT_GE(texts.size(), 7u); // HR, two captions, two dates, two clocks
+    int bottom = 0;
+    for (const QRect& t : texts)
+        bottom = std::max(bottom, t.bottom());
+    // The heart sign before the HR.
+    const int heart = std::abs(g_pDisplayManager->CaptionFont("Verdana", 5).height);
+    const QRect sign(left, static_cast<int>(pane.height() * 0.02f), heart + 1, heart + 1);
+    int stray = 0;
+    for (int y = inside.top; y <= bottom; ++y)
+        for (int x = left; x < inside.right; ++x) {
+            const QPoint p(x, y);
+            if (pane.pixel(p) == PaneBackgroundColour || sign.contains(p) ||
+                std::any_of(texts.begin(), texts.end(), [&](const QRect& t) { return t.contains(p); }))
+                continue;
+            ++stray;
+        }
+    EXPECT_EQ(stray, 0);
+}
+
+// The full-disclosure page of the day's bigeminy: the PVCs of its top row,
+// taller than 2.5 mV, are drawn whole with a pixel clear of the outline.
+TEST_F(ReviewScreens, TheBigeminyPagesTopRowKeepsClearOfThePanesOutline)
+{
+    m_view->OnCommand(kIdReviewTest);
+    Settle();
+    m_view->ShowFullDisclosure(false);
+    Settle();
+    ASSERT_NE(g_pFullDisclosurePanel, nullptr);
+    g_pFullDisclosurePanel->ScrollToPage(18); // 12:00, the bigeminy
+    Settle();
+    Shot("FullDisclosure-Bigeminy");
+    const QImage& pane = g_pDisplayManager->GetPane(1)->Image();
+    const CanvasRect inside = g_pDisplayManager->PaneInside(1);
+    std::vector<std::uint8_t> row(6000);
+    g_pDataManager->ReadChannelPage(18 * 60000, 0, std::span<std::uint8_t>(row));
+    const int tallest = *std::max_element(row.begin(), row.end());
+    ASSERT_GT(tallest, 128 + 58) << "a beat taller than 2.5 mV";
+    EXPECT_GE(g_pDisplayManager->RowBaseY()[0] -
+                  g_pDisplayManager->Amplitude()[static_cast<std::size_t>(tallest)],
+              inside.top + 1);
+    int touching = 0;
+    for (int x = inside.left; x < inside.right; ++x)
+        touching += pane.pixel(x, inside.top) != PaneBackgroundColour;
+    EXPECT_EQ(touching, 0);
 }
 
 } // namespace

@@ -26,6 +26,7 @@ TEST(MarkedPageRows, EachReportListsItsEntriesInListOrder)
     pages.AddOneMinutePage(6000 * 61, 1);
     pages.AddArrhythmiaPage("Isolated VE", 6000 * 3);
     pages.SetPrintLabel(4, "Run of VE");
+    pages.AddOperatorStrip(kAt + 1000, 5, "");
     struct Case {
         int report;
         std::vector<std::string> rows;
@@ -35,7 +36,8 @@ TEST(MarkedPageRows, EachReportListsItsEntriesInListOrder)
         {0, {"10:15  VTach", "09:03  Run of VE"}, {2, 4}},
         {1, {"10:01  of 1 Minutes"}, {3}},
         {2, {"11:05  of 30 Minutes"}, {0}},
-        {3, {"11:05:40  of  10  seconds"}, {1}},
+        // A strip shows its label where it has one.
+        {3, {"11:05:40  of  10  seconds  strip", "11:05:50  of  5  seconds"}, {1, 5}},
     };
     for (const Case& c : cases) {
         const MarkedPageRows::Rows rows = MarkedPageRows::MarkedPages(pages, c.report, start);
@@ -57,7 +59,7 @@ TEST(MarkedPageRows, ARowWithoutSecondsCutsTheSameClockTime)
     EXPECT_EQ(MarkedPageRows::MarkedPages(pages, 2, start).texts,
               std::vector<std::string>{"11:06  of 30 Minutes"});
     EXPECT_EQ(MarkedPageRows::MarkedPages(pages, 3, start).texts,
-              std::vector<std::string>{"11:06:10  of  10  seconds"});
+              std::vector<std::string>{"11:06:10  of  10  seconds  strip"});
 }
 
 class ScreenModeSet : public ScreenModeHost {

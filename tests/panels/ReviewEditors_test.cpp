@@ -1,6 +1,6 @@
 // The marked page editor and the hourly arrhythmia summary editor as the user
 // drives them: deletions saved at once, the re-analysis after noisy periods
-// went (and only then), the close-up rule of the report list; cells moved by
+// went (and only then), the report list followed by mouse and keys; cells moved by
 // click and arrows, refused values, OK and Cancel. Pictures of both go to
 // output/panels/ in the build folder.
 #include <QApplication>
@@ -146,13 +146,22 @@ TEST_F(MarkPageEditorTest, DeletesTheSelectedEntryOfTheReportShownAndSavesAtOnce
         EXPECT_EQ(editor.List()->item(0)->text(), "09:03  Run of VE");
         EXPECT_EQ(editor.List()->currentRow(), -1);
 
-        // A keyboard change with the list closed does not rebuild; the close-up does.
-        editor.Reports()->setCurrentIndex(2);
-        EXPECT_EQ(editor.List()->item(0)->text(), "09:03  Run of VE");
+        // A report chosen with the arrow keys on the closed list shows its
+        // own pages at once; the close-up that may follow shows the same.
+        editor.Reports()->setFocus();
+        QTest::keyClick(editor.Reports(), Qt::Key_Down);
+        EXPECT_EQ(editor.Reports()->currentIndex(), 1);
+        EXPECT_EQ(editor.List()->count(), 0);
+        QTest::keyClick(editor.Reports(), Qt::Key_Down);
+        EXPECT_EQ(editor.Reports()->currentIndex(), 2);
+        ASSERT_EQ(editor.List()->count(), 1);
+        EXPECT_EQ(editor.List()->item(0)->text(), "11:05  of 30 Minutes");
         editor.Reports()->hidePopup();
         QCoreApplication::processEvents();
         ASSERT_EQ(editor.List()->count(), 1);
         EXPECT_EQ(editor.List()->item(0)->text(), "11:05  of 30 Minutes");
+        QTest::keyClick(editor.Reports(), Qt::Key_Up);
+        EXPECT_EQ(editor.List()->count(), 0);
         editor.accept();
     });
     EXPECT_EQ(m_view.switches.size(), 0u);
