@@ -220,15 +220,14 @@ void CReviewControlPanel::LocateStandardEvents()
         m_standardEvents.Locate(*g_pDataManager, *g_pArrhythmia);
 }
 
-void CReviewControlPanel::ToClockTime(int& hour, int& minute) const
-{
-    ClockOfSample((hour * 60 + minute) * 6000, hour, minute);
-}
-
+// The elapsed time where the test has no start time to count from.
 void CReviewControlPanel::ClockOfSample(int position, int& hour, int& minute) const
 {
-    if (!GetDocument() || !GetDocument()->GetStartTime())
+    if (!GetDocument() || !GetDocument()->GetStartTime()) {
+        int second = 0;
+        CSettings::SamplesToHms(position, hour, minute, second);
         return;
+    }
     const CDateTime clock = CSettings::ClockAt(*GetDocument()->GetStartTime(), position);
     hour = clock.Hour();
     minute = clock.Minute();

@@ -56,7 +56,6 @@ public:
     void LocateStandardEvents();
     // An elapsed time of the recording to the clock time, in place.
     // Elapsed hour and minute to the clock's, in place; unchanged without a start time.
-    void ToClockTime(int& hour, int& minute) const;
     // Hour and minute of the clock at a sample position (its seconds count).
     void ClockOfSample(int position, int& hour, int& minute) const;
 

@@ -113,19 +113,18 @@ void CReviewControlPanel::DrawStandardEventSummary()
         return;
     int h = 0;
     int m = 0;
-    int s = 0;
     std::uint8_t rate = 0;
-    data->TrendQueries().FindMaxHr(rate, h, m);
-    ToClockTime(h, m);
+    const CTrendQueries trend = data->TrendQueries();
+    trend.FindMaxHr(rate, h, m);
+    trend.ToClockTime(&h, &m);
     dm->DrawMaxHeartRateBox(rate, h, m);
-    data->TrendQueries().FindMinHr(rate, h, m);
-    ToClockTime(h, m);
+    trend.FindMinHr(rate, h, m);
+    trend.ToClockTime(&h, &m);
     dm->DrawMinHeartRateBox(rate, h, m);
 
     if (const CArrhythmia* events = g_pArrhythmia) {
         int position = 0;
         const float pause = events->GetLongestPause(position);
-        CSettings::SamplesToHms(position, h, m, s);
         ClockOfSample(position, h, m);
         dm->DrawLongestPauseBox(pause, h, m);
         float vtach = 0.0f;
@@ -133,10 +132,8 @@ void CReviewControlPanel::DrawStandardEventSummary()
         int vtachStart = 0;
         int sveTachStart = 0;
         events->GetLongestRuns(vtach, sveTach, vtachStart, sveTachStart);
-        CSettings::SamplesToHms(vtachStart, h, m, s);
         ClockOfSample(vtachStart, h, m);
         dm->DrawLongestVTachBox(vtach, h, m);
-        CSettings::SamplesToHms(sveTachStart, h, m, s);
         ClockOfSample(sveTachStart, h, m);
         dm->DrawLongestSvTachBox(sveTach, h, m);
     }
@@ -150,7 +147,7 @@ void CReviewControlPanel::DrawStandardEventSummary()
     data->FindMaxNegativeStClock(&channel, &h, &m, &level);
     dm->DrawMaxNegativeStBox(level, h, m, channel + 1);
     const int episode = data->StQueries().FindLongestStEpisode(h, m);
-    ToClockTime(h, m);
+    trend.ToClockTime(&h, &m);
     dm->DrawLongestStEpisodeBox(episode, h, m);
 }
 
