@@ -9,6 +9,7 @@
 #include "data/CArrhythmia.h"
 #include "data/PauseTimeFile.h"
 #include "data/PrematurityFile.h"
+#include "data/SampleRate.h"
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
 #include "platform/UserReporter.h"
@@ -106,7 +107,8 @@ void CArrhythmiaAnalyzer::AnalyzeBeats(const CBeatList& beats, CArrhythmia& even
         previous = m_current;
         if (m_current.beatClass != kBeatNoise)
             ++m_nonNoiseBeats;
-        const int minute = static_cast<int>(static_cast<float>(m_current.position) / 6000.0f);
+        const int minute =
+            static_cast<int>(static_cast<float>(m_current.position) / static_cast<float>(kSamplesPerMinute));
         const int c = m_currentMinute;
         if (minute <= kLastMinute) {
             if (minute == c + 1) {

@@ -11,10 +11,10 @@
 #include "data/CSettings.h"
 #include "data/CTemplate.h"
 #include "data/PauseTimeFile.h"
+#include "data/SampleRate.h"
 
 namespace {
 
-constexpr int kSamplesPerMinute = 6000;
 constexpr int kTemplatesPerPage = 15;
 constexpr int kLivePlotEvery = 10; // records: one point per minute of recording
 constexpr int kNoDataLimitAfterNo = 60;

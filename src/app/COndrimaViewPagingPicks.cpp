@@ -9,6 +9,7 @@
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
+#include "data/SampleRate.h"
 #include "display/CDisplayManager.h"
 #include "host/CUserMessageBox.h"
 #include "panels/CControlPanel.h"
@@ -46,7 +47,7 @@ void COndrimaView::PickFullDisclosureMinute(QPoint point)
     const int minute = g_pFullDisclosurePanel->MinuteOfRow(g_pDisplayManager->YToRowIndex(point.y()));
     if (minute < 0)
         return;
-    g_pSettings->SetCurrentPosition(minute * 6000);
+    g_pSettings->SetCurrentPosition(minute * kSamplesPerMinute);
     ShowOneMinuteFromFullDisclosure();
     m_interactionMode = InteractionMode::None;
 }

@@ -12,6 +12,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CPage.h"
 #include "data/CSettings.h"
+#include "data/SampleRate.h"
 #include "display/CDisplayManager.h"
 #include "host/CUserMessageBox.h"
 #include "panels/COneMinuteDisclosure.h"
@@ -22,7 +23,6 @@
 namespace {
 
 constexpr int kStripsPerPage = 5;
-constexpr int kSamplesPerMinute = 6000;
 constexpr Colour kCaptionColour = Rgb(255, 255, 255);
 
 int Tell(const char* text, int buttonSet = kButtonsOk)

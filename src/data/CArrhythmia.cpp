@@ -5,13 +5,12 @@
 
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
+#include "data/SampleRate.h"
 #include "platform/Archive.h"
 
 namespace {
 
 constexpr float kWrittenVersion = 6.5f;
-constexpr int kSamplesPerHour = 360000;
-constexpr int kSamplesPerMinute = 6000;
 constexpr int kLongPauseSamples = 250;
 
 } // namespace

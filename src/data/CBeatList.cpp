@@ -4,13 +4,13 @@
 #include <climits>
 
 #include "data/ArchiveFile.h"
+#include "data/SampleRate.h"
 #include "platform/Archive.h"
 #include "platform/Numbers.h"
 
 namespace {
 
 constexpr float kFormatVersion = 6.5f;
-constexpr int kSamplesPerMinute = 6000;
 // Template slots of the template set: a beat file index outside them refers to nothing.
 constexpr int kTemplateSlots = 2000;
 

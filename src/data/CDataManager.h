@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SampleRate.h"
+
 #include "data/CHrvStatistics.h"
 #include "data/CTrendQueries.h"
 #include "data/SampleFileWindow.h"
@@ -29,7 +31,6 @@ public:
     static constexpr int kMaxSamples = 8640000; // 24 hours
     static constexpr int kMaxRecords = 14400;   // 24 hours of six-second records
     static constexpr int kMedianSize = 300;     // samples of a median beat buffer
-    static constexpr int kSamplesPerRecord = 600;
     static constexpr std::uint8_t kNoHeartRate = 255;
 
     CDataManager();

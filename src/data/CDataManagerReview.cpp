@@ -13,10 +13,11 @@
 #include <utility>
 
 #include "data/SampleFileWindow.h"
+#include "data/SampleRate.h"
 
 namespace {
 constexpr int kFrameBytes = 3;
-constexpr int kMedianCarry = 6000; // samples
+constexpr int kMedianCarry = kSamplesPerMinute;
 } // namespace
 
 // ---- interval statistics ----

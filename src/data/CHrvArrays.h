@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SampleRate.h"
+
 #include <array>
 #include <span>
 #include <vector>
@@ -23,7 +25,6 @@ class CHrvArrays {
 public:
     static constexpr int kHours = 24;
     static constexpr int kSegments = 288;
-    static constexpr int kSamplesPerHour = 360000;
     static constexpr int kSamplesPerSegment = 30000;
     static constexpr int kHistogramBins = 200;
 

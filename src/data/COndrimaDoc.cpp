@@ -12,6 +12,7 @@
 
 #include "data/AppScreenMode.h"
 #include "data/CDataManager.h"
+#include "data/SampleRate.h"
 #include "data/TestBaseName.h"
 #include "platform/Archive.h"
 #include "platform/FileLock.h"
@@ -23,9 +24,6 @@
 namespace {
 
 constexpr const char* kTitlePrefix = "OndrimaXT   ";
-constexpr int kSamplesPerRecord = 600;
-constexpr int kSamplesPerMinute = 6000;
-constexpr int kSamplesPerSecond = 100;
 
 constexpr const char* kAttention = "Attention Please!";
 constexpr const char* kInvalidFormat =

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "data/CDateTime.h"
+#include "data/SampleRate.h"
 
 // Shared, unsaved state of the screens of one test (where the user is, what
 // was chosen on beat selection) and the live heart rate of every six-second
@@ -61,7 +62,7 @@ public:
     {
         SamplesToHms(samples, &hours, &minutes, &seconds);
     }
-    static int SamplesToMinutes(int samples) { return samples / 6000; }
+    static int SamplesToMinutes(int samples) { return samples / kSamplesPerMinute; }
     // The clock time `samples` into a recording that started at
     // `recordingStart`: the elapsed whole seconds added to the start's instant
     // at once, so that the wall clock of either daylight-saving night is read

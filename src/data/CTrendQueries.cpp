@@ -1,6 +1,7 @@
 #include "data/CTrendQueries.h"
 
 #include "data/CSettings.h"
+#include "data/SampleRate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,7 +87,7 @@ int CTrendQueries::CompleteMinutes() const
 
 bool CTrendQueries::IsBeforeAnalysis(int minute) const
 {
-    return (minute + 1) * 6000 <= m_analysisEndSample;
+    return (minute + 1) * kSamplesPerMinute <= m_analysisEndSample;
 }
 
 int CTrendQueries::Clamp(int record) const
@@ -454,7 +455,7 @@ int CTrendQueries::CountStBandEpisodes(int channel, int band, int* shortCount, i
 
 void CTrendQueries::ToClockTime(int* hour, int* minute) const
 {
-    const CDateTime t = CSettings::ClockAt(m_startTime, (*hour * 60 + *minute) * 6000);
+    const CDateTime t = CSettings::ClockAt(m_startTime, (*hour * 60 + *minute) * kSamplesPerMinute);
     if (!t.IsValid())
         return; // no start time to count from: the elapsed time stays
     *hour = t.Hour();

@@ -5,11 +5,10 @@
 
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
+#include "data/SampleRate.h"
 
 namespace {
 
-constexpr int kRecordSamples = 600;
-constexpr int kSamplesPerMinute = 6000;
 // The longest interval that is still one beat to the next.
 constexpr int kLongestInterval = 600;
 
@@ -43,8 +42,8 @@ std::vector<int> RecordRatesOf(const CBeatList& beats, int records)
         peaks.push_back(beat.rPeak >= 0 ? Peak{beat.rPeak, beat.beatClass != kBeatNoise}
                                         : Peak{beat.position, false});
         const int at = beat.rPeak >= 0 ? beat.rPeak : beat.position;
-        if (beat.beatClass != kBeatNoise && at >= 0 && at / kRecordSamples < records)
-            beating[static_cast<std::size_t>(at / kRecordSamples)] = true;
+        if (beat.beatClass != kBeatNoise && at >= 0 && at / kSamplesPerRecord < records)
+            beating[static_cast<std::size_t>(at / kSamplesPerRecord)] = true;
     }
     std::stable_sort(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) { return a.at < b.at; });
 
@@ -54,11 +53,11 @@ std::vector<int> RecordRatesOf(const CBeatList& beats, int records)
     std::vector<int> sums(rates.size(), 0), counts(rates.size(), 0), into(rates.size(), 0);
     for (std::size_t i = 1; i < peaks.size(); ++i) {
         const int interval = peaks[i].at - peaks[i - 1].at;
-        const std::size_t r = static_cast<std::size_t>(peaks[i].at / kRecordSamples);
+        const std::size_t r = static_cast<std::size_t>(peaks[i].at / kSamplesPerRecord);
         if (!peaks[i].usable || !peaks[i - 1].usable || interval <= 0 || interval > kLongestInterval ||
             r >= rates.size())
             continue;
-        if (static_cast<std::size_t>(peaks[i - 1].at / kRecordSamples) != r) {
+        if (static_cast<std::size_t>(peaks[i - 1].at / kSamplesPerRecord) != r) {
             into[r] = interval;
             continue;
         }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-// The frames of one six-second trend record (CDataManager::kSamplesPerRecord):
+// The frames of one six-second trend record (kSamplesPerRecord):
 // the least a recording must hold to be analysed.
 constexpr std::int64_t kFramesPerTrendRecord = 600;
 

@@ -1,4 +1,5 @@
 #include "data/SampleFileWindow.h"
+#include "data/SampleRate.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +11,7 @@ constexpr std::int64_t kFrameBytes = 3;
 // A small read fetches a minute ahead (ten slices), and a minute of history is
 // plenty for the per-beat reads, which lag the slices by 10 to 20 seconds;
 // five minutes are kept.
-constexpr std::int64_t kReadAheadBytes = 6000 * kFrameBytes;
+constexpr std::int64_t kReadAheadBytes = kSamplesPerMinute * kFrameBytes;
 constexpr std::int64_t kHistoryBytes = 30000 * kFrameBytes;
 
 } // namespace

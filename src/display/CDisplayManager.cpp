@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QWidget>
 
+#include "data/SampleRate.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
 #include "platform/qt/PaneHost.h"
@@ -16,7 +17,6 @@ namespace {
 // Sample counts per screen centimetre of the amplitude scale.
 constexpr double kCountsPerCm = 23.272728;
 constexpr int kMaxRows = 60;
-constexpr int kSamplesPerMinute = 6000;
 
 } // namespace
 
@@ -117,7 +117,7 @@ void CDisplayManager::SetupForScreenMode()
     };
     switch (m_nScreenMode) {
     case 2:
-        setRow(0.45f, 6000);
+        setRow(0.45f, kSamplesPerMinute);
         BuildSampleXTable(27.0f);
         m_nRowsPerPage = 60;
         ComputeRowBaselines();
@@ -130,7 +130,7 @@ void CDisplayManager::SetupForScreenMode()
     case 4:
     case 5:
     case 9:
-        setRow(0.45f, 6000);
+        setRow(0.45f, kSamplesPerMinute);
         BuildSampleXTable(27.0f);
         break;
     case 6:
@@ -308,7 +308,7 @@ void CDisplayManager::SetRowsPerPage(int rows)
     BuildAmplitudeTable();
     if (m_nRowsPerPage > 1) {
         m_fPaperSpeed = 0.45f;
-        m_nSamplesPerRow = 6000;
+        m_nSamplesPerRow = kSamplesPerMinute;
         BuildSampleXTable(27.0f);
         ComputeRowBaselines();
     } else {

@@ -4,6 +4,7 @@
 
 #include "data/CPage.h"
 #include "data/CSettings.h"
+#include "data/SampleRate.h"
 #include "platform/Numbers.h"
 
 const std::array<const char*, ArrhythmiaBrowser::kFixedNames> ArrhythmiaBrowser::kNames = {
@@ -11,8 +12,6 @@ const std::array<const char*, ArrhythmiaBrowser::kFixedNames> ArrhythmiaBrowser:
     "SVE",   "SVEPair",  "SVETach",   "Bradycardia", "Tachycardia", "Normal", "Noise"};
 
 namespace {
-
-constexpr int kSamplesPerRecord = 600;
 
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
+#include "data/SampleRate.h"
 #include "display/CDisplayManager.h"
 #include "panels/CArrhythmiaViewer.h"
 #include "panels/ScrollStripModel.h"
@@ -112,8 +113,8 @@ void CArrhythmiaViewer::DrawEventInfo(Canvas& dc, const CanvasRect& client)
     if (m_pEvents)
         m_pEvents->GetMinuteCounts(m_browser.Type(), counts.data(), m_pData);
     const int position = m_browser.CurrentStart();
-    m_pDisplay->DrawArrhythmiaTimeline(dc, info, position / 6000, counts.data(), CArrhythmia::kMinutes,
-                                       recordingStart);
+    m_pDisplay->DrawArrhythmiaTimeline(dc, info, position / kSamplesPerMinute, counts.data(),
+                                       CArrhythmia::kMinutes, recordingStart);
 
     const CDateTime clock = CSettings::ClockAt(recordingStart, position);
     m_pDisplay->DrawTextInRect(dc, 0.11f, 0.01f, clock.FormatTime(), kCyan, "Verdana", 3, client, "12:0",

@@ -9,6 +9,7 @@
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
+#include "data/SampleRate.h"
 #include "display/CDisplayManager.h"
 #include "host/Globals.h"
 #include "host/ViewHost.h"
@@ -199,7 +200,7 @@ void CFullDisclosureControlPanel::DrawSamples(int startSample, int minutes, int 
 {
     if (!g_pDisplayManager)
         return;
-    const int span = minutes * FullDisclosurePaging::kSamplesPerMinute;
+    const int span = minutes * kSamplesPerMinute;
     m_samples.resize(static_cast<std::size_t>(span));
     if (g_pDataManager)
         g_pDataManager->ReadChannelPage(startSample, channel, std::span<std::uint8_t>(m_samples));

@@ -13,6 +13,7 @@
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
+#include "data/SampleRate.h"
 #include "display/CDisplayManager.h"
 #include "host/Globals.h"
 #include "host/ViewHost.h"
@@ -134,12 +135,12 @@ void COneMinuteDisclosure::StartPosition()
     } else {
         m_nChannelIndex = analysisChannel;
         if (m_nMode == 4)
-            position = std::max(g_pSettings ? g_pSettings->GetTrendMinute() : 0, 0) * 6000;
+            position = std::max(g_pSettings ? g_pSettings->GetTrendMinute() : 0, 0) * kSamplesPerMinute;
     }
     // A minute picked at the recording's very end has no sample: its last minute shows.
     const int samples = SampleCount();
     if (samples > 0 && position >= samples)
-        position = (samples - 1) / 6000 * 6000;
+        position = (samples - 1) / kSamplesPerMinute * kSamplesPerMinute;
     m_nPosition = std::max(position, 0);
     if (g_pSettings)
         g_pSettings->SetCurrentPosition(m_nPosition);

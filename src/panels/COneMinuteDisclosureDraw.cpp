@@ -14,6 +14,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CPage.h"
 #include "data/CSettings.h"
+#include "data/SampleRate.h"
 #include "display/CDisplayManager.h"
 #include "host/Globals.h"
 #include "panels/PageMarking.h"
@@ -125,7 +126,7 @@ void COneMinuteDisclosure::DrawSamples()
 {
     if (!g_pDisplayManager)
         return;
-    const int span = m_nPageMinutes * OneMinutePaging::kSamplesPerMinute;
+    const int span = m_nPageMinutes * kSamplesPerMinute;
     m_samples.resize(static_cast<std::size_t>(span));
     if (g_pDataManager)
         g_pDataManager->ReadChannelPage(m_nPosition, m_nChannelIndex, std::span<std::uint8_t>(m_samples));
@@ -269,5 +270,5 @@ void COneMinuteDisclosure::DrawClockTimes()
     draw(0.10f, "Start time", kWhite, 3, "hh:mm:ss");
     drawClock(0.13f, m_nPosition);
     draw(0.23f, "End time", kWhite, 3, "hh:mm:ss");
-    drawClock(kEndDateY, m_nPosition + m_nPageMinutes * OneMinutePaging::kSamplesPerMinute);
+    drawClock(kEndDateY, m_nPosition + m_nPageMinutes * kSamplesPerMinute);
 }

@@ -11,6 +11,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CPage.h"
 #include "data/CSettings.h"
+#include "data/SampleRate.h"
 #include "host/Globals.h"
 #include "host/ViewHost.h"
 #include "panels/CCommentsEditor.h"
@@ -157,7 +158,7 @@ void COneMinuteDisclosure::OnBnClickedBeatCount()
     if (m_nPageMinutes != 1 || m_hrState != HrState::Value)
         return;
     const COndrimaDoc* doc = GetDocument();
-    std::vector<std::uint8_t> samples(static_cast<std::size_t>(OneMinutePaging::kSamplesPerMinute), 128);
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(kSamplesPerMinute), 128);
     if (g_pDataManager)
         g_pDataManager->ReadChannelPage(m_nPosition, m_nChannelIndex, std::span<std::uint8_t>(samples));
     const int count =

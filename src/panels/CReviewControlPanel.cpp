@@ -18,6 +18,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
 #include "data/Globals.h"
+#include "data/SampleRate.h"
 #include "host/CUserMessageBox.h"
 #include "host/Globals.h"
 #include "host/ViewHost.h"
@@ -429,7 +430,8 @@ void CReviewControlPanel::OnCbnSelchangePatientEvent(int index)
     if (index > static_cast<int>(m_patientEventPositions.size()) || !g_pSettings)
         return;
     const int mark = m_patientEventPositions[static_cast<std::size_t>(index - 1)];
-    const int position = g_pSettings->SetCurrentPosition(CSettings::SamplesToMinutes(mark) * 6000);
+    const int position =
+        g_pSettings->SetCurrentPosition(CSettings::SamplesToMinutes(mark) * kSamplesPerMinute);
     const int samples = g_pDataManager ? g_pDataManager->GetSampleCount() : 0;
     // A mark before the recording (a damaged document) has no ECG either.
     if (position >= 0 && mark >= 0 && position < samples) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SampleRate.h"
+
 // The page arithmetic of the full-disclosure screen, without the widgets: a
 // page is minutesPerPage one-minute rows from startSample. The start is not
 // moved onto a page boundary by a change of page length, so pages keep the
@@ -7,8 +9,6 @@
 // truncated.
 class FullDisclosurePaging {
 public:
-    static constexpr int kSamplesPerMinute = 6000;
-
     FullDisclosurePaging(int minutesPerPage, int startSample, int sampleCount);
 
     int MinutesPerPage() const { return m_minutes; }

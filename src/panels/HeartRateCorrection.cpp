@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "analysis/CMedianCalculator.h"
+#include "data/SampleRate.h"
 #include "platform/Numbers.h"
 
 namespace {
@@ -42,7 +43,7 @@ HeartRateCorrection::Result HeartRateCorrection::Caliper(int rrSamples)
     const char* const text = "HR value should be between %d and %d\n\n Please mark the RR interval properly";
     if (rrSamples <= 0)
         return Refusal(text);
-    const int hr = static_cast<int>(6000.0 / rrSamples);
+    const int hr = static_cast<int>(static_cast<double>(kSamplesPerMinute) / rrSamples);
     if (!InRange(hr))
         return Refusal(text);
     return Store(hr);

@@ -1,11 +1,10 @@
 #include "panels/MedianZoomTree.h"
+#include "data/SampleRate.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kSamplesPerMinute = 6000;
-constexpr int kSamplesPerRecord = 600;
 // The last slot's 8-second strip must lie inside the recording.
 constexpr int kStripSamples = 800;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/SampleRate.h"
+
 // The page arithmetic of the one-minute disclosure screen, without the
 // widgets: a page of m minutes (1, 10, 20, 30 or 60) from a sample position.
 // The page index is the position divided by the page span, truncated; a page
@@ -7,9 +9,6 @@
 // length keeps it where it is.
 class OneMinutePaging {
 public:
-    static constexpr int kSamplesPerMinute = 6000;
-    static constexpr int kSamplesPerRecord = 600;
-
     OneMinutePaging(int pageMinutes, int position, int sampleCount);
 
     int PageMinutes() const { return m_minutes; }

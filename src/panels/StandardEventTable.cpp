@@ -5,10 +5,9 @@
 
 #include "data/CArrhythmia.h"
 #include "data/CDataManager.h"
+#include "data/SampleRate.h"
 
 namespace {
-
-constexpr int kSamplesPerMinute = 6000;
 
 enum Entry {
     kMaxHr,

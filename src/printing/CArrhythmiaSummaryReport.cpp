@@ -8,6 +8,7 @@
 #include "data/CDateTime.h"
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
+#include "data/SampleRate.h"
 #include "display/ClockLabels.h"
 #include "display/ValueLabelColumn.h"
 #include "platform/Numbers.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr int kHours = 24;
-constexpr int kSamplesPerHour = 360000;
 using MinuteSeries = std::array<std::uint8_t, CPrintManager::kMinutesPerDay>;
 
 // A column of the hourly table: its two caption lines, where they and the

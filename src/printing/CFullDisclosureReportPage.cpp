@@ -6,6 +6,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CPage.h"
 #include "data/CSettings.h"
+#include "data/SampleRate.h"
 #include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
 #include "printing/PrintedClock.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kSamplesPerRow = 6000;
+constexpr int kSamplesPerRow = kSamplesPerMinute;
 constexpr float kRowsTop = 1.85f; // the header rule + 0.15
 constexpr float kRowsHeight = 25.5f;
 constexpr float kTraceLeft = 2.3f;

@@ -9,6 +9,7 @@
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/CDateTime.h"
+#include "data/SampleRate.h"
 #include "display/RrScatterAxis.h"
 #include "display/ValueLabelColumn.h"
 #include "platform/Numbers.h"
@@ -24,7 +25,6 @@ namespace {
 constexpr int kHistogramBins = 200;
 constexpr int kTableBins = 125;
 constexpr int kHours = 24;
-constexpr int kSamplesPerHour = 360000;
 using Histogram = std::array<int, kHistogramBins>;
 
 // A line in the device's current pen.

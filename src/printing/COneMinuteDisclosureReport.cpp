@@ -7,6 +7,7 @@
 #include "data/CDateTime.h"
 #include "data/COndrimaDoc.h"
 #include "data/CPage.h"
+#include "data/SampleRate.h"
 #include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
 #include "printing/PrintedTrace.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-constexpr int kMinuteSamples = 6000;
+constexpr int kMinuteSamples = kSamplesPerMinute;
 constexpr int kRowSamples = 600; // six seconds a row
 constexpr int kRows = 10;
 constexpr float kTraceLeftCm = 1.6f;

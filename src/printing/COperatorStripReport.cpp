@@ -7,6 +7,7 @@
 #include "data/CDataManager.h"
 #include "data/CDateTime.h"
 #include "data/COndrimaDoc.h"
+#include "data/SampleRate.h"
 #include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
 #include "printing/PrintedTrace.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int kSamplesPerSecond = 100;
 constexpr float kTraceLeftCm = 0.7f;
 constexpr float kTraceWidthCm = 17.0f;
 constexpr float kRowsTopCm = 2.7f;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/CDateTime.h"
+#include "data/SampleRate.h"
 #include "display/ValueLabelColumn.h"
 #include "printing/CPrintManager.h"
 #include "printing/PrintedClock.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr float kTrendLeftCm = 1.5f;
 constexpr float kTrendWidthCm = 18.0f;
-constexpr int kSamplesPerHour = 360000;
 
 } // namespace
 

@@ -8,12 +8,11 @@
 #include "data/COndrimaDoc.h"
 #include "data/CPage.h"
 #include "data/CTemplate.h"
+#include "data/SampleRate.h"
 #include "printing/ReportText.h"
 
 namespace {
 
-constexpr int kSamplesPerSecond = 100;
-constexpr int kSamplesPerMinute = 6000;
 constexpr int kTemplatesPerPage = 25;
 constexpr int kStripsPerPage = 3;
 

@@ -17,6 +17,7 @@
 #include "data/CDateTime.h"
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
+#include "data/SampleRate.h"
 #include "platform/FileUtil.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"
@@ -66,7 +67,7 @@ public:
     }
 
     std::string File(const char* extension) const { return doc.BuildTestFileName(extension); }
-    int Samples() const { return m_records * CDataManager::kSamplesPerRecord; }
+    int Samples() const { return m_records * kSamplesPerRecord; }
 
     std::vector<std::uint8_t> TrendBytes() const
     {

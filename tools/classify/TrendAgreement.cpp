@@ -9,13 +9,13 @@
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
 #include "data/CTrendQueries.h"
+#include "data/SampleRate.h"
 #include "platform/Numbers.h"
 
 namespace classify {
 
 namespace {
 
-constexpr int kRecordSamples = 600;
 constexpr float kCountsPerCm = 23.272728f;
 constexpr int kBeforeR = 6, kAfterR = 12; // 60 and 120 ms
 
@@ -64,7 +64,7 @@ TrendAgreement MeasureTrendAgreement(const std::string& baseName, std::vector<in
     CDataManager data;
     bool read = data.OpenSampleFile(baseName + ".ecg");
     // A record for every whole six seconds.
-    data.AllocateTrendArrays(data.GetSampleCount() / kRecordSamples);
+    data.AllocateTrendArrays(data.GetSampleCount() / kSamplesPerRecord);
     read = read && data.ReadTrendFile(baseName + ".trd");
     if (!read) {
         out.error = "cannot read the sample or trend file of " + baseName;
@@ -75,7 +75,7 @@ TrendAgreement MeasureTrendAgreement(const std::string& baseName, std::vector<in
     const int samples = data.GetSampleCount();
     for (int r = 0; r < t.count; ++r) {
         RecordAgreement a;
-        const int from = r * kRecordSamples, to = from + kRecordSamples;
+        const int from = r * kSamplesPerRecord, to = from + kSamplesPerRecord;
         const auto first = std::lower_bound(rPeaks.begin(), rPeaks.end(), from);
         const auto last = std::lower_bound(rPeaks.begin(), rPeaks.end(), to);
         a.beats = static_cast<int>(last - first);
