@@ -71,11 +71,8 @@ bool CDataManager::CreateTrendFile(const std::string& path)
     m_trendFileError.clear();
     Archive ar = Archive::Storing();
     ar.WriteFloat(kFormatVersion);
-    if (WriteFileAtomic(path, ar.Bytes(), &m_trendFileError)) {
-        m_trendFile = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        if (m_trendFile < 0)
-            m_trendFileError = "cannot open " + path + ": " + std::strerror(errno);
-    }
+    if (WriteFileAtomic(path, ar.Bytes(), &m_trendFileError))
+        m_trendFile = OpenToAppend(path, &m_trendFileError);
     if (m_trendFile < 0) {
         Reporter().Report("Cannot create Trends file", "", kButtonsOk);
         return false;
@@ -117,7 +114,7 @@ bool CDataManager::FlushTrendFile()
     const std::int64_t end =
         m_trendFileBytes +
         static_cast<std::int64_t>(WholeRecordsIn(records, static_cast<std::size_t>(written)));
-    if (::ftruncate(m_trendFile, end) == 0)
+    if (TruncateDescriptor(m_trendFile, end))
         m_trendFileBytes = end;
     Reporter().Report("Cannot write Trends file", "Error", kButtonsOk);
     m_trendWriteFailed = true;
@@ -149,7 +146,7 @@ bool CDataManager::SetTrendHeartRates(const std::string& path, const std::vector
         const int rate = rates[r];
         if (rate >= 0 && rate < kNoHeartRate && bytes[at] != rate) {
             const std::uint8_t hr = static_cast<std::uint8_t>(rate);
-            written = ::pwrite(fd, &hr, 1, static_cast<off_t>(at)) == 1;
+            written = WriteToDescriptorAt(fd, &hr, 1, static_cast<std::int64_t>(at));
             if (written && static_cast<int>(r) < m_recordCount)
                 m_recordHr[r] = hr;
         }
