@@ -285,6 +285,21 @@ bool SyncFolderOf(const std::string& path, std::string* error)
     return ok;
 }
 
+bool FlushFile(const std::string& path, std::string* error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, "cannot open", path, errno);
+        return false;
+    }
+    const bool ok = Faulted(FileCall::Flush, path) == 0 && ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok)
+        SetError(error, "cannot write", path, err);
+    return ok;
+}
+
 int CreateTemporaryFile(const std::string& path, std::string& tmpPath, std::string* error)
 {
     RemoveStaleTemporaries(path);

@@ -74,6 +74,9 @@ bool CommitTemporaryFile(int fd, const std::string& tmpPath, const std::string& 
                          std::string* error = nullptr);
 void DiscardTemporaryFile(int fd, const std::string& tmpPath);
 
+// Flushes a file written through other means (appended to, copied) to disk.
+bool FlushFile(const std::string& path, std::string* error = nullptr);
+
 // Flushes the folder of `path`, so that its renames and removals last.
 bool SyncFolderOf(const std::string& path, std::string* error = nullptr);
 
