@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -127,11 +128,22 @@ public:
     bool FlushTrendFile();
     // Writes the records held and closes the file.
     void CloseTrendFile();
-    // Gives record r of the trend file at `path` the heart rate rates[r] where
-    // that is 0 .. 254 (-1 keeps the record's own), in the file and in the
-    // record arrays; the file may still be open for appends. On failure says
-    // "Cannot write Trends file" and returns false, the records as they were.
-    bool SetTrendHeartRates(const std::string& path, const std::vector<int>& rates);
+    // Gives record r of the trend file at `from` the heart rate rates[r] where
+    // that is 0 .. 254 (-1 keeps the record's own), in the record arrays and
+    // in the file, which is written whole to `to` (the same path or another)
+    // through a temporary file renamed over it: a cut write leaves `to` as it
+    // was. Nothing is written when no rate changes. The
+    // file may still be open for appends. On failure says "Cannot write
+    // Trends file" with the file and the reason and returns false, the
+    // records as they were.
+    // `to` is asked for only when a rate changes.
+    bool SetTrendHeartRates(const std::string& from, const std::function<std::string()>& to,
+                            const std::vector<int>& rates);
+    bool SetTrendHeartRates(const std::string& path, const std::vector<int>& rates)
+    {
+        return SetTrendHeartRates(
+            path, [&path] { return path; }, rates);
+    }
     // Why the trend file could not be made or written, with the system's
     // reason ("cannot write ...: No space left on device"); empty while it could.
     const std::string& TrendFileError() const { return m_trendFileError; }

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -174,7 +177,11 @@ TEST(TrendStore, CreatingTheFileReportsFailure)
     Fixture f;
     EXPECT_FALSE(f.store.CreateTrendFile(f.dir.file("no folder/x.trd")));
     ASSERT_EQ(f.reporter.messages.size(), 1u);
-    EXPECT_EQ(f.reporter.messages[0].text, "Cannot create Trends file");
+    // Told with the file and the system's reason.
+    const std::string told = f.reporter.messages[0].text;
+    EXPECT_EQ(told.rfind("Cannot create Trends file\n\n", 0), 0u) << told;
+    EXPECT_NE(told.find("no folder/x.trd"), std::string::npos) << told;
+    EXPECT_NE(told.find(std::strerror(ENOENT)), std::string::npos) << told;
     const Medians m;
     EXPECT_FALSE(f.store.AppendTrendRecord(70, 0, 0, 0, 10, m.pointers));
 }
@@ -200,7 +207,9 @@ TEST(TrendStore, AFailedWriteKeepsTheWholeRecordsAndStopsTheAppends)
     f.store.CloseTrendFile();
     EXPECT_EQ(Read(f.Trd()).size(), 4u + 36u + 36u);
     ASSERT_EQ(f.reporter.messages.size(), 1u);
-    EXPECT_EQ(f.reporter.messages[0].text, "Cannot write Trends file");
+    const std::string told = f.reporter.messages[0].text;
+    EXPECT_EQ(told.rfind("Cannot write Trends file\n\n", 0), 0u) << told;
+    EXPECT_NE(told.find(FileNameOf(f.Trd()) + ": " + std::strerror(EFBIG)), std::string::npos) << told;
 
     CDataManager back;
     back.AllocateTrendArrays(3);
