@@ -47,10 +47,11 @@ bool WriteAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* templates
     // running rate, which lags behind them. The rates are in the file before
     // it takes the trend file's name.
     if (beats != nullptr) {
-        const std::string trd = document.CurrentTestFile("trd");
-        if (!data.SetTrendHeartRates(
-                trd, [&document] { return document.NewTestFile("trd"); },
-                RecordRatesOf(*beats, document.GetTrendRecordCount())))
+        const auto stage = [&document](const std::vector<std::uint8_t>& bytes, std::string* error) {
+            return document.Change()->Stage("trd", bytes, error);
+        };
+        if (!data.SetTrendHeartRates(document.CurrentTestFile("trd"), stage,
+                                     RecordRatesOf(*beats, document.GetTrendRecordCount())))
             return false;
     }
     document.SetSummaryPending(1);

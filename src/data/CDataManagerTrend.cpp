@@ -130,7 +130,17 @@ void CDataManager::CloseTrendFile()
     }
 }
 
-bool CDataManager::SetTrendHeartRates(const std::string& from, const std::function<std::string()>& to,
+bool CDataManager::SetTrendHeartRates(const std::string& path, const std::vector<int>& rates)
+{
+    return SetTrendHeartRates(
+        path,
+        [&path](const std::vector<std::uint8_t>& bytes, std::string* error) {
+            return WriteFileAtomic(path, bytes, error);
+        },
+        rates);
+}
+
+bool CDataManager::SetTrendHeartRates(const std::string& from, const TrendWriter& write,
                                       const std::vector<int>& rates)
 {
     if (!FlushTrendFile())
@@ -154,7 +164,7 @@ bool CDataManager::SetTrendHeartRates(const std::string& from, const std::functi
         }
         at = next;
     }
-    if (!changed.empty() && !WriteFileAtomic(to(), bytes, &error)) {
+    if (!changed.empty() && !write(bytes, &error)) {
         Reporter().Report("Cannot write Trends file\n\n" + Cp1252FromUtf8(error), "Error", kButtonsOk);
         return false;
     }

@@ -58,12 +58,21 @@ bool IsTestExtension(const std::string& extension)
     return std::find(kExtensions.begin(), kExtensions.end(), extension) != kExtensions.end();
 }
 
-// FNV-1a, 64 bits: a file's content as the record names it.
+// FNV-1a over 64-bit words (the bytes of a tail one by one): a file's
+// content as the record names it, quick enough for a day's recording. Fed
+// in pieces whose sizes are multiples of 8 bytes but for the last.
 class Checksum {
 public:
     void Add(const std::uint8_t* data, std::size_t n)
     {
-        for (std::size_t i = 0; i < n; ++i) {
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, data + i, sizeof word);
+            m_value ^= word;
+            m_value *= 1099511628211ull;
+        }
+        for (; i < n; ++i) {
             m_value ^= data[i];
             m_value *= 1099511628211ull;
         }
@@ -84,18 +93,26 @@ bool Measure(const std::string& path, std::int64_t& bytes, std::uint64_t& checks
         return false;
     Checksum sum;
     bytes = 0;
+    // Whole buffers to the checksum, whatever pieces the reads give.
     std::vector<std::uint8_t> buffer(1 << 16);
+    std::size_t held = 0;
     for (;;) {
-        const ssize_t r = ::read(fd, buffer.data(), buffer.size());
+        const ssize_t r = ::read(fd, buffer.data() + held, buffer.size() - held);
         if (r < 0 && errno == EINTR)
             continue;
+        if (r > 0) {
+            held += static_cast<std::size_t>(r);
+            bytes += r;
+            if (held < buffer.size())
+                continue;
+        }
+        sum.Add(buffer.data(), held);
+        held = 0;
         if (r <= 0) {
             ::close(fd);
             checksum = sum.Value();
             return r == 0;
         }
-        sum.Add(buffer.data(), static_cast<std::size_t>(r));
-        bytes += r;
     }
 }
 
@@ -388,9 +405,9 @@ bool TestFileSet::Commit(std::string* error, bool* committed)
         }
         entries.push_back({s.extension, s.bytes, s.checksum});
     }
+    // Their names last already: each got it from a write that flushed the
+    // folder (WriteFileAtomic, CopyFileAtomic).
     std::string reason;
-    if (!SyncFolderOf(CommitRecord(), &reason))
-        return fail(reason);
     // 2. The record: its rename is the commit.
     const std::string text = RecordText(m_kind, entries);
     const int record = WriteFileAtomicHeld(CommitRecord(), {text.begin(), text.end()}, &reason);
@@ -399,9 +416,10 @@ bool TestFileSet::Commit(std::string* error, bool* committed)
     if (committed)
         *committed = true;
     // 3. The files take their places, the record goes.
+    // A record that comes back after a power cut finds its files in place.
     const bool placed = RenameStaged(&reason);
-    if (placed && DeleteFileAt(CommitRecord()))
-        SyncFolderOf(CommitRecord());
+    if (placed)
+        DeleteFileAt(CommitRecord());
     ::close(record);
     MarkOpen(File("hol"), false);
     m_open = false;

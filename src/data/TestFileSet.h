@@ -15,8 +15,8 @@
 // A change leaves the test's files alone until its commit. Each new file is
 // written whole beside the one it replaces under a staged name, <base>.<ext>
 // followed by .new-analysis or .new-edits. The commit:
-// 1. flushes every staged file (fsync), then the folder, so the staged files
-//    and their names last;
+// 1. flushes every staged file (fsync), so the staged files last; their
+//    names last already, as each was made by a write that flushed the folder;
 // 2. writes the commit record <base>.commit, naming each staged file with
 //    its size and checksum, to a temporary file that is flushed and renamed
 //    into place, and flushes the folder. That rename is the commit: rename(2)

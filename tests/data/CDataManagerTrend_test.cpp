@@ -380,8 +380,10 @@ TEST(TrendStore, HeartRatesAreWrittenWholeOrNotAtAll)
         EXPECT_NE(told.find(std::strerror(ENOSPC)), std::string::npos) << told;
     }
     const std::string other = f.dir.file("other.trd");
-    ASSERT_TRUE(f.store.SetTrendHeartRates(
-        f.Trd(), [&other] { return other; }, rates));
+    const auto toOther = [&other](const std::vector<std::uint8_t>& bytes, std::string* error) {
+        return WriteFileAtomic(other, bytes, error);
+    };
+    ASSERT_TRUE(f.store.SetTrendHeartRates(f.Trd(), toOther, rates));
     EXPECT_EQ(Read(f.Trd()), before);
     CDataManager back;
     back.AllocateTrendArrays(3);
