@@ -266,3 +266,43 @@ TEST(TestFileChange, AChangeUnderWayIsLeftAloneByAnotherOpen)
 }
 
 } // namespace
+
+namespace {
+
+// The patient's particulars changed during a reanalysis: the test's files
+// and the change's move to the new name together; the test's saved document
+// there has the new particulars and its old analysis until the commit, and
+// the commit puts the new analysis under the new name.
+TEST(TestFileChange, ARenameDuringAChangeMovesItsFilesWithTheTest)
+{
+    testsupport::ScratchDir dir;
+    AnalysedTest test(dir);
+    const auto old = test.Set();
+    const std::string oldEcg = test.File("ecg");
+    test.doc.BeginChange(TestFileSet::Kind::Analysis);
+    test.doc.ResetSummary();
+    test.doc.m_summaryText = "the new analysis";
+    ASSERT_TRUE(test.doc.SaveHolFile());
+    test.doc.m_age = 41;
+    testsupport::FakeReporter quiet;
+    ASSERT_TRUE(test.doc.RenameTestFiles(oldEcg, nullptr));
+    ASSERT_NE(test.File("ecg"), oldEcg);
+    EXPECT_FALSE(fs::exists(oldEcg));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find("40Y"), std::string::npos) << entry.path();
+    ASSERT_NE(test.doc.Change(), nullptr);
+    {
+        COndrimaDoc saved;
+        ASSERT_TRUE(saved.OnOpenDocument(test.File("hol")));
+        EXPECT_EQ(saved.GetAge(), 41);
+        EXPECT_EQ(saved.m_summaryText, "rate 70");
+        EXPECT_EQ(Bytes(test.File("trd")), old.at("trd"));
+    }
+    ASSERT_TRUE(test.doc.CommitChange());
+    COndrimaDoc committed;
+    ASSERT_TRUE(committed.OnOpenDocument(test.File("hol")));
+    EXPECT_EQ(committed.GetAge(), 41);
+    EXPECT_EQ(committed.m_summaryText, "the new analysis");
+}
+
+} // namespace
