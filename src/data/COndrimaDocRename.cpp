@@ -26,25 +26,31 @@ constexpr const char* kAttention = "Attention Please!";
 // The files of a test besides its .hol, in the order they move, with what a
 // failed move tells the user. The rename and the recovery after a killed
 // rename both go by this table. The templates are told as the beat file.
+struct OwnFile {
+    const char* extension;
+    const char* failure;
+};
+constexpr OwnFile kOwnFiles[] = {{"ecg", "Can not rename ECG File!!"},
+                                 {"bit", "Can not rename beat file!!"},
+                                 {"tpt", "Can not rename beat file!!"},
+                                 {"trd", "Can not rename !!"}};
 struct MovedFile {
     std::string extension;
     const char* failure;
 };
-constexpr MovedFile kOwnFiles[] = {{"ecg", "Can not rename ECG File!!"},
-                                   {"bit", "Can not rename beat file!!"},
-                                   {"tpt", "Can not rename beat file!!"},
-                                   {"trd", "Can not rename !!"}};
 
 // The test's own files, then the staged files of a change under way, which
 // move with them (told as the file they stand for; the document's as the trends).
 const std::vector<MovedFile>& MovedFiles()
 {
     static const std::vector<MovedFile> files = [] {
-        std::vector<MovedFile> all(std::begin(kOwnFiles), std::end(kOwnFiles));
+        std::vector<MovedFile> all;
+        for (const OwnFile& own : kOwnFiles)
+            all.push_back({own.extension, own.failure});
         for (const std::string& staged : TestFileSet::StagedExtensions()) {
             const char* failure = "Can not rename !!";
-            for (const MovedFile& own : kOwnFiles)
-                if (staged.compare(0, own.extension.size() + 1, own.extension + ".") == 0)
+            for (const OwnFile& own : kOwnFiles)
+                if (staged.rfind(std::string(own.extension) + ".", 0) == 0)
                     failure = own.failure;
             all.push_back({staged, failure});
         }
