@@ -22,19 +22,21 @@ void ComputeFigures(COndrimaDoc& document, const CBeatList* beats, CDataManager&
 {
     if (data.GetRecordCount() != document.GetTrendRecordCount()) {
         data.AllocateTrendArrays(document.GetTrendRecordCount());
-        data.ReadTrendFile(document.BuildTestFileName("trd"));
+        data.ReadTrendFile(document.CurrentTestFile("trd"));
     }
     CBeatList written;
     std::string problem;
-    const bool readBack =
-        beats != nullptr && written.ReadBeatFile(document.BuildTestFileName("bit"), &problem);
+    const bool readBack = beats != nullptr && written.ReadBeatFile(document.CurrentTestFile("bit"), &problem);
     document.ComputeAnalysisFigures(data, readBack ? &written : beats);
 }
 
 } // namespace
 
-bool CommitAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* templates, CDataManager& data,
-                    AnalysisProgress* progress)
+namespace {
+
+// The new files of the analysis, written under the names of the change open.
+bool WriteAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* templates, CDataManager& data,
+                   AnalysisProgress* progress)
 {
     // The trend records held in memory reach the file before the document
     // that counts them. A failed write has been reported; the review then
@@ -42,10 +44,16 @@ bool CommitAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* template
     data.FlushTrendFile();
     // Each record's rate is that of the beats handed over in its six seconds,
     // which the beat list now holds whole; the classification wrote the
-    // running rate, which lags behind them.
-    if (beats != nullptr)
-        data.SetTrendHeartRates(document.BuildTestFileName("trd"),
-                                RecordRatesOf(*beats, document.GetTrendRecordCount()));
+    // running rate, which lags behind them. The rates are in the file before
+    // it takes the trend file's name.
+    if (beats != nullptr) {
+        const auto stage = [&document](const std::vector<std::uint8_t>& bytes, std::string* error) {
+            return document.Change()->Stage("trd", bytes, error);
+        };
+        if (!data.SetTrendHeartRates(document.CurrentTestFile("trd"), stage,
+                                     RecordRatesOf(*beats, document.GetTrendRecordCount())))
+            return false;
+    }
     document.SetSummaryPending(1);
     if (templates != nullptr)
         document.SetTemplateCount(templates->GetTemplateCount());
@@ -53,9 +61,11 @@ bool CommitAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* template
     // A file that cannot be written is reported by its writer, and the commit
     // stops: a .hol saved with the new events would be reviewed over old or
     // missing beat and template files. The files on disk stay as they were.
-    if (beats != nullptr && !beats->WriteBeatFile(document.BuildTestFileName("bit"), nullptr))
+    if (beats != nullptr &&
+        !beats->WriteBeatFile(document.NewTestFile("bit"), nullptr, document.BuildTestFileName("bit")))
         return false;
-    if (templates != nullptr && !templates->WriteTemplateFile(document.BuildTestFileName("tpt"), nullptr))
+    if (templates != nullptr && !templates->WriteTemplateFile(document.NewTestFile("tpt"), nullptr,
+                                                              document.BuildTestFileName("tpt")))
         return false;
     // The events of the previous analysis go only now, so a commit that
     // stopped above leaves the test's table as it was.
@@ -76,4 +86,22 @@ bool CommitAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* template
     const bool saved = document.SaveHolFile();
     g_pArrhythmiaAnalyzer = nullptr;
     return saved;
+}
+
+} // namespace
+
+bool CommitAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* templates, CDataManager& data,
+                    AnalysisProgress* progress)
+{
+    // The files are written beside the test's own and take their places
+    // together at the end; a save of edits is a change of its own.
+    const bool ownChange = document.Change() == nullptr;
+    if (ownChange)
+        document.BeginChange(TestFileSet::Kind::Edits);
+    const bool done = WriteAnalysis(document, beats, templates, data, progress) && document.CommitChange();
+    // A save of edits that failed leaves the test's files as they were; a new
+    // analysis stays open for another try until the user leaves it.
+    if (!done && ownChange)
+        document.AbandonChange();
+    return done;
 }

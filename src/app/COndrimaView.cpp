@@ -77,13 +77,13 @@ COndrimaView::~COndrimaView()
     // The picked saved-test file is not deleted at shut-down: it may still be
     // the stored .hol of a test, and a rename already removes the old file.
     DestroyAllPanels();
-    // A reanalysis not committed at shut-down gives the old analysis back.
-    if (m_previousAnalysis.IsKept()) {
+    // A reanalysis not committed at shut-down is left: the test keeps its analysis.
+    if (m_pDocument && m_pDocument->Change()) {
         if (g_pDataManager) {
             g_pDataManager->CloseTrendFile();
             g_pDataManager->CloseSampleFile();
         }
-        m_previousAnalysis.Restore(nullptr);
+        m_pDocument->AbandonChange();
     }
     m_objects.DestroyDataObjects();
     // The frame owns the menu bar it shows.

@@ -11,7 +11,6 @@
 #include <QWidget>
 
 #include "data/DamagedFile.h"
-#include "data/PreviousAnalysis.h"
 #include "host/CGlobalObjects.h"
 #include "host/ViewHost.h"
 #include "platform/RecorderPort.h"
@@ -45,6 +44,7 @@ public:
     // ---- Screen switches ------------------------------------------------------
     bool CanSwitchScreen() const override { return true; }
     void ShowIdleScreen() override;
+    void LeaveReanalysis() override;
     void ShowFullDisclosure(bool reanalyse) override;
     void ShowOneMinuteFromFullDisclosure() override;
     void ShowOneMinuteFromReviewTrend() override;
@@ -219,13 +219,9 @@ private:
     // The re-analysis entry of beat selection: the test's old results go.
     void RestartAnalysisOfTest();
     // False, told, when the test cannot be analysed again (no readable
-    // recording, or its analysis could not be kept aside).
+    // recording). Otherwise a change of the test's files is open: the new
+    // analysis is written beside the old one until its commit.
     bool BeginReanalysis();
-    // The reanalysis ends: committed, the kept analysis goes; else it comes back.
-    void EndReanalysis(bool committed);
-    // After a test opened: a reanalysis of it that the program did not live
-    // to end gives its previous analysis back, and the test is read again.
-    void RecoverCutShortReanalysis();
     void TellUtf8(const std::string& text, int iconId = kIconStop);
     void TellDamagedOnce(const DamagedFile& file);
     // A fresh beat list, template set and median calculator.
@@ -332,8 +328,6 @@ private:
     // Declared last, so that it goes first: the panels and data objects go
     // while the view's members are still there.
     CGlobalObjects m_objects;
-    // The analysis a reanalysis would replace, until the new one is committed.
-    PreviousAnalysis m_previousAnalysis;
     // The damaged files told for the test m_damagedToldFor names.
     std::string m_damagedToldFor;
     std::set<std::string> m_damagedTold;

@@ -231,7 +231,6 @@ bool COndrimaView::OpenChosenTest(const std::optional<std::string>& path)
 {
     if (!path || !m_pDocument || !m_pDocument->OpenTestChecked(*path, DocumentFileForm::TestDocumentFile))
         return false;
-    RecoverCutShortReanalysis();
     return true;
 }
 

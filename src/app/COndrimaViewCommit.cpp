@@ -28,8 +28,6 @@ void COndrimaView::CommitEditsAndReanalyse()
     if (!theApp.IsReviewEdit()) {
         g_pDataManager->CloseTrendFile();
         g_pDataManager->CloseSampleFile();
-        // The new analysis is in place: the one it replaces goes.
-        EndReanalysis(true);
     }
     // The commit left its hourly counts and summary figures in the document.
     ShowReview();

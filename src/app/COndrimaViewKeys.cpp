@@ -19,6 +19,7 @@ bool LeaveScreen(COndrimaView& view, ScreenMode screen)
     case ScreenMode::FullDisclosure:
     case ScreenMode::BeatSelection:
         // Nothing is saved.
+        view.LeaveReanalysis();
         view.ShowIdleScreen();
         return true;
     case ScreenMode::OneMinuteFromFullDisclosure:

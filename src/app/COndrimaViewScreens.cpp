@@ -118,8 +118,7 @@ void COndrimaView::FinishScreen(ScreenMode mode)
 
 void COndrimaView::ShowIdleScreen()
 {
-    // A reanalysis left before its commit gives the old analysis back.
-    EndReanalysis(false);
+    // A reanalysis under way stays open: the user's commit or leaving ends it.
     m_damagedTold.clear();
     RestoreMainMenu();
     BeginScreenSwitch(ScreenMode::Idle);
@@ -144,16 +143,9 @@ bool COndrimaView::BeginReanalysis()
         return false;
     const std::string ecg = TestFile("ecg");
     const std::string unusable = SampleFileUnusable(ecg, false);
-    std::string error;
     if (unusable.empty()) {
-        if (m_previousAnalysis.IsKept() ||
-            m_previousAnalysis.Keep([this](const char* extension) { return TestFile(extension); }, &error))
-            return true;
-        TellUtf8(
-            StrFormat("The analysis of this test could not be kept aside (%s), so the test is not analysed "
-                      "again. Its analysis is kept as it is.",
-                      error.c_str()));
-        return false;
+        m_pDocument->BeginChange(TestFileSet::Kind::Analysis);
+        return true;
     }
     TellUtf8(
         StrFormat("The recording %s cannot be analysed again: %s.\nThe test's analysis is kept as it is.",
@@ -161,66 +153,31 @@ bool COndrimaView::BeginReanalysis()
     return false;
 }
 
-void COndrimaView::EndReanalysis(bool committed)
+void COndrimaView::LeaveReanalysis()
 {
-    if (!m_previousAnalysis.IsKept())
+    if (!m_pDocument || !m_pDocument->Change())
         return;
-    if (committed) {
-        m_previousAnalysis.Discard();
-        return;
-    }
     if (g_pDataManager) {
         g_pDataManager->CloseTrendFile();
         g_pDataManager->CloseSampleFile();
     }
-    const bool hadAnalysis = m_previousAnalysis.HadAnalysis();
+    const bool hadAnalysis = FileExists(TestFile("trd")) || FileExists(TestFile("bit"));
     // Pages marked or unmarked on the way are the user's choice, not part of
     // the analysis: they stay with the test put back. Once the new analysis
     // began the list was emptied, and the old one comes back as it was.
     std::optional<CPage> marks;
     if (m_bReanalysisEntry && m_pDocument && m_pDocument->GetMarkedPages())
         marks = *m_pDocument->GetMarkedPages();
-    std::string error;
-    if (!m_previousAnalysis.Restore(&error)) {
-        TellUtf8(
-            StrFormat("The previous analysis of this test could not be put back (%s). Its files are kept "
-                      "beside the test with the extension .previous.",
-                      error.c_str()));
-        return;
-    }
+    m_pDocument->AbandonChange();
     // The document on hand was reset for the new analysis: it is read again.
-    if (m_pDocument && m_pDocument->OpenTestChecked(TestFile("hol"), DocumentFileForm::TestDocumentFile) &&
-        marks && m_pDocument->GetMarkedPages()) {
+    if (m_pDocument->OpenTestChecked(TestFile("hol"), DocumentFileForm::TestDocumentFile) && marks &&
+        m_pDocument->GetMarkedPages()) {
         *m_pDocument->GetMarkedPages() = *marks;
         m_pDocument->SaveHolFile();
     }
     if (hadAnalysis)
         TellUtf8("The test was not analysed again: its previous analysis, with every edit of it, is kept.",
                  kIconInformation);
-}
-
-void COndrimaView::RecoverCutShortReanalysis()
-{
-    if (!m_pDocument || m_previousAnalysis.IsKept())
-        return;
-    bool recovered = false;
-    std::string error;
-    const bool ok = PreviousAnalysis::RecoverCutShort(
-        [this](const char* extension) { return TestFile(extension); }, &recovered, &error);
-    if (!recovered)
-        return;
-    if (!ok) {
-        TellUtf8(
-            StrFormat("A reanalysis of this test was cut short, and its previous analysis could not be put "
-                      "back (%s). Its files are kept beside the test with the extension .previous.",
-                      error.c_str()));
-        return;
-    }
-    m_pDocument->OpenTestChecked(TestFile("hol"), DocumentFileForm::TestDocumentFile);
-    TellUtf8(
-        "A reanalysis of this test was cut short: its previous analysis, with every edit of it, has been put "
-        "back.",
-        kIconInformation);
 }
 
 void COndrimaView::TellDamagedOnce(const DamagedFile& file)
@@ -329,12 +286,6 @@ void COndrimaView::RestartAnalysisOfTest()
         g_pDataManager->CloseSampleFile();
         g_pDataManager->CloseTrendFile();
     }
-    std::string error;
-    if (!m_previousAnalysis.SetFilesAside(&error))
-        TellUtf8(
-            StrFormat("The analysis files of this test could not be set aside (%s); they are kept as they "
-                      "are until the new analysis is saved.",
-                      error.c_str()));
     if (g_pDataManager) {
         DestroyAllPanels();
         m_objects.dataManager.Reset();
@@ -373,7 +324,7 @@ void COndrimaView::ShowTemplateClassification(int from)
     case 6:
         // A new analysis from the first sample.
         if (g_pDataManager)
-            g_pDataManager->CreateTrendFile(TestFile("trd"));
+            g_pDataManager->CreateTrendFile(m_pDocument ? m_pDocument->NewTestFile("trd") : TestFile("trd"));
         NewAnalysisObjects();
         theApp.SetClassificationFinished(false);
         theApp.SetReviewEdit(false);
@@ -519,7 +470,6 @@ bool COndrimaView::OpenTestForReview(const QString& path)
         return false;
     // A test that does not open has told the user why; the idle screen stays.
     if (m_pDocument->OpenTestChecked(path.toStdString(), DocumentFileForm::TestDocumentFile)) {
-        RecoverCutShortReanalysis();
         ShowReview();
         return true;
     }

@@ -78,13 +78,15 @@ bool ReadArchiveFileNoting(const std::string& path, const char* what,
 }
 
 bool WriteArchiveFileOver(const std::string& path, const char* what, const std::string& holding,
-                          const std::function<void(Archive&)>& store, std::string* error, DamagedFile& source)
+                          const std::function<void(Archive&)>& store, std::string* error, DamagedFile& source,
+                          const std::string& replaces)
 {
-    if (!source.AgreeToReplace(path, what, holding, error))
+    const std::string replaced = replaces.empty() ? path : replaces;
+    if (!source.AgreeToReplace(replaced, what, holding, error))
         return false;
     if (!WriteArchiveFile(path, what, store, error))
         return false;
-    if (source.Path() == path)
+    if (source.Path() == replaced)
         source.Clear();
     return true;
 }

@@ -33,7 +33,8 @@ bool ReadArchiveFileNoting(const std::string& path, const char* what,
                            const std::function<std::string(Archive&)>& load, std::string* problem,
                            DamagedFile& source);
 // WriteArchiveFile after DamagedFile::AgreeToReplace; a save that replaced the
-// damaged file clears `source`.
+// damaged file clears `source`. `replaces` is the file the one at `path`
+// will take the place of, when that is another ("" for `path` itself).
 bool WriteArchiveFileOver(const std::string& path, const char* what, const std::string& holding,
-                          const std::function<void(Archive&)>& store, std::string* error,
-                          DamagedFile& source);
+                          const std::function<void(Archive&)>& store, std::string* error, DamagedFile& source,
+                          const std::string& replaces = {});

@@ -223,9 +223,9 @@ bool CBeatList::ReadBeatFile(const std::string& path, std::string* problem)
         path, "beat file", [this](Archive& ar) { return Load(ar); }, problem, m_source);
 }
 
-bool CBeatList::WriteBeatFile(const std::string& path, std::string* error) const
+bool CBeatList::WriteBeatFile(const std::string& path, std::string* error, const std::string& replaces) const
 {
     return WriteArchiveFileOver(
         path, "beat file", StrFormat("the %d beats held now", GetCount()), [this](Archive& ar) { Store(ar); },
-        error, m_source);
+        error, m_source, replaces);
 }

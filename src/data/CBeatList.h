@@ -110,7 +110,9 @@ public:
     // temporary file; a failure goes to `error` or to the user. A damaged file
     // that was read is replaced only when the user agrees (see DamagedFile).
     bool ReadBeatFile(const std::string& path, std::string* problem = nullptr);
-    bool WriteBeatFile(const std::string& path, std::string* error = nullptr) const;
+    // `replaces`: the beat file this one takes the place of, when not `path`.
+    bool WriteBeatFile(const std::string& path, std::string* error = nullptr,
+                       const std::string& replaces = {}) const;
     // The file last read, when it was damaged.
     const DamagedFile& SourceFile() const { return m_source; }
 

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -133,10 +134,17 @@ public:
     // Writes the records held and closes the file.
     void CloseTrendFile();
     // Gives record r of the trend file at `path` the heart rate rates[r] where
-    // that is 0 .. 254 (-1 keeps the record's own), in the file and in the
-    // record arrays; the file may still be open for appends. On failure says
-    // "Cannot write Trends file" and returns false, the records as they were.
+    // that is 0 .. 254 (-1 keeps the record's own), in the record arrays and
+    // in the file, which is written whole through a temporary file renamed
+    // over it: a cut write leaves it as it was. Nothing is written when no
+    // rate changes. The file may still be open for appends. On failure says
+    // "Cannot write Trends file" with the file and the reason and returns
+    // false, the records as they were.
     bool SetTrendHeartRates(const std::string& path, const std::vector<int>& rates);
+    // The same, the file read from `from` and its new bytes handed to
+    // `write` (false with the reason, which names the file).
+    using TrendWriter = std::function<bool(const std::vector<std::uint8_t>&, std::string*)>;
+    bool SetTrendHeartRates(const std::string& from, const TrendWriter& write, const std::vector<int>& rates);
     // Why the trend file could not be made or written, with the system's
     // reason ("cannot write ...: No space left on device"); empty while it could.
     const std::string& TrendFileError() const { return m_trendFileError; }

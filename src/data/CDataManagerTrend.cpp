@@ -71,13 +71,10 @@ bool CDataManager::CreateTrendFile(const std::string& path)
     m_trendFileError.clear();
     Archive ar = Archive::Storing();
     ar.WriteFloat(kFormatVersion);
-    if (WriteFileAtomic(path, ar.Bytes(), &m_trendFileError)) {
-        m_trendFile = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-        if (m_trendFile < 0)
-            m_trendFileError = "cannot open " + path + ": " + std::strerror(errno);
-    }
+    if (WriteFileAtomic(path, ar.Bytes(), &m_trendFileError))
+        m_trendFile = OpenToAppend(path, &m_trendFileError);
     if (m_trendFile < 0) {
-        Reporter().Report("Cannot create Trends file", "", kButtonsOk);
+        Reporter().Report("Cannot create Trends file\n\n" + Cp1252FromUtf8(m_trendFileError), "", kButtonsOk);
         return false;
     }
     m_trendFileBytes = static_cast<std::int64_t>(ar.Bytes().size());
@@ -117,9 +114,9 @@ bool CDataManager::FlushTrendFile()
     const std::int64_t end =
         m_trendFileBytes +
         static_cast<std::int64_t>(WholeRecordsIn(records, static_cast<std::size_t>(written)));
-    if (::ftruncate(m_trendFile, end) == 0)
+    if (TruncateDescriptor(m_trendFile, end))
         m_trendFileBytes = end;
-    Reporter().Report("Cannot write Trends file", "Error", kButtonsOk);
+    Reporter().Report("Cannot write Trends file\n\n" + Cp1252FromUtf8(m_trendFileError), "Error", kButtonsOk);
     m_trendWriteFailed = true;
     return false;
 }
@@ -135,32 +132,45 @@ void CDataManager::CloseTrendFile()
 
 bool CDataManager::SetTrendHeartRates(const std::string& path, const std::vector<int>& rates)
 {
+    return SetTrendHeartRates(
+        path,
+        [&path](const std::vector<std::uint8_t>& bytes, std::string* error) {
+            return WriteFileAtomic(path, bytes, error);
+        },
+        rates);
+}
+
+bool CDataManager::SetTrendHeartRates(const std::string& from, const TrendWriter& write,
+                                      const std::vector<int>& rates)
+{
     if (!FlushTrendFile())
         return false;
     std::vector<std::uint8_t> bytes;
-    const int fd = ReadWholeFile(path, bytes) ? ::open(path.c_str(), O_WRONLY | O_CLOEXEC) : -1;
-    bool written = fd >= 0;
-    // One byte a record, in place: a write cut short leaves every record whole.
+    std::string error;
+    if (!ReadWholeFile(from, bytes, &error, FileLimit::kTestData)) {
+        Reporter().Report("Cannot write Trends file\n\n" + Cp1252FromUtf8(error), "Error", kButtonsOk);
+        return false;
+    }
+    std::vector<std::pair<std::size_t, std::uint8_t>> changed; // record, rate
     std::size_t at = sizeof(float);
-    for (std::size_t r = 0; written && r < rates.size() && at + 6 <= bytes.size(); ++r) {
+    for (std::size_t r = 0; r < rates.size() && at + 6 <= bytes.size(); ++r) {
         const std::size_t next = at + 6 + 3 * (bytes[at + 4] | static_cast<std::size_t>(bytes[at + 5]) << 8);
         if (next > bytes.size())
             break;
         const int rate = rates[r];
         if (rate >= 0 && rate <= kNoHeartRate && bytes[at] != rate) {
-            const std::uint8_t hr = static_cast<std::uint8_t>(rate);
-            written = ::pwrite(fd, &hr, 1, static_cast<off_t>(at)) == 1;
-            if (written && static_cast<int>(r) < m_recordCount)
-                m_recordHr[r] = hr;
+            bytes[at] = static_cast<std::uint8_t>(rate);
+            changed.emplace_back(r, bytes[at]);
         }
         at = next;
     }
-    if (fd >= 0 && ::close(fd) != 0)
-        written = false;
-    if (!written) {
-        Reporter().Report("Cannot write Trends file", "Error", kButtonsOk);
+    if (!changed.empty() && !write(bytes, &error)) {
+        Reporter().Report("Cannot write Trends file\n\n" + Cp1252FromUtf8(error), "Error", kButtonsOk);
         return false;
     }
+    for (const auto& [r, hr] : changed)
+        if (static_cast<int>(r) < m_recordCount)
+            m_recordHr[r] = hr;
     return true;
 }
 
@@ -270,7 +280,9 @@ bool CDataManager::SaveTrendFile()
     std::string error;
     if (!FileExists(path) || !WriteArchiveFile(
                                  path, "trends file", [this](Archive& ar) { StoreAllRecords(ar); }, &error)) {
-        Reporter().Report("Cannot save Trends file", "Error", kButtonsOk);
+        if (error.empty())
+            error = path + ": " + std::strerror(ENOENT);
+        Reporter().Report("Cannot save Trends file\n\n" + Cp1252FromUtf8(error), "Error", kButtonsOk);
         return false;
     }
     return true;

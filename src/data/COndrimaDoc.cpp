@@ -181,6 +181,8 @@ void COndrimaDoc::ReplaceArrhythmiaTable()
 
 bool COndrimaDoc::OnNewDocument()
 {
+    // A new test ends a change left open: it was not committed.
+    AbandonChange();
     DeleteContents();
     m_modified = false;
     m_pathName.clear();
@@ -197,7 +199,12 @@ bool COndrimaDoc::OnNewDocument()
 bool COndrimaDoc::OnOpenDocument(const std::string& requested, DocumentFileForm form)
 {
     const bool wholeTest = form == DocumentFileForm::TestDocumentFile;
+    // Opening a test ends a change left open: it was not committed.
+    if (wholeTest)
+        AbandonChange();
     const std::string path = wholeTest ? AfterInterruptedRenames(requested) : requested;
+    if (wholeTest)
+        RecoverTestFiles(path);
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!ReadWholeFile(path, bytes, &error, FileLimit::kDocument)) {
@@ -309,16 +316,30 @@ void COndrimaDoc::OnCloseDocument()
 
 bool COndrimaDoc::OnSaveDocument(const std::string& path)
 {
+    return SaveDocumentAs(path, [&path](const std::vector<std::uint8_t>& bytes, std::string* error) {
+        return WriteFileAtomic(path, bytes, error);
+    });
+}
+
+bool COndrimaDoc::SaveDocumentAs(const std::string& path, const DocumentWriter& write)
+{
     Archive ar = Archive::Storing();
     Serialize(ar);
-    std::string error;
-    if (!WriteFileAtomic(path, ar.TakeBytes(), &error)) {
-        ReportFileProblem("The test file could not be saved (" + SystemReasonOf(error) + ").", path);
+    if (!WriteDocumentBytes(path, ar.TakeBytes(), write))
         return false;
-    }
     m_pathName = path;
     m_modified = false;
     return true;
+}
+
+bool COndrimaDoc::WriteDocumentBytes(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                                     const DocumentWriter& write)
+{
+    std::string error;
+    if (write(bytes, &error))
+        return true;
+    ReportFileProblem("The test file could not be saved (" + SystemReasonOf(error) + ").", path);
+    return false;
 }
 
 void COndrimaDoc::ResetSummary()
@@ -516,8 +537,60 @@ std::string COndrimaDoc::BuildTestFileName(const std::string& extension) const
 bool COndrimaDoc::SaveHolFile()
 {
     SetModifiedFlag(true);
-    if (!OnSaveDocument(BuildTestFileName("hol")))
+    const std::string hol = BuildTestFileName("hol");
+    TestFileSet* change = Change();
+    const bool saved =
+        change
+            ? SaveDocumentAs(hol, [change](const std::vector<std::uint8_t>& bytes,
+                                           std::string* error) { return change->Stage("hol", bytes, error); })
+            : OnSaveDocument(hol);
+    if (!saved)
         return false;
     SetTitleFromBaseName();
     return true;
+}
+
+// ---------------------------------------------------------------- changes of the test's files
+
+void COndrimaDoc::BeginChange(TestFileSet::Kind kind)
+{
+    if (m_change.IsOpen())
+        return;
+    m_change = TestFileSet::OfDocument(BuildTestFileName("hol"));
+    m_change.Begin(kind);
+}
+
+bool COndrimaDoc::CommitChange()
+{
+    std::string error;
+    bool committed = false;
+    if (m_change.Commit(&error, &committed))
+        return true;
+    ReportNaming(committed ? "The test's new files are saved, but not all could take their places yet (" +
+                                 error + "). They will when the test is next opened."
+                           : "The test's files could not be saved (" + error + ").",
+                 "Error", kButtonsOk);
+    return false;
+}
+
+std::string COndrimaDoc::NewTestFile(const std::string& extension)
+{
+    return m_change.IsOpen() ? m_change.StageByWriter(extension) : BuildTestFileName(extension);
+}
+
+std::string COndrimaDoc::CurrentTestFile(const std::string& extension) const
+{
+    return m_change.IsOpen() ? m_change.Current(extension) : BuildTestFileName(extension);
+}
+
+void COndrimaDoc::AbandonChange()
+{
+    m_change.Abandon();
+}
+
+void COndrimaDoc::RecoverTestFiles(const std::string& holPath)
+{
+    const TestFileSet::Recovery found = TestFileSet::OfDocument(holPath).RecoverCutShort();
+    if (!found.message.empty())
+        ReportNaming(found.message, kAttention, kButtonsOk, found.problem ? kIconStop : kIconInformation);
 }

@@ -12,6 +12,7 @@
 #include "data/CPage.h"
 #include "data/Globals.h"
 #include "data/ScreenMode.h"
+#include "data/TestFileSet.h"
 
 class Archive;
 class RenameJournal;
@@ -286,8 +287,32 @@ public:
     // --- test file set ---
     // test folder/<base name>.<extension> (UTF-8); ends in the point for an empty extension.
     std::string BuildTestFileName(const std::string& extension) const;
-    // Saves the .hol under the current base name; false (already reported) on failure.
+    // Saves the .hol under the current base name; false (already reported) on
+    // failure. While a change of the test's files is open, the document is
+    // written as the change's .hol instead, which its commit puts in place.
     bool SaveHolFile();
+
+    // --- changes of the test's files (TestFileSet) ---
+    // Opens a change of `kind` of the test's files, under its base name now;
+    // nothing is written yet. An open change stays open.
+    void BeginChange(TestFileSet::Kind kind);
+    // The change under way, or null.
+    TestFileSet* Change() { return m_change.IsOpen() ? &m_change : nullptr; }
+    // The name to write the test's file of `extension` to: while a change is
+    // open its staged name, which the commit takes as it then is.
+    std::string NewTestFile(const std::string& extension);
+    // The test's file of `extension` as it now stands: the change's staged
+    // file when there is one, else the test's own.
+    std::string CurrentTestFile(const std::string& extension) const;
+    // The change's files take their places. False, told with the file and
+    // the reason, when they could not: the change then stays open, unless
+    // its record was written (the next open puts the files in place).
+    bool CommitChange();
+    // The change's files go; the test's files are as they were.
+    void AbandonChange();
+    // Finishes or undoes what a change cut short left of the test whose
+    // document file is `holPath`, and tells the user what it found.
+    static void RecoverTestFiles(const std::string& holPath);
     // Moves the test's files from the base name of `oldSamplePath` (the .ecg
     // path taken before the particulars changed) to the current one, and opens
     // the sample file again. The whole set moves or nothing does: a target that
@@ -380,12 +405,23 @@ private:
     static FinishedRename FinishRename(RenameJournal& journal);
     // The file to open for `path` once the cut moves of its folder are finished.
     static std::string AfterInterruptedRenames(const std::string& path);
+    // Writes a document file's bytes, false with the reason.
+    using DocumentWriter = std::function<bool(const std::vector<std::uint8_t>&, std::string*)>;
+    // The document written by `write` (to `path`, named in a failure, which is told).
+    bool SaveDocumentAs(const std::string& path, const DocumentWriter& write);
+    static bool WriteDocumentBytes(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                                   const DocumentWriter& write);
+    // The rename's save under the new name: the document, or, while a change
+    // is open, the test's saved document with the new particulars.
+    bool SaveUnderNewName(const std::string& oldHol);
     // Tells the user when the sample file is missing or cannot be read, or
     // holds less than the trend records say.
     void ReportIncompleteRecording() const;
     void SetTitleFromBaseName();
 
     bool m_modified = false;
+    // The change of the test's files under way, when it is open.
+    TestFileSet m_change{"", ""};
     std::string m_title;
     std::string m_pathName;
     std::function<void(const std::string&)> m_titleListener;

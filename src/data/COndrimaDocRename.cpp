@@ -26,17 +26,41 @@ constexpr const char* kAttention = "Attention Please!";
 // The files of a test besides its .hol, in the order they move, with what a
 // failed move tells the user. The rename and the recovery after a killed
 // rename both go by this table. The templates are told as the beat file.
-struct MovedFile {
+struct OwnFile {
     const char* extension;
     const char* failure;
 };
-constexpr MovedFile kMovedFiles[] = {{"ecg", "Can not rename ECG File!!"},
-                                     {"bit", "Can not rename beat file!!"},
-                                     {"tpt", "Can not rename beat file!!"},
-                                     {"trd", "Can not rename !!"}};
+constexpr OwnFile kOwnFiles[] = {{"ecg", "Can not rename ECG File!!"},
+                                 {"bit", "Can not rename beat file!!"},
+                                 {"tpt", "Can not rename beat file!!"},
+                                 {"trd", "Can not rename !!"}};
+struct MovedFile {
+    std::string extension;
+    const char* failure;
+};
+
+// The test's own files, then the staged files of a change under way, which
+// move with them (told as the file they stand for; the document's as the trends).
+const std::vector<MovedFile>& MovedFiles()
+{
+    static const std::vector<MovedFile> files = [] {
+        std::vector<MovedFile> all;
+        for (const OwnFile& own : kOwnFiles)
+            all.push_back({own.extension, own.failure});
+        for (const std::string& staged : TestFileSet::StagedExtensions()) {
+            const char* failure = "Can not rename !!";
+            for (const OwnFile& own : kOwnFiles)
+                if (staged.rfind(std::string(own.extension) + ".", 0) == 0)
+                    failure = own.failure;
+            all.push_back({staged, failure});
+        }
+        return all;
+    }();
+    return files;
+}
 
 // `path` with its last three characters (the extension) replaced.
-std::string WithExtension(const std::string& path, const char* extension)
+std::string WithExtension(const std::string& path, const std::string& extension)
 {
     return path.size() < 3 ? path : path.substr(0, path.size() - 3) + extension;
 }
@@ -56,6 +80,32 @@ bool SameFile(const std::string& a, const std::string& b)
     return std::filesystem::equivalent(a, b, ec);
 }
 
+// What the patient details and the summary editors' patient page set.
+void CopyParticulars(const TestDocumentData& from, TestDocumentData& to)
+{
+    to.m_patientId = from.m_patientId;
+    to.m_serialNo = from.m_serialNo;
+    to.m_patientName = from.m_patientName;
+    to.m_sex = from.m_sex;
+    to.m_address = from.m_address;
+    to.m_age = from.m_age;
+    to.m_phone = from.m_phone;
+    to.m_doctor = from.m_doctor;
+    to.m_doctorDesignation = from.m_doctorDesignation;
+    to.m_referredBy = from.m_referredBy;
+    to.m_referrerDesignation = from.m_referrerDesignation;
+    to.m_technician = from.m_technician;
+    to.m_medication = from.m_medication;
+    to.m_diagnosis = from.m_diagnosis;
+    to.m_weight = from.m_weight;
+    to.m_height = from.m_height;
+    to.m_indication = from.m_indication;
+    to.m_pacemaker = from.m_pacemaker;
+    to.m_hospitalName = from.m_hospitalName;
+    to.m_hospitalAddress = from.m_hospitalAddress;
+    *to.m_startTime = *from.m_startTime;
+}
+
 std::string BaseNameOfDocument(const TestDocumentData& d)
 {
     return TestBaseName(d.m_patientName, d.m_age, d.m_sex, d.m_serialNo, *d.m_startTime);
@@ -66,6 +116,28 @@ std::string BaseNameOfDocument(const TestDocumentData& d)
 bool COndrimaDoc::MoveTestFile(const std::string& from, const std::string& to)
 {
     return MoveFileTo(from, to);
+}
+
+bool COndrimaDoc::SaveUnderNewName(const std::string& oldHol)
+{
+    const std::string newHol = BuildTestFileName("hol");
+    const auto write = [&newHol](const std::vector<std::uint8_t>& bytes, std::string* error) {
+        return WriteFileAtomic(newHol, bytes, error);
+    };
+    if (!Change())
+        return SaveDocumentAs(newHol, write);
+    // The analysis under way is not saved yet: the test's saved one moves,
+    // with what the user has just changed of the patient.
+    TestDocumentData saved;
+    if (!ReadTestDocument(oldHol, saved)) {
+        ReportNaming("The test file could not be read to save it under the new name.\n\n" + oldHol, "Error",
+                     kButtonsOk);
+        return false;
+    }
+    CopyParticulars(*this, saved);
+    Archive ar = Archive::Storing();
+    SerializeData(ar, saved, DocumentFileForm::TestDocumentFile);
+    return WriteDocumentBytes(newHol, ar.TakeBytes(), write);
 }
 
 bool COndrimaDoc::ReadTestDocument(const std::string& path, TestDocumentData& out)
@@ -130,12 +202,12 @@ bool COndrimaDoc::RenameTestFiles(const std::string& oldSamplePath, CDataManager
     };
     std::vector<Move> moves;
     bool trendMoves = false;
-    for (const auto& [extension, failure] : kMovedFiles) {
+    for (const auto& [extension, failure] : MovedFiles()) {
         const std::string from = WithExtension(oldSamplePath, extension);
         if (!FileExists(from))
             continue;
         moves.push_back({from, WithExtension(newSamplePath, extension), failure});
-        trendMoves = trendMoves || std::string(extension) == "trd";
+        trendMoves = trendMoves || extension == "trd";
     }
     const std::string oldHol = WithExtension(oldSamplePath, "hol");
     const std::string newHol = WithExtension(newSamplePath, "hol");
@@ -155,7 +227,7 @@ bool COndrimaDoc::RenameTestFiles(const std::string& oldSamplePath, CDataManager
     if (!journal.Write(&error))
         return refuse("Can not rename the test files!!\n\n" + SystemReasonOf(error));
     AfterRenameStep();
-    if (!SaveHolFile()) {
+    if (!SaveUnderNewName(oldHol)) {
         journal.Remove();
         TakeBackBaseName(oldSamplePath);
         reopen(oldSamplePath);
@@ -189,6 +261,12 @@ bool COndrimaDoc::RenameTestFiles(const std::string& oldSamplePath, CDataManager
     SyncFolderOf(newHol);
     journal.Remove();
     AfterRenameStep();
+    if (TestFileSet* change = Change()) {
+        // The change goes on under the new name; its document takes the new particulars.
+        change->Rebase(BaseNameOf(newSamplePath));
+        if (change->IsStaged("hol"))
+            SaveHolFile();
+    }
     SetTitleFromBaseName();
     Reporter().ClosePleaseWait();
     reopen(newSamplePath);
@@ -210,10 +288,10 @@ COndrimaDoc::FinishedRename COndrimaDoc::FinishRename(RenameJournal& journal)
     // Undone only towards a test that is still there: the old .hol stays
     // until every file has moved, so without it nothing is put back.
     done.complete = forward || NameInUse(journal.OldFile("hol"));
-    for (const MovedFile& file : kMovedFiles) {
+    for (const MovedFile& file : MovedFiles()) {
         if (!done.complete)
             break;
-        const char* extension = file.extension;
+        const char* extension = file.extension.c_str();
         const std::string from = forward ? journal.OldFile(extension) : journal.NewFile(extension);
         const std::string to = forward ? journal.NewFile(extension) : journal.OldFile(extension);
         if (!NameInUse(from) || SameFile(from, to))

@@ -445,9 +445,10 @@ bool CTemplate::ReadTemplateFile(const std::string& path, std::string* problem)
         path, "template file", [this](Archive& ar) { return Load(ar); }, problem, m_source);
 }
 
-bool CTemplate::WriteTemplateFile(const std::string& path, std::string* error) const
+bool CTemplate::WriteTemplateFile(const std::string& path, std::string* error,
+                                  const std::string& replaces) const
 {
     return WriteArchiveFileOver(
         path, "template file", StrFormat("the %d templates held now", m_count),
-        [this](Archive& ar) { Store(ar); }, error, m_source);
+        [this](Archive& ar) { Store(ar); }, error, m_source, replaces);
 }

@@ -96,7 +96,9 @@ public:
     // As the beat list's file helpers: without `problem` / `error` a failure
     // goes to the user, and a damaged file is replaced only when the user agrees.
     bool ReadTemplateFile(const std::string& path, std::string* problem = nullptr);
-    bool WriteTemplateFile(const std::string& path, std::string* error = nullptr) const;
+    // `replaces`: the template file this one takes the place of, when not `path`.
+    bool WriteTemplateFile(const std::string& path, std::string* error = nullptr,
+                           const std::string& replaces = {}) const;
     const DamagedFile& SourceFile() const { return m_source; }
 
 private:

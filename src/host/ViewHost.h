@@ -39,6 +39,9 @@ public:
     // The current labels become the analysis: beat and template files, the
     // arrhythmia rules, the test document saved, then the review screen.
     virtual void CommitEditsAndReanalyse() = 0;
+    // The user leaves a reanalysis without its commit: the new analysis's
+    // files go, and the test keeps the analysis it had.
+    virtual void LeaveReanalysis() {}
     // Every panel, the display manager, the print manager and the download
     // progress box go (the download calls it before its own dialogs).
     virtual void DestroyAllPanels() = 0;

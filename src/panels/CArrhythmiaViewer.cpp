@@ -424,9 +424,17 @@ void CArrhythmiaViewer::accept()
             m_pDocument->ComputeReportSummary(false, true, false, m_pData, m_pBeats);
     }
     // Beats made Normal or Noise live in the beat file: the review screen
-    // reads them back from it, so it is written now, as a commit writes it.
-    if (m_browser.RelabelledBeats() && m_pBeats && m_pDocument)
-        m_pBeats->WriteBeatFile(m_pDocument->BuildTestFileName("bit"));
-    SaveDocument();
+    // reads them back from it, so it is written now, as a commit writes it,
+    // with the document in one change of the test's files.
+    if (m_browser.RelabelledBeats() && m_pBeats && m_pDocument && !m_pDocument->Change()) {
+        m_pDocument->BeginChange(TestFileSet::Kind::Edits);
+        if (m_pBeats->WriteBeatFile(m_pDocument->NewTestFile("bit"), nullptr,
+                                    m_pDocument->BuildTestFileName("bit")) &&
+            m_pDocument->SaveHolFile())
+            m_pDocument->CommitChange();
+        m_pDocument->AbandonChange();
+    } else {
+        SaveDocument();
+    }
     QDialog::accept();
 }

@@ -259,8 +259,10 @@ void CBeatSelectionPanel::OnBnClickedStartClassification()
 
 void CBeatSelectionPanel::OnBnClickedExit()
 {
-    if (ViewHost* view = g_pView)
+    if (ViewHost* view = g_pView) {
+        view->LeaveReanalysis();
         view->ShowIdleScreen();
+    }
 }
 
 void CBeatSelectionPanel::OnBnClickedReversePolarity()

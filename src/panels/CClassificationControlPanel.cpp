@@ -357,5 +357,6 @@ void CClassificationControlPanel::ConfirmExit()
         return;
     m_selection.Clear();
     view->SetInteractionMode(InteractionMode::None);
+    view->LeaveReanalysis();
     view->ShowIdleScreen();
 }

@@ -75,7 +75,10 @@ void CFullDisclosureControlPanel::OnInitDialog()
     connect(m_pMarkPage, &BitmapCheckBox::clicked, this, &CFullDisclosureControlPanel::OnBnClickedMarkPage);
     // The switches destroy this panel: nothing of it is touched afterwards.
     connect(Button(kIdClassifyBeat), &CBitmapButton::clicked, this, [] { g_pView->ShowBeatSelection(); });
-    connect(Button(kIdExit), &CBitmapButton::clicked, this, [] { g_pView->ShowIdleScreen(); });
+    connect(Button(kIdExit), &CBitmapButton::clicked, this, [] {
+        g_pView->LeaveReanalysis();
+        g_pView->ShowIdleScreen();
+    });
 
     int channel = 0;
     if (g_pSettings)

@@ -22,7 +22,28 @@ void SetError(std::string* error, const std::string& what, const std::string& pa
         *error = what + " " + path + ": " + std::strerror(err);
 }
 
+FileCallFault& InstalledFault()
+{
+    static FileCallFault fault;
+    return fault;
+}
+
+// 0, or the errno value the call is to fail with (set in errno too).
+int Faulted(FileCall call, const std::string& path)
+{
+    const FileCallFault& fault = InstalledFault();
+    const int err = fault ? fault(call, path) : 0;
+    if (err != 0)
+        errno = err;
+    return err;
+}
+
 } // namespace
+
+void SetFileCallFault(FileCallFault fault)
+{
+    InstalledFault() = std::move(fault);
+}
 
 bool FileExists(const std::string& path)
 {
@@ -134,10 +155,17 @@ bool ReadSmallRegularFile(const std::string& path, std::size_t maxBytes, std::ve
     return true;
 }
 
-bool WriteToDescriptor(int fd, const std::uint8_t* data, std::size_t n)
+namespace {
+
+// All n bytes, through interrupted and partial writes; at `offset`, or where
+// the descriptor stands when it is negative.
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t n, std::int64_t offset)
 {
+    if (n > 0 && Faulted(FileCall::Write, "") != 0)
+        return false;
     while (n > 0) {
-        const ssize_t w = ::write(fd, data, n);
+        const ssize_t w =
+            offset < 0 ? ::write(fd, data, n) : ::pwrite(fd, data, n, static_cast<off_t>(offset));
         if (w < 0) {
             if (errno == EINTR)
                 continue;
@@ -145,8 +173,22 @@ bool WriteToDescriptor(int fd, const std::uint8_t* data, std::size_t n)
         }
         data += w;
         n -= static_cast<std::size_t>(w);
+        if (offset >= 0)
+            offset += w;
     }
     return true;
+}
+
+} // namespace
+
+bool WriteToDescriptor(int fd, const std::uint8_t* data, std::size_t n)
+{
+    return WriteAll(fd, data, n, -1);
+}
+
+bool WriteToDescriptorAt(int fd, const std::uint8_t* data, std::size_t n, std::int64_t offset)
+{
+    return offset >= 0 && WriteAll(fd, data, n, offset);
 }
 
 std::string TemporaryPathBeside(const std::string& path)
@@ -198,8 +240,8 @@ bool RemoveUnlessHeld(const std::string& stale)
     const int fd = ::open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    const bool gone =
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, stale) && ::unlink(stale.c_str()) == 0;
+    const bool gone = ::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, stale) &&
+                      Faulted(FileCall::Delete, stale) == 0 && ::unlink(stale.c_str()) == 0;
     ::close(fd);
     return gone;
 }
@@ -235,11 +277,26 @@ bool SyncFolderOf(const std::string& path, std::string* error)
         return false;
     }
     // Some file systems cannot flush a folder; their renames are as safe as they get.
-    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const bool ok = Faulted(FileCall::Flush, folder) == 0 && (::fsync(fd) == 0 || errno == EINVAL);
     const int err = errno;
     ::close(fd);
     if (!ok)
         SetError(error, "cannot write folder", folder, err);
+    return ok;
+}
+
+bool FlushFile(const std::string& path, std::string* error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, "cannot open", path, errno);
+        return false;
+    }
+    const bool ok = Faulted(FileCall::Flush, path) == 0 && ::fsync(fd) == 0;
+    const int err = errno;
+    ::close(fd);
+    if (!ok)
+        SetError(error, "cannot write", path, err);
     return ok;
 }
 
@@ -248,7 +305,10 @@ int CreateTemporaryFile(const std::string& path, std::string& tmpPath, std::stri
     RemoveStaleTemporaries(path);
     for (int attempt = 0; attempt < 100; ++attempt) {
         tmpPath = TemporaryPathBeside(path);
-        const int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        const int fd =
+            Faulted(FileCall::Create, tmpPath) != 0
+                ? -1
+                : ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (fd < 0 && errno == EEXIST)
             continue;
         if (fd < 0) {
@@ -267,19 +327,20 @@ int CreateTemporaryFile(const std::string& path, std::string& tmpPath, std::stri
 
 void DiscardTemporaryFile(int fd, const std::string& tmpPath)
 {
-    ::unlink(tmpPath.c_str());
+    if (Faulted(FileCall::Delete, tmpPath) == 0)
+        ::unlink(tmpPath.c_str());
     ::close(fd);
 }
 
 bool CommitTemporaryFile(int fd, const std::string& tmpPath, const std::string& path, std::string* error)
 {
-    if (::fsync(fd) != 0) {
+    if (Faulted(FileCall::Flush, tmpPath) != 0 || ::fsync(fd) != 0) {
         SetError(error, "cannot write", path, errno);
         DiscardTemporaryFile(fd, tmpPath);
         return false;
     }
     // Renamed while still held, so no clean-up can take it in between.
-    if (::rename(tmpPath.c_str(), path.c_str()) != 0) {
+    if (Faulted(FileCall::Rename, path) != 0 || ::rename(tmpPath.c_str(), path.c_str()) != 0) {
         SetError(error, "cannot replace", path, errno);
         DiscardTemporaryFile(fd, tmpPath);
         return false;
@@ -314,7 +375,8 @@ int FlushedTemporary(const std::string& path, const std::vector<std::uint8_t>& b
     const int fd = CreateTemporaryFile(path, tmp, error);
     if (fd < 0)
         return -1;
-    if (!WriteToDescriptor(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
+    if (!WriteToDescriptor(fd, bytes.data(), bytes.size()) || Faulted(FileCall::Flush, tmp) != 0 ||
+        ::fsync(fd) != 0) {
         SetError(error, "cannot write", path, errno);
         DiscardTemporaryFile(fd, tmp);
         return -1;
@@ -330,7 +392,7 @@ int WriteFileAtomicHeld(const std::string& path, const std::vector<std::uint8_t>
     const int fd = FlushedTemporary(path, bytes, tmp, error);
     if (fd < 0)
         return -1;
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (Faulted(FileCall::Rename, path) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
         SetError(error, "cannot replace", path, errno);
         DiscardTemporaryFile(fd, tmp);
         return -1;
@@ -349,6 +411,11 @@ bool WriteNewFileAtomic(const std::string& path, const std::vector<std::uint8_t>
     if (fd < 0)
         return false;
     // A link never replaces a file: one made meanwhile by another program stays.
+    if (Faulted(FileCall::Link, path) != 0) {
+        SetError(error, "cannot create", path, errno);
+        DiscardTemporaryFile(fd, tmp);
+        return false;
+    }
     if (::link(tmp.c_str(), path.c_str()) == 0 || errno == EEXIST) {
         DiscardTemporaryFile(fd, tmp);
         return SyncFolderOf(path, error);
@@ -389,7 +456,9 @@ std::string SystemReasonOf(const std::string& error)
 
 bool AppendToFile(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string* error)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = Faulted(FileCall::Create, path) != 0
+                       ? -1
+                       : ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         SetError(error, "cannot open", path, errno);
         return false;
@@ -403,11 +472,26 @@ bool AppendToFile(const std::string& path, const std::vector<std::uint8_t>& byte
     return true;
 }
 
+int OpenToAppend(const std::string& path, std::string* error)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd < 0)
+        SetError(error, "cannot open", path, errno);
+    return fd;
+}
+
+bool TruncateDescriptor(int fd, std::int64_t bytes)
+{
+    return Faulted(FileCall::Truncate, "") == 0 && ::ftruncate(fd, static_cast<off_t>(bytes)) == 0;
+}
+
 bool CopyFileTo(const std::string& from, const std::string& to, bool overwrite, std::string* error)
 {
     std::error_code ec;
     const auto options = overwrite ? fs::copy_options::overwrite_existing : fs::copy_options::none;
-    if (!fs::copy_file(from, to, options, ec)) {
+    if (const int err = Faulted(FileCall::Copy, to))
+        ec = std::error_code(err, std::generic_category());
+    if (ec || !fs::copy_file(from, to, options, ec)) {
         if (error)
             *error = "cannot copy " + from + " to " + to + ": " + (ec ? ec.message() : "file exists");
         return false;
@@ -470,6 +554,10 @@ bool CommitFileAt(const std::string& tmpPath, const std::string& path, std::stri
 
 bool MoveFileTo(const std::string& from, const std::string& to, std::string* error)
 {
+    if (Faulted(FileCall::Rename, to) != 0) {
+        SetError(error, "cannot move " + from + " to", to, errno);
+        return false;
+    }
     if (::rename(from.c_str(), to.c_str()) == 0)
         return true;
     if (errno != EXDEV) {
@@ -483,7 +571,7 @@ bool MoveFileTo(const std::string& from, const std::string& to, std::string* err
 
 bool DeleteFileAt(const std::string& path, std::string* error)
 {
-    if (::unlink(path.c_str()) != 0) {
+    if (Faulted(FileCall::Delete, path) != 0 || ::unlink(path.c_str()) != 0) {
         SetError(error, "cannot delete", path, errno);
         return false;
     }

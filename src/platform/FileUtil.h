@@ -2,11 +2,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 // File operations of the program. Paths use '/'. Every function reports failure
 // through its result and, when given, a readable reason; none throws.
+
+// The calls of these functions that change what a disk holds.
+enum class FileCall { Create, Write, Flush, Rename, Link, Delete, Truncate, Copy };
+// A test's hand in those calls: called before each with the file it is about
+// ("" for a write through a descriptor), it returns 0 to let the call go on,
+// or an errno value that the call then fails with, changing nothing. A fault
+// for every call from the k-th on leaves a disk as a kill at that call
+// leaves it; ENOSPC for the writes, a full disk. None is set in the program.
+using FileCallFault = std::function<int(FileCall call, const std::string& path)>;
+void SetFileCallFault(FileCallFault fault);
 
 bool FileExists(const std::string& path);
 // Size in bytes, or -1 when the file cannot be examined.
@@ -63,6 +74,9 @@ bool CommitTemporaryFile(int fd, const std::string& tmpPath, const std::string& 
                          std::string* error = nullptr);
 void DiscardTemporaryFile(int fd, const std::string& tmpPath);
 
+// Flushes a file written through other means (appended to, copied) to disk.
+bool FlushFile(const std::string& path, std::string* error = nullptr);
+
 // Flushes the folder of `path`, so that its renames and removals last.
 bool SyncFolderOf(const std::string& path, std::string* error = nullptr);
 
@@ -82,6 +96,12 @@ bool AppendToFile(const std::string& path, const std::vector<std::uint8_t>& byte
 
 // Writes all n bytes to an open descriptor, through interrupted and partial writes.
 bool WriteToDescriptor(int fd, const std::uint8_t* data, std::size_t n);
+// Writes all n bytes at `offset` of an open descriptor, leaving the rest as it is.
+bool WriteToDescriptorAt(int fd, const std::uint8_t* data, std::size_t n, std::int64_t offset);
+// Opens an existing file to append to it; -1 with the reason on failure.
+int OpenToAppend(const std::string& path, std::string* error = nullptr);
+// Cuts an open file to `bytes`; false on failure (errno says why).
+bool TruncateDescriptor(int fd, std::int64_t bytes);
 
 bool CopyFileTo(const std::string& from, const std::string& to, bool overwrite, std::string* error = nullptr);
 // Copies through a temporary file beside `to`, flushed and renamed over it:

@@ -156,6 +156,21 @@ protected:
         QTest::keyClick(m_view, key);
         Settle();
     }
+    // ReAnalyse, Classify Beat, Start: the classification under way.
+    void ClassifyAgain()
+    {
+        m_view->OnReanalyseTest();
+        ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::FullDisclosure);
+        m_view->ShowBeatSelection();
+        Settle();
+        ASSERT_NE(g_pBeatSelectionPanel, nullptr);
+        g_pBeatSelectionPanel->Button(CBeatSelectionPanel::kIdStartClassification)->click();
+        Settle();
+        ASSERT_EQ(m_view->BuiltScreen(), ScreenMode::TemplateClassification);
+        for (int i = 0; i < 50; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        ASSERT_GT(theApp.GetClassifiedRecordCount(), 0);
+    }
 
     fs::path m_ecg;
     std::vector<ReferenceBeatAnnotation> m_annotations;
@@ -605,17 +620,9 @@ TEST_F(AnalysisScreens, ReanalysisWithoutARecordingIsRefusedAndLosesNothing)
 TEST_F(AnalysisScreens, LeavingAReanalysisBeforeItsCommitGivesTheOldAnalysisBack)
 {
     const std::vector<std::string> before = AnalysisFiles(m_base);
-    m_view->OnReanalyseTest();
-    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::FullDisclosure);
-    m_view->ShowBeatSelection();
-    Settle();
-    ASSERT_NE(g_pBeatSelectionPanel, nullptr);
-    g_pBeatSelectionPanel->Button(CBeatSelectionPanel::kIdStartClassification)->click();
-    Settle();
-    ASSERT_EQ(m_view->BuiltScreen(), ScreenMode::TemplateClassification);
-    for (int i = 0; i < 50; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    ASSERT_GT(theApp.GetClassifiedRecordCount(), 0);
+    ClassifyAgain();
+    if (HasFatalFailure())
+        return;
     m_boxes.clear();
     m_answers = {kResultYes};
     g_pClassificationPanel->Button(CClassificationControlPanel::kIdExit)->click();
@@ -625,6 +632,31 @@ TEST_F(AnalysisScreens, LeavingAReanalysisBeforeItsCommitGivesTheOldAnalysisBack
     ASSERT_GE(m_boxes.size(), 2u);
     EXPECT_EQ(m_boxes.back().toStdString(),
               "The test was not analysed again: its previous analysis, with every edit of it, is kept.");
+}
+
+// A screen change during a reanalysis decides nothing: the new analysis
+// stays open beside the test's untouched files until the user leaves it.
+TEST_F(AnalysisScreens, AScreenChangeLeavesTheReanalysisToTheUser)
+{
+    const std::vector<std::string> before = AnalysisFiles(m_base);
+    ClassifyAgain();
+    if (HasFatalFailure())
+        return;
+    COndrimaDoc* doc = m_view->GetDocument();
+    ASSERT_NE(doc->Change(), nullptr);
+    const std::string stagedTrends = doc->CurrentTestFile("trd");
+    ASSERT_NE(stagedTrends, m_base + ".trd");
+    m_boxes.clear();
+    m_view->ShowIdleScreen();
+    EXPECT_NE(doc->Change(), nullptr);
+    EXPECT_TRUE(fs::exists(stagedTrends));
+    ExpectTheOldAnalysis(m_base, before);
+    EXPECT_TRUE(m_boxes.empty()) << m_boxes.front().toStdString();
+    // The user's leaving ends it: what it wrote goes, the test is as it was.
+    m_view->LeaveReanalysis();
+    EXPECT_EQ(doc->Change(), nullptr);
+    EXPECT_FALSE(fs::exists(stagedTrends));
+    ExpectTheOldAnalysis(m_base, before);
 }
 
 // A reanalysis the program did not live to end (the old document copied

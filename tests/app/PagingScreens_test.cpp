@@ -260,7 +260,10 @@ TEST_F(PagingScreens, FullDisclosureToAMinuteAndBackWithTheMarksInTheSavedTest)
     ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::FullDisclosure);
     EXPECT_TRUE(m_view->IsReanalysisEntry());
 
-    SavedTest saved(Path("hol"));
+    // During the reanalysis the document is saved beside the test's own,
+    // which stays as it was until the new analysis is committed.
+    ASSERT_NE(m_view->GetDocument()->Change(), nullptr);
+    SavedTest saved(m_view->GetDocument()->CurrentTestFile("hol"));
     ASSERT_TRUE(saved.ok);
     const int entry = saved.doc.GetMarkedPages()->FindPage(CPage::kOneMinutePage, 15 * 6000, 0, "", 1);
     EXPECT_GE(entry, 0);

@@ -57,6 +57,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+std::vector<std::uint8_t> Bytes(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
+}
+
 // The recording classified once for every test of the file.
 struct Classified : ClassifiedTest {
     int beats = 0;
@@ -310,14 +317,17 @@ TEST_F(ScreenLifecycle, EveryRoadBetweenTheScreens)
     m_view->ShowFullDisclosure(m_view->IsReanalysisEntry());
     ExpectScreen(ScreenMode::FullDisclosure, 3, true, "FullDisclosure");
 
-    // Full disclosure -> beat selection: the old results go, the recording and the document stay.
+    // Full disclosure -> beat selection: the analysis starts afresh beside
+    // the test's files, which stay as they are until its commit.
+    const std::vector<std::uint8_t> oldDocument = Bytes(m_test.Path("hol"));
     m_view->ShowBeatSelection();
     ExpectScreen(ScreenMode::BeatSelection, 3, true, "BeatSelection");
-    EXPECT_FALSE(m_test.Has("trd"));
-    EXPECT_FALSE(m_test.Has("bit"));
-    EXPECT_FALSE(m_test.Has("tpt"));
+    EXPECT_TRUE(m_test.Has("trd"));
+    EXPECT_TRUE(m_test.Has("bit"));
+    EXPECT_TRUE(m_test.Has("tpt"));
     EXPECT_TRUE(m_test.Has("ecg"));
-    EXPECT_TRUE(m_test.Has("hol"));
+    EXPECT_EQ(Bytes(m_test.Path("hol")), oldDocument);
+    EXPECT_NE(theApp.Document()->CurrentTestFile("hol"), m_test.Path("hol"));
     EXPECT_FALSE(m_view->IsReanalysisEntry());
     EXPECT_EQ(theApp.Document()->GetTrendRecordCount(), 0);
     // A fresh beat list, which holds only the beats the search for the

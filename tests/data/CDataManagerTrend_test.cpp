@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -174,7 +177,11 @@ TEST(TrendStore, CreatingTheFileReportsFailure)
     Fixture f;
     EXPECT_FALSE(f.store.CreateTrendFile(f.dir.file("no folder/x.trd")));
     ASSERT_EQ(f.reporter.messages.size(), 1u);
-    EXPECT_EQ(f.reporter.messages[0].text, "Cannot create Trends file");
+    // Told with the file and the system's reason.
+    const std::string told = f.reporter.messages[0].text;
+    EXPECT_EQ(told.rfind("Cannot create Trends file\n\n", 0), 0u) << told;
+    EXPECT_NE(told.find("no folder/x.trd"), std::string::npos) << told;
+    EXPECT_NE(told.find(std::strerror(ENOENT)), std::string::npos) << told;
     const Medians m;
     EXPECT_FALSE(f.store.AppendTrendRecord(70, 0, 0, 0, 10, m.pointers));
 }
@@ -200,7 +207,9 @@ TEST(TrendStore, AFailedWriteKeepsTheWholeRecordsAndStopsTheAppends)
     f.store.CloseTrendFile();
     EXPECT_EQ(Read(f.Trd()).size(), 4u + 36u + 36u);
     ASSERT_EQ(f.reporter.messages.size(), 1u);
-    EXPECT_EQ(f.reporter.messages[0].text, "Cannot write Trends file");
+    const std::string told = f.reporter.messages[0].text;
+    EXPECT_EQ(told.rfind("Cannot write Trends file\n\n", 0), 0u) << told;
+    EXPECT_NE(told.find(FileNameOf(f.Trd()) + ": " + std::strerror(EFBIG)), std::string::npos) << told;
 
     CDataManager back;
     back.AllocateTrendArrays(3);
@@ -338,3 +347,49 @@ TEST(TrendStore, CorrectionsRewriteTheWholeFile)
 }
 
 } // namespace
+
+// The rates go into a whole new file that takes the name in one step: a write
+// that fails at any call leaves the file and the records as they were, and
+// says which file and why; written to another name, the first stays as it is.
+TEST(TrendStore, HeartRatesAreWrittenWholeOrNotAtAll)
+{
+    Fixture f;
+    {
+        CDataManager writer;
+        const Medians m;
+        ASSERT_TRUE(writer.CreateTrendFile(f.Trd()));
+        for (const int rate : {70, 70, 70})
+            writer.AppendTrendRecord(static_cast<std::uint8_t>(rate), 0, 0, 0, 10, m.pointers);
+    }
+    f.store.AllocateTrendArrays(3);
+    ASSERT_TRUE(f.store.ReadTrendFile(f.Trd()));
+    const Bytes before = Read(f.Trd());
+    const std::vector<int> rates = {80, -1, 90};
+    for (const FileCall failing : {FileCall::Create, FileCall::Write, FileCall::Flush, FileCall::Rename}) {
+        f.reporter.messages.clear();
+        SetFileCallFault(
+            [failing](FileCall call, const std::string&) { return call == failing ? ENOSPC : 0; });
+        EXPECT_FALSE(f.store.SetTrendHeartRates(f.Trd(), rates));
+        SetFileCallFault(nullptr);
+        EXPECT_EQ(Read(f.Trd()), before);
+        EXPECT_EQ(f.store.GetTrendArrays().heartRate[0], 70);
+        ASSERT_EQ(f.reporter.messages.size(), 1u);
+        const std::string told = f.reporter.messages[0].text;
+        EXPECT_EQ(told.rfind("Cannot write Trends file\n\n", 0), 0u) << told;
+        EXPECT_NE(told.find(FileNameOf(f.Trd())), std::string::npos) << told;
+        EXPECT_NE(told.find(std::strerror(ENOSPC)), std::string::npos) << told;
+    }
+    const std::string other = f.dir.file("other.trd");
+    const auto toOther = [&other](const std::vector<std::uint8_t>& bytes, std::string* error) {
+        return WriteFileAtomic(other, bytes, error);
+    };
+    ASSERT_TRUE(f.store.SetTrendHeartRates(f.Trd(), toOther, rates));
+    EXPECT_EQ(Read(f.Trd()), before);
+    CDataManager back;
+    back.AllocateTrendArrays(3);
+    ASSERT_TRUE(back.ReadTrendFile(other));
+    EXPECT_EQ(back.GetTrendArrays().heartRate[0], 80);
+    EXPECT_EQ(back.GetTrendArrays().heartRate[1], 70);
+    EXPECT_EQ(back.GetTrendArrays().heartRate[2], 90);
+    EXPECT_EQ(f.store.GetTrendArrays().heartRate[2], 90);
+}

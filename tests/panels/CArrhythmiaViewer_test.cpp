@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -28,6 +30,7 @@
 #include "display/CDisplayManager.h"
 #include "panels/CArrhythmiaViewer.h"
 #include "panels/CDoubleScrollBar.h"
+#include "platform/FileUtil.h"
 #include "platform/qt/BitmapCheckBox.h"
 #include "platform/qt/CBitmapButton.h"
 #include "support/FakeReporter.h"
@@ -253,6 +256,35 @@ TEST_F(ViewerTest, MarkedEventsAreMovedOnlyAfterYes)
     written.GetBeat(1, beat);
     EXPECT_EQ(beat.beatClass, kBeatNormal);
     EXPECT_EQ(Saved()->GetArrhythmia()->GetCount(CArrhythmia::kIsolatedVe), 1);
+}
+
+// The relabelled beats and the document are saved together: a document that
+// cannot be written leaves the beat file as it was, and nothing beside it.
+TEST_F(ViewerTest, RelabelledBeatsAreSavedWithTheDocumentOrNotAtAll)
+{
+    Add(CArrhythmia::kIsolatedVe, 1000, 80, 1, 1);
+    Add(CArrhythmia::kIsolatedVe, 5000, 80, 5, 1);
+    ASSERT_TRUE(m_beats.WriteBeatFile(m_doc.BuildTestFileName("bit")));
+    std::vector<std::uint8_t> before;
+    ASSERT_TRUE(ReadWholeFile(m_doc.BuildTestFileName("bit"), before));
+    SetFileCallFault([](FileCall call, const std::string& path) {
+        return call == FileCall::Create && path.find(".hol.") != std::string::npos ? ENOSPC : 0;
+    });
+    Run([&](CArrhythmiaViewer& viewer) {
+        m_reporter.answers.push_back(kResultYes);
+        RightClick(viewer, "Normal");
+        EXPECT_EQ(viewer.Browser().Count(CArrhythmia::kIsolatedVe), 1);
+    });
+    SetFileCallFault(nullptr);
+    std::vector<std::uint8_t> after;
+    ASSERT_TRUE(ReadWholeFile(m_doc.BuildTestFileName("bit"), after));
+    EXPECT_EQ(after, before);
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+    bool told = false;
+    for (const auto& m : m_reporter.messages)
+        told = told || m.text.find(std::strerror(ENOSPC)) != std::string::npos;
+    EXPECT_TRUE(told);
 }
 
 TEST_F(ViewerTest, MovingTheLastEventEndsTheViewer)

@@ -139,14 +139,17 @@ Result Classify(const Options& options)
     std::error_code ec;
     std::filesystem::create_directories(options.folder, ec);
 
-    // Every file of the test is written whole under a temporary name and
-    // renamed into place, as the program saves: a full disk leaves no part
-    // of a file under a test's name.
+    // Every file of the test is written whole beside the test's own, and
+    // they all take their places at the commit, as the program saves a new
+    // analysis: a run cut short leaves the test in the folder as it was.
     auto doc = std::make_unique<COndrimaDoc>();
     PrepareDocument(*doc, options);
     result.baseName = doc->BuildTestFileName("");
     result.baseName.pop_back(); // the point before the extension
-    const std::string ecg = doc->BuildTestFileName("ecg");
+    // A test of the folder left cut short is finished or undone first.
+    COndrimaDoc::RecoverTestFiles(doc->BuildTestFileName("hol"));
+    doc->BeginChange(TestFileSet::Kind::Analysis);
+    const std::string ecg = doc->NewTestFile("ecg");
     // Refused before anything is copied: a FIFO would block, a recording of
     // no trend record gives no analysis, and one past 24 hours would be cut.
     const std::string unusable = SampleFileUnusable(options.sampleFile, true);
@@ -176,11 +179,9 @@ Result Classify(const Options& options)
     const Clock::time_point classifyStart = Clock::now();
     auto templates = std::make_unique<CTemplate>();
     auto beats = std::make_unique<CBeatList>();
-    // The records are appended to a temporary file, which takes the trend
-    // file's name once they are all written.
+    // The records are appended to the change's trend file.
     const std::string trd = doc->BuildTestFileName("trd");
-    const std::string trdTemporary = TemporaryPathBeside(trd);
-    if (!data.CreateTrendFile(trdTemporary)) {
+    if (!data.CreateTrendFile(doc->NewTestFile("trd"))) {
         result.error = data.TrendFileError();
         return result;
     }
@@ -216,10 +217,8 @@ Result Classify(const Options& options)
     result.classifySeconds = SecondsSince(classifyStart);
     const bool trendsWritten = data.FlushTrendFile();
     data.CloseTrendFile();
-    std::string trendError = data.TrendFileError();
-    if (!trendsWritten || !CommitFileAt(trdTemporary, trd, &trendError)) {
-        if (FileExists(trdTemporary))
-            DeleteFileAt(trdTemporary);
+    const std::string trendError = data.TrendFileError();
+    if (!trendsWritten) {
         result.error = "cannot write the trend file " + trd + ": " + SystemReasonOf(trendError);
         return result;
     }

@@ -1,0 +1,128 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/FileLock.h"
+
+// The files of one test (hol, ecg, trd, bit, tpt: its folder and base name)
+// and every change that writes more than one of them: an analysis (the first
+// one, a new one, holter-classify's output) and a save of edits to an
+// analysed test (the review's template edits, the viewer's relabelled
+// beats). The next open of the test finishes or undoes a change cut short.
+//
+// A change leaves the test's files alone until its commit. Each new file is
+// written whole beside the one it replaces under a staged name, <base>.<ext>
+// followed by .new-analysis or .new-edits. The commit:
+// 1. flushes every staged file (fsync), so the staged files last; their
+//    names last already, as each was made by a write that flushed the folder;
+// 2. writes the commit record <base>.commit, naming each staged file with
+//    its size and checksum, to a temporary file that is flushed and renamed
+//    into place, and flushes the folder. That rename is the commit: rename(2)
+//    replaces a name in one step that no crash can split, and the flush of
+//    the folder makes it last across a power cut;
+// 3. renames each staged file over the test's file, flushes the folder and
+//    removes the record.
+// The next open reads the record first. With one, the change was committed:
+// each file it names goes in place after its size and checksum are checked
+// (a file that has moved already is checked under the test's name), so a
+// cut in step 3 is finished. Without one, staged files belong to a change
+// never committed: they go, and the test's own files, never touched, are
+// the old set whole. A record that does not match its files or cannot be
+// read moves nothing: it and the staged files are kept aside (.kept) and
+// told. What an older program's reanalysis left (its .previous files) is
+// judged likewise: a whole analysis in place stays; otherwise a whole
+// analysis kept aside comes back; a file that is not whole is never put over
+// one, and what is not used is kept aside and told, never deleted.
+class TestFileSet {
+public:
+    enum class Kind { Analysis, Edits };
+    static constexpr const char* kCommitExtension = "commit";
+    // Nothing bigger is a commit record: a few short lines.
+    static constexpr std::size_t kMaxRecordBytes = 1024;
+
+    TestFileSet(std::string folder, std::string baseName);
+    // The set of the test document file at `holPath`.
+    static TestFileSet OfDocument(const std::string& holPath);
+    ~TestFileSet();
+    TestFileSet(TestFileSet&&) noexcept;
+    TestFileSet& operator=(TestFileSet&&) noexcept;
+    TestFileSet(const TestFileSet&) = delete;
+    TestFileSet& operator=(const TestFileSet&) = delete;
+
+    const std::string& Folder() const { return m_folder; }
+    const std::string& BaseName() const { return m_base; }
+    // folder/<base>.<extension>: the test's own file.
+    std::string File(const std::string& extension) const;
+    // The staged name of a change of `kind`.
+    std::string StagedFile(Kind kind, const std::string& extension) const;
+    std::string CommitRecord() const;
+    // The staged names of both kinds, as extensions after the base name
+    // ("trd.new-analysis"): what moves with a test's files besides its own.
+    static std::vector<std::string> StagedExtensions();
+
+    // ---- A change -----------------------------------------------------------
+    // Opens a change of `kind`; nothing is written until a file is staged.
+    // The test's .hol is held meanwhile, so that no other program's open
+    // finishes or undoes the change while it is under way.
+    void Begin(Kind kind);
+    bool IsOpen() const { return m_open; }
+    Kind ChangeKind() const { return m_kind; }
+    // The change's file of `extension` holds `bytes`, whole and flushed; a
+    // failed write leaves the staged file it would replace. False with the
+    // reason, which names the test's file.
+    bool Stage(const std::string& extension, const std::vector<std::uint8_t>& bytes, std::string* error);
+    // The staged name of `extension` for a writer that fills it itself (the
+    // trend records appended while the classification runs, the recording
+    // copied by holter-classify); the commit takes the file as it then is.
+    std::string StageByWriter(const std::string& extension);
+    bool IsStaged(const std::string& extension) const;
+    // The file of `extension` as the change has it: staged, or the test's own.
+    std::string Current(const std::string& extension) const;
+    // The staged files take their places (above). False with the reason when
+    // they could not: before the record is written the change stays open and
+    // the test's files are as they were; after it (`*committed` true) the
+    // change is over and the next open puts the rest in place.
+    bool Commit(std::string* error, bool* committed = nullptr);
+    // The staged files go; the test's files are as they were.
+    void Abandon();
+    // The test's files have moved to `baseName`, the staged ones with them.
+    void Rebase(std::string baseName);
+
+    // ---- The next open ----------------------------------------------------------
+    struct Recovery {
+        std::string message;  // for the user (UTF-8); empty when nothing was found
+        bool problem = false; // something could not be finished or put back
+    };
+    // Finishes or undoes what a change cut short left of the test, and what
+    // an older program's reanalysis left. A test whose .hol or recording
+    // another program holds is left alone.
+    Recovery RecoverCutShort() const;
+
+private:
+    struct Staged {
+        std::string extension;
+        bool flushed = false; // written by Stage: flushed, its size and checksum known
+        std::int64_t bytes = 0;
+        std::uint64_t checksum = 0;
+    };
+    Staged* Find(const std::string& extension);
+    const Staged* Find(const std::string& extension) const;
+    std::string StagedFile(const std::string& extension) const { return StagedFile(m_kind, extension); }
+    bool RenameStaged(std::string* error);
+
+    Recovery FinishCommitted() const;
+    Recovery DropUncommitted() const;
+    Recovery RecoverOlderReanalysis() const;
+    // `path` renamed to a free name beside it (.kept, .kept-2, ...), which is
+    // returned; "" when it could not be.
+    std::string KeepAside(const std::string& path) const;
+
+    std::string m_folder;
+    std::string m_base;
+    bool m_open = false;
+    Kind m_kind = Kind::Analysis;
+    std::vector<Staged> m_staged;
+    FileLock m_held;
+};

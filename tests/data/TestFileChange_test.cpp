@@ -1,0 +1,308 @@
+// What a change of a test's files, or a reanalysis of an older program, leaves
+// when it is cut short, and what the next open of the test makes of it: the
+// old set or the new one whole, told when it had to choose; a leftover that is
+// not whole is kept aside and told, never put over a whole file.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "data/CBeatList.h"
+#include "data/CDataManager.h"
+#include "data/COndrimaDoc.h"
+#include "data/CTemplate.h"
+#include "data/TestFileSet.h"
+#include "platform/FileUtil.h"
+#include "support/FakeReporter.h"
+#include "support/ScratchDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> Bytes(const std::string& path)
+{
+    std::vector<std::uint8_t> bytes;
+    ReadWholeFile(path, bytes);
+    return bytes;
+}
+
+void Put(const std::string& path, const std::string& text)
+{
+    ASSERT_TRUE(WriteFileAtomic(path, std::vector<std::uint8_t>(text.begin(), text.end())));
+}
+
+// A test analysed into `records` trend records of heart rate `rate`.
+class AnalysedTest {
+public:
+    explicit AnalysedTest(const testsupport::ScratchDir& dir, int records = 3, int rate = 70)
+    {
+        doc.m_testFolder = dir.path().string();
+        doc.m_patientName = "Mr. Files";
+        doc.m_age = 40;
+        doc.m_serialNo = 3;
+        // A recording of ten trend records.
+        const std::vector<std::uint8_t> frames(10 * 600 * 3, 128);
+        EXPECT_TRUE(WriteFileAtomic(File("ecg"), frames));
+        Write(records, rate, "");
+    }
+
+    std::string File(const std::string& extension) const { return doc.BuildTestFileName(extension); }
+
+    // The analysis files under the test's names followed by `suffix`.
+    void Write(int records, int rate, const std::string& suffix)
+    {
+        doc.SetTrendRecordCount(records);
+        doc.m_summaryText = "rate " + std::to_string(rate);
+        ASSERT_TRUE(doc.OnSaveDocument(File("hol") + suffix));
+        CDataManager data;
+        ASSERT_TRUE(data.CreateTrendFile(File("trd") + suffix));
+        const std::vector<std::uint8_t> median(20, 128);
+        const std::uint8_t* medians[3] = {median.data(), median.data(), median.data()};
+        for (int r = 0; r < records; ++r)
+            data.AppendTrendRecord(static_cast<std::uint8_t>(rate), 0, 0, 0, 20, medians);
+        data.CloseTrendFile();
+        CBeatList beats;
+        for (int b = 0; b < 10; ++b)
+            beats.AddBeat(0, kBeatNormal, 100 + 60 * b + rate, 60, kBeatNormal);
+        ASSERT_TRUE(beats.WriteBeatFile(File("bit") + suffix));
+        CTemplate templates;
+        ASSERT_TRUE(templates.WriteTemplateFile(File("tpt") + suffix));
+    }
+
+    std::map<std::string, std::vector<std::uint8_t>> Set(const std::string& suffix = "") const
+    {
+        std::map<std::string, std::vector<std::uint8_t>> set;
+        for (const char* extension : {"hol", "trd", "bit", "tpt"})
+            if (fs::exists(File(extension) + suffix))
+                set[extension] = Bytes(File(extension) + suffix);
+        return set;
+    }
+
+    // The next open: whether it opened, and what it told.
+    bool Reopen(std::string& told) const
+    {
+        testsupport::FakeReporter reporter;
+        COndrimaDoc back;
+        const bool opened = back.OpenTestChecked(File("hol"), DocumentFileForm::TestDocumentFile);
+        for (const auto& m : reporter.messages)
+            told += m.text + "\n";
+        return opened;
+    }
+
+    COndrimaDoc doc;
+};
+
+// Leftovers that are not whole, or belong to no analysis in place: the test's
+// own files stay as they are, the leftovers are kept aside under .kept and
+// told, and nothing is deleted.
+TEST(TestFileChange, LeftoversThatAreNotWholeAreKeptAsideAndNeverPutOverTheTest)
+{
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> left; // suffix after the test's name -> content
+        const char* told;
+    } cases[] = {
+        {"an empty .hol.previous", {{".hol.previous", ""}}, "which is empty or cannot be read"},
+        {"a .hol.previous beside a whole analysis", {{".hol.previous", "not a test"}}, "is whole and stays"},
+        {"old .trd/.bit/.tpt.previous alone",
+         {{".trd.previous", "old trends"},
+          {".bit.previous", "old beats"},
+          {".tpt.previous", "old templates"}},
+         "left some of its files beside it"},
+        {"a stale commit record",
+         {{".commit", "test file set commit\nanalysis\nhol 12 0000000000000001\n"}},
+         "does not match the files beside it"},
+        {"an unreadable commit record", {{".commit", "garbage"}}, "cannot be read"},
+    };
+    for (const auto& c : cases) {
+        testsupport::ScratchDir dir;
+        AnalysedTest test(dir);
+        const auto before = test.Set();
+        for (const auto& [suffix, content] : c.left)
+            Put(test.File("") + suffix.substr(1), content);
+        std::string told;
+        EXPECT_TRUE(test.Reopen(told)) << c.what;
+        EXPECT_EQ(test.Set(), before) << c.what;
+        EXPECT_NE(told.find(c.told), std::string::npos) << c.what << ": " << told;
+        for (const auto& [suffix, content] : c.left) {
+            const std::string left = test.File("") + suffix.substr(1);
+            EXPECT_FALSE(fs::exists(left)) << c.what << " " << suffix;
+            ASSERT_TRUE(fs::exists(left + ".kept")) << c.what << " " << suffix;
+            EXPECT_EQ(Bytes(left + ".kept"), std::vector<std::uint8_t>(content.begin(), content.end()));
+            EXPECT_NE(told.find(FileNameOf(left + ".kept")), std::string::npos) << c.what << ": " << told;
+        }
+        // The next open finds nothing more to say.
+        std::string again;
+        EXPECT_TRUE(test.Reopen(again));
+        EXPECT_EQ(again, "") << c.what;
+    }
+}
+
+// An older program's reanalysis cut short, its kept analysis whole: it comes
+// back, and what the new run left under the test's names is kept aside,
+// also when the test had no analysis before.
+TEST(TestFileChange, AWholeKeptAnalysisComesBackAndTheNewRunsFilesGoAside)
+{
+    for (const int keptRecords : {3, 0}) {
+        testsupport::ScratchDir dir;
+        AnalysedTest test(dir, keptRecords, 64);
+        const auto kept = test.Set();
+        fs::copy_file(test.File("hol"), test.File("hol") + ".previous");
+        for (const char* extension : {"trd", "bit", "tpt"})
+            if (keptRecords > 0)
+                fs::rename(test.File(extension), test.File(extension) + ".previous");
+            else
+                fs::remove(test.File(extension));
+        // The new run: its document reset, a partial beat file and trend file.
+        Put(test.File("bit"), "partial");
+        Put(test.File("trd"), "part");
+        std::string told;
+        EXPECT_TRUE(test.Reopen(told));
+        auto expected = kept;
+        if (keptRecords == 0)
+            expected.erase("trd"), expected.erase("bit"), expected.erase("tpt");
+        EXPECT_EQ(test.Set(), expected) << keptRecords;
+        EXPECT_NE(told.find("has been put back"), std::string::npos) << told;
+        const std::string partial = "partial";
+        EXPECT_EQ(Bytes(test.File("bit") + ".kept"),
+                  std::vector<std::uint8_t>(partial.begin(), partial.end()))
+            << keptRecords;
+        EXPECT_TRUE(fs::exists(test.File("trd") + ".kept")) << keptRecords;
+    }
+}
+
+// A commit cut after its record (the new .hol saved or not, the record not
+// yet gone): the next open finishes it and says so, and the new set is whole.
+TEST(TestFileChange, ACommitCutAfterItsRecordIsFinishedAtTheNextOpen)
+{
+    const FileCall cuts[] = {FileCall::Rename, FileCall::Delete};
+    for (const FileCall cutAt : cuts) {
+        testsupport::ScratchDir dir;
+        AnalysedTest test(dir);
+        const auto old = test.Set();
+        AnalysedTest made(dir, 5, 90);
+        const auto newSet = made.Set();
+        // Back to the old set, the new one staged by the change.
+        for (const auto& [extension, bytes] : old)
+            ASSERT_TRUE(WriteFileAtomic(test.File(extension), bytes));
+        COndrimaDoc doc;
+        ASSERT_TRUE(doc.OpenTestChecked(test.File("hol"), DocumentFileForm::TestDocumentFile));
+        doc.BeginChange(TestFileSet::Kind::Analysis);
+        for (const auto& [extension, bytes] : newSet)
+            ASSERT_TRUE(WriteFileAtomic(doc.NewTestFile(extension), bytes));
+        {
+            // Cut at the first rename after the record's, or at the record's removal.
+            int renames = 0;
+            SetFileCallFault([&](FileCall call, const std::string& path) {
+                if (call != cutAt)
+                    return 0;
+                if (cutAt == FileCall::Rename && ++renames <= 1)
+                    return 0;
+                if (cutAt == FileCall::Delete && path != test.File("commit"))
+                    return 0;
+                return EIO;
+            });
+            testsupport::FakeReporter quiet;
+            // The files are in place when only the record's removal failed.
+            EXPECT_EQ(doc.CommitChange(), cutAt == FileCall::Delete);
+            SetFileCallFault(nullptr);
+        }
+        std::string told;
+        EXPECT_TRUE(test.Reopen(told));
+        EXPECT_EQ(test.Set(), newSet);
+        EXPECT_FALSE(fs::exists(test.File("commit")));
+        EXPECT_NE(told.find("has now been finished"), std::string::npos) << told;
+    }
+}
+
+// A full disk where a change writes: nothing of the test changes, and the
+// failure names the file and the reason.
+TEST(TestFileChange, AFullDiskAtTheFirstSaveOfAChangeLosesNothing)
+{
+    testsupport::ScratchDir dir;
+    AnalysedTest test(dir);
+    const auto old = test.Set();
+    test.doc.BeginChange(TestFileSet::Kind::Analysis);
+    test.doc.ResetSummary();
+    {
+        SetFileCallFault([](FileCall call, const std::string&) {
+            return call == FileCall::Write || call == FileCall::Create ? ENOSPC : 0;
+        });
+        testsupport::FakeReporter reporter;
+        EXPECT_FALSE(test.doc.SaveHolFile());
+        SetFileCallFault(nullptr);
+        ASSERT_EQ(reporter.messages.size(), 1u);
+        EXPECT_NE(reporter.messages[0].text.find(std::strerror(ENOSPC)), std::string::npos);
+        EXPECT_NE(reporter.messages[0].text.find(FileNameOf(test.File("hol"))), std::string::npos);
+    }
+    test.doc.AbandonChange();
+    std::string told;
+    EXPECT_TRUE(test.Reopen(told));
+    EXPECT_EQ(test.Set(), old);
+    EXPECT_EQ(told, "");
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos);
+}
+
+// A second document of the same test opened while a change is under way
+// here does not take the change's files for ones cut short.
+TEST(TestFileChange, AChangeUnderWayIsLeftAloneByAnotherOpen)
+{
+    testsupport::ScratchDir dir;
+    AnalysedTest test(dir);
+    test.doc.BeginChange(TestFileSet::Kind::Analysis);
+    ASSERT_TRUE(test.doc.SaveHolFile());
+    const std::string staged = test.doc.CurrentTestFile("hol");
+    ASSERT_NE(staged, test.File("hol"));
+    std::string told;
+    EXPECT_TRUE(test.Reopen(told));
+    EXPECT_TRUE(fs::exists(staged));
+    EXPECT_EQ(told, "");
+}
+
+} // namespace
+
+namespace {
+
+// The patient's particulars changed during a reanalysis: the test's files
+// and the change's move to the new name together; the test's saved document
+// there has the new particulars and its old analysis until the commit, and
+// the commit puts the new analysis under the new name.
+TEST(TestFileChange, ARenameDuringAChangeMovesItsFilesWithTheTest)
+{
+    testsupport::ScratchDir dir;
+    AnalysedTest test(dir);
+    const auto old = test.Set();
+    const std::string oldEcg = test.File("ecg");
+    test.doc.BeginChange(TestFileSet::Kind::Analysis);
+    test.doc.ResetSummary();
+    test.doc.m_summaryText = "the new analysis";
+    ASSERT_TRUE(test.doc.SaveHolFile());
+    test.doc.m_age = 41;
+    testsupport::FakeReporter quiet;
+    ASSERT_TRUE(test.doc.RenameTestFiles(oldEcg, nullptr));
+    ASSERT_NE(test.File("ecg"), oldEcg);
+    EXPECT_FALSE(fs::exists(oldEcg));
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find("40Y"), std::string::npos) << entry.path();
+    ASSERT_NE(test.doc.Change(), nullptr);
+    {
+        COndrimaDoc saved;
+        ASSERT_TRUE(saved.OnOpenDocument(test.File("hol")));
+        EXPECT_EQ(saved.GetAge(), 41);
+        EXPECT_EQ(saved.m_summaryText, "rate 70");
+        EXPECT_EQ(Bytes(test.File("trd")), old.at("trd"));
+    }
+    ASSERT_TRUE(test.doc.CommitChange());
+    COndrimaDoc committed;
+    ASSERT_TRUE(committed.OnOpenDocument(test.File("hol")));
+    EXPECT_EQ(committed.GetAge(), 41);
+    EXPECT_EQ(committed.m_summaryText, "the new analysis");
+}
+
+} // namespace
