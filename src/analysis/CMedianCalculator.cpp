@@ -129,6 +129,7 @@ bool CMedianCalculator::Initialize(int channels, int fs, int levels)
     m_jMean = 0.0f;
     m_jKnown = false;
     m_gain.fill(1.0f);
+    m_gainCode.fill(1.0f);
     for (int c = 0; c < kMaxChannels; ++c)
         MakeScaleTable(c);
     m_filter.fill({});
@@ -181,6 +182,7 @@ void CMedianCalculator::SetGain(float value, int channel)
 {
     if (channel >= 0 && channel < kMaxChannels) {
         m_gain[channel] = value * 1.3f;
+        m_gainCode[channel] = value;
         MakeScaleTable(channel);
     }
 }
@@ -232,6 +234,7 @@ void CMedianCalculator::EndBlock(int channel)
     ++m_blockIndex;
     m_samplesInBlock = 0;
     TakePending(m_beforeBlock);
+    m_detector->SetGainCode(m_gainCode[static_cast<std::size_t>(channel)]);
     if (m_detector->ProcessBlock(m_blockBuffer.data(), kBlockSize, m_blockIndex) == 1)
         HandOverBeats(channel);
     else if (!m_beforeBlock.labels.empty())

@@ -167,6 +167,7 @@ private:
     int m_intervalCount = 0;
     bool m_firstNormalSeen = false;
     std::array<float, kMaxChannels> m_gain{};
+    std::array<float, kMaxChannels> m_gainCode{}; // as given to SetGain; 1.0 before
     std::array<std::array<unsigned char, 256>, kMaxChannels> m_scaled{};
 
     // Per-channel filter state: the last sample, and one and two samples

@@ -598,7 +598,7 @@ int pvc_classification::ApplyTests(const BeatFeatures& b, int label)
 int pvc_classification::LabelBeat(const BeatContext& b, int label, int base) const
 {
     return ApplyTests({b.x, b.y, b.z, b.f, b.level, b.fPrev, b.levelPrev, b.fNext, b.levelNext,
-                       WindowDeviation(b.onset, b.end, base), m_noiseFloor},
+                       WindowDeviation(b.onset, b.end, base) / m_gainCode, m_noiseFloor / m_gainCode},
                       label);
 }
 

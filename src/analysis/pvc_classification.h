@@ -39,6 +39,12 @@ public:
     // for a QRS at half the selection threshold, as QRS detectors search back.
     void SetPauseInterval(int samples) { m_pauseInterval = samples; }
 
+    // The gain code the samples were raised by (1.0 when they come as
+    // recorded). The window deviations that the tests weigh are taken back to
+    // the recording's own amplitude, so that a beat's label does not depend
+    // on the gain chosen for the analysis.
+    void SetGainCode(double code) { m_gainCode = code > 0.0 ? code : 1.0; }
+
     // n must be 1,000; blockIndex counts from 0 and rises by one per call.
     // 1 when the hand-over lists are valid (empty after the first block),
     // 0 when nothing is to be handed over.
@@ -188,6 +194,7 @@ private:
     double m_prevPeakLevel = 0.0;
     double m_meanInterval = 0.0;
     double m_noiseFloor = 0.0;
+    double m_gainCode = 1.0;
     // Candidate floor and selection threshold of the block last processed and
     // of the one before it, for a peak found late at its end.
     double m_candidateFloor = 0.0, m_prevCandidateFloor = 0.0;

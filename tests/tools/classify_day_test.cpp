@@ -584,4 +584,53 @@ TEST(GeneratedGapAndNoise, GiveNoStFigures)
     EXPECT_EQ(excluded[200 + 10], 1) << "a record of the noise";
 }
 
+// The beat selection screen starts the analysis at gain code 2.0 and its Gain
+// button goes up to 6.0: the runs of the day (three, five and eight PVCs) were
+// lost to noise at 2.0, as the detector weighed its window deviations in the
+// raised samples. Every gain the screen raises a recording by gives the same
+// labels and finds every run.
+TEST(GeneratedRuns, TheGainOfTheBeatSelectionChangesNoLabel)
+{
+    testsupport::ScratchDir dir;
+    testsupport::CurrentDirGuard cd(dir.path());
+    synth::Scenario scenario = synth::SinusScenario(12 * synth::kSamplesPerMinute, 3);
+    scenario.heartRateBpm = 72.0;
+    for (const auto& [minute, beats] : {std::pair{2, 3}, {6, 5}, {9, 8}})
+        scenario.events.push_back(
+            synth::Place(EventKind::VentricularRun, minute * synth::kSamplesPerMinute, 0, beats));
+    const synth::Recording recording = synth::Generate(scenario);
+    const std::string ecg = dir.file("runs.ecg");
+    ASSERT_TRUE(synth::WriteEcg(ecg, recording));
+    std::vector<int> labelsAtOne;
+    for (const float gainCode : {1.0f, 2.0f, 3.0f}) {
+        SCOPED_TRACE(gainCode);
+        classify::Options options;
+        options.sampleFile = ecg;
+        options.folder = dir.file("gain" + std::to_string(static_cast<int>(gainCode)));
+        options.gainCode = gainCode;
+        const classify::Result result = classify::Classify(options);
+        ASSERT_TRUE(result.ok) << result.error;
+        CBeatList beats;
+        ASSERT_TRUE(beats.ReadBeatFile(result.baseName + ".bit", nullptr));
+        std::vector<int> labels;
+        for (int i = 0; i < beats.GetCount(); ++i) {
+            BeatNode b;
+            beats.GetBeat(i, b);
+            labels.push_back(b.position * 16 + b.beatClass);
+        }
+        if (labelsAtOne.empty())
+            labelsAtOne = labels;
+        EXPECT_TRUE(labels == labelsAtOne) << "beats or labels differ from those at gain code 1.0";
+        std::vector<classify::Event> events;
+        ASSERT_TRUE(classify::ReadEvents(result.baseName, events, nullptr));
+        for (const synth::TruthEvent& run : recording.truth.events) {
+            const bool found = std::any_of(events.begin(), events.end(), [&run](const classify::Event& e) {
+                return e.type == CArrhythmia::kVTach && e.start < run.startSample + run.durationSamples &&
+                       e.start + e.duration > run.startSample;
+            });
+            EXPECT_TRUE(found) << "the run of " << run.beatCount << " at " << run.startSample;
+        }
+    }
+}
+
 } // namespace

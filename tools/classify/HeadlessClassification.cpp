@@ -253,6 +253,22 @@ Result Classify(const Options& options)
     return result;
 }
 
+bool TakeTestSettings(const std::string& hol, Options& options, std::string* error)
+{
+    COndrimaDoc doc;
+    if (!doc.OnOpenDocument(hol)) {
+        if (error)
+            *error = "cannot read the test " + hol;
+        return false;
+    }
+    int start = 0, end = 0;
+    doc.GetAnalysisRange(start, end);
+    options.channel = std::clamp(doc.GetAnalysisChannel(), 0, 2);
+    options.gainCode = doc.GetGainCode();
+    options.analysisStart = std::max(start, 0);
+    return true;
+}
+
 bool WriteBeatsCsv(const std::string& baseName, const std::vector<int>& rPeaks, const std::string& path,
                    std::string* error)
 {

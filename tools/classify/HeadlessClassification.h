@@ -36,6 +36,11 @@ struct Result {
 
 Result Classify(const Options& options);
 
+// The analysis settings a test was classified with in the program (its
+// analysis channel, gain code and reference beat) from its .hol, into
+// `options`; false with the reason when the document cannot be read.
+bool TakeTestSettings(const std::string& hol, Options& options, std::string* error);
+
 // The beats CSV (index, r_peak, onset, window_length, class, template) and the
 // events CSV (type, start, duration) of a classified test, read from its files.
 bool WriteBeatsCsv(const std::string& baseName, const std::vector<int>& rPeaks, const std::string& path,

@@ -6,6 +6,8 @@
 #include <sys/resource.h>
 
 #include "classify/HeadlessClassification.h"
+#include "data/PauseTimeFile.h"
+#include "data/PrematurityFile.h"
 #include "platform/Numbers.h"
 
 namespace {
@@ -14,9 +16,11 @@ void Usage()
 {
     std::fprintf(stderr,
                  "usage: holter-classify SAMPLE.ecg [--out FOLDER] [--channel 0..2] [--gain CODE]\n"
-                 "                       [--start SAMPLE] [--stop-on-missing-data]\n"
+                 "                       [--start SAMPLE] [--settings-of TEST.hol] [--stop-on-missing-data]\n"
                  "Writes the test's .hol, .ecg, .trd, .bit and .tpt, beats.csv and events.csv into FOLDER\n"
-                 "(default ./classified).\n");
+                 "(default ./classified). --settings-of takes the analysis channel, gain code and\n"
+                 "reference beat that the program classified TEST with; options after it override them.\n"
+                 "The program's beat selection starts at gain code 2.0 (gain 1); the default here is 1.0.\n");
 }
 
 long PeakMemoryKb()
@@ -52,6 +56,12 @@ int main(int argc, char** argv)
                 Usage();
                 return 2;
             }
+        } else if (arg == "--settings-of" && hasValue) {
+            std::string error;
+            if (!classify::TakeTestSettings(argv[++i], options, &error)) {
+                std::fprintf(stderr, "holter-classify: %s\n", error.c_str());
+                return 2;
+            }
         } else if (arg == "--stop-on-missing-data") {
             options.stopOnMissingData = true;
         } else if (arg[0] != '-' && options.sampleFile.empty()) {
@@ -66,6 +76,15 @@ int main(int argc, char** argv)
         return 2;
     }
 
+    // The rules read their thresholds from the folder the tool runs in, as the
+    // program reads them from its working folder.
+    PrematurityFile prematurity;
+    prematurity.Load();
+    PauseTimeFile pauseTime;
+    pauseTime.Load();
+    std::printf("settings: --channel %d --gain %.1f --start %d, SVE prematurity %d %%, pause %.1f s\n",
+                options.channel, static_cast<double>(options.gainCode), options.analysisStart,
+                prematurity.AnalysisPercent(), static_cast<double>(pauseTime.GetPauseSeconds()));
     const classify::Result result = classify::Classify(options);
     if (!result.ok) {
         std::fprintf(stderr, "holter-classify: %s\n", result.error.c_str());
