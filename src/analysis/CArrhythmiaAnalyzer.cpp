@@ -424,7 +424,9 @@ void CArrhythmiaAnalyzer::UpdateSveThreshold()
 
 void CArrhythmiaAnalyzer::Sve()
 {
-    if (m_nonNoiseBeats < 9 || !Pattern("NNN") || !Measured(3))
+    // The interval before the early one joins two Normal beats: after a PVC
+    // it is a compensatory pause, against which no beat tells its timing.
+    if (m_nonNoiseBeats < 9 || !Pattern("NNNN") || !Measured(3))
         return;
     const int t = m_threshold;
     if (m_pattern[0].interval > t && m_pattern[1].interval < t && m_pattern[2].interval > t &&

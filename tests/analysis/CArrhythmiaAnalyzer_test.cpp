@@ -410,6 +410,14 @@ TEST(CArrhythmiaAnalyzer, RateEventExtents)
     EXPECT_EQ(p[0].start, tenth + 80 + 55);
     EXPECT_EQ(p[0].duration, 110);
 
+    // An early beat two beats after a PVC is timed against its compensatory
+    // pause: no SVE (106's V beat after a couplet, shaped like the Normal).
+    Analysis afterPvc;
+    FillSpaced(afterPvc.beats, Join(Repeat("NNNNNNNNNN", 80),
+                                    {{'V', 50}, {'N', 110}, {'N', 52}, {'N', 104}, {'N', 80}, {'N', 80}}));
+    afterPvc.Analyze();
+    EXPECT_EQ(afterPvc.Count(kSve), 0);
+
     // A detection between two beats in time, its two intervals together about
     // one RR, is an artefact: neither an SVE nor, with the beat after it, a
     // pair.
