@@ -229,7 +229,9 @@ TEST_F(ClassifiedDay, EventsFoundAgainstEventsPlaced)
     const auto isolated = Placed(EventKind::IsolatedPvc);
     for (const auto& e : isolated)
         isolatedFound += FoundNear({3}, e.startSample, e.durationSamples);
-    EXPECT_GE(isolatedFound, static_cast<int>(isolated.size()) * 9 / 10);
+    std::printf("isolated VEs placed %zu, found %d\n", isolated.size(), isolatedFound);
+    // Today all 24 are found; one may be missed.
+    EXPECT_GE(isolatedFound, static_cast<int>(isolated.size()) - 1);
     for (const auto& e : Placed(EventKind::Bradycardia))
         EXPECT_TRUE(FoundNear({10}, e.startSample, e.durationSamples)) << "bradycardia at " << e.startSample;
     // A sinus acceleration is no SVE tach: the threshold follows the rate.
