@@ -117,9 +117,11 @@ TEST_F(RealRecord, FindsTheReferenceBeats)
     const BeatScore s = ScoreBeats(reference, run.rPeaks);
     Print("mitdb-100", s);
     // Missed: the first block's first two beats and the beats of the last
-    // block, which no later block hands over (21 of them here).
-    EXPECT_GE(s.Sensitivity(), 0.985);
-    EXPECT_GE(s.PositivePredictivity(), 0.995);
+    // block, which no later block hands over (21 of them here): today 2249 of
+    // 2272 found (Se 98.99 %) and none extra; the bounds allow two beats more
+    // either way.
+    EXPECT_GE(s.Sensitivity(), 0.989);
+    EXPECT_GE(s.PositivePredictivity(), 0.999);
     EXPECT_EQ(static_cast<int>(run.records.size()), 300);
 }
 
@@ -202,8 +204,10 @@ TEST(GeneratedRecord, FindsTheBeatsAndLabelsSteepPvcs)
     }
     const BeatScore s = ScoreBeats(reference, run.rPeaks);
     Print("generated", s);
-    EXPECT_GE(s.Sensitivity(), 0.96);
-    EXPECT_GE(s.PositivePredictivity(), 0.995);
+    // Today 693 of 707 found (Se 98.02 %) and none extra; the bounds allow two
+    // beats more either way.
+    EXPECT_GE(s.Sensitivity(), 0.977);
+    EXPECT_GE(s.PositivePredictivity(), 0.997);
 
     std::vector<int> labelledPvc;
     for (int i = 0; i < beats.GetCount(); ++i) {
@@ -214,7 +218,9 @@ TEST(GeneratedRecord, FindsTheBeatsAndLabelsSteepPvcs)
     }
     const BeatScore v = ScoreBeats(pvcs, labelledPvc);
     Print("generated PVCs", v);
-    EXPECT_GE(v.matched, 8);
+    // Today every one of the nine, and no other beat.
+    EXPECT_EQ(v.matched, v.reference);
+    EXPECT_EQ(v.detected, v.matched);
 }
 
 } // namespace

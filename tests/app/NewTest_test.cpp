@@ -39,6 +39,7 @@
 #include "data/HospitalFile.h"
 #include "download/CDownLoadInProgress.h"
 #include "download/DownloadSpeedFile.h"
+#include "download/RecorderLinkBytes.h"
 #include "download/RemovableDriveChooser.h"
 #include "host/CUserMessageBox.h"
 #include "host/Globals.h"
@@ -294,7 +295,12 @@ TEST_F(NewTest, TheTransferRunsWhileUnitFoundIsOpenAndTheBarMoves)
 {
     // The unit sends as soon as it has answered, and gives up on a program
     // that does not read for five seconds: the user takes six over the message.
-    testsupport::RecorderUnitFixture unit;
+    // The stream is paced to last about four seconds: at the pseudo-terminal's
+    // own speed it is over in half a second, and a window that opened the
+    // message a moment late on a loaded machine saw only a full bar.
+    RecorderUnitScript script;
+    script.bytesPerSecond = static_cast<int>(RecorderLinkBytes::kRecordingBytes / 4);
+    testsupport::RecorderUnitFixture unit(script);
     ASSERT_TRUE(unit.ok()) << unit.error();
     ::setenv(SerialRecorderPort::kDevicesVariable, unit.DevicePath().c_str(), 1);
     m_user.plainBoxMs = 6000;
@@ -312,8 +318,10 @@ TEST_F(NewTest, TheTransferRunsWhileUnitFoundIsOpenAndTheBarMoves)
     EXPECT_TRUE(std::string(log.begin(), log.end()).ends_with("No of packets = 3403, Bytes read = 1728"));
     // The bar was part-filled, and painted, while the message was open.
     const std::vector<int>& seen = m_user.progressUnderPlainBox;
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int v) { return v > 0 && v < 68; }));
-    EXPECT_GE(paints.count, 10);
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int v) { return v > 0 && v < 68; }))
+        << "the bar was never part-filled while the message was open (" << seen.size() << " looks, first "
+        << (seen.empty() ? -1 : seen.front()) << ")";
+    EXPECT_GE(paints.count, 10) << "paints of the bar during the transfer";
 }
 
 TEST_F(NewTest, AStalledOrCancelledDownloadLeavesNothing)

@@ -1,9 +1,9 @@
 #include "platform/FileLock.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <thread>
 
 #include <sys/stat.h>
 
@@ -118,9 +118,22 @@ TEST(FileLock, AReplacedFileIsLockedAgainUnderItsName)
     });
     waiting.get_future().wait();
     // The file is replaced only once the second lock waits on the first file.
-    while (!AWaiterBlocksOn(path))
-        std::this_thread::yield();
-    ASSERT_TRUE(WriteFileAtomic(path, {2}));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    bool blocked = false;
+    bool returned = false;
+    while (!blocked && !returned && std::chrono::steady_clock::now() < deadline) {
+        blocked = AWaiterBlocksOn(path);
+        returned = second.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready;
+    }
+    if (!blocked) {
+        // Let the second lock return, so that the test ends instead of hanging.
+        first.Release();
+        second.wait();
+        FAIL() << (returned ? "the second lock returned without waiting on the first file"
+                            : "no lock request waited on the first file within 20 s "
+                              "(no \"-> FLOCK\" line for its inode in /proc/locks)");
+    }
+    EXPECT_TRUE(WriteFileAtomic(path, {2})); // on failure the second lock still has to be let go
     first.Release();
     EXPECT_TRUE(second.get());
 }

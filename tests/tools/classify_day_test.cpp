@@ -135,7 +135,9 @@ protected:
     static inline std::map<int, std::vector<Found>>* s_events = nullptr;
 };
 
-TEST_F(ClassifiedDay, BeatsMatchTheTruth)
+// Today Se 99.95 % and +P 99.96 % (103663 of 103719 within 150 ms, 103705
+// detected); the bounds allow about fifty beats more either way.
+TEST_F(ClassifiedDay, BeatsMatchTheTruthAsWellAsToday)
 {
     const std::vector<int> peaks = DetectedPeaks();
     int matched = 0;
@@ -147,8 +149,8 @@ TEST_F(ClassifiedDay, BeatsMatchTheTruth)
     const double predictivity = 100.0 * matched / static_cast<double>(peaks.size());
     std::printf("day: %zu true beats, %zu detected, %d matched within 150 ms: Se %.2f %%, +P %.2f %%\n",
                 s_recording->truth.beats.size(), peaks.size(), matched, sensitivity, predictivity);
-    EXPECT_GT(sensitivity, 99.0);
-    EXPECT_GT(predictivity, 99.5);
+    EXPECT_GT(sensitivity, 99.9);
+    EXPECT_GT(predictivity, 99.9);
 }
 
 // The placed PVCs are labelled PVC, and no other beat is: the shape of a
@@ -170,9 +172,9 @@ TEST_F(ClassifiedDay, PvcsLabelledAgainstPvcsPlaced)
     const testsupport::BeatScore s = testsupport::ScoreBeats(placed, labelled);
     std::printf("day PVCs: %s\n", testsupport::Describe(s).c_str());
     EXPECT_EQ(s.matched, s.reference);
-    // Three sinus beats at 13:30 that the detector's interval tests take for
-    // PVCs, as they did before shapes could make PVCs: no more.
-    EXPECT_LE(s.detected - s.matched, 3) << "beats labelled PVC that are none";
+    // The bound once allowed three sinus beats at 13:30 that the detector's
+    // interval tests took for PVCs: today no beat is labelled PVC that is none.
+    EXPECT_EQ(s.detected, s.matched) << "beats labelled PVC that are none";
 }
 
 // The detector works in blocks of 1,000 samples: a beat next to a block's
@@ -227,7 +229,9 @@ TEST_F(ClassifiedDay, EventsFoundAgainstEventsPlaced)
     const auto isolated = Placed(EventKind::IsolatedPvc);
     for (const auto& e : isolated)
         isolatedFound += FoundNear({3}, e.startSample, e.durationSamples);
-    EXPECT_GE(isolatedFound, static_cast<int>(isolated.size()) * 9 / 10);
+    std::printf("isolated VEs placed %zu, found %d\n", isolated.size(), isolatedFound);
+    // Today all 24 are found; one may be missed.
+    EXPECT_GE(isolatedFound, static_cast<int>(isolated.size()) - 1);
     for (const auto& e : Placed(EventKind::Bradycardia))
         EXPECT_TRUE(FoundNear({10}, e.startSample, e.durationSamples)) << "bradycardia at " << e.startSample;
     // A sinus acceleration is no SVE tach: the threshold follows the rate.
