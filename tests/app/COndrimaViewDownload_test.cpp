@@ -47,8 +47,9 @@ TEST(COndrimaViewDownload, ConnectsStoresTheVersionAndStepsTheProgressBox)
     ASSERT_TRUE(unit.ok()) << unit.error();
     ::setenv(SerialRecorderPort::kDevicesVariable, unit.DevicePath().c_str(), 1);
 
-    COndrimaView view;
+    // The document outlives the view that shows it, as the application's does.
     COndrimaDoc document;
+    COndrimaView view;
     view.SetDocument(&document);
     BoxCloser closer;
     for (int round = 0; round < 2; ++round) {
