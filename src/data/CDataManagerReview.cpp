@@ -129,6 +129,38 @@ const std::vector<std::pair<int, int>>& CDataManager::MissingData() const
     return m_missingData;
 }
 
+namespace {
+
+constexpr int kShortestDeadRun = 200; // two seconds
+constexpr int kDeadStride = kShortestDeadRun / 2;
+
+// Whether a sample may lie on a dead run: a frame without data has 255 on
+// every channel, a rail too.
+bool OnRail(int v)
+{
+    return v == 0 || v == 255;
+}
+
+// The samples on dead runs among `n` samples `step` bytes apart.
+int DeadRunSamples(const std::uint8_t* x, int n, int step)
+{
+    int total = 0, run = 0, level = -8; // level: the first sample of a flat run
+    for (int i = 0; i < n; ++i, x += step) {
+        const int v = *x;
+        const bool stuck = OnRail(v) || std::abs(v - level) <= 1;
+        total += !stuck && run >= kShortestDeadRun ? run : 0;
+        run = stuck ? run + 1 : 1;
+        level = stuck ? level : v;
+    }
+    return total + (run >= kShortestDeadRun ? run : 0);
+}
+
+} // namespace
+
+// A dead run of two seconds holds a whole stretch of kDeadStride samples
+// between two multiples of it, flat to two counts where not on a rail: only
+// around such stretches, found by a few of their samples, are the samples
+// walked one by one.
 int CDataManager::DeadSamples(int channel) const
 {
     if (channel < 0 || channel >= 3)
@@ -136,33 +168,45 @@ int CDataManager::DeadSamples(int channel) const
     int& dead = m_deadSamples[static_cast<std::size_t>(channel)];
     if (dead >= 0)
         return dead;
-    constexpr int kShortestRun = 200; // two seconds
-    constexpr int kChunkFrames = 1 << 16;
-    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunkFrames) * kFrameBytes);
-    int total = 0, run = 0, level = -1; // level: the first sample of a flat run
-    const auto close = [&] {
-        total += run >= kShortestRun ? run : 0;
-        run = 0;
+    constexpr int kChunkFrames = kDeadStride << 10;
+    std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunkFrames + 1) * kFrameBytes);
+    std::vector<std::pair<int, int>> around; // [from, to) frames to walk, in order
+    const auto mayBeDead = [&](int from, int to) {
+        const int first = std::max(from - kDeadStride, 0), last = std::min(to + kDeadStride, m_sampleCount);
+        if (!around.empty() && first <= around.back().second)
+            around.back().second = last;
+        else
+            around.emplace_back(first, last);
     };
-    for (int at = 0; m_sampleFile >= 0 && at < m_sampleCount;) {
-        const int n = std::min(kChunkFrames, m_sampleCount - at);
-        if (ReadFull(m_sampleFile, chunk.data(), static_cast<std::size_t>(n) * kFrameBytes,
-                     static_cast<off_t>(at) * kFrameBytes) < static_cast<ssize_t>(n) * kFrameBytes)
-            break; // the file shrank: what was read stands
-        for (int i = 0; i < n; ++i) {
-            const std::uint8_t* frame = chunk.data() + static_cast<std::size_t>(i) * kFrameBytes;
-            const int x = frame[channel];
-            if (IsNoDataFrame(frame) || x == 0 || x == 255 || (level >= 0 && std::abs(x - level) <= 1)) {
-                ++run;
-            } else {
-                close();
-                level = x;
-                run = 1;
+    bool read = m_sampleFile >= 0;
+    for (int at = 0; read && at + kDeadStride < m_sampleCount; at += kChunkFrames) {
+        // The chunk's stretches, and the sample that ends its last one.
+        const int n = std::min(kChunkFrames + 1, m_sampleCount - at);
+        read = ReadFull(m_sampleFile, chunk.data(), static_cast<std::size_t>(n) * kFrameBytes,
+                        static_cast<off_t>(at) * kFrameBytes) == static_cast<ssize_t>(n) * kFrameBytes;
+        for (int k = 0; read && k + kDeadStride < n; k += kDeadStride) {
+            int low = 255, high = 0;
+            for (int j = 0; j <= kDeadStride; j += kDeadStride / 5) {
+                const int v =
+                    chunk[static_cast<std::size_t>(k + j) * kFrameBytes + static_cast<std::size_t>(channel)];
+                if (!OnRail(v)) {
+                    low = std::min(low, v);
+                    high = std::max(high, v);
+                }
             }
+            if (high <= low + 2)
+                mayBeDead(at + k, at + k + kDeadStride + 1);
         }
-        at += n;
     }
-    total += run >= kShortestRun ? run : 0;
+    int total = 0;
+    std::vector<std::uint8_t> frames;
+    for (const auto& [from, to] : around) {
+        frames.resize(static_cast<std::size_t>(to - from) * kFrameBytes);
+        if (!read || ReadFull(m_sampleFile, frames.data(), frames.size(),
+                              static_cast<off_t>(from) * kFrameBytes) != static_cast<ssize_t>(frames.size()))
+            break; // the file shrank: what was read stands
+        total += DeadRunSamples(frames.data() + channel, to - from, kFrameBytes);
+    }
     if (m_sampleFile >= 0)
         dead = total;
     return total;

@@ -319,3 +319,43 @@ TEST(CDataManagerReview, RecordsTouchedByMissingDataOrNoiseLeaveTheStFigures)
     beats.RelabelBeats(1, &noise, kBeatNormal);
     EXPECT_EQ(dm.StExcludedRecords(), expect({{49, 63}}));
 }
+
+// Stretches of two seconds and more that are flat within a count, on a rail
+// or without data hold no ECG; shorter ones, and a slow ramp, do. Among a
+// signal that moves by more than a count from sample to sample, wherever the
+// stretches fall against the scan's steps.
+TEST(CDataManagerReview, DeadSamplesAreTheFlatRailedAndEmptyRunsOfTwoSeconds)
+{
+    for (const int shift : {0, 37, 99, 100, 161}) {
+        SCOPED_TRACE(shift);
+        std::vector<std::uint8_t> frames;
+        int moving = 0;
+        const auto signal = [&](int n) {
+            for (int i = 0; i < n; ++i, ++moving)
+                for (int c = 0; c < 3; ++c)
+                    frames.push_back(static_cast<std::uint8_t>(100 + (moving % 2) * 10 + (moving % 7)));
+        };
+        const auto stretch = [&](int n, auto value) {
+            for (int i = 0; i < n; ++i)
+                for (int c = 0; c < 3; ++c)
+                    frames.push_back(static_cast<std::uint8_t>(value(i)));
+        };
+        signal(1000 + shift);
+        stretch(250, [](int i) { return 128 + i % 2; }); // flat within a count: dead
+        signal(500);
+        stretch(150, [](int) { return 128; }); // too short
+        signal(500);
+        stretch(300, [](int i) { return i % 50 < 25 ? 0 : 255; }); // on the rails: dead
+        signal(500);
+        stretch(300, [](int i) { return 60 + i / 2; }); // a ramp moves
+        signal(500);
+        stretch(400, [](int) { return 255; }); // frames without data: dead
+        testsupport::ScratchDir dir;
+        const std::string path = dir.file("rec.ecg");
+        ASSERT_TRUE(WriteFileAtomic(path, frames));
+        CDataManager dm;
+        ASSERT_TRUE(dm.OpenSampleFile(path));
+        // The sample before a run on a rail may count with it.
+        EXPECT_NEAR(dm.DeadSamples(0), 250 + 300 + 400, 2);
+    }
+}
