@@ -31,9 +31,7 @@ constexpr float kQtcSeconds = 0.44f;
 // begins on the T wave's down slope. One later lands where the T wave ends,
 // as a late PVC after a long interval does.
 constexpr float kROnTShareOfQt = 0.9f;
-// A beat window's R peak lies this share (percent) of the mean interval past
-// its onset; its QRS ends within kAfterQrs samples of it.
-constexpr int kOnsetShareOfMean = 35;
+// A beat's QRS ends within this many samples of its R peak.
 constexpr int kAfterQrs = 15;
 // The slowest mean interval of an SVE tachycardia: 100 beats a minute.
 constexpr int kSlowestTachycardiaRR = 60;
@@ -516,12 +514,13 @@ void CArrhythmiaAnalyzer::Pause()
     if (m_pauseCandidates >= kRuleLimit || m0.interval < 21 || m0.position <= m0.interval)
         return;
     // The stretch is read from the beat before's window onset. From the end
-    // of that beat's QRS (its R peak a third of a mean interval in, plus
-    // 150 ms) the signal must be quiet enough to say no beat is there: a
+    // of that beat's QRS (its R peak kWindowOnsetShare of a mean interval
+    // in, plus 150 ms) the signal must be quiet enough to say no beat is there: a
     // beat missed in noise, early or late in the stretch, makes no pause.
     std::vector<std::uint8_t> samples(static_cast<std::size_t>(m0.interval));
     (*m_readChannel)(m0.position - m0.interval, m0.position, m_channel, samples.data());
-    const int quietFrom = std::min(kOnsetShareOfMean * m_averageRR / 100 + kAfterQrs, m0.interval / 2);
+    const int quietFrom =
+        std::min(static_cast<int>(kWindowOnsetShare * m_averageRR) + kAfterQrs, m0.interval / 2);
     for (int j = quietFrom; j <= m0.interval - 11; ++j)
         if (std::abs(samples[j + 1] - samples[j]) > 10)
             return;

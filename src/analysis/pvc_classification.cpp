@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "data/BeatInterval.h"
+
 namespace {
 
 constexpr int kN = pvc_classification::kBlockSize;
@@ -19,7 +21,6 @@ constexpr double kPeakLevelFactor = 1.15;
 constexpr double kSelectionFactor = 0.49;
 constexpr double kNoiseFloorFactor = 0.17;
 constexpr double kNoiseDeviation = 30.0;
-constexpr double kOnsetShare = 0.35;
 constexpr double kEndShare = 0.65;
 constexpr double kShortenedEndShare = 0.45;
 constexpr double kLengthenedEndShare = 0.8;
@@ -441,7 +442,7 @@ void pvc_classification::FindLatePeaks()
 void pvc_classification::AppendHandOverPeak(int peak, double c)
 {
     m_handPeaks.push_back(peak);
-    m_handOnsets.push_back(m_handBase + peak - Trunc(kOnsetShare * m_meanInterval));
+    m_handOnsets.push_back(m_handBase + peak - Trunc(kWindowOnsetShare * m_meanInterval));
     m_handEnds.push_back(m_handBase + peak + Trunc(kEndShare * m_meanInterval));
     m_handLabels.push_back(kNormal);
     m_handC.push_back(c);
@@ -645,7 +646,7 @@ int pvc_classification::ClassifyBeats(int blockIndex)
     m_onsets.resize(k);
     m_ends.resize(k);
     for (int i = 0; i < k; ++i) {
-        m_onsets[i] = base + r[i] - Trunc(kOnsetShare * m);
+        m_onsets[i] = base + r[i] - Trunc(kWindowOnsetShare * m);
         m_ends[i] = base + r[i] + Trunc(kEndShare * m);
     }
     m_labels.assign(k, kNormal);

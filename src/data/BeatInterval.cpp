@@ -4,11 +4,10 @@
 
 namespace {
 
-// The detector opens a beat's window 35 % of its block's mean interval before
-// the R peak and ends it 65 % after; in a block's inner beats 80 % after a
-// PVC's peak and 45 % after that of the beat before the PVC. The last beat of
-// a block and the first of the next keep the plain window.
-constexpr double kOnsetShare = 0.35;
+// The detector opens a beat's window kWindowOnsetShare of its block's mean
+// interval before the R peak and ends it 65 % after; in a block's inner beats
+// 80 % after a PVC's peak and 45 % after that of the beat before the PVC. The
+// last beat of a block and the first of the next keep the plain window.
 constexpr double kPlainEnd = 0.65, kPvcEnd = 0.8, kBeforePvcEnd = 0.45;
 
 struct MeanRange {
@@ -18,7 +17,7 @@ struct MeanRange {
 // The block mean intervals that give a window of this length.
 MeanRange MeansOf(int length, double endShare)
 {
-    const double share = kOnsetShare + endShare;
+    const double share = kWindowOnsetShare + endShare;
     return {length / share, (length + 2) / share};
 }
 
@@ -44,7 +43,7 @@ int EndSharesOf(const BeatNode& beat, int nextClass, double* shares)
 
 int PlainWindowRPeak(const BeatNode& beat)
 {
-    return beat.rPeak >= 0 ? beat.rPeak : beat.position + static_cast<int>(kOnsetShare * (beat.rr + 1));
+    return beat.rPeak >= 0 ? beat.rPeak : beat.position + static_cast<int>(kWindowOnsetShare * (beat.rr + 1));
 }
 
 // Without peaks: where a PVC's window or that of the beat before it may have

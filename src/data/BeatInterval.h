@@ -4,6 +4,10 @@
 
 #include "data/CBeatList.h"
 
+// The detector opens a beat's window this share of its block's mean interval
+// before the R peak.
+inline constexpr double kWindowOnsetShare = 0.35;
+
 // The distance in samples of the R peaks of two beats that follow each other
 // in time; `nextClass` is the class of the beat after `beat`. Where both
 // peaks are known it is their difference. A beat list read back from its file

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/ArchiveFile.h"
+#include "data/BeatInterval.h"
 #include "data/CBeatList.h"
 #include "platform/Archive.h"
 #include "platform/Numbers.h"
@@ -27,8 +28,6 @@ constexpr int kNoiseFrom = 11, kNoiseTo = 23;
 constexpr int kNoisySum = 80;
 constexpr int kQuietSum = 20;
 constexpr int kTemplateQuietSum = 15;
-// The share of a beat window before its R peak, as the detector places it.
-constexpr double kOnsetShare = 0.35;
 
 // Reads past n bytes of the archive.
 void Skip(Archive& ar, int n)
@@ -77,7 +76,7 @@ void CTemplate::MakeStretches(const std::uint8_t* qrs, Stretches& out)
 // read as the baseline.
 void CTemplate::QrsOfWindow(const std::uint8_t* window, int length, std::uint8_t* qrs)
 {
-    const int r = static_cast<int>(kOnsetShare * std::clamp(length, 0, kMaxLength));
+    const int r = static_cast<int>(kWindowOnsetShare * std::clamp(length, 0, kMaxLength));
     const int from = std::min(r - kQrsLead, kMaxLength - kQrsSamples);
     for (int k = 0; k < kQrsSamples; ++k)
         qrs[k] = from + k >= 0 ? window[from + k] : 128;

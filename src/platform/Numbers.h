@@ -11,9 +11,10 @@
 std::string StrFormat(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string StrFormatV(const char* format, va_list args);
 
-// The figures as the printed pages give them, for every place that shows one:
-// a clock's hour or minute, a day or a month in two digits ("09", "05"), and
-// a measured value (mm, seconds, kg, a percentage) with two decimals.
+// The figures in the form the printed pages give them, for the dialogs'
+// fields: a clock's hour or minute, a day or a month in two digits ("09",
+// "05"), and a measured value (mm, seconds, kg, a percentage) with two
+// decimals.
 std::string TwoDigits(int value);
 std::string TwoDecimals(double value);
 
