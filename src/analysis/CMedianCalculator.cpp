@@ -24,6 +24,11 @@ constexpr int kStartIntervals = 8;
 // median sample, 2.
 constexpr int kTwoStepDifference = 32;
 constexpr int kQrsEndSlope = 50;
+// The QRS has ended where the median's slope stays, for two steps, within an
+// eighth of its steepest step between E and the QRS search start, or within a
+// count; J is then at most two steps later.
+constexpr int kQrsFlatShare = 8;
+constexpr int kJAfterQrsEnd = 2;
 constexpr int kEFlatness = 10;
 // A beat came early when its interval is below this share of the median of
 // the last intervals.
@@ -114,6 +119,7 @@ bool CMedianCalculator::Initialize(int channels, int fs, int levels)
     m_eDefault = RateConstant(fs, 38.0f, 250.0f);
     m_windowLead = RateConstant(fs, 50.0f, 250.0f);
     m_qrsSearchStart = RateConstant(fs, 61.0f, 250.0f);
+    m_qrsFlatLimit = m_windowLead + RateConstant(fs, 25.0f, 250.0f);
     m_firstDiffGain = RateConstant(fs, 50.0f, 250.0f);
     m_secondDiffGain = RateConstant(fs, 17.0f, 250.0f, 0.5f);
     m_topLevel = levels - 1;
@@ -643,6 +649,7 @@ void CMedianCalculator::Detect(int c, int position)
     m_k = 0;
     m_qrsEndFound = m_jFound = m_postJDone = false;
     FindEPoint(m_medians[c].data());
+    FindQrsFlatSlope(m_medians[c].data());
     m_medianWindowStart = std::max(position - m_windowLead, 0);
     m_k += m_windowLead - 1;
     if (m_relearn)
@@ -668,17 +675,38 @@ void CMedianCalculator::FindEPoint(const unsigned char* m)
     m_e = m_eDefault;
 }
 
+void CMedianCalculator::FindQrsFlatSlope(const unsigned char* m)
+{
+    int steepest = 0;
+    for (int i = m_e + 1; i <= m_qrsSearchStart && i < m_medianLength; ++i)
+        steepest = std::max(steepest, std::abs(m[i] - m[i - 1]));
+    m_qrsFlatSlope = std::max(1, steepest / kQrsFlatShare);
+}
+
 // One median index per sample: the end of the QRS, then J where the slope has
-// fallen to 0.8 of its value two steps after the QRS end, then Post J.
+// fallen to 0.8 of its value two steps after the QRS end, then Post J. From
+// two steps after the R up to the flat search limit, the QRS ends where the
+// median goes flat by its own slope, and J is at most two steps later; past
+// the limit, at the first turn or step under the QRS end slope.
 inline void CMedianCalculator::WalkMedian(const unsigned char* m)
 {
     const int k = m_k;
-    if (k > m_qrsSearchStart && !m_qrsEndFound) {
-        const int s1 = m[k - 1] - m[k - 2];
-        const int s2 = m[k] - m[k - 1];
-        if ((s1 < 0 && s2 > 0) || (s1 > 0 && s2 < 0) || std::abs(s2) <= kQrsEndSlope) {
-            m_qrsEndFound = true;
-            m_slopeCounter = 0;
+    if (k > m_windowLead + 1 && !m_qrsEndFound) {
+        if (k <= m_qrsFlatLimit) {
+            if (k + 2 < m_medianLength && std::abs(m[k + 1] - m[k]) <= m_qrsFlatSlope &&
+                std::abs(m[k + 2] - m[k + 1]) <= m_qrsFlatSlope) {
+                m_qrsEndFound = true;
+                m_slopeCounter = 0;
+                m_jLimit = k + kJAfterQrsEnd;
+            }
+        } else {
+            const int s1 = m[k - 1] - m[k - 2];
+            const int s2 = m[k] - m[k - 1];
+            if ((s1 < 0 && s2 > 0) || (s1 > 0 && s2 < 0) || std::abs(s2) <= kQrsEndSlope) {
+                m_qrsEndFound = true;
+                m_slopeCounter = 0;
+                m_jLimit = m_medianLength;
+            }
         }
     }
     if (m_qrsEndFound && !m_jFound) {
@@ -687,8 +715,9 @@ inline void CMedianCalculator::WalkMedian(const unsigned char* m)
             m_initialSlope = std::abs(m[k] - m[k - 1]);
             m_slopeKnown = true;
         }
-        if (m_slopeKnown && static_cast<float>(std::abs(m[k] - m[k - 1])) <=
-                                static_cast<float>(m_initialSlope) * 8.0f / 10.0f) {
+        if ((m_slopeKnown && static_cast<float>(std::abs(m[k] - m[k - 1])) <=
+                                 static_cast<float>(m_initialSlope) * 8.0f / 10.0f) ||
+            k >= m_jLimit) {
             // J moves earlier at once, later by a sixteenth of the distance:
             // on a median whose ST segment is flat to a count or two the walks
             // find it a few samples apart, and it keeps its place.

@@ -124,6 +124,7 @@ private:
     void CheckForSilence(int c);
     void Detect(int c, int position);
     void FindEPoint(const unsigned char* m);
+    void FindQrsFlatSlope(const unsigned char* m);
     void WalkMedian(const unsigned char* m);
     // The gained sample of every byte value of channel c, from its gain.
     void MakeScaleTable(int c);
@@ -136,6 +137,7 @@ private:
 
     // Constants set by Initialize.
     int m_eSearchStart = 0, m_eSearchStop = 0, m_eDefault = 0, m_windowLead = 0, m_qrsSearchStart = 0;
+    int m_qrsFlatLimit = 0; // the last index at which the QRS can end flat
     int m_firstDiffGain = 0, m_secondDiffGain = 0, m_topLevel = 0, m_fs = 0, m_channels = 0;
     int m_highThreshold = 0, m_lowThreshold = 0, m_checkPeriod = 0;
     int m_postJOffset = 8;
@@ -199,6 +201,8 @@ private:
     int m_k = 0;
     int m_e = 0;
     bool m_qrsEndFound = false;
+    int m_jLimit = 0;       // the last index of this walk's J
+    int m_qrsFlatSlope = 1; // the slope under which the QRS of this walk has ended
     int m_slopeCounter = 0;
     int m_initialSlope = 0;
     bool m_slopeKnown = false;

@@ -270,11 +270,11 @@ TEST(MedianCalculator, FiducialPointsAndTheJMemory)
     unsigned char* m = mc.MutableMedian(0);
     int p = Walk(mc, 0);
     EXPECT_EQ(mc.GetEPoint(), 15);
-    EXPECT_EQ(mc.GetJPoint(), 26) << "flat median: QRS end at 25, J one step later";
-    EXPECT_EQ(mc.GetPostJPoint(), 34);
+    EXPECT_EQ(mc.GetJPoint(), 23) << "flat median: QRS end two steps after R, J one step later";
+    EXPECT_EQ(mc.GetPostJPoint(), 31);
 
-    // Falling by 10 a step from index 20, flat from flatFrom on: J where the
-    // slope first falls to 0.8 of the slope two steps after the QRS end.
+    // Falling by 10 a step from index 20, flat from flatFrom on: the QRS ends
+    // where the median goes flat, J one step later.
     auto ramp = [&](int flatFrom) {
         for (int k = 0; k < 300; ++k)
             m[k] = static_cast<unsigned char>(k < 20         ? 200
@@ -285,10 +285,10 @@ TEST(MedianCalculator, FiducialPointsAndTheJMemory)
         int flatFrom;
         int j, postJ;
     } steps[] = {
-        {31, 26, 34}, // J found at 31: a sixteenth of 5 later, 26.3; Post J 8 after J
-        {31, 27, 35}, // 26.6
-        {31, 27, 35}, // 26.9
-        {21, 26, 34}, // earlier at once
+        {31, 24, 32}, // J found at 31: a sixteenth of 8 later, 23.5; Post J 8 after J
+        {31, 24, 32}, // 23.97
+        {31, 24, 32}, // 24.4
+        {21, 23, 31}, // earlier at once
     };
     for (const Step& s : steps) {
         ramp(s.flatFrom);
@@ -304,6 +304,39 @@ TEST(MedianCalculator, FiducialPointsAndTheJMemory)
     m[15] = 129;
     Walk(mc, p);
     EXPECT_EQ(mc.GetEPoint(), 13);
+}
+
+// A narrow QRS whose ST rises into the T wave at a count a step: the slope
+// never falls to 0.8 of its value after the QRS, so J is held two steps after
+// the end of the QRS instead of wandering up the T wave; a QRS that never goes
+// flat by R + 100 ms ends at the first step past it, and J where its slope
+// falls, where the wide QRS has ended.
+TEST(MedianCalculator, JStaysAtTheEndOfTheQrsOnAnUpslopingSt)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> qrs; // from index 17 on
+        int upslopeFrom;      // then rising a count a step up to index 50
+        int j;
+    } cases[] = {
+        {"narrow QRS", {140, 180, 200, 160, 122, 125}, 23, 24},
+        {"small QRS", {131, 134, 136, 133, 130, 127}, 23, 24},
+        {"no flat step", {140, 180, 200, 185, 170, 155, 140, 125, 110, 95, 80, 65, 50, 35, 20, 5}, 33, 33},
+    };
+    for (const Case& c : cases) {
+        CMedianCalculator mc;
+        Ready(mc);
+        unsigned char* m = mc.MutableMedian(0);
+        for (int k = 0; k < 300; ++k)
+            m[k] = 128;
+        for (std::size_t i = 0; i < c.qrs.size(); ++i)
+            m[17 + i] = static_cast<unsigned char>(c.qrs[i]);
+        for (int k = c.upslopeFrom; k < 300; ++k)
+            m[k] = static_cast<unsigned char>(m[c.upslopeFrom - 1] + std::min(k, 50) - c.upslopeFrom + 1);
+        Walk(mc, 0);
+        EXPECT_EQ(mc.GetJPoint(), c.j) << c.what;
+        EXPECT_EQ(mc.GetPostJPoint(), c.j + 8) << c.what;
+    }
 }
 
 TEST(MedianCalculator, DetectionSetsTheMedianWindowStart)
