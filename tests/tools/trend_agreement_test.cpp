@@ -72,7 +72,9 @@ int SummaryMinimumHr(const std::string& baseName)
 // sinus beats (106's PVCs, half of them labelled Normal, do not pull them).
 // Each record's rate is that of the beats in its six seconds (106's bigeminy
 // as well); where a beat labelled Noise breaks the intervals, it is that of
-// the intervals left (105's noisy stretches).
+// the intervals left (105's noisy stretches). J stands at the end of the QRS
+// of the median, not up to 50 ms past it (on 106 that put Post J on the
+// upstroke of the T wave: ST within 1 mm in 88 % of records, now 98 %).
 TEST(RealRecordTrend, FollowsTheBeatsAndTheSinusSt)
 {
     struct Case {
@@ -81,7 +83,7 @@ TEST(RealRecordTrend, FollowsTheBeatsAndTheSinusSt)
         int minimumHr;
     } cases[] = {
         {"mitdb-100", 99.0, 95.0, 70},           {"mitdb-dev/mitdb-105", 95.0, 88.0, 75},
-        {"mitdb-dev/mitdb-106", 97.5, 85.0, 50}, // 98.0: records with one of its 10 missed beats
+        {"mitdb-dev/mitdb-106", 97.5, 95.0, 50}, // 98.0: records with one of its 10 missed beats
         {"mitdb-dev/mitdb-114", 95.0, 85.0, 50}, {"mitdb-dev/mitdb-121", 99.0, 95.0, 55},
     };
     for (const Case& c : cases) {
@@ -96,9 +98,15 @@ TEST(RealRecordTrend, FollowsTheBeatsAndTheSinusSt)
         ASSERT_TRUE(a.error.empty()) << a.error;
         const double rate = Percent(a.rateAgree, a.rateRecords), st = Percent(a.stAgree[0], a.stRecords[0]);
         const int minimum = SummaryMinimumHr(run.result.baseName);
+        const double j = Percent(a.jNearQrsEnd, a.qrsEndRecords);
         std::printf("%s: rate within 5 bpm in %.1f %% of %d records, ST within 1 mm in %.1f %% of %d, "
-                    "%d records with beats without a rate, least HR %d\n",
-                    c.record, rate, a.rateRecords, st, a.stRecords[0], a.beatsWithoutRate, minimum);
+                    "%d records with beats without a rate, least HR %d, J within 20 ms of the QRS end "
+                    "in %.1f %% of %d\n",
+                    c.record, rate, a.rateRecords, st, a.stRecords[0], a.beatsWithoutRate, minimum, j,
+                    a.qrsEndRecords);
+        EXPECT_GE(j, 95.0) << c.record;
+        EXPECT_GE(a.qrsEndRecords, a.rateRecords * 9 / 10)
+            << c.record << ": medians without an end of the QRS";
         EXPECT_GE(rate, c.rateAgreePercent) << c.record;
         EXPECT_GE(st, c.stAgreePercent) << c.record;
         EXPECT_LE(a.beatsWithoutRate, 1) << c.record << ": only the first record, before any block";

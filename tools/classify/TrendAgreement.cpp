@@ -19,6 +19,24 @@ namespace {
 constexpr float kCountsPerCm = 23.272728f;
 constexpr int kBeforeR = 6, kAfterR = 12; // 60 and 120 ms
 
+// The first index after the R of the median (its largest distance from the
+// level at E in the 150 ms after E) from which it moves by a count or less for
+// three steps; -1 when there is none.
+int QrsEnd(const std::uint8_t* m, int length, int e)
+{
+    if (e < 0 || e >= length)
+        return -1;
+    int r = e;
+    for (int i = e; i < std::min(e + 15, length); ++i)
+        if (std::abs(m[i] - m[e]) > std::abs(m[r] - m[e]))
+            r = i;
+    for (int i = r + 1; i + 3 < length; ++i)
+        if (std::abs(m[i + 1] - m[i]) <= 1 && std::abs(m[i + 2] - m[i + 1]) <= 1 &&
+            std::abs(m[i + 3] - m[i + 2]) <= 1)
+            return i;
+    return -1;
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -86,6 +104,14 @@ TrendAgreement MeasureTrendAgreement(const std::string& baseName, std::vector<in
         if (a.beats >= 2)
             a.beatRate = 6000.0 * (a.beats - 1) / static_cast<double>(*(last - 1) - *first);
         const bool written = a.heartRate != CDataManager::kNoHeartRate;
+        std::uint8_t median[CDataManager::kMedianSize];
+        int length = 0;
+        data.GetRecordMedian((r + 1) * kSamplesPerRecord / kSamplesPerSecond, 0, median, &length);
+        a.qrsEnd = QrsEnd(median, length, a.e);
+        if (written && a.qrsEnd >= 0) {
+            ++out.qrsEndRecords;
+            out.jNearQrsEnd += a.j - a.qrsEnd <= 2;
+        }
         if (a.beats >= 2 && (a.heartRate == 0 || !written))
             ++out.beatsWithoutRate;
         if (a.beats >= 3 && written) {

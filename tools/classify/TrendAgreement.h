@@ -9,7 +9,9 @@
 // it against the record's rate, and the ST of a reference's sinus beats,
 // x(R + 120 ms) - x(R - 60 ms) on each channel's stored samples in mm as the
 // trend scales its medians (23.272728 counts a centimetre), against the
-// record's ST.
+// record's ST; and J against the end of the QRS of the record's own median of
+// the first channel, the first sample after its R from which it moves by a
+// count or less for three steps.
 class CBeatList;
 class CDataManager;
 class COndrimaDoc;
@@ -26,6 +28,7 @@ struct RecordAgreement {
     int heartRate = 0;     // the record's
     double beatRate = 0.0; // of those beats, 0 with fewer than two
     int e = 0, j = 0, postJ = 0;
+    int qrsEnd = -1;                     // of the median, -1 where it has none
     float st[3] = {};                    // the record's, mm
     double sinusSt[3] = {NAN, NAN, NAN}; // median over the reference's N beats in it
 };
@@ -38,7 +41,9 @@ struct TrendAgreement {
     double worstRate = 0.0;
     int beatsWithoutRate = 0; // records with two beats or more and no rate
     int stRecords[3] = {};
-    int stAgree[3] = {}; // within 1 mm of the sinus beats
+    int stAgree[3] = {};   // within 1 mm of the sinus beats
+    int qrsEndRecords = 0; // with a rate written and an end of the QRS
+    int jNearQrsEnd = 0;   // of them, J no more than 20 ms past it
 };
 
 // The reference's `sample,label` rows.
