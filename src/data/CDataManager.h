@@ -98,8 +98,9 @@ public:
     bool IsNoDataFrame(int sample);
     // The samples of a channel that hold no ECG: runs of at least two seconds
     // of frames without data, or on a rail (0 or 255), or flat within a
-    // count. Found once per sample file and channel.
-    int DeadSamples(int channel) const;
+    // count, from sample `from` on (the analysis start). Found once per
+    // sample file, channel and start.
+    int DeadSamples(int channel, int from = 0) const;
 
     // Converts the test's raw recording into its sample file and event marks.
     // The raw recording is deleted only once the sample file is whole in place;
@@ -232,6 +233,7 @@ private:
     mutable std::vector<std::pair<int, int>> m_missingData;
     mutable bool m_missingDataKnown = false;
     mutable std::array<int, 3> m_deadSamples{-1, -1, -1};
+    mutable std::array<int, 3> m_deadFrom{};
     const CBeatList* m_beatList = nullptr;
 
     int m_eventLatch = 0; // event button state carried across raw-recording blocks

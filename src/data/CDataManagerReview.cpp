@@ -161,25 +161,28 @@ int DeadRunSamples(const std::uint8_t* x, int n, int step)
 // between two multiples of it, flat to two counts where not on a rail: only
 // around such stretches, found by a few of their samples, are the samples
 // walked one by one.
-int CDataManager::DeadSamples(int channel) const
+int CDataManager::DeadSamples(int channel, int from) const
 {
     if (channel < 0 || channel >= 3)
         return 0;
+    from = std::clamp(from, 0, m_sampleCount);
     int& dead = m_deadSamples[static_cast<std::size_t>(channel)];
-    if (dead >= 0)
+    int& deadFrom = m_deadFrom[static_cast<std::size_t>(channel)];
+    if (dead >= 0 && deadFrom == from)
         return dead;
     constexpr int kChunkFrames = kDeadStride << 10;
     std::vector<std::uint8_t> chunk(static_cast<std::size_t>(kChunkFrames + 1) * kFrameBytes);
     std::vector<std::pair<int, int>> around; // [from, to) frames to walk, in order
-    const auto mayBeDead = [&](int from, int to) {
-        const int first = std::max(from - kDeadStride, 0), last = std::min(to + kDeadStride, m_sampleCount);
+    const auto mayBeDead = [&](int first, int last) {
+        first = std::max(first - kDeadStride, from);
+        last = std::min(last + kDeadStride, m_sampleCount);
         if (!around.empty() && first <= around.back().second)
             around.back().second = last;
         else
             around.emplace_back(first, last);
     };
     bool read = m_sampleFile >= 0;
-    for (int at = 0; read && at + kDeadStride < m_sampleCount; at += kChunkFrames) {
+    for (int at = from; read && at + kDeadStride < m_sampleCount; at += kChunkFrames) {
         // The chunk's stretches, and the sample that ends its last one.
         const int n = std::min(kChunkFrames + 1, m_sampleCount - at);
         read = ReadFull(m_sampleFile, chunk.data(), static_cast<std::size_t>(n) * kFrameBytes,
@@ -200,15 +203,17 @@ int CDataManager::DeadSamples(int channel) const
     }
     int total = 0;
     std::vector<std::uint8_t> frames;
-    for (const auto& [from, to] : around) {
-        frames.resize(static_cast<std::size_t>(to - from) * kFrameBytes);
+    for (const auto& [first, last] : around) {
+        frames.resize(static_cast<std::size_t>(last - first) * kFrameBytes);
         if (!read || ReadFull(m_sampleFile, frames.data(), frames.size(),
-                              static_cast<off_t>(from) * kFrameBytes) != static_cast<ssize_t>(frames.size()))
+                              static_cast<off_t>(first) * kFrameBytes) != static_cast<ssize_t>(frames.size()))
             break; // the file shrank: what was read stands
-        total += DeadRunSamples(frames.data() + channel, to - from, kFrameBytes);
+        total += DeadRunSamples(frames.data() + channel, last - first, kFrameBytes);
     }
-    if (m_sampleFile >= 0)
+    if (m_sampleFile >= 0) {
         dead = total;
+        deadFrom = from;
+    }
     return total;
 }
 

@@ -230,9 +230,12 @@ void COndrimaDoc::ComputeReportSummary(bool hr, bool events, bool st, CDataManag
         m_rejectedMinutes =
             (beatList ? CSettings::SamplesToMinutes(beatList->GetNoiseTime()) : 0) + minutesBeforeAnalysis;
         before = AnalysedSentence();
-        // Stretches flat or on a rail hold no ECG: they are not analysed.
+        // Stretches flat or on a rail after the analysis start hold no ECG:
+        // they are not analysed.
         const int dead =
-            dataManager ? CSettings::SamplesToMinutes(dataManager->DeadSamples(GetAnalysisChannel())) : 0;
+            dataManager
+                ? CSettings::SamplesToMinutes(dataManager->DeadSamples(GetAnalysisChannel(), m_analysisStart))
+                : 0;
         m_analysedMinutes = std::max(
             CSettings::AnalysedMinutes(dataManager ? dataManager->GetSampleCount() : 0, m_analysisStart) -
                 dead,

@@ -357,5 +357,12 @@ TEST(CDataManagerReview, DeadSamplesAreTheFlatRailedAndEmptyRunsOfTwoSeconds)
         ASSERT_TRUE(dm.OpenSampleFile(path));
         // The sample before a run on a rail may count with it.
         EXPECT_NEAR(dm.DeadSamples(0), 250 + 300 + 400, 2);
+        // From an analysis start: the runs before it are not counted again,
+        // and a run it cuts counts where two seconds of it are left.
+        const int rails = 1000 + shift + 250 + 500 + 150 + 500;
+        EXPECT_NEAR(dm.DeadSamples(0, rails), 300 + 400, 2);
+        EXPECT_NEAR(dm.DeadSamples(0, rails + 50), 250 + 400, 2);
+        EXPECT_NEAR(dm.DeadSamples(0, rails + 150), 400, 2);
+        EXPECT_NEAR(dm.DeadSamples(0), 250 + 300 + 400, 2) << "each start its own count";
     }
 }
