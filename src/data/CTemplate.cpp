@@ -241,8 +241,18 @@ CTemplate::Match CTemplate::MatchOrCreate(const std::uint8_t* window, int length
     if (best >= 0 && (!quiet || (newClass == kBeatNormal && noise > kTemplateQuietSum)))
         return CountAsNoise(window, length, beat.qrs, stretches);
     if (best >= 0 && noise > kTemplateQuietSum) {
-        CountBeat(best);
-        return {best, beatClass};
+        // A PVC that only the intervals told joins the closest PVC template,
+        // or starts one.
+        int join = best;
+        if (newClass != beatClass) {
+            std::int64_t unused = 0;
+            join = BestCandidate(stretches, newClass, &unused);
+        }
+        if (join >= 0) {
+            CountBeat(join);
+            m_recent[newClass == kBeatPvc] = join;
+            return {join, newClass};
+        }
     }
     if (full)
         return {-1, beatClass};
