@@ -2,12 +2,6 @@
 
 #include "analysis/RateConstant.h"
 
-namespace {
-
-constexpr float kMeanStep = 0.0625f;
-
-} // namespace
-
 void PerSampleDetector::Reset(int fs, int levels)
 {
     m_firstDiffGain = RateConstant(fs, 50.0f, 250.0f);
@@ -27,31 +21,4 @@ void PerSampleDetector::Reset(int fs, int levels)
     m_detectedSinceCheck.fill(false);
     m_sampleCounter = 0;
     m_detectionCount = 0;
-}
-
-// The first intervals by their plain mean, then by a sixteenth of the
-// difference.
-bool PerSampleDetector::Detect(int c)
-{
-    bool eighth = false;
-    if (m_detectionsCounted < 8) {
-        ++m_detectionsCounted;
-        eighth = m_detectionsCounted == 8;
-    }
-    if (!m_meanEstablished) {
-        ++m_startCount[c];
-        m_startSum[c] += m_intervalCounter[c];
-        if (m_startCount[c] == 8) {
-            m_meanInterval[c] = static_cast<float>(m_startSum[c]) / static_cast<float>(m_startCount[c]);
-            m_meanEstablished = true;
-            m_startCount[c] = 0;
-        }
-    } else {
-        const float mean = m_meanInterval[c];
-        m_meanInterval[c] = mean - (mean - static_cast<float>(m_intervalCounter[c])) * kMeanStep;
-    }
-    m_intervalCounter[c] = 0;
-    m_inBeat[c] = true;
-    m_detectedSinceCheck[c] = true;
-    return eighth;
 }

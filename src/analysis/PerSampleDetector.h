@@ -45,6 +45,7 @@ public:
     }
 
 private:
+    static constexpr float kMeanStep = 0.0625f;
     // A quarter of a sum that is never negative (of magnitudes, gained by
     // positive gains), truncated as / 4 truncates it.
     static int Quarter(int sum) { return static_cast<int>(static_cast<unsigned>(sum) / 4); }
@@ -66,6 +67,9 @@ private:
     int m_sampleCounter = 0;
     int m_detectionCount = 0;
 };
+
+// Every step of a sample is defined here, the rare ones too, so that the
+// sample loop inlines them and keeps its state in registers.
 
 // Slope and curvature magnitudes, each smoothed over three samples and
 // gained, then summed and smoothed again: the detection feature.
@@ -104,6 +108,33 @@ inline bool PerSampleDetector::CheckForSilence(int c)
     }
     m_detectedSinceCheck[c] = false;
     return silent;
+}
+
+// The first intervals by their plain mean, then by a sixteenth of the
+// difference.
+inline bool PerSampleDetector::Detect(int c)
+{
+    bool eighth = false;
+    if (m_detectionsCounted < 8) {
+        ++m_detectionsCounted;
+        eighth = m_detectionsCounted == 8;
+    }
+    if (!m_meanEstablished) {
+        ++m_startCount[c];
+        m_startSum[c] += m_intervalCounter[c];
+        if (m_startCount[c] == 8) {
+            m_meanInterval[c] = static_cast<float>(m_startSum[c]) / static_cast<float>(m_startCount[c]);
+            m_meanEstablished = true;
+            m_startCount[c] = 0;
+        }
+    } else {
+        const float mean = m_meanInterval[c];
+        m_meanInterval[c] = mean - (mean - static_cast<float>(m_intervalCounter[c])) * kMeanStep;
+    }
+    m_intervalCounter[c] = 0;
+    m_inBeat[c] = true;
+    m_detectedSinceCheck[c] = true;
+    return eighth;
 }
 
 template <class OnSilence, class OnDetection>

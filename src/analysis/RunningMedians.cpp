@@ -49,19 +49,6 @@ void RunningMedians::Reset(int fs)
     m_medianBeats = m_unlikeInRow = 0;
 }
 
-// A new walk; slope counter, slope known and initial slope carry over.
-void RunningMedians::StartWalk(int c, int position)
-{
-    m_walkActive = true;
-    m_k = 0;
-    m_qrsEndFound = m_jFound = m_postJDone = false;
-    FindEPoint(m_medians[static_cast<std::size_t>(c)].data());
-    m_medianWindowStart = std::max(position - m_windowLead, 0);
-    m_k += m_windowLead - 1;
-    if (m_relearn)
-        m_relearnCounter += m_windowLead - 1;
-}
-
 // A beat labelled Normal whose QRS the analysis channel's median does not
 // share (a PVC the labeller took for Normal, a beat in noise) leaves the
 // medians alone once they have taken in enough beats to stand for the

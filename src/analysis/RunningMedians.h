@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -77,6 +78,21 @@ private:
     bool m_postJDone = false;
     int m_postJ = 0;
 };
+
+// The walk is defined here, so that the sample loop inlines it.
+
+// A new walk; slope counter, slope known and initial slope carry over.
+inline void RunningMedians::StartWalk(int c, int position)
+{
+    m_walkActive = true;
+    m_k = 0;
+    m_qrsEndFound = m_jFound = m_postJDone = false;
+    FindEPoint(m_medians[static_cast<std::size_t>(c)].data());
+    m_medianWindowStart = std::max(position - m_windowLead, 0);
+    m_k += m_windowLead - 1;
+    if (m_relearn)
+        m_relearnCounter += m_windowLead - 1;
+}
 
 // Walks down from the search start: after a local minimum has been passed,
 // the first flat step places E two samples before it.
