@@ -95,7 +95,7 @@ public:
     // Once only.
     void HandOverRemainingBeats(int channel, int endPosition = 1 << 30);
 
-    // Told the block detector's R peak (a feed position) of every beat it
+    // Told the block detector's R peak (a recording position) of every beat it
     // hands over into the beat list, with the beat's index there.
     void SetHandOverObserver(std::function<void(int beatIndex, int rPeak)> observer)
     {
