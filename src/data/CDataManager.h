@@ -177,8 +177,6 @@ public:
     std::string LoadRecords(Archive& ar);
 
 private:
-    // The apex of the QRS whose R the detector placed at `peak`, on `channel`.
-    int QrsApexNear(int peak, int channel);
     int ClampRecord(int r) const;
     const std::uint8_t* RecordMedian(int channel, int record) const
     {
@@ -239,9 +237,12 @@ private:
     // ---- Interval statistics and trend queries -----------------------------
 public:
     // Rebuilds the beat list's NN arrays (reset first) and the figures; the
-    // no-argument forms work on g_pBeatList.
+    // no-argument forms work on g_pBeatList. Defined in
+    // analysis/BeatStatistics.cpp, which places the R peaks they run between.
     void RecomputeBeatStatistics();
     void RecomputeBeatStatistics(CBeatList& beats);
+    // The same with the beats' R peaks (CBeatList::SetHrvPeaks) given.
+    void ComputeBeatStatistics(CBeatList& beats, std::vector<int> hrvPeaks);
     void ComputeHrv();
     void ComputeHrv(const CBeatList& beats);
     // The 24-hour row of the HRV indices table, as the screen and the paper

@@ -1,6 +1,5 @@
 #include "data/CDataManager.h"
 
-#include "data/BeatInterval.h"
 #include "data/CBeatList.h"
 #include "data/COndrimaDoc.h"
 #include "data/CTrendQueries.h"
@@ -22,39 +21,15 @@ constexpr int kMedianCarry = kSamplesPerMinute;
 
 // ---- interval statistics ----
 
-void CDataManager::RecomputeBeatStatistics()
-{
-    if (g_pBeatList)
-        RecomputeBeatStatistics(*g_pBeatList);
-}
-
-void CDataManager::RecomputeBeatStatistics(CBeatList& beats)
+void CDataManager::ComputeBeatStatistics(CBeatList& beats, std::vector<int> hrvPeaks)
 {
     // The sums are built afresh every time, so no caller can double them.
     beats.ResetHRV();
     beats.SetMissingData(MissingData());
-    std::vector<int> peaks = beats.EstimatedRPeaks();
-    const int channel = m_document != nullptr ? m_document->GetAnalysisChannel() : 0;
-    for (int& peak : peaks)
-        peak = QrsApexNear(peak, channel);
-    beats.SetHrvPeaks(std::move(peaks));
+    beats.SetHrvPeaks(std::move(hrvPeaks));
     beats.BuildHourlyNN();
     beats.Build5MinNN();
     ComputeHrv(beats);
-}
-
-// A sample at 255 (no data, or clipped) leaves the detector's peak.
-int CDataManager::QrsApexNear(int peak, int channel)
-{
-    std::array<std::uint8_t, kApexLevelLead + kApexReach + 1> x{};
-    const int count = static_cast<int>(x.size());
-    if (peak - kApexLevelLead < 0 || peak + kApexReach >= GetSampleCount() ||
-        ReadSamples(peak - kApexLevelLead, count, channel, x.data()) != count)
-        return peak;
-    for (std::uint8_t v : x)
-        if (v == 255)
-            return peak;
-    return peak - kApexLevelLead + QrsApex(x.data(), count, kApexLevelLead);
 }
 
 void CDataManager::ComputeHrv()
