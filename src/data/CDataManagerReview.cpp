@@ -16,7 +16,6 @@
 
 namespace {
 constexpr int kFrameBytes = 3;
-constexpr int kMedianCarry = kSamplesPerMinute;
 } // namespace
 
 // ---- interval statistics ----
@@ -187,30 +186,6 @@ int CDataManager::DeadSamples(int channel) const
     return total;
 }
 
-std::vector<std::uint8_t> CDataManager::StExcludedRecords() const
-{
-    const int records = static_cast<int>(m_recordHr.size());
-    std::vector<std::uint8_t> excluded(static_cast<std::size_t>(records), 0);
-    // A record's medians are updated from windows up to a median's length
-    // before its six seconds end, and carry what they took in for about a
-    // minute, the time the running medians take to follow a step.
-    const auto mark = [&](int from, int to) {
-        const int first = std::max(0, (from - kMedianSize) / kSamplesPerRecord);
-        const int last = std::min(records - 1, (to + kMedianCarry) / kSamplesPerRecord);
-        for (int r = first; r <= last; ++r)
-            excluded[static_cast<std::size_t>(r)] = 1;
-    };
-    for (const auto& [from, to] : MissingData())
-        mark(from, to);
-    if (const CBeatList* beats = GetBeatList()) {
-        BeatNode b;
-        for (int i = 0; i < beats->GetCount(); ++i)
-            if (beats->GetBeat(i, b) && b.beatClass == kBeatNoise)
-                mark(b.position, b.position + std::max(b.rr, 1));
-    }
-    return excluded;
-}
-
 CTrendQueries CDataManager::Queries(bool forSt) const
 {
     TrendArrays a = GetTrendArrays();
@@ -232,8 +207,8 @@ CTrendQueries CDataManager::Queries(bool forSt) const
         if (const CDateTime* t = m_document->GetStartTime())
             context.startTime = *t;
     }
-    if (forSt)
-        context.stExcludedRecords = StExcludedRecords();
+    if (forSt && m_stExclusion)
+        context.stExcludedRecords = m_stExclusion(*this);
     return CTrendQueries(a, context);
 }
 
