@@ -5,12 +5,12 @@
 
 #include "analysis/AnalysisProgress.h"
 #include "analysis/CArrhythmiaAnalyzer.h"
+#include "analysis/RecordRates.h"
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
 #include "data/CTemplate.h"
 #include "data/Globals.h"
-#include "data/RecordRates.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <climits>
 
 #include "analysis/DataManagerSampleReader.h"
+#include "analysis/QrsApex.h"
 #include "analysis/SampleReader.h"
 #include "analysis/pvc_classification.h"
-#include "data/BeatInterval.h"
 #include "data/CBeatList.h"
 #include "data/CTemplate.h"
 

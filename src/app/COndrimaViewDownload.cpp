@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "analysis/StExclusion.h"
 #include "app/COndrimaApp.h"
 #include "app/RecorderLinkParts.h"
 #include "data/CDataManager.h"
@@ -146,6 +147,7 @@ void COndrimaView::OnUpdate()
     {
         const WaitCursor wait;
         CDataManager* data = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
+        UseStExclusion(*data);
         data->SetDocument(m_pDocument);
         StartDownloadProgress();
         fetched = FetchRecording(speed, m_pDocument->BuildTestFileName("evg"));
@@ -290,6 +292,7 @@ void COndrimaView::OnDownloadFromPenDrive()
     {
         const WaitCursor wait;
         CDataManager* data = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
+        UseStExclusion(*data);
         data->SetDocument(m_pDocument);
         const std::string evg = m_pDocument->BuildTestFileName("evg");
         // A pair in the working folder may carry the test's own name already.

@@ -7,6 +7,7 @@
 #include <QCursor>
 
 #include "analysis/CMedianCalculator.h"
+#include "analysis/StExclusion.h"
 #include "app/COndrimaApp.h"
 #include "app/MainMenu.h"
 #include "data/CBeatList.h"
@@ -220,6 +221,7 @@ void COndrimaView::ShowFullDisclosure(bool reanalyse)
     MakeDisplayManager(ScreenMode::FullDisclosure);
     if (!g_pDataManager) {
         CDataManager* data = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
+        UseStExclusion(*data);
         data->SetDocument(m_pDocument);
         data->OpenSampleFile(TestFile("ecg"));
     }
@@ -292,6 +294,7 @@ void COndrimaView::RestartAnalysisOfTest()
     }
     m_objects.settings.Reset(std::make_unique<CSettings>());
     CDataManager* data = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
+    UseStExclusion(*data);
     data->SetDocument(m_pDocument);
     data->OpenSampleFile(TestFile("ecg"));
     if (m_pDocument) {
@@ -419,6 +422,7 @@ void COndrimaView::ReviewWithoutAnalysis()
 void COndrimaView::LoadReviewScreen()
 {
     CDataManager* data = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
+    UseStExclusion(*data);
     data->SetDocument(m_pDocument);
     LoadBeatsAndTemplates(false);
     data->AllocateTrendArrays(m_pDocument->GetTrendRecordCount());

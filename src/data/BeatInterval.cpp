@@ -1,7 +1,5 @@
 #include "data/BeatInterval.h"
 
-#include <cstdlib>
-
 namespace {
 
 // The detector opens a beat's window kWindowOnsetShare of its block's mean
@@ -63,17 +61,4 @@ int RPeakDistance(const BeatNode& previous, const BeatNode& beat, int nextClass)
             if (OneMeanFits(previous.rr, sharesA[a], beat.rr, sharesB[b]))
                 return beat.position - previous.position;
     return PlainWindowRPeak(beat) - PlainWindowRPeak(previous);
-}
-
-int QrsApex(const std::uint8_t* x, int length, int at)
-{
-    const int level = at - kApexLevelLead;
-    if (level < 0 || at + kApexReach >= length)
-        return at;
-    const auto distance = [&](int i) { return std::abs(x[i] - x[level]); };
-    int best = at;
-    for (int i = at - kApexReach; i <= at + kApexReach; ++i)
-        if (distance(i) > distance(best))
-            best = i;
-    return best;
 }

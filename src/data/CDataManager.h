@@ -51,6 +51,8 @@ public:
     void SetBeatList(const CBeatList* beats) { m_beatList = beats; }
     const CBeatList* GetOwnBeatList() const { return m_beatList; }
     const CBeatList* GetBeatList() const;
+    // Stretches [from, to) of frames without data, found once per sample file.
+    const std::vector<std::pair<int, int>>& MissingData() const;
 
     // ---- Sample file -------------------------------------------------------
 
@@ -178,8 +180,6 @@ public:
     std::string LoadRecords(Archive& ar);
 
 private:
-    // The apex of the QRS whose R the detector placed at `peak`, on `channel`.
-    int QrsApexNear(int peak, int channel);
     int ClampRecord(int r) const;
     const std::uint8_t* RecordMedian(int channel, int record) const
     {
@@ -228,8 +228,6 @@ private:
     Archive m_heldRecords = Archive::Storing(); // appended records not yet written, as in the file
     int m_heldRecordCount = 0;
     SampleFileWindow m_window; // the stretch of the sample file held in memory
-    // Stretches [from, to) of frames without data, found once per sample file.
-    const std::vector<std::pair<int, int>>& MissingData() const;
     mutable std::vector<std::pair<int, int>> m_missingData;
     mutable bool m_missingDataKnown = false;
     mutable std::array<int, 3> m_deadSamples{-1, -1, -1};
@@ -241,9 +239,12 @@ private:
     // ---- Interval statistics and trend queries -----------------------------
 public:
     // Rebuilds the beat list's NN arrays (reset first) and the figures; the
-    // no-argument forms work on g_pBeatList.
+    // no-argument forms work on g_pBeatList. Defined in
+    // analysis/BeatStatistics.cpp, which places the R peaks they run between.
     void RecomputeBeatStatistics();
     void RecomputeBeatStatistics(CBeatList& beats);
+    // The same with the beats' R peaks (CBeatList::SetHrvPeaks) given.
+    void ComputeBeatStatistics(CBeatList& beats, std::vector<int> hrvPeaks);
     void ComputeHrv();
     void ComputeHrv(const CBeatList& beats);
     // The 24-hour row of the HRV indices table, as the screen and the paper
@@ -258,15 +259,16 @@ public:
     int sdnnIndex = 0; // ms, the SDNN5 column
     int sdann = 0;     // ms, the SDANN5 column
 
-    // One flag per record: its medians may have taken in frames without data
-    // or a beat labelled Noise, that is, such a frame or beat lies less than a
-    // median's length after its six seconds, or less than a minute before.
-    std::vector<std::uint8_t> StExcludedRecords() const;
+    // Which records the ST questions leave out, one flag per record. The
+    // analysis, which knows how far its medians reach, gives the rule
+    // (analysis/StExclusion.h); without one they leave out the noisy minutes only.
+    using StExclusion = std::function<std::vector<std::uint8_t>(const CDataManager&)>;
+    void SetStExclusion(StExclusion rule) { m_stExclusion = std::move(rule); }
 
     // The trend, ST and standard-event questions, over the records as they
     // are now: the queries leave out the document's noisy minutes ([start,
-    // end)); the ST queries also the records whose medians took in missing
-    // data or beats labelled Noise (StExcludedRecords). Build one per question.
+    // end)); the ST queries also the records the ST exclusion gives. Build one
+    // per question.
     CTrendQueries TrendQueries() const { return Queries(false); }
     CTrendQueries StQueries() const { return Queries(true); }
 
@@ -289,10 +291,11 @@ public:
     }
 
 private:
-    // The ST questions also leave out the records StExcludedRecords gives.
+    // The ST questions also leave out the records the ST exclusion gives.
     CTrendQueries Queries(bool forSt = false) const;
     void FindSt(int channelOrAll, bool positive, bool clock, int* channel, int* hour, int* minute,
                 float* value);
 
     CHrvStatistics m_hrv;
+    StExclusion m_stExclusion;
 };

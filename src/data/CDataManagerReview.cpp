@@ -1,6 +1,5 @@
 #include "data/CDataManager.h"
 
-#include "data/BeatInterval.h"
 #include "data/CBeatList.h"
 #include "data/COndrimaDoc.h"
 #include "data/CTrendQueries.h"
@@ -17,44 +16,19 @@
 
 namespace {
 constexpr int kFrameBytes = 3;
-constexpr int kMedianCarry = kSamplesPerMinute;
 } // namespace
 
 // ---- interval statistics ----
 
-void CDataManager::RecomputeBeatStatistics()
-{
-    if (g_pBeatList)
-        RecomputeBeatStatistics(*g_pBeatList);
-}
-
-void CDataManager::RecomputeBeatStatistics(CBeatList& beats)
+void CDataManager::ComputeBeatStatistics(CBeatList& beats, std::vector<int> hrvPeaks)
 {
     // The sums are built afresh every time, so no caller can double them.
     beats.ResetHRV();
     beats.SetMissingData(MissingData());
-    std::vector<int> peaks = beats.EstimatedRPeaks();
-    const int channel = m_document != nullptr ? m_document->GetAnalysisChannel() : 0;
-    for (int& peak : peaks)
-        peak = QrsApexNear(peak, channel);
-    beats.SetHrvPeaks(std::move(peaks));
+    beats.SetHrvPeaks(std::move(hrvPeaks));
     beats.BuildHourlyNN();
     beats.Build5MinNN();
     ComputeHrv(beats);
-}
-
-// A sample at 255 (no data, or clipped) leaves the detector's peak.
-int CDataManager::QrsApexNear(int peak, int channel)
-{
-    std::array<std::uint8_t, kApexLevelLead + kApexReach + 1> x{};
-    const int count = static_cast<int>(x.size());
-    if (peak - kApexLevelLead < 0 || peak + kApexReach >= GetSampleCount() ||
-        ReadSamples(peak - kApexLevelLead, count, channel, x.data()) != count)
-        return peak;
-    for (std::uint8_t v : x)
-        if (v == 255)
-            return peak;
-    return peak - kApexLevelLead + QrsApex(x.data(), count, kApexLevelLead);
 }
 
 void CDataManager::ComputeHrv()
@@ -217,30 +191,6 @@ int CDataManager::DeadSamples(int channel, int from) const
     return total;
 }
 
-std::vector<std::uint8_t> CDataManager::StExcludedRecords() const
-{
-    const int records = static_cast<int>(m_recordHr.size());
-    std::vector<std::uint8_t> excluded(static_cast<std::size_t>(records), 0);
-    // A record's medians are updated from windows up to a median's length
-    // before its six seconds end, and carry what they took in for about a
-    // minute, the time the running medians take to follow a step.
-    const auto mark = [&](int from, int to) {
-        const int first = std::max(0, (from - kMedianSize) / kSamplesPerRecord);
-        const int last = std::min(records - 1, (to + kMedianCarry) / kSamplesPerRecord);
-        for (int r = first; r <= last; ++r)
-            excluded[static_cast<std::size_t>(r)] = 1;
-    };
-    for (const auto& [from, to] : MissingData())
-        mark(from, to);
-    if (const CBeatList* beats = GetBeatList()) {
-        BeatNode b;
-        for (int i = 0; i < beats->GetCount(); ++i)
-            if (beats->GetBeat(i, b) && b.beatClass == kBeatNoise)
-                mark(b.position, b.position + std::max(b.rr, 1));
-    }
-    return excluded;
-}
-
 CTrendQueries CDataManager::Queries(bool forSt) const
 {
     TrendArrays a = GetTrendArrays();
@@ -262,8 +212,8 @@ CTrendQueries CDataManager::Queries(bool forSt) const
         if (const CDateTime* t = m_document->GetStartTime())
             context.startTime = *t;
     }
-    if (forSt)
-        context.stExcludedRecords = StExcludedRecords();
+    if (forSt && m_stExclusion)
+        context.stExcludedRecords = m_stExclusion(*this);
     return CTrendQueries(a, context);
 }
 

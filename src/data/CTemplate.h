@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,20 +53,9 @@ public:
         m_countListener = std::move(listener);
     }
 
-    // The template given to a beat: the closest template of a compatible class
-    // when it is close enough, else a new one. `beat` must hold at least
-    // max(length, 100) readable samples. When all slots are in use a beat that
-    // matches nothing goes to its closest compatible template, or gets -1 (no
-    // template) when there is none, so every beat's template is one that is saved.
-    //
-    // Shapes are compared over the QRS, each stretch less its mean: the sum of
-    // absolute differences at the best of the shifts, over the template's own
-    // sum of absolute values, matches below one half. A Normal beat that
-    // matches no Normal template but a PVC template, nearer than the closest
-    // Normal one, is a PVC if it came early or is quiet; one that matches no
-    // template and came early starts a PVC template: a premature beat shaped
-    // unlike the patient's normal is ventricular. A beat that is noisy, or
-    // not clean, starts no template while one of its kind exists.
+    // The template given to a beat, with the class the beat takes: defined in
+    // analysis/CTemplateMatcher.cpp, where this set's matcher does the work.
+    // `window` must hold at least max(length, 100) readable samples.
     Match MatchOrCreate(const std::uint8_t* window, int length, int beatClass, const Beat& beat);
     // The same for a beat whose QRS stretch is read from its window, its R
     // peak at the share of the window that the detector puts before it.
@@ -76,11 +66,13 @@ public:
     int GetTemplateCount() const { return m_count; }
     // The accessors take 0 .. count - 1; other indices read as an empty
     // template (class -1, no beats, length 0) and are not written.
-    int GetClass(int t) const;
+    int GetClass(int t) const { return InUse(t) ? m_class[static_cast<std::size_t>(t)] : -1; }
     void SetClass(int t, int beatClass);
     int GetBeatCount(int t) const;
     void SetBeatCount(int t, int n);
     void DecrementBeatCount(int t);
+    // One more beat of t; a count at the largest int stays there.
+    void CountBeat(int t);
     int GetLength(int t) const;
     // Copies t's samples into `out` (room for 300) and returns their number.
     int CopyWaveform(int t, std::uint8_t* out) const;
@@ -101,32 +93,18 @@ public:
                            const std::string& replaces = {}) const;
     const DamagedFile& SourceFile() const { return m_source; }
 
+    // What a matcher keeps of this set between beats (analysis/CTemplateMatcher.h).
+    class MatcherState {
+    public:
+        virtual ~MatcherState() = default;
+    };
+    MatcherState* GetMatcherState() const { return m_matcher.get(); }
+    void SetMatcherState(std::unique_ptr<MatcherState> state) { m_matcher = std::move(state); }
+    // How many times templates were read in: what was kept of the ones before is stale.
+    int GetReadCount() const { return m_reads; }
+
 private:
     bool InUse(int t) const { return t >= 0 && t < m_count; }
-    // A beat's QRS stretch less its mean, times the stretch length, at every
-    // shift; padded with zeros to a whole number of vector lanes.
-    static constexpr int kLanes = 32;
-    struct Stretches {
-        std::int16_t at[2 * kQrsShift + 1][kLanes];
-    };
-    static void MakeStretches(const std::uint8_t* qrs, Stretches& out);
-    static void QrsOfWindow(const std::uint8_t* window, int length, std::uint8_t* qrs);
-    // How noisy a QRS stretch is after its QRS.
-    static int NoiseOf(const std::uint8_t* qrs);
-    // The distance of a beat to template t, and t's own size: they match when
-    // 2 x distance < size.
-    std::int64_t Distance(int t, const Stretches& beat) const;
-    bool Closer(std::int64_t d, int t, std::int64_t bestD, int best) const;
-    int BestCandidate(const Stretches& beat, int beatClass, std::int64_t* distance,
-                      bool unlikeNormalOnly = false) const;
-    bool Matches(int t, std::int64_t distance) const;
-    int NormalOfPvc(const Stretches& beat) const;
-    Match CountAsNoise(const std::uint8_t* window, int length, const std::uint8_t* qrs,
-                       const Stretches& stretches);
-    int Create(const std::uint8_t* waveform, int length, int beatClass, const std::uint8_t* qrs,
-               bool unlikeNormal = true);
-    void SetQrs(int t, const std::uint8_t* qrs);
-    void CountBeat(int t);
     void Store(Archive& ar) const;
 
     int m_count = 0;
@@ -134,15 +112,8 @@ private:
     std::vector<int> m_class;
     std::vector<int> m_beatCount;
     std::vector<int> m_length;
-    // Each template's QRS stretch less its mean, times the stretch length
-    // (kQrsBefore + kQrsAfter values in kLanes), and the sum of their magnitudes.
-    std::vector<std::int16_t> m_qrs;
-    std::vector<std::int64_t> m_qrsSize;
-    // Whether a template's first beat matched no Normal template (a PVC
-    // template makes PVCs of Normal beats only then; read ones do).
-    std::vector<bool> m_unlikeNormal;
-    // The template last given to a Normal beat and to a PVC.
-    int m_recent[2] = {-1, -1};
+    int m_reads = 0;
+    std::unique_ptr<MatcherState> m_matcher;
     std::function<void(int)> m_countListener;
     mutable DamagedFile m_source;
 };

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "analysis/CMedianCalculator.h"
+#include "analysis/RecordRates.h"
 #include "analysis/pvc_classification.h"
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/CTemplate.h"
-#include "data/RecordRates.h"
 #include "generator/Generator.h"
 #include "platform/FileUtil.h"
 #include "support/BeatScore.h"

@@ -28,6 +28,7 @@
 
 #include "ViewDriving.h"
 #include "WorkingFolder.h"
+#include "analysis/StExclusion.h"
 #include "app/COndrimaApp.h"
 #include "app/COndrimaView.h"
 #include "app/MainMenu.h"
@@ -286,6 +287,28 @@ protected:
     bool m_started = false;
     ModalScript m_script;
 };
+
+// The review's ST questions leave out the records whose medians took in
+// missing data or Noise beats: the view gives its data manager that rule.
+// The noise of this recording is labelled Noise here.
+TEST_F(ConfigureAndSummary, TheReviewsStQuestionsLeaveOutTheRecordsTheNoiseTouched)
+{
+    Start();
+    OpenForReview();
+    ASSERT_NE(g_pDataManager, nullptr);
+    ASSERT_NE(g_pBeatList, nullptr);
+    ASSERT_GT(g_pBeatList->GetCount(), 200);
+    const int noise = 200; // marked as Noise on the classification screen
+    g_pBeatList->RelabelBeats(1, &noise, kBeatNoise);
+    const std::vector<std::uint8_t> excluded = StExcludedRecords(*g_pDataManager);
+    ASSERT_GT(std::count(excluded.begin(), excluded.end(), 1), 0);
+    const CTrendQueries st = g_pDataManager->StQueries();
+    for (std::size_t r = 0; r < excluded.size(); ++r) {
+        if (excluded[r] != 0) {
+            EXPECT_TRUE(st.IsStExcluded(static_cast<int>(r))) << r;
+        }
+    }
+}
 
 TEST_F(ConfigureAndSummary, APauseTimeChangedTakesEffectWithTheNextAnalysisOfTheOpenTest)
 {

@@ -289,37 +289,6 @@ TEST(CDataManagerReview, QueriesReadTheDocumentsNoisyPeriodsAndStartTime)
     EXPECT_EQ(hr, 0);
 }
 
-// The records whose medians may have taken in frames without data or a beat
-// labelled Noise: from a median's length after their six seconds to a minute
-// before them. A beat relabelled Normal gives its records back.
-TEST(CDataManagerReview, RecordsTouchedByMissingDataOrNoiseLeaveTheStFigures)
-{
-    testsupport::ScratchDir dir;
-    const int n = 200;
-    std::vector<std::uint8_t> frames(static_cast<std::size_t>(n) * 600 * 3, 128);
-    std::fill(frames.begin() + 30000 * 3, frames.begin() + 32000 * 3, 255); // records 50..53
-    frames[70000 * 3] = 255;                                                // one channel only: data
-    ASSERT_TRUE(WriteFileAtomic(dir.file("rec.ecg"), frames));
-    CDataManager dm;
-    ASSERT_TRUE(dm.OpenSampleFile(dir.file("rec.ecg")));
-    dm.AllocateTrendArrays(n);
-    CBeatList beats;
-    beats.AddBeat(0, kBeatNormal, 89900, 80, kBeatNormal);
-    beats.AddBeat(0, kBeatNoise, 90000, 80, kBeatNoise);
-    dm.SetBeatList(&beats);
-
-    const auto expect = [&](std::initializer_list<std::pair<int, int>> ranges) {
-        std::vector<std::uint8_t> want(n, 0);
-        for (auto [from, to] : ranges)
-            std::fill(want.begin() + from, want.begin() + to + 1, 1);
-        return want;
-    };
-    EXPECT_EQ(dm.StExcludedRecords(), expect({{49, 63}, {149, 160}}));
-    const int noise = 1;
-    beats.RelabelBeats(1, &noise, kBeatNormal);
-    EXPECT_EQ(dm.StExcludedRecords(), expect({{49, 63}}));
-}
-
 // Stretches of two seconds and more that are flat within a count, on a rail
 // or without data hold no ECG; shorter ones, and a slow ramp, do. Among a
 // signal that moves by more than a count from sample to sample, wherever the

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/CArrhythmiaAnalyzer.h"
+#include "analysis/StExclusion.h"
 #include "classify/HeadlessClassification.h"
 #include "data/CArrhythmia.h"
 #include "data/CBeatList.h"
@@ -308,7 +309,7 @@ TEST_F(ClassifiedDay, StFollowsTheShiftsPlaced)
     data.SetBeatList(&beats);
     TrendContext context;
     context.sampleCount = s_result->samples;
-    context.stExcludedRecords = data.StExcludedRecords();
+    context.stExcludedRecords = StExcludedRecords(data);
     const CTrendQueries q(data.GetTrendArrays(), context);
     const auto shifts = Placed(EventKind::StShift);
     ASSERT_FALSE(shifts.empty());
@@ -571,7 +572,7 @@ TEST(GeneratedGapAndNoise, GiveNoStFigures)
     // The records themselves stay as the analysis wrote them: the noise's
     // beats are labelled Noise and leave the medians, and with them the
     // records' ST, where the beats before them left it.
-    const std::vector<std::uint8_t> excluded = data.StExcludedRecords();
+    const std::vector<std::uint8_t> excluded = StExcludedRecords(data);
     const auto count = std::count(excluded.begin(), excluded.end(), 1);
     EXPECT_GT(count, 4);
     EXPECT_LT(count, 60);

@@ -13,6 +13,7 @@
 #include "analysis/CClassificationDriver.h"
 #include "analysis/CMedianCalculator.h"
 #include "analysis/ClassificationView.h"
+#include "analysis/StExclusion.h"
 #include "data/CArrhythmia.h"
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
@@ -170,6 +171,7 @@ Result Classify(const Options& options)
 
     CDataManager data;
     data.SetDocument(doc.get());
+    UseStExclusion(data);
     if (!data.OpenSampleFile(ecg)) {
         result.error = "cannot open " + ecg;
         return result;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <fstream>
 
+#include "analysis/StExclusion.h"
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
@@ -145,6 +146,7 @@ TrendAgreement MeasureTrendAgreement(const std::string& baseName, std::vector<in
 bool OpenForReview(const std::string& baseName, COndrimaDoc& doc, CDataManager& data, CBeatList& beats)
 {
     data.SetDocument(&doc);
+    UseStExclusion(data);
     if (!doc.OnOpenDocument(baseName + ".hol") || !beats.ReadBeatFile(baseName + ".bit") ||
         !data.OpenSampleFile(baseName + ".ecg"))
         return false;

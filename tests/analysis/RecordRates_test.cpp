@@ -1,4 +1,4 @@
-#include "data/RecordRates.h"
+#include "analysis/RecordRates.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "data/CTemplate.h"
+
+// Gives each beat a template of a set: the closest template of a compatible
+// class when it is close enough, else a new one. When all slots are in use a
+// beat that matches nothing goes to its closest compatible template, or gets
+// -1 (no template) when there is none, so every beat's template is one that
+// is saved.
+//
+// Shapes are compared over the QRS, each stretch less its mean: the sum of
+// absolute differences at the best of the shifts, over the template's own
+// sum of absolute values, matches below one half. A Normal beat that matches
+// no Normal template but a PVC template, nearer than the closest Normal one,
+// is a PVC if it came early or is quiet; one that matches no template and
+// came early starts a PVC template: a premature beat shaped unlike the
+// patient's normal is ventricular. A beat that is noisy, or not clean,
+// starts no template while one of its kind exists.
+//
+// The set owns its matcher (CTemplate::MatchOrCreate makes it on first use):
+// the shapes kept here follow the templates the set holds.
+class CTemplateMatcher final : public CTemplate::MatcherState {
+public:
+    // The matcher of `templates`, made the first time it is asked for.
+    static CTemplateMatcher& Of(CTemplate& templates);
+
+    explicit CTemplateMatcher(CTemplate& templates);
+
+    CTemplate::Match MatchOrCreate(const std::uint8_t* window, int length, int beatClass,
+                                   const CTemplate::Beat& beat);
+    int MatchOrCreate(const std::uint8_t* window, int length, int beatClass);
+
+private:
+    // A beat's QRS stretch less its mean, times the stretch length, at every
+    // shift; padded with zeros to a whole number of vector lanes.
+    static constexpr int kLanes = 32;
+    struct Stretches {
+        std::int16_t at[2 * CTemplate::kQrsShift + 1][kLanes];
+    };
+    static void MakeStretches(const std::uint8_t* qrs, Stretches& out);
+    static void QrsOfWindow(const std::uint8_t* window, int length, std::uint8_t* qrs);
+    // How noisy a QRS stretch is after its QRS.
+    static int NoiseOf(const std::uint8_t* qrs);
+
+    // Brings the shapes kept up to the set's templates: those read in or
+    // added since are taken from their waveforms.
+    void FollowSet();
+    void SetQrs(int t, const std::uint8_t* qrs);
+    // The distance of a beat to template t, and t's own size: they match when
+    // 2 x distance < size.
+    std::int64_t Distance(int t, const Stretches& beat) const;
+    bool Closer(std::int64_t d, int t, std::int64_t bestD, int best) const;
+    int BestCandidate(const Stretches& beat, int beatClass, std::int64_t* distance,
+                      bool unlikeNormalOnly = false) const;
+    bool Matches(int t, std::int64_t distance) const;
+    int NormalOfPvc(const Stretches& beat) const;
+    CTemplate::Match CountAsNoise(const std::uint8_t* window, int length, const std::uint8_t* qrs,
+                                  const Stretches& stretches);
+    int Create(const std::uint8_t* window, int length, int beatClass, const std::uint8_t* qrs,
+               bool unlikeNormal = true);
+
+    CTemplate& m_set;
+    // The templates whose shapes are kept, of the set's read m_reads.
+    int m_kept = 0;
+    int m_reads = 0;
+    // Each template's QRS stretch less its mean, times the stretch length
+    // (kQrsBefore + kQrsAfter values in kLanes), and the sum of their magnitudes.
+    std::vector<std::int16_t> m_qrs;
+    std::vector<std::int64_t> m_qrsSize;
+    // Whether a template's first beat matched no Normal template (a PVC
+    // template makes PVCs of Normal beats only then; read ones do).
+    std::vector<bool> m_unlikeNormal;
+    // The template last given to a Normal beat and to a PVC.
+    int m_recent[2] = {-1, -1};
+};
