@@ -146,9 +146,9 @@ void COndrimaView::OnUpdate()
     bool converted = false;
     {
         const WaitCursor wait;
-        CDataManager* data = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
-        UseStExclusion(*data);
-        data->SetDocument(m_pDocument);
+        CDataManager* recording = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
+        UseStExclusion(*recording);
+        recording->SetDocument(m_pDocument);
         StartDownloadProgress();
         fetched = FetchRecording(speed, m_pDocument->BuildTestFileName("evg"));
         converted = fetched == Fetched::Stored && ConvertRecording();
@@ -291,9 +291,9 @@ void COndrimaView::OnDownloadFromPenDrive()
     bool driveEvgIsTests = false;
     {
         const WaitCursor wait;
-        CDataManager* data = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
-        UseStExclusion(*data);
-        data->SetDocument(m_pDocument);
+        CDataManager* recording = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
+        UseStExclusion(*recording);
+        recording->SetDocument(m_pDocument);
         const std::string evg = m_pDocument->BuildTestFileName("evg");
         // A pair in the working folder may carry the test's own name already.
         driveEvgIsTests = SameFile(pair.evg, evg);

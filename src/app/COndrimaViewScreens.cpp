@@ -220,10 +220,10 @@ void COndrimaView::ShowFullDisclosure(bool reanalyse)
     DestroyAllPanels();
     MakeDisplayManager(ScreenMode::FullDisclosure);
     if (!g_pDataManager) {
-        CDataManager* data = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
-        UseStExclusion(*data);
-        data->SetDocument(m_pDocument);
-        data->OpenSampleFile(TestFile("ecg"));
+        CDataManager* recording = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
+        UseStExclusion(*recording);
+        recording->SetDocument(m_pDocument);
+        recording->OpenSampleFile(TestFile("ecg"));
     }
     MakePanel(ScreenMode::FullDisclosure);
     MakeStrip(ScreenMode::FullDisclosure);
@@ -293,10 +293,10 @@ void COndrimaView::RestartAnalysisOfTest()
         m_objects.dataManager.Reset();
     }
     m_objects.settings.Reset(std::make_unique<CSettings>());
-    CDataManager* data = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
-    UseStExclusion(*data);
-    data->SetDocument(m_pDocument);
-    data->OpenSampleFile(TestFile("ecg"));
+    CDataManager* recording = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
+    UseStExclusion(*recording);
+    recording->SetDocument(m_pDocument);
+    recording->OpenSampleFile(TestFile("ecg"));
     if (m_pDocument) {
         m_pDocument->ResetSummary();
         m_pDocument->SaveHolFile();
@@ -383,9 +383,9 @@ void COndrimaView::ShowReview()
     int startHour = 0;
     const int trendPage = g_pSettings ? g_pSettings->GetTrendPage() : 1;
     const int all24Hours = g_pSettings ? g_pSettings->GetTrendWindow(startHour) : 1;
-    if (CDataManager* data = m_objects.dataManager.Get()) {
-        data->CloseTrendFile();
-        data->CloseSampleFile();
+    if (CDataManager* recording = m_objects.dataManager.Get()) {
+        recording->CloseTrendFile();
+        recording->CloseSampleFile();
         m_objects.dataManager.Reset();
     }
     DestroyAllPanels();
@@ -421,20 +421,20 @@ void COndrimaView::ReviewWithoutAnalysis()
 
 void COndrimaView::LoadReviewScreen()
 {
-    CDataManager* data = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
-    UseStExclusion(*data);
-    data->SetDocument(m_pDocument);
+    CDataManager* recording = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
+    UseStExclusion(*recording);
+    recording->SetDocument(m_pDocument);
     LoadBeatsAndTemplates(false);
-    data->AllocateTrendArrays(m_pDocument->GetTrendRecordCount());
-    data->OpenSampleFile(TestFile("ecg"));
+    recording->AllocateTrendArrays(m_pDocument->GetTrendRecordCount());
+    recording->OpenSampleFile(TestFile("ecg"));
     // An unreadable trend file is reported there; the screen is built all the same.
-    data->ReadTrendFile(TestFile("trd"));
+    recording->ReadTrendFile(TestFile("trd"));
     MakeDisplayManager(ScreenMode::Review);
     m_objects.panel.Reset(MakeScreenPanel(ScreenMode::Review));
     ScreenPanel()->SetDocument(m_pDocument);
     // Before anything shows or prints them: the figures of an analysis whose
     // test was saved without them.
-    m_pDocument->EnsureAnalysisFigures(*data, g_pBeatList);
+    m_pDocument->EnsureAnalysisFigures(*recording, g_pBeatList);
     // The review panel takes its trend window from the settings kept above.
     ScreenPanel()->Create();
     MakeStrip(ScreenMode::Review, false);

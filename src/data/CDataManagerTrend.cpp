@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,32 +28,73 @@ constexpr float kFormatVersion = 6.5f;
 // Sample counts per centimetre on screen and paper (10 mm per millivolt).
 constexpr float kCountsPerCm = 23.272728f;
 
-void StoreRecord(Archive& ar, std::uint8_t hr, std::uint8_t e, std::uint8_t j, std::uint8_t postJ,
-                 std::uint16_t length, const std::uint8_t* const medians[3])
+// A record's fields in file order; its median length k is followed by k
+// triples of the three channels' samples.
+struct RecordHeader {
+    std::uint8_t hr = 0;
+    std::uint8_t e = 0;
+    std::uint8_t j = 0;
+    std::uint8_t postJ = 0;
+    std::uint16_t length = 0;
+};
+constexpr std::size_t kHeaderBytes = 6;
+constexpr std::size_t kHeartRateAt = 0; // the heart rate's byte in a record
+using HeaderBytes = std::array<std::uint8_t, kHeaderBytes>;
+
+HeaderBytes Encode(const RecordHeader& h)
 {
-    ar.WriteU8(hr);
-    ar.WriteU8(e);
-    ar.WriteU8(j);
-    ar.WriteU8(postJ);
-    ar.WriteU16(length);
+    const auto low = static_cast<std::uint8_t>(h.length & 0xff);
+    const auto high = static_cast<std::uint8_t>(h.length >> 8);
+    return {h.hr, h.e, h.j, h.postJ, low, high};
+}
+
+RecordHeader Decode(const std::uint8_t* b)
+{
+    return {b[0], b[1], b[2], b[3], static_cast<std::uint16_t>(b[4] | b[5] << 8)};
+}
+
+// Where sample `s` of channel `c` lies among a record's triples.
+std::size_t TripleAt(int s, int c)
+{
+    return static_cast<std::size_t>(3 * s + c);
+}
+
+std::size_t MedianBytes(const RecordHeader& h)
+{
+    return 3 * static_cast<std::size_t>(h.length);
+}
+
+// The end of the record that starts at `at` in `bytes`, when all of it lies
+// before `limit`.
+std::optional<std::size_t> WholeRecordEnd(const std::vector<std::uint8_t>& bytes, std::size_t at,
+                                          std::size_t limit)
+{
+    limit = std::min(limit, bytes.size());
+    if (at > limit || limit - at < kHeaderBytes)
+        return std::nullopt;
+    const std::size_t end = at + kHeaderBytes + MedianBytes(Decode(bytes.data() + at));
+    if (end > limit)
+        return std::nullopt;
+    return end;
+}
+
+void StoreRecord(Archive& ar, const RecordHeader& header, const std::uint8_t* const medians[3])
+{
+    const HeaderBytes fields = Encode(header);
+    ar.WriteBytes(fields.data(), fields.size());
     std::array<std::uint8_t, 3 * CDataManager::kMedianSize> triples;
-    for (int i = 0; i < length; ++i)
+    for (int i = 0; i < header.length; ++i)
         for (int c = 0; c < 3; ++c)
-            triples[static_cast<std::size_t>(3 * i + c)] = medians[c][i];
-    ar.WriteBytes(triples.data(), 3 * static_cast<std::size_t>(length));
+            triples[TripleAt(i, c)] = medians[c][i];
+    ar.WriteBytes(triples.data(), MedianBytes(header));
 }
 
 // Where the last whole record of `records` (file layout) ends at or before `bytes`.
 std::size_t WholeRecordsIn(const std::vector<std::uint8_t>& records, std::size_t bytes)
 {
     std::size_t end = 0;
-    while (end + 6 <= records.size()) {
-        const std::size_t length = records[end + 4] | static_cast<std::size_t>(records[end + 5]) << 8;
-        const std::size_t next = end + 6 + 3 * length;
-        if (next > bytes)
-            break;
-        end = next;
-    }
+    while (const std::optional<std::size_t> next = WholeRecordEnd(records, end, bytes))
+        end = *next;
     return end;
 }
 
@@ -88,8 +130,9 @@ bool CDataManager::AppendTrendRecord(std::uint8_t heartRate, std::uint8_t e, std
     // a later record would stand in the place of the lost one.
     if (m_trendFile < 0 || m_trendWriteFailed)
         return false;
-    StoreRecord(m_heldRecords, heartRate, e, j, postJ,
-                static_cast<std::uint16_t>(std::clamp<int>(length, 0, kMedianSize)), medians);
+    StoreRecord(m_heldRecords,
+                {heartRate, e, j, postJ, static_cast<std::uint16_t>(std::clamp<int>(length, 0, kMedianSize))},
+                medians);
     if (++m_heldRecordCount < kRecordsPerWrite)
         return true;
     return FlushTrendFile();
@@ -153,16 +196,17 @@ bool CDataManager::SetTrendHeartRates(const std::string& from, const TrendWriter
     }
     std::vector<std::pair<std::size_t, std::uint8_t>> changed; // record, rate
     std::size_t at = sizeof(float);
-    for (std::size_t r = 0; r < rates.size() && at + 6 <= bytes.size(); ++r) {
-        const std::size_t next = at + 6 + 3 * (bytes[at + 4] | static_cast<std::size_t>(bytes[at + 5]) << 8);
-        if (next > bytes.size())
+    for (std::size_t r = 0; r < rates.size(); ++r) {
+        const std::optional<std::size_t> next = WholeRecordEnd(bytes, at, bytes.size());
+        if (!next)
             break;
         const int rate = rates[r];
-        if (rate >= 0 && rate <= kNoHeartRate && bytes[at] != rate) {
-            bytes[at] = static_cast<std::uint8_t>(rate);
-            changed.emplace_back(r, bytes[at]);
+        std::uint8_t& hr = bytes[at + kHeartRateAt];
+        if (rate >= 0 && rate <= kNoHeartRate && hr != rate) {
+            hr = static_cast<std::uint8_t>(rate);
+            changed.emplace_back(r, hr);
         }
-        at = next;
+        at = *next;
     }
     if (!changed.empty() && !write(bytes, &error)) {
         Reporter().Report("Cannot write Trends file\n\n" + Cp1252FromUtf8(error), "Error", kButtonsOk);
@@ -195,7 +239,8 @@ void CDataManager::StoreAllRecords(Archive& ar) const
     for (int r = 0; r < m_recordCount; ++r) {
         const std::size_t i = static_cast<std::size_t>(r);
         const std::uint8_t* medians[3] = {RecordMedian(0, r), RecordMedian(1, r), RecordMedian(2, r)};
-        StoreRecord(ar, m_recordHr[i], m_recordE[i], m_recordJ[i], m_recordPostJ[i], m_recordMedianLength[i],
+        StoreRecord(ar,
+                    {m_recordHr[i], m_recordE[i], m_recordJ[i], m_recordPostJ[i], m_recordMedianLength[i]},
                     medians);
     }
 }
@@ -210,20 +255,22 @@ std::string CDataManager::LoadRecords(Archive& ar)
             return "";
         for (; r < m_recordCount; ++r) {
             const std::size_t i = static_cast<std::size_t>(r);
-            m_recordHr[i] = ar.ReadU8();
-            m_recordE[i] = ar.ReadU8();
-            m_recordJ[i] = ar.ReadU8();
-            m_recordPostJ[i] = ar.ReadU8();
-            const int length = ar.ReadU16();
+            HeaderBytes fields;
+            ar.ReadBytes(fields.data(), fields.size());
+            const RecordHeader header = Decode(fields.data());
+            m_recordHr[i] = header.hr;
+            m_recordE[i] = header.e;
+            m_recordJ[i] = header.j;
+            m_recordPostJ[i] = header.postJ;
             // The buffers hold 300 samples; the rest of a longer median is passed over.
-            const int kept = std::min(length, kMedianSize);
+            const int kept = std::min<int>(header.length, kMedianSize);
             m_recordMedianLength[i] = static_cast<std::uint16_t>(kept);
-            triples.resize(3 * static_cast<std::size_t>(length));
+            triples.resize(MedianBytes(header));
             ar.ReadBytes(triples.data(), triples.size());
             for (int c = 0; c < 3; ++c) {
                 std::uint8_t* median = RecordMedian(c, r);
                 for (int s = 0; s < kept; ++s)
-                    median[s] = triples[static_cast<std::size_t>(3 * s + c)];
+                    median[s] = triples[TripleAt(s, c)];
             }
         }
     } catch (const ArchiveError&) {

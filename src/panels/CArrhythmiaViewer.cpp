@@ -79,12 +79,12 @@ void CArrhythmiaViewer::SetDocument(COndrimaDoc* document)
     m_pMarkedPages = document ? document->GetMarkedPages() : nullptr;
 }
 
-void CArrhythmiaViewer::SetSources(CArrhythmia* events, CBeatList* beats, CDataManager* data,
+void CArrhythmiaViewer::SetSources(CArrhythmia* events, CBeatList* beats, CDataManager* recording,
                                    CDisplayManager* display)
 {
     m_pEvents = events;
     m_pBeats = beats;
-    m_pData = data;
+    m_pData = recording;
     m_pDisplay = display;
     m_bSourcesSet = true;
 }

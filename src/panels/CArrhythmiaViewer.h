@@ -57,7 +57,7 @@ public:
     void SetDocument(COndrimaDoc* document);
     // What the viewer reads and changes; unset, the program's objects
     // (g_pArrhythmia, g_pBeatList, g_pDataManager, g_pDisplayManager).
-    void SetSources(CArrhythmia* events, CBeatList* beats, CDataManager* data, CDisplayManager* display);
+    void SetSources(CArrhythmia* events, CBeatList* beats, CDataManager* recording, CDisplayManager* display);
 
     int exec() override;
     // Back, Escape and Enter: the document saved, the figures worked out again after a move.

@@ -459,22 +459,22 @@ void CReviewControlPanel::OnCbnSelchangeStandardEvent(int selection)
 
 void CReviewControlPanel::EditStMedian(bool positive)
 {
-    CDataManager* data = g_pDataManager;
-    if (!data)
+    CDataManager* recording = g_pDataManager;
+    if (!recording)
         return;
     int channel = 0;
     int hours = 0;
     int minutes = 0;
     float level = 0.0f;
     if (positive)
-        data->FindMaxPositiveStElapsed(&channel, &hours, &minutes, &level);
+        recording->FindMaxPositiveStElapsed(&channel, &hours, &minutes, &level);
     else
-        data->FindMaxNegativeStElapsed(&channel, &hours, &minutes, &level);
+        recording->FindMaxNegativeStElapsed(&channel, &hours, &minutes, &level);
     // The last six-second record of the minute found; with no such minute the
     // query gives 0:00, and no record is read or written.
     const int elapsedMinutes = hours * 60 + minutes;
     const int record = 10 * elapsedMinutes - 1;
-    if (record < 0 || record >= data->GetRecordCount()) {
+    if (record < 0 || record >= recording->GetRecordCount()) {
         Message(QStringLiteral("This event is not detected"), QStringLiteral("Attention !"));
         DrawTrendPage();
         DrawStandardEventSummary();
@@ -482,22 +482,22 @@ void CReviewControlPanel::EditStMedian(bool positive)
     }
     std::vector<std::uint8_t> median(CZoomMedian::kMedianBuffer, 0);
     int length = 0;
-    data->GetRecordMedian(elapsedMinutes * 60, channel, median.data(), &length);
+    recording->GetRecordMedian(elapsedMinutes * 60, channel, median.data(), &length);
 
     CZoomMedian editor;
     editor.SetPositiveEvent(positive ? 1 : 0);
     editor.SetSampleCount(length);
-    const CTrendQueries trend = data->TrendQueries();
+    const CTrendQueries trend = recording->TrendQueries();
     editor.SetFiducials(trend.GetEPoint(record), trend.GetJPoint(record), trend.GetPostJPoint(record));
     editor.SetStValue(level);
     editor.DoModal();
     // Moved points count however the editor was closed.
     std::uint8_t points[3] = {0, 0, 0};
     if (editor.GetResult(points)) {
-        data->SetFiducialPoints(record, record, points);
-        data->SaveTrendFile();
+        recording->SetFiducialPoints(record, record, points);
+        recording->SaveTrendFile();
         if (GetDocument())
-            GetDocument()->ComputeReportSummary(false, false, true, data, g_pBeatList);
+            GetDocument()->ComputeReportSummary(false, false, true, recording, g_pBeatList);
         LocateStandardEvents();
     }
     DrawTrendPage();

@@ -108,13 +108,13 @@ void CReviewControlPanel::DrawTrendPage()
 void CReviewControlPanel::DrawStandardEventSummary()
 {
     CDisplayManager* dm = g_pDisplayManager;
-    CDataManager* data = g_pDataManager;
-    if (!dm || !data || IsDestroyed())
+    CDataManager* recording = g_pDataManager;
+    if (!dm || !recording || IsDestroyed())
         return;
     int h = 0;
     int m = 0;
     std::uint8_t rate = 0;
-    const CTrendQueries trend = data->TrendQueries();
+    const CTrendQueries trend = recording->TrendQueries();
     trend.FindMaxHr(rate, h, m);
     trend.ToClockTime(&h, &m);
     dm->DrawMaxHeartRateBox(rate, h, m);
@@ -140,13 +140,13 @@ void CReviewControlPanel::DrawStandardEventSummary()
 
     int channel = 0;
     float level = 0.0f;
-    data->FindMaxPositiveStClock(&channel, &h, &m, &level);
+    recording->FindMaxPositiveStClock(&channel, &h, &m, &level);
     dm->DrawMaxPositiveStBox(level, h, m, channel + 1);
     channel = 0;
     level = 0.0f;
-    data->FindMaxNegativeStClock(&channel, &h, &m, &level);
+    recording->FindMaxNegativeStClock(&channel, &h, &m, &level);
     dm->DrawMaxNegativeStBox(level, h, m, channel + 1);
-    const int episode = data->StQueries().FindLongestStEpisode(h, m);
+    const int episode = recording->StQueries().FindLongestStEpisode(h, m);
     trend.ToClockTime(&h, &m);
     dm->DrawLongestStEpisodeBox(episode, h, m);
 }
@@ -179,7 +179,7 @@ void CReviewControlPanel::DrawHrvReport()
             dc->SetSizeMm(static_cast<int>(mm.width()), static_cast<int>(mm.height()));
     }
     const CBeatList* beats = g_pBeatList;
-    const CDataManager* data = g_pDataManager;
+    const CDataManager* recording = g_pDataManager;
     std::vector<int> histogram(200, 0);
     switch (m_pages.HrvPage()) {
     case 1:
@@ -194,13 +194,13 @@ void CReviewControlPanel::DrawHrvReport()
     case 3: {
         std::array<std::array<int, kHours>, 6> hourly{};
         std::array<int, 8> day{};
-        if (data) {
-            data->GetHourlyMeanRr(hourly[0].data());
-            data->GetHourlySdnn(hourly[1].data());
-            data->GetHourlyRatio(hourly[2].data());
-            data->GetHourlyRmssd(hourly[3].data());
-            data->GetHourlyNn50(hourly[4].data());
-            data->GetHrvDayRow(day.data());
+        if (recording) {
+            recording->GetHourlyMeanRr(hourly[0].data());
+            recording->GetHourlySdnn(hourly[1].data());
+            recording->GetHourlyRatio(hourly[2].data());
+            recording->GetHourlyRmssd(hourly[3].data());
+            recording->GetHourlyNn50(hourly[4].data());
+            recording->GetHrvDayRow(day.data());
         }
         if (beats)
             beats->GetHourlyCounts(hourly[5].data());

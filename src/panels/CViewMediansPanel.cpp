@@ -99,7 +99,7 @@ void CViewMediansPanel::InitButtons()
 
 void CViewMediansPanel::LoadMedians()
 {
-    CDataManager* data = g_pDataManager;
+    CDataManager* recording = g_pDataManager;
     for (int k = 0; k < kSlots; ++k) {
         const std::size_t i = static_cast<std::size_t>(k);
         const int position = m_zoom ? m_zoom->SlotPosition(k) : 0;
@@ -109,13 +109,13 @@ void CViewMediansPanel::LoadMedians()
         m_medianLength[i] = 0;
         m_fiducials[i] = {};
         m_stValue[i] = 0.0f;
-        if (!data)
+        if (!recording)
             continue;
-        data->GetRecordMedian(position / 100, m_nChannel, m_medians[i].data(), &m_medianLength[i]);
+        recording->GetRecordMedian(position / 100, m_nChannel, m_medians[i].data(), &m_medianLength[i]);
         if (m_medianLength[i] > 0)
-            data->ReadChannel(position, kStripSeconds, m_nChannel, m_strips[i].data());
+            recording->ReadChannel(position, kStripSeconds, m_nChannel, m_strips[i].data());
         const int record = MedianZoomTree::SlotRecord(position);
-        const CTrendQueries trend = data->TrendQueries();
+        const CTrendQueries trend = recording->TrendQueries();
         m_fiducials[i] = {trend.GetEPoint(record), trend.GetJPoint(record), trend.GetPostJPoint(record)};
         m_stValue[i] = trend.GetRecordSt(m_nChannel, record);
     }
@@ -237,15 +237,15 @@ void CViewMediansPanel::EditFiducialPoints(int slot)
     if (editor.DoModal() != 1)
         return;
     std::uint8_t points[3] = {0, 0, 0};
-    CDataManager* data = g_pDataManager;
-    if (editor.GetResult(points) && data && data->GetRecordCount() > 0) {
+    CDataManager* recording = g_pDataManager;
+    if (editor.GetResult(points) && recording && recording->GetRecordCount() > 0) {
         m_fiducials[i] = {points[0], points[1], points[2]};
         const MedianZoomTree::RecordRange range = m_zoom->EditRange(slot);
-        data->SetFiducialPoints(range.first, range.last, points);
-        data->SaveTrendFile();
-        m_stValue[i] = data->TrendQueries().GetRecordSt(m_nChannel, range.last);
+        recording->SetFiducialPoints(range.first, range.last, points);
+        recording->SaveTrendFile();
+        m_stValue[i] = recording->TrendQueries().GetRecordSt(m_nChannel, range.last);
         if (GetDocument())
-            GetDocument()->ComputeReportSummary(false, false, true, data, g_pBeatList);
+            GetDocument()->ComputeReportSummary(false, false, true, recording, g_pBeatList);
     }
     DrawMedians();
 }

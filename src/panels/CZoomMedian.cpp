@@ -151,26 +151,26 @@ void CZoomMedian::LoadReviewEvent()
         m_pChannel->addItems({QStringLiteral("CH 1"), QStringLiteral("CH 2"), QStringLiteral("CH 3")});
     }
     m_nChannel = 0;
-    CDataManager* data = g_pDataManager;
-    if (!data)
+    CDataManager* recording = g_pDataManager;
+    if (!recording)
         return;
     int hours = 0;
     int minutes = 0;
     float value = 0.0f;
     if (m_nPositiveEvent == 1)
-        data->FindMaxPositiveStElapsed(&m_nChannel, &hours, &minutes, &value);
+        recording->FindMaxPositiveStElapsed(&m_nChannel, &hours, &minutes, &value);
     else
-        data->FindMaxNegativeStElapsed(&m_nChannel, &hours, &minutes, &value);
+        recording->FindMaxNegativeStElapsed(&m_nChannel, &hours, &minutes, &value);
     m_nSeconds = (hours * 60 + minutes) * 60;
     {
         const QSignalBlocker blocker(m_pChannel);
         m_pChannel->setCurrentIndex(std::clamp(m_nChannel, 0, 2));
     }
     m_median.assign(kMedianBuffer, 0);
-    data->GetRecordMedian(m_nSeconds, m_nChannel, m_median.data(), &m_nCount);
+    recording->GetRecordMedian(m_nSeconds, m_nChannel, m_median.data(), &m_nCount);
     // The last record of the minute found; a minute never found reads the first.
     const int record = RecordOfSecond(m_nSeconds);
-    const CTrendQueries trend = data->TrendQueries();
+    const CTrendQueries trend = recording->TrendQueries();
     m_points = {trend.GetEPoint(record), trend.GetJPoint(record), trend.GetPostJPoint(record)};
     m_fStValue = value;
     connect(m_pChannel, &QComboBox::currentIndexChanged, this, &CZoomMedian::OnSelchangeChannel,
@@ -179,14 +179,14 @@ void CZoomMedian::LoadReviewEvent()
 
 void CZoomMedian::LoadChannel(int channel)
 {
-    CDataManager* data = g_pDataManager;
-    if (!data)
+    CDataManager* recording = g_pDataManager;
+    if (!recording)
         return;
     m_nChannel = channel;
     m_median.assign(kMedianBuffer, 0);
-    data->GetRecordMedian(m_nSeconds, channel, m_median.data(), &m_nCount);
+    recording->GetRecordMedian(m_nSeconds, channel, m_median.data(), &m_nCount);
     const int record = RecordOfSecond(m_nSeconds);
-    const CTrendQueries trend = data->TrendQueries();
+    const CTrendQueries trend = recording->TrendQueries();
     m_points = {trend.GetEPoint(record), trend.GetJPoint(record), trend.GetPostJPoint(record)};
     m_fStValue = trend.GetRecordSt(channel, record);
 }

@@ -40,7 +40,8 @@ public:
     // the dialog stays open (with the focus on the field) when a check fails.
     void OnOK();
     // save true: controls to members, false (focus on the field) when one
-    // fails the framework's checks; save false: members to controls.
+    // fails its field's check (PatientDetailsRules::CheckField); save false:
+    // members to controls.
     bool DoDataExchange(bool save);
     bool ValidatePatientName();
 

@@ -67,8 +67,8 @@ public:
     int DoModal();
 
     void OnInitDialog();
-    // save true: controls to members (false, with the framework's message,
-    // for a value it refuses); false: members to controls.
+    // save true: controls to members (false, with the check's message, for a
+    // value DialogExchange refuses); false: members to controls.
     bool DoDataExchange(bool save);
     // "-------->": true when the page was checked and written.
     bool OnNext();

@@ -17,7 +17,7 @@ namespace {
 
 using Field = PatientDetailsRules::Field;
 
-// A check of the framework's kinds without a range.
+// The check of a number's kind (int, byte or float) without a range.
 std::string Refusal(Field::Kind kind, const std::string& text)
 {
     return PatientDetailsRules::CheckField(Field{0, kind, 0.0, -1.0, 0}, text);

@@ -15,13 +15,13 @@ class QPlainTextEdit;
 class QWidget;
 
 // The data exchange of a dialog: each member bound to its control, copied
-// into the controls and read back in the order bound, with the framework's
-// checks and messages on the way back. Texts are Windows-1252; multi-line
-// texts keep "\r\n".
+// into the controls and read back in the order bound, with the fields' checks
+// and messages (PatientDetailsRules::CheckField) on the way back. Texts are
+// Windows-1252; multi-line texts keep "\r\n".
 class DialogExchange {
 public:
-    // How a number is shown: as the framework shows it, or as the printed
-    // pages do (two digits for a clock, day or month; two decimals for a
+    // How a number is shown: plainly (FormatFloat for a float), or as the
+    // printed pages do (two digits for a clock, day or month; two decimals for a
     // measured value). A box that already shows its member's value, as typed,
     // is left alone; a box still showing the two decimals of its member keeps
     // the member's full value when read back.
@@ -39,8 +39,8 @@ public:
     // The item chosen, -1 for none.
     void ListIndex(QComboBox* list, int* member);
 
-    // Controls to members. The first control the checks refuse gets the
-    // framework's message and the focus, and the read stops there: that
+    // Controls to members. The first control the checks refuse gets its
+    // check's message and the focus, and the read stops there: that
     // member and those after it keep their values. False then. A text
     // holding characters the files cannot keep is not read (its member keeps
     // its value) and the read goes on: the editors read their controls at
@@ -54,7 +54,7 @@ public:
     // so typing into it keeps its place.
     void Load();
 
-    // How the framework shows a float.
+    // A float as a plain box shows it: "%g" to six digits.
     static std::string FormatFloat(float value);
 
 private:

@@ -12,7 +12,7 @@ namespace {
 constexpr double kNoRange = 0.0;
 constexpr double kNoRangeMax = -1.0;
 
-// The framework's value of a float bound, "%g" with a float's digits.
+// A float bound as the range message gives it: "%g" with a float's digits.
 std::string FloatBound(double v)
 {
     return StrFormat("%.*g", 6, v);
@@ -48,7 +48,7 @@ std::string CheckInt(const Field& f, const std::string& text)
 
 std::string CheckByte(const Field& f, const std::string& text)
 {
-    // An unsigned byte first, as the framework reads a BYTE, then the range.
+    // An unsigned byte first (all a byte member holds), then the range.
     int v = 0;
     if (!ParseInt(text, v))
         return "Please enter an integer.";

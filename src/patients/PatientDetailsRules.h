@@ -4,8 +4,8 @@
 #include <vector>
 
 // The rules of the patient details dialog that need no window: the fields'
-// limits and the framework's messages for them, the title list and the
-// patient-name check. Texts are Windows-1252.
+// limits and the messages that refuse a value out of them, the title list
+// and the patient-name check. Texts are Windows-1252.
 namespace PatientDetailsRules {
 
 // Control ids of the fields, as the dialog names its controls.
@@ -55,12 +55,12 @@ struct Field {
 const std::vector<Field>& Fields();
 const Field* FindField(int id);
 
-// The framework's check of one field's text: empty when it passes, otherwise
-// the message the framework shows.
+// The check of one field's text, as our dialog exchange (DialogExchange)
+// makes it: empty when it passes, otherwise the message shown to the user.
 std::string CheckField(const Field& field, const std::string& text);
 
 // A recording date the calendar has (day 1 to the month's last day); the
-// framework's own ranges have been checked before.
+// fields' own ranges (CheckField) have been checked before.
 bool IsCalendarDate(int year, int month, int day);
 std::string InvalidDateMessage(int year, int month, int day);
 

@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/RegularFile.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -69,25 +71,20 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& out, std:
         out.clear();
         return false;
     };
-    struct stat st {};
-    // Looked at before the open too, so that opening a FIFO or a device neither waits nor acts.
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+    const RegularFileOpening opened = OpenRegularFileNoWait(path);
+    if (opened.notRegular)
         return refuse("not a regular file");
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        SetError(error, "cannot open", path, errno);
+    if (opened.fd < 0) {
+        SetError(error, "cannot open", path, opened.error);
         return false;
     }
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return refuse("not a regular file");
-    }
+    const int fd = opened.fd;
     const std::string tooLong = "larger than " + std::to_string(maxBytes) + " bytes";
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    if (static_cast<std::uint64_t>(opened.size) > maxBytes) {
         ::close(fd);
         return refuse(tooLong.c_str());
     }
-    out.reserve(static_cast<std::size_t>(st.st_size));
+    out.reserve(static_cast<std::size_t>(opened.size));
     std::uint8_t buffer[65536];
     for (;;) {
         const ssize_t r = ::read(fd, buffer, sizeof buffer);
@@ -121,17 +118,9 @@ bool NameInUse(const std::string& path)
 bool ReadSmallRegularFile(const std::string& path, std::size_t maxBytes, std::vector<std::uint8_t>& out)
 {
     out.clear();
-    struct stat st {};
-    // Looked at before the open too, so that opening a device has no effect on it.
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = OpenRegularFileNoWait(path, LinkAtName::kRefuse).fd;
     if (fd < 0)
         return false;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
     // One byte more than allowed tells a file that is too long.
     out.resize(maxBytes + 1);
     std::size_t got = 0;

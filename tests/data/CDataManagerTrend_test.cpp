@@ -346,6 +346,41 @@ TEST(TrendStore, CorrectionsRewriteTheWholeFile)
     EXPECT_FALSE(FileExists(f.Trd()));
 }
 
+// Each record is passed over by its own median length: the rates land on the
+// records of a file whose lengths differ, and a record cut short is left as
+// it is, by the rates as by the read.
+TEST(TrendStore, RecordsOfEveryLengthAreWalkedToTheCut)
+{
+    Fixture f;
+    const Medians m;
+    const int lengths[] = {10, 300, 0, 5};
+    {
+        CDataManager writer;
+        ASSERT_TRUE(writer.CreateTrendFile(f.Trd()));
+        for (const int length : lengths)
+            writer.AppendTrendRecord(70, 1, 2, 3, static_cast<short>(length), m.pointers);
+    }
+    Bytes whole = Read(f.Trd());
+    ASSERT_EQ(whole.size(), 4u + 36u + 906u + 6u + 21u);
+    whole.resize(whole.size() - 1); // the last record loses its last sample
+    ASSERT_TRUE(WriteFileAtomic(f.Trd(), whole));
+
+    f.store.AllocateTrendArrays(4);
+    EXPECT_FALSE(f.store.ReadTrendFile(f.Trd()));
+    EXPECT_NE(f.reporter.messages.back().text.find("3 of 4"), std::string::npos);
+    EXPECT_EQ(f.store.GetTrendArrays().jPoint[2], 2);
+    EXPECT_EQ(f.store.GetTrendArrays().jPoint[3], 0);
+
+    ASSERT_TRUE(f.store.SetTrendHeartRates(f.Trd(), {80, 81, 82, 83}));
+    Bytes expected = whole;
+    expected[4] = 80;
+    expected[4 + 36] = 81;
+    expected[4 + 36 + 906] = 82;
+    EXPECT_EQ(Read(f.Trd()), expected);
+    EXPECT_EQ(f.store.GetTrendArrays().heartRate[2], 82);
+    EXPECT_EQ(f.store.GetTrendArrays().heartRate[3], 0);
+}
+
 } // namespace
 
 // The rates go into a whole new file that takes the name in one step: a write

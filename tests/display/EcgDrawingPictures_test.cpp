@@ -264,7 +264,7 @@ TEST_P(EcgPictures, ArrhythmiaViewerStripAndTimeline)
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, EcgPictures,
                          ::testing::Values(QSize(800, 480), QSize(1024, 768), QSize(1280, 1024)),
-                         [](const auto& info) {
-                             return std::to_string(info.param.width()) + "x" +
-                                    std::to_string(info.param.height());
+                         [](const auto& size) {
+                             return std::to_string(size.param.width()) + "x" +
+                                    std::to_string(size.param.height());
                          });

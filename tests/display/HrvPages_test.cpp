@@ -234,13 +234,13 @@ TEST(HrvPages, IndicesTableFromTheStatistics)
     ImageCanvas measure(scratch);
     measure.SelectFont(page.dm().CaptionFont("Verdana", 3));
     const int headerStep = std::max(20, measure.TextExtent("24Hours").cy + 2);
-    float y = 0.14f * 1024 + static_cast<float>(2 * headerStep);
+    float labelY = 0.14f * 1024 + static_cast<float>(2 * headerStep);
     const char* times[] = {"00:30 hrs", "01:30 hrs", "02:30 hrs"};
-    for (int hour = 0; hour < 3; ++hour, y += 0.028f * 1024) {
+    for (int hour = 0; hour < 3; ++hour, labelY += 0.028f * 1024) {
         const auto t = Texts(log, times[hour]);
         ASSERT_EQ(t.size(), 1u) << hour;
         EXPECT_EQ(t[0].x, static_cast<int>(0.05 * 1280));
-        EXPECT_EQ(t[0].y, static_cast<int>(y));
+        EXPECT_EQ(t[0].y, static_cast<int>(labelY));
         EXPECT_EQ(t[0].colour, hour % 2 == 0 ? kYellow : kCyan);
     }
     EXPECT_EQ(Texts(log, "23:30 hrs").size(), 1u); // 24 rows whatever the length
@@ -336,10 +336,10 @@ TEST(HrvPages, IndicesTableHeadingsOverTheirValuesAtEverySize)
         ASSERT_EQ(last.size(), 1u);
         // The separator: white across a value column, in the gap between the
         // last hour's row and the 24-hour row, not under their texts' boxes.
-        const int x = static_cast<int>(0.3 * w);
+        const int valueX = static_cast<int>(0.3 * w);
         int separator = -1;
         for (int y = last[0].y + 1; y < day[0].y; ++y)
-            if (page.Pixel(x, y) == kWhite)
+            if (page.Pixel(valueX, y) == kWhite)
                 separator = y;
         EXPECT_GT(separator, last[0].y) << "no separator above the 24-hour row";
         // The frame's bottom line below the 24-hour row.

@@ -1,6 +1,7 @@
 #include "platform/FileUtil.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/RegularFile.h"
 #include "support/KilledSaves.h"
 #include "support/ScratchDir.h"
 #include "support/SmallDisk.h"
@@ -209,6 +211,64 @@ TEST(FileUtil, ReadWholeFileTakesOnlyARegularFileWithinItsLimit)
             EXPECT_TRUE(back.empty());
         } else {
             EXPECT_EQ(back, (Bytes{1, 2, 3, 4, 5}));
+        }
+    }
+}
+
+// The three readers of a file that must not wait refuse the same names, each
+// in its own words: a small file in a shared folder is not read through a link.
+TEST(FileUtil, TheReadersThatMustNotWaitRefuseAllButARegularFile)
+{
+    testsupport::ScratchDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.file("folder"));
+    ASSERT_TRUE(WriteFileAtomic(dir.file("five"), {1, 2, 3, 4, 5}));
+    std::filesystem::create_symlink(dir.file("five"), dir.file("link"));
+    std::filesystem::create_symlink(dir.file("fifo"), dir.file("link-to-fifo"));
+    struct Case {
+        std::string path;
+        const char* whole;   // ReadWholeFile's reason, nullptr: read
+        bool small;          // ReadSmallRegularFile reads it
+        const char* regular; // OpenRegularFile's reason, nullptr: opened
+    };
+    const Case cases[] = {
+        {dir.file("five"), nullptr, true, nullptr},
+        {dir.file("link"), nullptr, false, nullptr},
+        {dir.file("fifo"), "cannot read #: not a regular file", false, "it is not a regular file"},
+        {dir.file("link-to-fifo"), "cannot read #: not a regular file", false, "it is not a regular file"},
+        {dir.file("folder"), "cannot read #: not a regular file", false, "it is not a regular file"},
+        {"/dev/zero", "cannot read #: not a regular file", false, "it is not a regular file"},
+        {dir.file("missing"), "cannot open #: No such file or directory", false, "it is missing"},
+    };
+    const auto named = [](std::string text, const std::string& path) {
+        if (const std::size_t at = text.find('#'); at != std::string::npos)
+            text.replace(at, 1, path);
+        return text;
+    };
+    for (const Case& c : cases) {
+        Bytes back;
+        std::string error;
+        EXPECT_EQ(ReadWholeFile(c.path, back, &error, 100), c.whole == nullptr) << c.path;
+        if (c.whole)
+            EXPECT_EQ(error, named(c.whole, c.path));
+        else
+            EXPECT_EQ(back, (Bytes{1, 2, 3, 4, 5}));
+
+        EXPECT_EQ(ReadSmallRegularFile(c.path, 100, back), c.small) << c.path;
+        EXPECT_EQ(back.empty(), !c.small) << c.path;
+
+        std::int64_t size = -1;
+        std::string problem;
+        const int fd = OpenRegularFile(c.path, &size, &problem);
+        EXPECT_EQ(fd >= 0, c.regular == nullptr) << c.path;
+        if (fd >= 0) {
+            EXPECT_EQ(size, 5);
+            // Handed on as an ordinary descriptor: blocking, closed on exec.
+            EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+            EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0);
+            ::close(fd);
+        } else {
+            EXPECT_EQ(problem, c.regular);
         }
     }
 }

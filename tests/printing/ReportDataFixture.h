@@ -53,8 +53,8 @@ inline int CountLogged(const CanvasTextLog& log, const std::string& text)
 }
 
 struct ReportDataFixture {
-    explicit ReportDataFixture(const CPrintSettings& settings = SettingsWith(0), int dpi = 300)
-        : page(dpi, settings), dpi(dpi)
+    explicit ReportDataFixture(const CPrintSettings& settings = SettingsWith(0), int pageDpi = 300)
+        : page(pageDpi, settings), dpi(pageDpi)
     {
         data.SetDocument(&page.doc);
     }

@@ -203,11 +203,11 @@ TEST_F(ClassifiedDay, EventsFoundAgainstEventsPlaced)
     static const char* const kTypeNames[] = {"Pause",    "Bigeminy", "Trigeminy",   "Isolated VE",
                                              "VE Pair",  "VTach",    "R on T",      "SVE",
                                              "SVE Pair", "SVE Tach", "Bradycardia", "Tachycardia"};
-    std::map<std::string, int> placed;
+    std::map<std::string, int> placedOfKind;
     for (const auto& e : s_recording->truth.events)
-        ++placed[synth::EventKindName(e.kind)];
+        ++placedOfKind[synth::EventKindName(e.kind)];
     std::printf("placed:");
-    for (const auto& [name, n] : placed)
+    for (const auto& [name, n] : placedOfKind)
         std::printf(" %s %d", name.c_str(), n);
     std::printf("\nfound: ");
     for (int type = 0; type < CArrhythmia::kTypes; ++type)

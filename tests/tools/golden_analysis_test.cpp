@@ -190,12 +190,12 @@ TEST_F(GoldenAnalysis, TrendRecords)
 // shapes.
 TEST_F(GoldenAnalysis, TrendAndTemplateFilesByteForByte)
 {
-    std::vector<std::uint8_t> ours, golden;
-    ASSERT_TRUE(ReadWholeFile(File("trd"), ours));
-    ASSERT_TRUE(ReadWholeFile(s_golden + "/mitdb-100.trd", golden));
+    std::vector<std::uint8_t> ourTrend, goldenTrend;
+    ASSERT_TRUE(ReadWholeFile(File("trd"), ourTrend));
+    ASSERT_TRUE(ReadWholeFile(s_golden + "/mitdb-100.trd", goldenTrend));
     // Replaced records may have medians of other lengths.
     if (Expected().changedRecords.empty()) {
-        EXPECT_TRUE(ours == golden) << "trend file";
+        EXPECT_TRUE(ourTrend == goldenTrend) << "trend file";
     } else {
         CDataManager mine, theirs;
         for (CDataManager* d : {&mine, &theirs})

@@ -62,13 +62,13 @@ void CheckControl(std::vector<std::string>& cut, const QWidget* w)
         option.text = button->text();
         Check(cut, w, button->text(), w->style()->subElementRect(QStyle::SE_PushButtonContents, &option, w));
     } else if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
-        const auto* button = static_cast<const QAbstractButton*>(w);
+        const auto* toggle = static_cast<const QAbstractButton*>(w);
         QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
+        option.initFrom(toggle);
+        option.text = toggle->text();
         const auto element =
             qobject_cast<const QCheckBox*>(w) ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents;
-        Check(cut, w, button->text(), w->style()->subElementRect(element, &option, w));
+        Check(cut, w, toggle->text(), w->style()->subElementRect(element, &option, w));
     } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
         // One sized to a number of characters cuts longer entries by design,
         // as the file dialog's folder list shortens a long path in its
