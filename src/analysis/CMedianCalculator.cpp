@@ -376,7 +376,7 @@ void CMedianCalculator::AddHandedOverBeat(int channel, int label, int onset, int
     const int position = std::max(onset, 0);
     m_windowLength = std::min(end - position, kMedianCapacity);
     if (m_samples != nullptr && m_windowLength > 0)
-        m_samples->ReadSamples(position, m_windowLength, channel, m_beatWindow.data());
+        m_samples->ReadSamples(position, channel, std::span(m_beatWindow).first(m_windowLength));
     m_qrsRead = rPeak >= 0 && m_samples != nullptr;
     if (m_qrsRead)
         ReadQrsStretch(channel, rPeak);
@@ -405,7 +405,7 @@ void CMedianCalculator::AddHandedOverBeat(int channel, int label, int onset, int
         return;
     for (int c = 0; c < kMaxChannels; ++c)
         if (m_samples != nullptr && m_medianLength > 0)
-            m_samples->ReadSamples(windowStart, m_medianLength, c, m_medianRead[c].data());
+            m_samples->ReadSamples(windowStart, c, std::span(m_medianRead[c]).first(m_medianLength));
     if (!TakesIntoMedians(channel, m_medianRead[static_cast<std::size_t>(channel)].data()))
         return;
     for (int c = 0; c < kMaxChannels; ++c)
@@ -450,7 +450,7 @@ void CMedianCalculator::ReadQrsStretch(int channel, int rPeak)
     const int skip = std::clamp(-from, 0, kRead);
     std::fill(m_qrs.begin(), m_qrs.begin() + skip, static_cast<unsigned char>(kBaseline));
     if (skip < kRead)
-        m_samples->ReadSamples(from + skip, kRead - skip, channel, m_qrs.data() + skip);
+        m_samples->ReadSamples(from + skip, channel, std::span(m_qrs).subspan(skip, kRead - skip));
     const int apex = QrsApex(m_qrs.data(), kRead, rPeak - from); // within the stretch read
     m_qrsStretch = m_qrs.data() + (apex - CTemplate::kQrsLead);
 }

@@ -62,25 +62,21 @@ public:
     bool IsSampleFileOpen() const { return m_sampleFile >= 0; }
     int GetSampleCount() const { return m_sampleCount; }
 
-    // One channel, presented upright: channel 3 is turned over on every read,
-    // and the document's inversion flag of a channel turns it over once more.
-    // Positions outside the recording read as the baseline 128. Channels other
-    // than 0, 1, 2 write nothing.
-    //
-    // `seconds` x 100 samples, rounded to the nearest sample, so that a read of
-    // n / 100 seconds yields exactly n samples.
+    // Samples [first, first + out.size()) of one channel into `out`, presented
+    // upright: the channel stored turned over (channel 3) is turned back on
+    // every read, and the document's inversion flag of a channel turns it over
+    // once more. Positions outside the recording read as the baseline 128.
+    // Returns the samples written: all of `out`, or none (and `out` is left as
+    // it is) for a channel other than 0, 1, 2. One read of the sample file at
+    // most; none when the stretch is held already, and paging forward reads
+    // only what the next page adds. Every read below comes here.
+    std::span<std::uint8_t> ReadSamples(int first, int channel, std::span<std::uint8_t> out);
+
+    // `seconds` x 100 samples from `startSample`, rounded to the nearest
+    // sample, so that a read of n / 100 seconds yields exactly n samples.
     void ReadChannel(int startSample, float seconds, int channel, std::uint8_t* out);
     // |endSample - startSample| samples from the lower of the two.
     void ReadChannelRange(int startSample, int endSample, int channel, std::uint8_t* out);
-    // `count` samples from `startSample`; returns the number written.
-    int ReadSamples(int startSample, int count, int channel, std::uint8_t* out);
-    // A page of one channel for the paging screens: out.size() samples from
-    // `startSample` (360,000 for a 60-minute disclosure page, 6,000 for a
-    // one-minute page), presented as ReadChannel presents them. One read of the
-    // sample file at most; none when the stretch is held already, and paging
-    // forward reads only what the next page adds. Returns the samples written:
-    // out.size(), or 0 for a channel other than 0, 1, 2.
-    int ReadChannelPage(int startSample, int channel, std::span<std::uint8_t> out);
 
     // Read calls made on sample files by every store of the process so far.
     // The reads are served from the stretch held in memory: a slice's three

@@ -206,7 +206,7 @@ void CFullDisclosureControlPanel::DrawSamples(int startSample, int minutes, int 
     const int span = minutes * kSamplesPerMinute;
     m_samples.resize(static_cast<std::size_t>(span));
     if (g_pDataManager)
-        g_pDataManager->ReadChannelPage(startSample, channel, std::span<std::uint8_t>(m_samples));
+        g_pDataManager->ReadSamples(startSample, channel, std::span<std::uint8_t>(m_samples));
     else
         std::fill(m_samples.begin(), m_samples.end(), 128);
     // The last page ends where the recording does.

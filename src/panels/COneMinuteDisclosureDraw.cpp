@@ -129,7 +129,7 @@ void COneMinuteDisclosure::DrawSamples()
     const int span = m_nPageMinutes * kSamplesPerMinute;
     m_samples.resize(static_cast<std::size_t>(span));
     if (g_pDataManager)
-        g_pDataManager->ReadChannelPage(m_nPosition, m_nChannelIndex, std::span<std::uint8_t>(m_samples));
+        g_pDataManager->ReadSamples(m_nPosition, m_nChannelIndex, std::span<std::uint8_t>(m_samples));
     else
         std::fill(m_samples.begin(), m_samples.end(), 128);
     const COndrimaDoc* doc = GetDocument();

@@ -137,7 +137,7 @@ void CTemplateEditor::DrawThumbnails()
         const int start = std::max(m_positions[i] - kThumbnailLead, 0);
         samples.fill(128);
         if (g_pDataManager)
-            g_pDataManager->ReadChannelPage(start, channel, samples);
+            g_pDataManager->ReadSamples(start, channel, samples);
         BeatNode node;
         if (g_pBeatList)
             g_pBeatList->GetBeat(m_beatIndexes[i], node);
@@ -161,7 +161,7 @@ void CTemplateEditor::DrawSingleBeat()
     for (int c = 0; c < 3; ++c) {
         strips[static_cast<std::size_t>(c)].fill(128);
         if (g_pDataManager)
-            g_pDataManager->ReadChannelPage(start, c, strips[static_cast<std::size_t>(c)]);
+            g_pDataManager->ReadSamples(start, c, strips[static_cast<std::size_t>(c)]);
     }
     const Colour back = m_state.Selection().IsSelected(beat) ? kNavy : PaneBackgroundColour;
     g_pDisplayManager->ClearPane(1, back);

@@ -14,8 +14,8 @@ int PipelineReferenceFeed::SampleCount() const
 void PipelineReferenceFeed::ReadBlock(int startSample, int count, std::uint8_t* const channels[3])
 {
     for (int c = 0; c < 3; ++c)
-        m_data.ReadChannelPage(startSample, c,
-                               std::span<std::uint8_t>(channels[c], static_cast<std::size_t>(count)));
+        m_data.ReadSamples(startSample, c,
+                           std::span<std::uint8_t>(channels[c], static_cast<std::size_t>(count)));
 }
 
 void PipelineReferenceFeed::ProcessSample(int channel, int position, std::uint8_t frame[3])

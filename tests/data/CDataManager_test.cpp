@@ -113,6 +113,8 @@ TEST(SampleStore, StretchesOutsideTheRecordingAndOtherChannels)
     std::fill(std::begin(out), std::end(out), 7);
     f.store.ReadChannel(0, 0.05f, 3, out);
     f.store.ReadChannelRange(0, 5, -1, out);
+    for (int channel : {-1, 3})
+        EXPECT_TRUE(f.store.ReadSamples(0, channel, std::span(out)).empty()) << channel;
     EXPECT_EQ(Bytes(out, out + 6), Bytes(6, 7));
 
     // The no-data test looks at the stored frame: channel 3 reads 255 as 1.
@@ -400,7 +402,9 @@ Bytes OpenNoise(Fixture& f, int frames, std::uint32_t seed)
 Bytes ReadBack(CDataManager& store, int start, int count, int channel)
 {
     Bytes out(static_cast<std::size_t>(count), 7);
-    EXPECT_EQ(store.ReadChannelPage(start, channel, out), count);
+    const std::span<std::uint8_t> read = store.ReadSamples(start, channel, out);
+    EXPECT_EQ(read.data(), out.data());
+    EXPECT_EQ(read.size(), out.size());
     return out;
 }
 
@@ -468,7 +472,7 @@ TEST(SampleStoreReads, ASliceWithItsBeatsAndEachPageCostOneRead)
         // The beats handed over 10 to 20 seconds behind, and the median window.
         for (int back : {2000, 1500, 1000, 300})
             for (int c = 0; c < 3; ++c)
-                f.store.ReadSamples(std::max(p - back, 0), 300, c, beat.data());
+                f.store.ReadSamples(std::max(p - back, 0), c, beat);
         sliceReads += afterSlice - before;
         beatReads += CDataManager::SampleFileReads() - afterSlice;
         ASSERT_LE(afterSlice - before, 1) << p;
@@ -495,7 +499,7 @@ TEST(SampleStoreReads, ASliceWithItsBeatsAndEachPageCostOneRead)
                           {"the last minute", 1074000, &minute, 0, 1}};
     for (const Case& c : cases) {
         const long long before = CDataManager::SampleFileReads();
-        EXPECT_EQ(f.store.ReadChannelPage(c.start, c.channel, *c.buffer), static_cast<int>(c.buffer->size()));
+        EXPECT_EQ(f.store.ReadSamples(c.start, c.channel, *c.buffer).size(), c.buffer->size());
         EXPECT_EQ(CDataManager::SampleFileReads() - before, c.reads) << c.what;
         EXPECT_EQ((*c.buffer)[0], 0) << c.what; // sparse file: zeros
     }
