@@ -99,7 +99,7 @@ bool CClassificationDriver::RunSlice()
     if (m_finished || m_test.data == nullptr)
         return false;
 
-    m_test.data->ReadChannel(m_position, 6.0f, m_analysisChannel, m_slice.data());
+    m_test.data->ReadSamples(m_position, m_analysisChannel, m_slice);
 
     const bool noisy = m_noisyIndex < m_noisyCount && m_noisyStarts[m_noisyIndex] <= m_position &&
                        m_position < m_noisyEnds[m_noisyIndex];

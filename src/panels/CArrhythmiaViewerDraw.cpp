@@ -76,7 +76,7 @@ void CArrhythmiaViewer::DrawHeader(Canvas& dc, const CanvasRect& client)
     std::uint8_t heartRate = 0;
     if (m_pData) {
         for (int c = 0; c < 3; ++c)
-            m_pData->ReadChannel(strip.start, 8.0f, c, samples[static_cast<std::size_t>(c)].data());
+            m_pData->ReadSamples(strip.start, c, samples[static_cast<std::size_t>(c)]);
         if (m_pData->GetRecordCount() > 0)
             heartRate = m_pData->TrendQueries().GetRecordHr(strip.hrRecord);
     } else {

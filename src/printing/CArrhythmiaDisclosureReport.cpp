@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kStripsPerPage = 3;
 constexpr int kStripSamples = 800; // eight seconds
-constexpr float kStripSeconds = 8.0f;
 constexpr float kStripWidthCm = 19.75f;
 constexpr float kStripBandsCm = 7.5f;
 
@@ -55,7 +54,7 @@ std::vector<std::uint8_t> ReadStrip(const PrintSources& sources, int start, int 
 {
     std::vector<std::uint8_t> samples(kStripSamples, 128);
     if (sources.dataManager)
-        sources.dataManager->ReadChannel(start, kStripSeconds, channel, samples.data());
+        sources.dataManager->ReadSamples(start, channel, samples);
     return samples;
 }
 
