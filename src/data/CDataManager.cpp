@@ -10,13 +10,13 @@
 #include <unistd.h>
 
 #include "data/COndrimaDoc.h"
+#include "data/SampleValue.h"
 #include "platform/FileUtil.h"
 #include "platform/RegularFile.h"
 
 namespace {
 
 constexpr int kFrameBytes = 3;
-constexpr std::uint8_t kBaseline = 128;
 constexpr int kEvgBlockBytes = 25;
 constexpr int kEvgFramesPerBlock = 8;
 constexpr int kEvgChunkBytes = 10000; // 400 blocks
@@ -122,8 +122,8 @@ void CDataManager::ReadFrames(int startSample, int count, std::uint8_t* out)
     std::uint8_t* dest = out + static_cast<std::size_t>(part.first) * kFrameBytes;
     if (part.bytes > 0)
         std::memcpy(dest, held, static_cast<std::size_t>(part.bytes));
-    std::fill(out, dest, kBaseline);
-    std::fill(dest + part.bytes, out + bytes, kBaseline);
+    std::fill(out, dest, kSampleBaseline);
+    std::fill(dest + part.bytes, out + bytes, kSampleBaseline);
 }
 
 bool CDataManager::IsNoDataFrame(int sample)
@@ -135,8 +135,8 @@ bool CDataManager::IsNoDataFrame(int sample)
 
 bool CDataManager::Inverted(int channel) const
 {
-    const bool flag = m_document != nullptr && m_document->GetChannelInversion(channel) != 0;
-    return channel == 2 ? !flag : flag;
+    return PresentedTurnedOver(channel,
+                               m_document != nullptr && m_document->GetChannelInversion(channel) != 0);
 }
 
 std::span<std::uint8_t> CDataManager::ReadSamples(int first, int channel, std::span<std::uint8_t> out)
@@ -157,14 +157,14 @@ std::span<std::uint8_t> CDataManager::ReadSamples(int first, int channel, std::s
     // One loop per polarity: this runs for every sample the analysis reads.
     if (invert) {
         for (std::size_t i = 0; i < dest.size(); ++i)
-            dest[i] = static_cast<std::uint8_t>(256 - in[i * kFrameBytes]);
+            dest[i] = TurnedOver(in[i * kFrameBytes]);
     } else {
         for (std::size_t i = 0; i < dest.size(); ++i)
             dest[i] = in[i * kFrameBytes];
     }
     // The rest reads as the baseline, which both polarities leave as it is.
-    std::fill(out.begin(), dest.begin(), kBaseline);
-    std::fill(dest.end(), out.end(), kBaseline);
+    std::fill(out.begin(), dest.begin(), kSampleBaseline);
+    std::fill(dest.end(), out.end(), kSampleBaseline);
     return out;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/SampleRate.h"
+#include "data/SampleValue.h"
 
 #include "data/CHrvStatistics.h"
 #include "data/CTrendQueries.h"
@@ -25,8 +26,8 @@ struct TrendArrays;
 // with the six-second trend records loaded into arrays.
 //
 // Sample file: no header, frame after frame of three bytes (channels 1, 2, 3),
-// 100 frames a second, baseline 128, three 255 bytes = no data. Channel 3 is
-// stored inverted about the baseline.
+// 100 frames a second, three 255 bytes = no data; the values and channel 3's
+// polarity as data/SampleValue.h says.
 class CDataManager {
 public:
     static constexpr int kMaxSamples = 8640000; // 24 hours
