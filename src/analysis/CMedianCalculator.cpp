@@ -12,10 +12,11 @@
 #include "data/CBeatList.h"
 #include "data/CTemplate.h"
 #include "data/Globals.h"
+#include "data/SampleValue.h"
 
 namespace {
 
-constexpr int kBaseline = 128;
+constexpr int kBaseline = kSampleBaseline;
 constexpr int kStartMedianLength = 83;
 constexpr float kMeanStep = 0.0625f;
 // Intervals averaged plainly before the mean steps.
@@ -199,7 +200,7 @@ void CMedianCalculator::SetPauseInterval(int samples)
 void CMedianCalculator::MakeScaleTable(int c)
 {
     for (int v = 0; v < 256; ++v) {
-        const float scaled = static_cast<float>(v - kBaseline) * m_gain[c] + 128.0f;
+        const float scaled = static_cast<float>(v - kBaseline) * m_gain[c] + kBaseline;
         m_scaled[c][v] = static_cast<unsigned char>(std::clamp(scaled, 0.0f, 255.0f));
     }
 }

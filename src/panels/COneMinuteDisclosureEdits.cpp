@@ -158,7 +158,7 @@ void COneMinuteDisclosure::OnBnClickedBeatCount()
     if (m_nPageMinutes != 1 || m_hrState != HrState::Value)
         return;
     const COndrimaDoc* doc = GetDocument();
-    std::vector<std::uint8_t> samples(static_cast<std::size_t>(kSamplesPerMinute), 128);
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(kSamplesPerMinute), kSampleBaseline);
     if (g_pDataManager)
         g_pDataManager->ReadSamples(m_nPosition, m_nChannelIndex, std::span<std::uint8_t>(samples));
     const int count =

@@ -52,7 +52,7 @@ constexpr float kHeartRateX = 17.5f;
 // Eight seconds of a channel from `start`; what the store cannot give is the baseline.
 std::vector<std::uint8_t> ReadStrip(const PrintSources& sources, int start, int channel)
 {
-    std::vector<std::uint8_t> samples(kStripSamples, 128);
+    std::vector<std::uint8_t> samples(kStripSamples, kSampleBaseline);
     if (sources.dataManager)
         sources.dataManager->ReadSamples(start, channel, samples);
     return samples;

@@ -139,7 +139,7 @@ void CStAnalysisReportPage::DrawReferenceBeat(CPrintManager& pm, CDataManager* d
     dc.TextOut(pm.CmToPixelsX(left), pm.CmToPixelsY(2.7f), kChannelNames[channel]);
     dc.TextOut(pm.CmToPixelsX(left), pm.CmToPixelsY(3.05f), "ST Reference Beat");
 
-    std::vector<std::uint8_t> samples(static_cast<std::size_t>(data ? beat.length : 0), 128);
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(data ? beat.length : 0), kSampleBaseline);
     if (!samples.empty())
         data->ReadSamples(beat.start, channel, samples);
     // Every beat is drawn 2.0 cm wide, whatever its length.

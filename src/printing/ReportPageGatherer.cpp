@@ -96,7 +96,7 @@ int ReportPageGatherer::EntryOfKind(int kind, int pageIndex) const
 std::vector<std::uint8_t> ReportPageGatherer::ReadSamples(int start, int count, int channel) const
 {
     // Samples the store cannot give print as the flat baseline.
-    std::vector<std::uint8_t> samples(static_cast<std::size_t>(std::max(0, count)), 128);
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(std::max(0, count)), kSampleBaseline);
     if (m_sources.dataManager)
         m_sources.dataManager->ReadSamples(start, channel, samples);
     return samples;
