@@ -132,7 +132,7 @@ bool CClassificationDriver::FeedSlice()
 {
     int rangeStart = 0, rangeEnd = 0;
     m_test.document->GetAnalysisRange(rangeStart, rangeEnd);
-    m_test.data->ReadFrames(m_position, kSliceSamples, m_storedFrames.data());
+    m_test.data->ReadFrames(m_position, m_storedFrames);
     // The samples from the start of the analysis on are tested for missing
     // data. At or after: a range start inside a slice skipped as noisy still
     // starts the analysis.

@@ -111,25 +111,29 @@ const std::uint8_t* CDataManager::HoldFrames(int startSample, int count, HeldFra
     return m_window.Hold(from * kFrameBytes, to * kFrameBytes, &part->bytes);
 }
 
-void CDataManager::ReadFrames(int startSample, int count, std::uint8_t* out)
+std::span<std::uint8_t> CDataManager::ReadFrames(int first, std::span<std::uint8_t> out)
 {
+    const int count =
+        static_cast<int>(std::min<std::size_t>(out.size() / kFrameBytes, INT_MAX / kFrameBytes));
     if (count <= 0)
-        return;
-    const std::size_t bytes = static_cast<std::size_t>(count) * kFrameBytes;
+        return {};
+    out = out.first(static_cast<std::size_t>(count) * kFrameBytes);
     HeldFrames part;
-    const std::uint8_t* held = HoldFrames(startSample, count, &part);
-    // What the file did not give (outside the recording, or it shrank under us) reads as 128.
-    std::uint8_t* dest = out + static_cast<std::size_t>(part.first) * kFrameBytes;
-    if (part.bytes > 0)
-        std::memcpy(dest, held, static_cast<std::size_t>(part.bytes));
-    std::fill(out, dest, kSampleBaseline);
-    std::fill(dest + part.bytes, out + bytes, kSampleBaseline);
+    const std::uint8_t* held = HoldFrames(first, count, &part);
+    // What the file did not give (outside the recording, or it shrank under us) reads as the baseline.
+    const std::span<std::uint8_t> dest =
+        out.subspan(static_cast<std::size_t>(part.first) * kFrameBytes, static_cast<std::size_t>(part.bytes));
+    if (!dest.empty())
+        std::memcpy(dest.data(), held, dest.size());
+    std::fill(out.begin(), dest.begin(), kSampleBaseline);
+    std::fill(dest.end(), out.end(), kSampleBaseline);
+    return out;
 }
 
 bool CDataManager::IsNoDataFrame(int sample)
 {
     std::uint8_t frame[kFrameBytes];
-    ReadFrames(sample, 1, frame);
+    ReadFrames(sample, frame);
     return IsNoDataFrame(frame);
 }
 

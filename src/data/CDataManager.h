@@ -85,9 +85,10 @@ public:
     // follow it none.
     static long long SampleFileReads();
 
-    // Stored frames as they are in the file (3 bytes a frame, no polarity),
-    // for the no-data test: positions outside the recording read as 128.
-    void ReadFrames(int startSample, int count, std::uint8_t* out);
+    // Frames [first, first + out.size() / 3) as they are stored (3 bytes a
+    // frame, no polarity), for the no-data test: positions outside the
+    // recording read as the baseline. Returns the whole frames' bytes written.
+    std::span<std::uint8_t> ReadFrames(int first, std::span<std::uint8_t> out);
     static bool IsNoDataFrame(const std::uint8_t* frame)
     {
         return frame[0] == 255 && frame[1] == 255 && frame[2] == 255;

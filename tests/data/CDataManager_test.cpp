@@ -124,6 +124,10 @@ TEST(SampleStore, StretchesOutsideTheRecordingAndOtherChannels)
     EXPECT_FALSE(f.store.IsNoDataFrame(0));
     EXPECT_TRUE(f.store.IsNoDataFrame(1));
     EXPECT_FALSE(f.store.IsNoDataFrame(2));
+    // Stored frames fill whole frames of the buffer, no more.
+    std::uint8_t frames[5] = {7, 7, 7, 7, 7};
+    EXPECT_EQ(f.store.ReadFrames(1, frames).size(), 3u);
+    EXPECT_EQ(Bytes(frames, frames + 5), (Bytes{255, 255, 255, 7, 7}));
     f.store.ReadChannelRange(1, 2, 2, out);
     EXPECT_EQ(out[0], 1);
 }
@@ -446,7 +450,7 @@ TEST(SampleStoreReads, HeldStretchesGiveTheFileBytes)
                   Expected(file, kFrames, start, count, channel, inverted))
             << "step " << step << " start " << start << " count " << count;
         Bytes frames(static_cast<std::size_t>(count) * 3);
-        f.store.ReadFrames(start, count, frames.data());
+        f.store.ReadFrames(start, frames);
         for (int c = 0; c < 3; ++c)
             for (int i = 0; i < count; i += 97)
                 ASSERT_EQ(frames[static_cast<std::size_t>(i) * 3 + c],
@@ -467,7 +471,7 @@ TEST(SampleStoreReads, ASliceWithItsBeatsAndEachPageCostOneRead)
         const long long before = CDataManager::SampleFileReads();
         for (int c = 0; c < 3; ++c)
             f.store.ReadChannel(p, 6.0f, c, slice.data());
-        f.store.ReadFrames(p, 600, frames.data());
+        f.store.ReadFrames(p, frames);
         const long long afterSlice = CDataManager::SampleFileReads();
         // The beats handed over 10 to 20 seconds behind, and the median window.
         for (int back : {2000, 1500, 1000, 300})
@@ -541,7 +545,7 @@ TEST(SampleStoreReads, PastTheEndAcrossACropAndOfAFileTruncatedByAnotherProgram)
                       Expected(cut, 60000, 49900, 300, channel, channel == 2))
                 << channel;
         Bytes frames(3 * 300);
-        f.store.ReadFrames(49900, 300, frames.data());
+        f.store.ReadFrames(49900, frames);
         EXPECT_EQ(frames[100 * 3], file[50000 * 3]);
         EXPECT_EQ(frames[100 * 3 + 1], 128);
         EXPECT_EQ(frames[99 * 3 + 2], file[49999 * 3 + 2]);
