@@ -92,8 +92,9 @@ Day& TheDay()
 class MemoryReader : public SampleReader {
 public:
     explicit MemoryReader(const std::vector<std::uint8_t>& frames) : m_frames(frames) {}
-    void ReadSamples(int startSample, int count, int channel, unsigned char* out) override
+    void ReadSamples(int startSample, int channel, std::span<unsigned char> out) override
     {
+        const int count = static_cast<int>(out.size());
         const long long frames = static_cast<long long>(m_frames.size() / 3);
         for (int i = 0; i < count; ++i) {
             const long long p = static_cast<long long>(startSample) + i;
@@ -130,7 +131,7 @@ void Classify(SampleReader& slices, CMedianCalculator& mc, int total)
     unsigned char slice[3][kSlice];
     for (int position = 0;;) {
         for (int c = 0; c < 3; ++c)
-            slices.ReadSamples(position, kSlice, c, slice[c]);
+            slices.ReadSamples(position, c, std::span(slice[c]));
         for (int i = 0; i < kSlice; ++i) {
             unsigned char frame[3] = {slice[0][i], slice[1][i], slice[2][i]};
             mc.ProcessSample(0, position + i, frame);
@@ -148,9 +149,9 @@ void Classify(SampleReader& slices, CMedianCalculator& mc, int total)
 class StoreReader : public SampleReader {
 public:
     explicit StoreReader(CDataManager& store) : m_store(store) {}
-    void ReadSamples(int startSample, int count, int channel, unsigned char* out) override
+    void ReadSamples(int startSample, int channel, std::span<unsigned char> out) override
     {
-        m_store.ReadChannel(startSample, count / 100.0f, channel, out);
+        m_store.ReadSamples(startSample, channel, out);
     }
 
 private:
@@ -209,7 +210,7 @@ void BM_SliceReadsFromTheStore(benchmark::State& state)
     for (auto _ : state) {
         for (int position = 0; position + kSlice <= day.store.GetSampleCount(); position += kSlice)
             for (int c = 0; c < 3; ++c)
-                day.store.ReadChannel(position, 6.0f, c, slice);
+                day.store.ReadSamples(position, c, std::span(slice));
         benchmark::DoNotOptimize(slice);
     }
     Report(state, day.store.GetSampleCount());

@@ -27,7 +27,7 @@ void BM_PageThroughDay(benchmark::State& state)
     long long pages = 0;
     const long long reads0 = CDataManager::SampleFileReads();
     for (auto _ : state) {
-        store.ReadChannelPage(start, 0, page);
+        store.ReadSamples(start, 0, page);
         benchmark::DoNotOptimize(page.data());
         start = start + pageSamples < store.GetSampleCount() ? start + pageSamples : 0;
         ++pages;

@@ -76,9 +76,9 @@ bool WriteAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* templates
     auto analyzer = std::make_unique<CArrhythmiaAnalyzer>(document.GetAnalysisChannel());
     g_pArrhythmiaAnalyzer = analyzer.get();
     if (beats != nullptr) {
-        const CArrhythmiaAnalyzer::ChannelReader read = [&data](int from, int to, int channel,
-                                                                std::uint8_t* out) {
-            data.ReadChannelRange(from, to, channel, out);
+        const CArrhythmiaAnalyzer::ChannelReader read = [&data](int first, int channel,
+                                                                std::span<std::uint8_t> out) {
+            data.ReadSamples(first, channel, out);
         };
         analyzer->AnalyzeBeats(*beats, *document.GetArrhythmia(), read, progress);
     }

@@ -21,7 +21,7 @@ int QrsApexNear(CDataManager& data, int peak, int channel)
     std::array<std::uint8_t, kApexLevelLead + kApexReach + 1> x{};
     const int count = static_cast<int>(x.size());
     if (peak - kApexLevelLead < 0 || peak + kApexReach >= data.GetSampleCount() ||
-        data.ReadSamples(peak - kApexLevelLead, count, channel, x.data()) != count)
+        data.ReadSamples(peak - kApexLevelLead, channel, x).size() != x.size())
         return peak;
     for (std::uint8_t v : x)
         if (v == 255)

@@ -518,7 +518,7 @@ void CArrhythmiaAnalyzer::Pause()
     // in, plus 150 ms) the signal must be quiet enough to say no beat is there: a
     // beat missed in noise, early or late in the stretch, makes no pause.
     std::vector<std::uint8_t> samples(static_cast<std::size_t>(m0.interval));
-    (*m_readChannel)(m0.position - m0.interval, m0.position, m_channel, samples.data());
+    (*m_readChannel)(m0.position - m0.interval, m_channel, samples);
     const int quietFrom =
         std::min(static_cast<int>(kWindowOnsetShare * m_averageRR) + kAfterQrs, m0.interval / 2);
     for (int j = quietFrom; j <= m0.interval - 11; ++j)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "data/CBeatList.h"
 
@@ -18,8 +19,8 @@ class CArrhythmia;
 // changes: the distance of their R peaks. Events start at window onsets.
 class CArrhythmiaAnalyzer {
 public:
-    // Reads one channel of samples [startSample, endSample) into `out`.
-    using ChannelReader = std::function<void(int startSample, int endSample, int channel, std::uint8_t* out)>;
+    // Reads one channel of samples [first, first + out.size()) into `out`.
+    using ChannelReader = std::function<void(int first, int channel, std::span<std::uint8_t> out)>;
 
     // Reads the SVE prematurity (Prematurity.dat, 20 % when it is missing)
     // and the pause threshold (PauseTime.dat, 2.0 s when it is missing) from

@@ -99,7 +99,7 @@ bool CClassificationDriver::RunSlice()
     if (m_finished || m_test.data == nullptr)
         return false;
 
-    m_test.data->ReadChannel(m_position, 6.0f, m_analysisChannel, m_slice.data());
+    m_test.data->ReadSamples(m_position, m_analysisChannel, m_slice);
 
     const bool noisy = m_noisyIndex < m_noisyCount && m_noisyStarts[m_noisyIndex] <= m_position &&
                        m_position < m_noisyEnds[m_noisyIndex];
@@ -132,7 +132,7 @@ bool CClassificationDriver::FeedSlice()
 {
     int rangeStart = 0, rangeEnd = 0;
     m_test.document->GetAnalysisRange(rangeStart, rangeEnd);
-    m_test.data->ReadFrames(m_position, kSliceSamples, m_storedFrames.data());
+    m_test.data->ReadFrames(m_position, m_storedFrames);
     // The samples from the start of the analysis on are tested for missing
     // data. At or after: a range start inside a slice skipped as noisy still
     // starts the analysis.

@@ -9,10 +9,11 @@
 #include "analysis/pvc_classification.h"
 #include "data/CBeatList.h"
 #include "data/CTemplate.h"
+#include "data/SampleValue.h"
 
 namespace {
 
-constexpr int kBaseline = 128;
+constexpr int kBaseline = kSampleBaseline;
 // A beat came early when its interval is below this share of the median of
 // the last intervals.
 constexpr int kPrematureShare = 85;
@@ -159,7 +160,7 @@ void CMedianCalculator::AddHandedOverBeat(int channel, int label, int onset, int
     const int position = std::max(onset, 0);
     m_windowLength = std::min(end - position, kMedianCapacity);
     if (m_samples != nullptr && m_windowLength > 0)
-        m_samples->ReadSamples(position, m_windowLength, channel, m_beatWindow.data());
+        m_samples->ReadSamples(position, channel, std::span(m_beatWindow).first(m_windowLength));
     m_qrsRead = rPeak >= 0 && m_samples != nullptr;
     if (m_qrsRead)
         ReadQrsStretch(channel, rPeak);
@@ -190,7 +191,7 @@ void CMedianCalculator::AddHandedOverBeat(int channel, int label, int onset, int
     const int medianLength = m_medians.GetMedianLength();
     for (int c = 0; c < kMaxChannels; ++c)
         if (m_samples != nullptr && medianLength > 0)
-            m_samples->ReadSamples(windowStart, medianLength, c, m_medianRead[c].data());
+            m_samples->ReadSamples(windowStart, c, std::span(m_medianRead[c]).first(medianLength));
     if (!m_medians.TakesIntoMedians(channel, m_medianRead[static_cast<std::size_t>(channel)].data()))
         return;
     for (int c = 0; c < kMaxChannels; ++c)
@@ -209,7 +210,7 @@ void CMedianCalculator::ReadQrsStretch(int channel, int rPeak)
     const int skip = std::clamp(-from, 0, kRead);
     std::fill(m_qrs.begin(), m_qrs.begin() + skip, static_cast<unsigned char>(kBaseline));
     if (skip < kRead)
-        m_samples->ReadSamples(from + skip, kRead - skip, channel, m_qrs.data() + skip);
+        m_samples->ReadSamples(from + skip, channel, std::span(m_qrs).subspan(skip, kRead - skip));
     const int apex = QrsApex(m_qrs.data(), kRead, rPeak - from); // within the stretch read
     m_qrsStretch = m_qrs.data() + (apex - CTemplate::kQrsLead);
 }

@@ -7,6 +7,7 @@
 
 #include "data/BeatInterval.h"
 #include "data/CBeatList.h"
+#include "data/SampleValue.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ void CTemplateMatcher::QrsOfWindow(const std::uint8_t* window, int length, std::
     const int r = static_cast<int>(kWindowOnsetShare * std::clamp(length, 0, CTemplate::kMaxLength));
     const int from = std::min(r - CTemplate::kQrsLead, CTemplate::kMaxLength - CTemplate::kQrsSamples);
     for (int k = 0; k < CTemplate::kQrsSamples; ++k)
-        qrs[k] = from + k >= 0 ? window[from + k] : 128;
+        qrs[k] = from + k >= 0 ? window[from + k] : kSampleBaseline;
 }
 
 void CTemplateMatcher::SetQrs(int t, const std::uint8_t* qrs)

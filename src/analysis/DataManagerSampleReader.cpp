@@ -2,7 +2,7 @@
 
 #include "data/CDataManager.h"
 
-void DataManagerSampleReader::ReadSamples(int startSample, int count, int channel, unsigned char* out)
+void DataManagerSampleReader::ReadSamples(int first, int channel, std::span<unsigned char> out)
 {
-    m_store.ReadSamples(startSample, count, channel, out);
+    m_store.ReadSamples(first, channel, out);
 }

@@ -8,7 +8,7 @@ class CDataManager;
 class DataManagerSampleReader : public SampleReader {
 public:
     explicit DataManagerSampleReader(CDataManager& store) : m_store(store) {}
-    void ReadSamples(int startSample, int count, int channel, unsigned char* out) override;
+    void ReadSamples(int first, int channel, std::span<unsigned char> out) override;
 
 private:
     CDataManager& m_store;

@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "analysis/RateConstant.h"
+#include "data/SampleValue.h"
 
 namespace {
 
-constexpr unsigned char kBaseline = 128;
+constexpr unsigned char kBaseline = kSampleBaseline;
 constexpr int kStartMedianLength = 83;
 // The difference whose truncated sixteenth reaches the largest step of a
 // median sample, 2.

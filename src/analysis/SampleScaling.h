@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <array>
 
+#include "data/SampleValue.h"
+
 // The gain of each channel as a table from byte value to gained sample,
 // around the 128 baseline.
 class SampleScaling {
 public:
     static constexpr int kMaxChannels = 3;
-    static constexpr int kBaseline = 128;
+    static constexpr int kBaseline = kSampleBaseline;
 
     // Every gain 1.0.
     void Reset()
@@ -37,7 +39,8 @@ private:
     void MakeTable(int c)
     {
         for (int v = 0; v < 256; ++v) {
-            const float scaled = static_cast<float>(v - kBaseline) * m_gain[c] + 128.0f;
+            const float scaled =
+                static_cast<float>(v - kBaseline) * m_gain[c] + static_cast<float>(kBaseline);
             m_scaled[c][v] = static_cast<unsigned char>(std::clamp(scaled, 0.0f, 255.0f));
         }
     }

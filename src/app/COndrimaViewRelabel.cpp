@@ -60,7 +60,8 @@ int ReadBeatWaveform(int beatIndex, std::array<std::uint8_t, CTemplate::kMaxLeng
     const int length = std::clamp(beat.rr, 0, CTemplate::kMaxLength);
     const int channel = std::clamp(g_pSettings ? g_pSettings->GetAnalysisChannel() : 0, 0, 2);
     if (g_pDataManager && length > 0)
-        g_pDataManager->ReadChannelRange(beat.position, beat.position + length, channel, waveform.data());
+        g_pDataManager->ReadSamples(beat.position, channel,
+                                    std::span(waveform).first(static_cast<std::size_t>(length)));
     return length;
 }
 

@@ -10,13 +10,13 @@
 #include <unistd.h>
 
 #include "data/COndrimaDoc.h"
+#include "data/SampleValue.h"
 #include "platform/FileUtil.h"
 #include "platform/RegularFile.h"
 
 namespace {
 
 constexpr int kFrameBytes = 3;
-constexpr std::uint8_t kBaseline = 128;
 constexpr int kEvgBlockBytes = 25;
 constexpr int kEvgFramesPerBlock = 8;
 constexpr int kEvgChunkBytes = 10000; // 400 blocks
@@ -111,64 +111,65 @@ const std::uint8_t* CDataManager::HoldFrames(int startSample, int count, HeldFra
     return m_window.Hold(from * kFrameBytes, to * kFrameBytes, &part->bytes);
 }
 
-void CDataManager::ReadFrames(int startSample, int count, std::uint8_t* out)
+std::span<std::uint8_t> CDataManager::ReadFrames(int first, std::span<std::uint8_t> out)
 {
+    const int count =
+        static_cast<int>(std::min<std::size_t>(out.size() / kFrameBytes, INT_MAX / kFrameBytes));
     if (count <= 0)
-        return;
-    const std::size_t bytes = static_cast<std::size_t>(count) * kFrameBytes;
+        return {};
+    out = out.first(static_cast<std::size_t>(count) * kFrameBytes);
     HeldFrames part;
-    const std::uint8_t* held = HoldFrames(startSample, count, &part);
-    // What the file did not give (outside the recording, or it shrank under us) reads as 128.
-    std::uint8_t* dest = out + static_cast<std::size_t>(part.first) * kFrameBytes;
-    if (part.bytes > 0)
-        std::memcpy(dest, held, static_cast<std::size_t>(part.bytes));
-    std::fill(out, dest, kBaseline);
-    std::fill(dest + part.bytes, out + bytes, kBaseline);
+    const std::uint8_t* held = HoldFrames(first, count, &part);
+    // What the file did not give (outside the recording, or it shrank under us) reads as the baseline.
+    const std::span<std::uint8_t> dest =
+        out.subspan(static_cast<std::size_t>(part.first) * kFrameBytes, static_cast<std::size_t>(part.bytes));
+    if (!dest.empty())
+        std::memcpy(dest.data(), held, dest.size());
+    std::fill(out.begin(), dest.begin(), kSampleBaseline);
+    std::fill(dest.end(), out.end(), kSampleBaseline);
+    return out;
 }
 
 bool CDataManager::IsNoDataFrame(int sample)
 {
     std::uint8_t frame[kFrameBytes];
-    ReadFrames(sample, 1, frame);
+    ReadFrames(sample, frame);
     return IsNoDataFrame(frame);
 }
 
 bool CDataManager::Inverted(int channel) const
 {
-    const bool flag = m_document != nullptr && m_document->GetChannelInversion(channel) != 0;
-    return channel == 2 ? !flag : flag;
+    return PresentedTurnedOver(channel,
+                               m_document != nullptr && m_document->GetChannelInversion(channel) != 0);
 }
 
-int CDataManager::ReadSamples(int startSample, int count, int channel, std::uint8_t* out)
+std::span<std::uint8_t> CDataManager::ReadSamples(int first, int channel, std::span<std::uint8_t> out)
 {
-    if (channel < 0 || channel > 2 || count <= 0)
-        return 0;
+    if (channel < 0 || channel > 2 || out.empty())
+        return {};
+    const int count = static_cast<int>(std::min<std::size_t>(out.size(), static_cast<std::size_t>(INT_MAX)));
+    out = out.first(static_cast<std::size_t>(count));
     HeldFrames part;
-    const std::uint8_t* held = HoldFrames(startSample, count, &part);
+    const std::uint8_t* held = HoldFrames(first, count, &part);
     // Frames of the stretch whose byte of this channel the file gave.
     const int given = static_cast<int>(std::min<std::int64_t>(
         part.bytes > channel ? (part.bytes - channel + kFrameBytes - 1) / kFrameBytes : 0, part.frames));
     const bool invert = Inverted(channel);
     const std::uint8_t* in = held != nullptr ? held + channel : nullptr;
-    std::uint8_t* dest = out + part.first;
+    const std::span<std::uint8_t> dest =
+        out.subspan(static_cast<std::size_t>(part.first), static_cast<std::size_t>(given));
     // One loop per polarity: this runs for every sample the analysis reads.
     if (invert) {
-        for (int i = 0; i < given; ++i)
-            dest[i] = static_cast<std::uint8_t>(256 - in[static_cast<std::size_t>(i) * kFrameBytes]);
+        for (std::size_t i = 0; i < dest.size(); ++i)
+            dest[i] = TurnedOver(in[i * kFrameBytes]);
     } else {
-        for (int i = 0; i < given; ++i)
-            dest[i] = in[static_cast<std::size_t>(i) * kFrameBytes];
+        for (std::size_t i = 0; i < dest.size(); ++i)
+            dest[i] = in[i * kFrameBytes];
     }
     // The rest reads as the baseline, which both polarities leave as it is.
-    std::fill(out, dest, kBaseline);
-    std::fill(dest + given, out + count, kBaseline);
-    return count;
-}
-
-int CDataManager::ReadChannelPage(int startSample, int channel, std::span<std::uint8_t> out)
-{
-    const std::size_t n = std::min<std::size_t>(out.size(), static_cast<std::size_t>(INT_MAX));
-    return ReadSamples(startSample, static_cast<int>(n), channel, out.data());
+    std::fill(out.begin(), dest.begin(), kSampleBaseline);
+    std::fill(dest.end(), out.end(), kSampleBaseline);
+    return out;
 }
 
 long long CDataManager::SampleFileReads()
@@ -179,18 +180,19 @@ long long CDataManager::SampleFileReads()
 void CDataManager::ReadChannel(int startSample, float seconds, int channel, std::uint8_t* out)
 {
     // The float product of n / 100 s and 100 falls just below n for some n.
-    const double samples = std::nearbyint(static_cast<double>(seconds) * 100.0);
+    const double samples = std::nearbyint(static_cast<double>(seconds) * kSamplesPerSecond);
     if (!(samples > 0.0))
         return;
-    ReadSamples(startSample, static_cast<int>(std::min(samples, static_cast<double>(kMaxSamples))), channel,
-                out);
+    const auto n = static_cast<std::size_t>(std::min(samples, static_cast<double>(kMaxSamples)));
+    ReadSamples(startSample, channel, std::span<std::uint8_t>(out, n));
 }
 
 void CDataManager::ReadChannelRange(int startSample, int endSample, int channel, std::uint8_t* out)
 {
     const std::int64_t n = std::abs(static_cast<std::int64_t>(endSample) - startSample);
-    ReadSamples(std::min(startSample, endSample), static_cast<int>(std::min<std::int64_t>(n, kMaxSamples)),
-                channel, out);
+    ReadSamples(
+        std::min(startSample, endSample), channel,
+        std::span<std::uint8_t>(out, static_cast<std::size_t>(std::min<std::int64_t>(n, kMaxSamples))));
 }
 
 bool CDataManager::ImportEvgFile(std::string* error, bool* cut)

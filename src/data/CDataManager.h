@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/SampleRate.h"
+#include "data/SampleValue.h"
 
 #include "data/CHrvStatistics.h"
 #include "data/CTrendQueries.h"
@@ -25,8 +26,8 @@ struct TrendArrays;
 // with the six-second trend records loaded into arrays.
 //
 // Sample file: no header, frame after frame of three bytes (channels 1, 2, 3),
-// 100 frames a second, baseline 128, three 255 bytes = no data. Channel 3 is
-// stored inverted about the baseline.
+// 100 frames a second, three 255 bytes = no data; the values and channel 3's
+// polarity as data/SampleValue.h says.
 class CDataManager {
 public:
     static constexpr int kMaxSamples = 8640000; // 24 hours
@@ -64,25 +65,21 @@ public:
     bool IsSampleFileOpen() const { return m_sampleFile >= 0; }
     int GetSampleCount() const { return m_sampleCount; }
 
-    // One channel, presented upright: channel 3 is turned over on every read,
-    // and the document's inversion flag of a channel turns it over once more.
-    // Positions outside the recording read as the baseline 128. Channels other
-    // than 0, 1, 2 write nothing.
-    //
-    // `seconds` x 100 samples, rounded to the nearest sample, so that a read of
-    // n / 100 seconds yields exactly n samples.
+    // Samples [first, first + out.size()) of one channel into `out`, presented
+    // upright: the channel stored turned over (channel 3) is turned back on
+    // every read, and the document's inversion flag of a channel turns it over
+    // once more. Positions outside the recording read as the baseline 128.
+    // Returns the samples written: all of `out`, or none (and `out` is left as
+    // it is) for a channel other than 0, 1, 2. One read of the sample file at
+    // most; none when the stretch is held already, and paging forward reads
+    // only what the next page adds. Every read below comes here.
+    std::span<std::uint8_t> ReadSamples(int first, int channel, std::span<std::uint8_t> out);
+
+    // `seconds` x 100 samples from `startSample`, rounded to the nearest
+    // sample, so that a read of n / 100 seconds yields exactly n samples.
     void ReadChannel(int startSample, float seconds, int channel, std::uint8_t* out);
     // |endSample - startSample| samples from the lower of the two.
     void ReadChannelRange(int startSample, int endSample, int channel, std::uint8_t* out);
-    // `count` samples from `startSample`; returns the number written.
-    int ReadSamples(int startSample, int count, int channel, std::uint8_t* out);
-    // A page of one channel for the paging screens: out.size() samples from
-    // `startSample` (360,000 for a 60-minute disclosure page, 6,000 for a
-    // one-minute page), presented as ReadChannel presents them. One read of the
-    // sample file at most; none when the stretch is held already, and paging
-    // forward reads only what the next page adds. Returns the samples written:
-    // out.size(), or 0 for a channel other than 0, 1, 2.
-    int ReadChannelPage(int startSample, int channel, std::span<std::uint8_t> out);
 
     // Read calls made on sample files by every store of the process so far.
     // The reads are served from the stretch held in memory: a slice's three
@@ -90,9 +87,10 @@ public:
     // follow it none.
     static long long SampleFileReads();
 
-    // Stored frames as they are in the file (3 bytes a frame, no polarity),
-    // for the no-data test: positions outside the recording read as 128.
-    void ReadFrames(int startSample, int count, std::uint8_t* out);
+    // Frames [first, first + out.size() / 3) as they are stored (3 bytes a
+    // frame, no polarity), for the no-data test: positions outside the
+    // recording read as the baseline. Returns the whole frames' bytes written.
+    std::span<std::uint8_t> ReadFrames(int first, std::span<std::uint8_t> out);
     static bool IsNoDataFrame(const std::uint8_t* frame)
     {
         return frame[0] == 255 && frame[1] == 255 && frame[2] == 255;

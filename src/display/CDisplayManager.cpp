@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "data/SampleRate.h"
+#include "data/SampleValue.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
 #include "platform/qt/PaneHost.h"
@@ -187,7 +188,8 @@ void CDisplayManager::BuildAmplitudeTable()
             scaled = static_cast<int>(unit * factor);
     }
     for (int v = 0; v < 256; ++v)
-        m_pAmplitude[static_cast<std::size_t>(v)] = static_cast<int>((v - 128) * scaled / kCountsPerCm);
+        m_pAmplitude[static_cast<std::size_t>(v)] =
+            static_cast<int>((v - kSampleBaseline) * scaled / kCountsPerCm);
 }
 
 void CDisplayManager::BuildTrendXTable(bool is24Hours)

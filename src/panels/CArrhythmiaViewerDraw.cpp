@@ -76,13 +76,13 @@ void CArrhythmiaViewer::DrawHeader(Canvas& dc, const CanvasRect& client)
     std::uint8_t heartRate = 0;
     if (m_pData) {
         for (int c = 0; c < 3; ++c)
-            m_pData->ReadChannel(strip.start, 8.0f, c, samples[static_cast<std::size_t>(c)].data());
+            m_pData->ReadSamples(strip.start, c, samples[static_cast<std::size_t>(c)]);
         if (m_pData->GetRecordCount() > 0)
             heartRate = m_pData->TrendQueries().GetRecordHr(strip.hrRecord);
     } else {
-        samples[0].fill(128);
-        samples[1].fill(128);
-        samples[2].fill(128);
+        samples[0].fill(kSampleBaseline);
+        samples[1].fill(kSampleBaseline);
+        samples[2].fill(kSampleBaseline);
     }
     // The strip inside the area, so a selected one shows the grey around it.
     const CanvasRect stripRect = Fractions(client, 0.055, 0.09, 0.85, 0.68);

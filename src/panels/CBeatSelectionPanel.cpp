@@ -33,7 +33,6 @@ constexpr Colour kWhite = Rgb(255, 255, 255);
 constexpr Colour kYellow = Rgb(255, 255, 150);
 constexpr Colour kMagenta = Rgb(255, 0, 255);
 constexpr int kGap = 14;
-constexpr float kScreenSeconds = 8.0f;
 
 int Truncated(int edge, double fraction)
 {
@@ -161,8 +160,7 @@ void CBeatSelectionPanel::DrawBeatStrip()
     std::array<std::array<std::uint8_t, BeatSelectionState::kScreenSamples>, 3> strips{};
     for (int c = 0; c < 3; ++c)
         if (g_pDataManager)
-            g_pDataManager->ReadChannel(position, kScreenSeconds, c,
-                                        strips[static_cast<std::size_t>(c)].data());
+            g_pDataManager->ReadSamples(position, c, strips[static_cast<std::size_t>(c)]);
     const unsigned char* channels[3] = {strips[0].data(), strips[1].data(), strips[2].data()};
     int start = 0, end = 0;
     if (COndrimaDoc* doc = GetDocument())

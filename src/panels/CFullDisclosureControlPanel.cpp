@@ -206,9 +206,9 @@ void CFullDisclosureControlPanel::DrawSamples(int startSample, int minutes, int 
     const int span = minutes * kSamplesPerMinute;
     m_samples.resize(static_cast<std::size_t>(span));
     if (g_pDataManager)
-        g_pDataManager->ReadChannelPage(startSample, channel, std::span<std::uint8_t>(m_samples));
+        g_pDataManager->ReadSamples(startSample, channel, std::span<std::uint8_t>(m_samples));
     else
-        std::fill(m_samples.begin(), m_samples.end(), 128);
+        std::fill(m_samples.begin(), m_samples.end(), kSampleBaseline);
     // The last page ends where the recording does.
     const int drawn = std::clamp(SampleCount() - startSample, 0, span);
     const COndrimaDoc* doc = GetDocument();

@@ -129,9 +129,9 @@ void COneMinuteDisclosure::DrawSamples()
     const int span = m_nPageMinutes * kSamplesPerMinute;
     m_samples.resize(static_cast<std::size_t>(span));
     if (g_pDataManager)
-        g_pDataManager->ReadChannelPage(m_nPosition, m_nChannelIndex, std::span<std::uint8_t>(m_samples));
+        g_pDataManager->ReadSamples(m_nPosition, m_nChannelIndex, std::span<std::uint8_t>(m_samples));
     else
-        std::fill(m_samples.begin(), m_samples.end(), 128);
+        std::fill(m_samples.begin(), m_samples.end(), kSampleBaseline);
     const COndrimaDoc* doc = GetDocument();
     const int* marks = doc ? doc->m_eventMarks.data() : nullptr;
     const int markCount = doc ? doc->m_eventMarkCount : 0;

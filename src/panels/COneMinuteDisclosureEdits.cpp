@@ -158,9 +158,9 @@ void COneMinuteDisclosure::OnBnClickedBeatCount()
     if (m_nPageMinutes != 1 || m_hrState != HrState::Value)
         return;
     const COndrimaDoc* doc = GetDocument();
-    std::vector<std::uint8_t> samples(static_cast<std::size_t>(kSamplesPerMinute), 128);
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(kSamplesPerMinute), kSampleBaseline);
     if (g_pDataManager)
-        g_pDataManager->ReadChannelPage(m_nPosition, m_nChannelIndex, std::span<std::uint8_t>(samples));
+        g_pDataManager->ReadSamples(m_nPosition, m_nChannelIndex, std::span<std::uint8_t>(samples));
     const int count =
         HeartRateCorrection::CountBeats(samples, doc ? doc->GetGainCode() : 1.0f, m_nChannelIndex);
     m_nHr = count;

@@ -135,9 +135,9 @@ void CTemplateEditor::DrawThumbnails()
     for (int beat = items.first; beat < items.end; ++beat) {
         const std::size_t i = static_cast<std::size_t>(beat);
         const int start = std::max(m_positions[i] - kThumbnailLead, 0);
-        samples.fill(128);
+        samples.fill(kSampleBaseline);
         if (g_pDataManager)
-            g_pDataManager->ReadChannelPage(start, channel, samples);
+            g_pDataManager->ReadSamples(start, channel, samples);
         BeatNode node;
         if (g_pBeatList)
             g_pBeatList->GetBeat(m_beatIndexes[i], node);
@@ -159,9 +159,9 @@ void CTemplateEditor::DrawSingleBeat()
         start = std::max(sampleCount - 100, 0);
     std::array<std::array<std::uint8_t, kStripSamples>, 3> strips{};
     for (int c = 0; c < 3; ++c) {
-        strips[static_cast<std::size_t>(c)].fill(128);
+        strips[static_cast<std::size_t>(c)].fill(kSampleBaseline);
         if (g_pDataManager)
-            g_pDataManager->ReadChannelPage(start, c, strips[static_cast<std::size_t>(c)]);
+            g_pDataManager->ReadSamples(start, c, strips[static_cast<std::size_t>(c)]);
     }
     const Colour back = m_state.Selection().IsSelected(beat) ? kNavy : PaneBackgroundColour;
     g_pDisplayManager->ClearPane(1, back);

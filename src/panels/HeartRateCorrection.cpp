@@ -4,12 +4,12 @@
 
 #include "analysis/CMedianCalculator.h"
 #include "data/SampleRate.h"
+#include "data/SampleValue.h"
 #include "platform/Numbers.h"
 
 namespace {
 
 constexpr int kFlushSamples = 1000;
-constexpr std::uint8_t kBaseline = 128;
 
 HeartRateCorrection::Result Refusal(const char* format)
 {
@@ -71,8 +71,8 @@ int HeartRateCorrection::CountBeats(std::span<const std::uint8_t> samples, float
     // baseline, not 0: the step from the trace down to 0 was itself detected,
     // so every count came out one beat high (a flat minute counted 1).
     std::vector<std::uint8_t> buffer(samples.begin(), samples.end());
-    buffer.resize(buffer.size() + kFlushSamples, kBaseline);
-    unsigned char frame[3] = {128, 128, 128};
+    buffer.resize(buffer.size() + kFlushSamples, kSampleBaseline);
+    unsigned char frame[3] = {kSampleBaseline, kSampleBaseline, kSampleBaseline};
     for (std::size_t i = 0; i < buffer.size(); ++i) {
         frame[channel] = buffer[i];
         calculator.ProcessSample(channel, static_cast<int>(i), frame);

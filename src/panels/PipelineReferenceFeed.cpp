@@ -11,11 +11,10 @@ int PipelineReferenceFeed::SampleCount() const
     return m_data.GetSampleCount();
 }
 
-void PipelineReferenceFeed::ReadBlock(int startSample, int count, std::uint8_t* const channels[3])
+void PipelineReferenceFeed::ReadBlock(int startSample, const std::array<std::span<std::uint8_t>, 3>& channels)
 {
     for (int c = 0; c < 3; ++c)
-        m_data.ReadChannelPage(startSample, c,
-                               std::span<std::uint8_t>(channels[c], static_cast<std::size_t>(count)));
+        m_data.ReadSamples(startSample, c, channels[static_cast<std::size_t>(c)]);
 }
 
 void PipelineReferenceFeed::ProcessSample(int channel, int position, std::uint8_t frame[3])

@@ -17,7 +17,7 @@ public:
     }
 
     int SampleCount() const override;
-    void ReadBlock(int startSample, int count, std::uint8_t* const channels[3]) override;
+    void ReadBlock(int startSample, const std::array<std::span<std::uint8_t>, 3>& channels) override;
     void ProcessSample(int channel, int position, std::uint8_t frame[3]) override;
     bool HasFirstNormalBeat() const override;
     bool FirstNormalBeat(int& position, int& length) const override;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 // What the search for the first reference beat reads and feeds: the test's
 // recording and the analysis pipeline of the beat selection screen, which
@@ -10,8 +12,9 @@ public:
     virtual ~ReferenceBeatFeed() = default;
 
     virtual int SampleCount() const = 0;
-    // `count` samples of each of the three channels from `startSample`.
-    virtual void ReadBlock(int startSample, int count, std::uint8_t* const channels[3]) = 0;
+    // Samples [startSample, startSample + n) of each of the three channels,
+    // n the length of the spans.
+    virtual void ReadBlock(int startSample, const std::array<std::span<std::uint8_t>, 3>& channels) = 0;
     // One frame of the three channels at recording position `position`.
     virtual void ProcessSample(int channel, int position, std::uint8_t frame[3]) = 0;
     // The pipeline has handed over its first Normal beat: its window (first

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "panels/ReferenceBeatFeed.h"
 
@@ -10,14 +11,15 @@ ReferenceBeat ReferenceBeatSearch::Find(ReferenceBeatFeed& feed, int channel)
 {
     ReferenceBeat result;
     std::array<std::array<std::uint8_t, kBlockSamples>, 3> block{};
-    std::uint8_t* const rows[3] = {block[0].data(), block[1].data(), block[2].data()};
     const int total = feed.SampleCount();
     int emptyBlocks = 0;
     for (int start = 0; start < total; start += kBlockSamples) {
         // Only what the recording holds is fed: a short last block is not
         // padded out with made-up samples.
         const int count = std::min(kBlockSamples, total - start);
-        feed.ReadBlock(start, count, rows);
+        const auto n = static_cast<std::size_t>(count);
+        feed.ReadBlock(start, {std::span(block[0]).first(n), std::span(block[1]).first(n),
+                               std::span(block[2]).first(n)});
         for (int i = 0; i < count; ++i) {
             std::uint8_t frame[3] = {block[0][static_cast<std::size_t>(i)],
                                      block[1][static_cast<std::size_t>(i)],

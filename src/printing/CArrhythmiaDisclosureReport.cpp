@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kStripsPerPage = 3;
 constexpr int kStripSamples = 800; // eight seconds
-constexpr float kStripSeconds = 8.0f;
 constexpr float kStripWidthCm = 19.75f;
 constexpr float kStripBandsCm = 7.5f;
 
@@ -53,9 +52,9 @@ constexpr float kHeartRateX = 17.5f;
 // Eight seconds of a channel from `start`; what the store cannot give is the baseline.
 std::vector<std::uint8_t> ReadStrip(const PrintSources& sources, int start, int channel)
 {
-    std::vector<std::uint8_t> samples(kStripSamples, 128);
+    std::vector<std::uint8_t> samples(kStripSamples, kSampleBaseline);
     if (sources.dataManager)
-        sources.dataManager->ReadChannel(start, kStripSeconds, channel, samples.data());
+        sources.dataManager->ReadSamples(start, channel, samples);
     return samples;
 }
 

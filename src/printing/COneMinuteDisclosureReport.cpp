@@ -75,7 +75,7 @@ void COneMinuteDisclosureReport::PaintPage(CPrintManager& pm, const PrintSources
     DrawFurniture(pm, page);
     DrawTexts(pm, sources, page);
     // What the page was not given is the baseline.
-    DrawRows(pm, sources, page, Padded(page.samples[0], kMinuteSamples, 128));
+    DrawRows(pm, sources, page, Padded(page.samples[0], kMinuteSamples, kSampleBaseline));
 }
 
 void COneMinuteDisclosureReport::DrawFurniture(CPrintManager& pm, const ReportPage& page)

@@ -90,7 +90,8 @@ void COperatorStripReport::DrawChannels(CPrintManager& pm, const PrintSources& s
         const int baseline = pm.CmToPixelsY(kRowsTopCm) + h / 2 + c * h;
         dc.TextOut(pm.CmToPixelsX(0.2f), baseline, kLeadNames[c]);
         // What the page was not given is the baseline.
-        const std::vector<std::uint8_t> samples = Padded(page.samples[static_cast<std::size_t>(c)], n, 128);
+        const std::vector<std::uint8_t> samples =
+            Padded(page.samples[static_cast<std::size_t>(c)], n, kSampleBaseline);
         // Here the sample at start + duration still belongs to the event.
         PrintedTrace::EventSweep events(page.eventStarts, page.eventDurations, true);
         // Each channel keeps to its own row.

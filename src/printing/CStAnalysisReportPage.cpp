@@ -139,9 +139,9 @@ void CStAnalysisReportPage::DrawReferenceBeat(CPrintManager& pm, CDataManager* d
     dc.TextOut(pm.CmToPixelsX(left), pm.CmToPixelsY(2.7f), kChannelNames[channel]);
     dc.TextOut(pm.CmToPixelsX(left), pm.CmToPixelsY(3.05f), "ST Reference Beat");
 
-    std::vector<std::uint8_t> samples(static_cast<std::size_t>(data ? beat.length : 0), 128);
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(data ? beat.length : 0), kSampleBaseline);
     if (!samples.empty())
-        data->ReadChannelRange(beat.start, beat.start + beat.length, channel, samples.data());
+        data->ReadSamples(beat.start, channel, samples);
     // Every beat is drawn 2.0 cm wide, whatever its length.
     pm.SetSampleCount(static_cast<int>(samples.size()));
     PrintedTrace trace(dc, pm.BuildXTable(kBeatWidth), pm.BuildAmplitudeTable());

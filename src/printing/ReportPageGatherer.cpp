@@ -96,10 +96,9 @@ int ReportPageGatherer::EntryOfKind(int kind, int pageIndex) const
 std::vector<std::uint8_t> ReportPageGatherer::ReadSamples(int start, int count, int channel) const
 {
     // Samples the store cannot give print as the flat baseline.
-    std::vector<std::uint8_t> samples(static_cast<std::size_t>(std::max(0, count)), 128);
-    if (m_sources.dataManager && count > 0)
-        m_sources.dataManager->ReadChannel(start, static_cast<float>(count) / kSamplesPerSecond, channel,
-                                           samples.data());
+    std::vector<std::uint8_t> samples(static_cast<std::size_t>(std::max(0, count)), kSampleBaseline);
+    if (m_sources.dataManager)
+        m_sources.dataManager->ReadSamples(start, channel, samples);
     return samples;
 }
 

@@ -104,7 +104,7 @@ std::vector<std::uint8_t> NoDataFrames(CDataManager* data, int firstSample, int 
     if (!data || count <= 0)
         return flags;
     std::vector<std::uint8_t> frames(3 * flags.size());
-    data->ReadFrames(firstSample, count, frames.data());
+    data->ReadFrames(firstSample, frames);
     for (std::size_t i = 0; i < flags.size(); ++i)
         flags[i] = CDataManager::IsNoDataFrame(&frames[3 * i]) ? 1 : 0;
     return flags;

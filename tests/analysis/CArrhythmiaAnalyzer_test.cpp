@@ -95,10 +95,10 @@ std::vector<Event> EventsOf(const CArrhythmia& table, int type)
 class Flat {
 public:
     explicit Flat(int bumpAt = -1) : m_bumpAt(bumpAt) {}
-    void operator()(int from, int to, int, std::uint8_t* out) const
+    void operator()(int from, int, std::span<std::uint8_t> out) const
     {
-        for (int p = from; p < to; ++p)
-            out[p - from] = (p == m_bumpAt) ? 200 : 128;
+        for (std::size_t i = 0; i < out.size(); ++i)
+            out[i] = (from + static_cast<int>(i) == m_bumpAt) ? 200 : 128;
     }
 
 private:

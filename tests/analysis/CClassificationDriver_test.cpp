@@ -429,10 +429,10 @@ namespace {
 class WatchedReader : public SampleReader {
 public:
     explicit WatchedReader(CDataManager& data) : m_data(data) {}
-    void ReadSamples(int startSample, int count, int channel, unsigned char* out) override
+    void ReadSamples(int startSample, int channel, std::span<unsigned char> out) override
     {
         closedReads += !m_data.IsSampleFileOpen();
-        m_data.ReadSamples(startSample, count, channel, out);
+        m_data.ReadSamples(startSample, channel, out);
     }
     int closedReads = 0;
 

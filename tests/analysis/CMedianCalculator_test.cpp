@@ -18,8 +18,9 @@ namespace {
 class ConstantReader : public SampleReader {
 public:
     explicit ConstantReader(unsigned char value) : m_value(value) {}
-    void ReadSamples(int startSample, int count, int channel, unsigned char* out) override
+    void ReadSamples(int startSample, int channel, std::span<unsigned char> out) override
     {
+        const int count = static_cast<int>(out.size());
         reads.push_back({startSample, count, channel});
         for (int i = 0; i < count; ++i)
             out[i] = m_value;
@@ -387,8 +388,9 @@ TEST(MedianCalculator, HandedOverBeatBecomesABeatListEntry)
 // peak, 20 samples into the median window (R peaks at multiples of 100).
 class QrsReader : public SampleReader {
 public:
-    void ReadSamples(int startSample, int count, int, unsigned char* out) override
+    void ReadSamples(int startSample, int, std::span<unsigned char> out) override
     {
+        const int count = static_cast<int>(out.size());
         for (int i = 0; i < count; ++i) {
             const int fromR = (startSample + i) % 100;
             out[i] = static_cast<unsigned char>(fromR == 0   ? 128 + height
@@ -504,8 +506,9 @@ TEST(MedianCalculator, BlocksGoToTheDetectorOnTheirThousandthFrame)
 class RecordingReader : public SampleReader {
 public:
     explicit RecordingReader(const synth::Recording& rec) : m_rec(rec) {}
-    void ReadSamples(int startSample, int count, int channel, unsigned char* out) override
+    void ReadSamples(int startSample, int channel, std::span<unsigned char> out) override
     {
+        const int count = static_cast<int>(out.size());
         for (int i = 0; i < count; ++i) {
             const int p = startSample + i;
             out[i] = p >= 0 && p < m_rec.FrameCount()

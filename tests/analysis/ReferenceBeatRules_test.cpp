@@ -1,5 +1,6 @@
 // The arrhythmia rules over the reference beats of the real records alone:
 // what they make of a true beat list, free of the detector's errors.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -43,11 +44,7 @@ struct Analysed {
         CArrhythmiaAnalyzer analyzer(0, 20, 2.0f);
         analyzer.AnalyzeBeats(
             beats, table,
-            [](int from, int to, int, std::uint8_t* out) {
-                for (int p = from; p < to; ++p)
-                    out[p - from] = 128;
-            },
-            nullptr);
+            [](int, int, std::span<std::uint8_t> out) { std::fill(out.begin(), out.end(), 128); }, nullptr);
     }
 
     // Beats a minute over the reference beats of an event.

@@ -445,7 +445,7 @@ TEST_F(ReviewScreens, TheBigeminyPagesTopRowKeepsClearOfThePanesOutline)
     const QImage& pane = g_pDisplayManager->GetPane(1)->Image();
     const CanvasRect inside = g_pDisplayManager->PaneInside(1);
     std::vector<std::uint8_t> row(6000);
-    g_pDataManager->ReadChannelPage(18 * 60000, 0, std::span<std::uint8_t>(row));
+    g_pDataManager->ReadSamples(18 * 60000, 0, std::span<std::uint8_t>(row));
     const int tallest = *std::max_element(row.begin(), row.end());
     ASSERT_GT(tallest, 128 + 58) << "a beat taller than 2.5 mV";
     EXPECT_GE(g_pDisplayManager->RowBaseY()[0] -

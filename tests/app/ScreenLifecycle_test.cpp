@@ -538,7 +538,7 @@ TEST_F(ScreenLifecycle, BackupAndReviewSavedTestFromTheMenu)
     ASSERT_NE(g_pDataManager, nullptr);
     EXPECT_TRUE(g_pDataManager->IsSampleFileOpen());
     std::uint8_t sample = 0;
-    EXPECT_EQ(g_pDataManager->ReadSamples(6000, 1, 0, &sample), 1);
+    EXPECT_EQ(g_pDataManager->ReadSamples(6000, 0, std::span(&sample, 1)).size(), 1u);
     EXPECT_TRUE(m_boxes.empty());
 }
 

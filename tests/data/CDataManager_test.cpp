@@ -113,6 +113,8 @@ TEST(SampleStore, StretchesOutsideTheRecordingAndOtherChannels)
     std::fill(std::begin(out), std::end(out), 7);
     f.store.ReadChannel(0, 0.05f, 3, out);
     f.store.ReadChannelRange(0, 5, -1, out);
+    for (int channel : {-1, 3})
+        EXPECT_TRUE(f.store.ReadSamples(0, channel, std::span(out)).empty()) << channel;
     EXPECT_EQ(Bytes(out, out + 6), Bytes(6, 7));
 
     // The no-data test looks at the stored frame: channel 3 reads 255 as 1.
@@ -122,6 +124,10 @@ TEST(SampleStore, StretchesOutsideTheRecordingAndOtherChannels)
     EXPECT_FALSE(f.store.IsNoDataFrame(0));
     EXPECT_TRUE(f.store.IsNoDataFrame(1));
     EXPECT_FALSE(f.store.IsNoDataFrame(2));
+    // Stored frames fill whole frames of the buffer, no more.
+    std::uint8_t frames[5] = {7, 7, 7, 7, 7};
+    EXPECT_EQ(f.store.ReadFrames(1, frames).size(), 3u);
+    EXPECT_EQ(Bytes(frames, frames + 5), (Bytes{255, 255, 255, 7, 7}));
     f.store.ReadChannelRange(1, 2, 2, out);
     EXPECT_EQ(out[0], 1);
 }
@@ -400,7 +406,9 @@ Bytes OpenNoise(Fixture& f, int frames, std::uint32_t seed)
 Bytes ReadBack(CDataManager& store, int start, int count, int channel)
 {
     Bytes out(static_cast<std::size_t>(count), 7);
-    EXPECT_EQ(store.ReadChannelPage(start, channel, out), count);
+    const std::span<std::uint8_t> read = store.ReadSamples(start, channel, out);
+    EXPECT_EQ(read.data(), out.data());
+    EXPECT_EQ(read.size(), out.size());
     return out;
 }
 
@@ -442,7 +450,7 @@ TEST(SampleStoreReads, HeldStretchesGiveTheFileBytes)
                   Expected(file, kFrames, start, count, channel, inverted))
             << "step " << step << " start " << start << " count " << count;
         Bytes frames(static_cast<std::size_t>(count) * 3);
-        f.store.ReadFrames(start, count, frames.data());
+        f.store.ReadFrames(start, frames);
         for (int c = 0; c < 3; ++c)
             for (int i = 0; i < count; i += 97)
                 ASSERT_EQ(frames[static_cast<std::size_t>(i) * 3 + c],
@@ -463,12 +471,12 @@ TEST(SampleStoreReads, ASliceWithItsBeatsAndEachPageCostOneRead)
         const long long before = CDataManager::SampleFileReads();
         for (int c = 0; c < 3; ++c)
             f.store.ReadChannel(p, 6.0f, c, slice.data());
-        f.store.ReadFrames(p, 600, frames.data());
+        f.store.ReadFrames(p, frames);
         const long long afterSlice = CDataManager::SampleFileReads();
         // The beats handed over 10 to 20 seconds behind, and the median window.
         for (int back : {2000, 1500, 1000, 300})
             for (int c = 0; c < 3; ++c)
-                f.store.ReadSamples(std::max(p - back, 0), 300, c, beat.data());
+                f.store.ReadSamples(std::max(p - back, 0), c, beat);
         sliceReads += afterSlice - before;
         beatReads += CDataManager::SampleFileReads() - afterSlice;
         ASSERT_LE(afterSlice - before, 1) << p;
@@ -495,7 +503,7 @@ TEST(SampleStoreReads, ASliceWithItsBeatsAndEachPageCostOneRead)
                           {"the last minute", 1074000, &minute, 0, 1}};
     for (const Case& c : cases) {
         const long long before = CDataManager::SampleFileReads();
-        EXPECT_EQ(f.store.ReadChannelPage(c.start, c.channel, *c.buffer), static_cast<int>(c.buffer->size()));
+        EXPECT_EQ(f.store.ReadSamples(c.start, c.channel, *c.buffer).size(), c.buffer->size());
         EXPECT_EQ(CDataManager::SampleFileReads() - before, c.reads) << c.what;
         EXPECT_EQ((*c.buffer)[0], 0) << c.what; // sparse file: zeros
     }
@@ -537,7 +545,7 @@ TEST(SampleStoreReads, PastTheEndAcrossACropAndOfAFileTruncatedByAnotherProgram)
                       Expected(cut, 60000, 49900, 300, channel, channel == 2))
                 << channel;
         Bytes frames(3 * 300);
-        f.store.ReadFrames(49900, 300, frames.data());
+        f.store.ReadFrames(49900, frames);
         EXPECT_EQ(frames[100 * 3], file[50000 * 3]);
         EXPECT_EQ(frames[100 * 3 + 1], 128);
         EXPECT_EQ(frames[99 * 3 + 2], file[49999 * 3 + 2]);

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Check(store.GetSampleCount() == static_cast<int>(size / 25 * 8), "eight frames per whole block");
     std::uint8_t frames[3 * 64];
     for (int s = 0; s < store.GetSampleCount(); s += 64)
-        store.ReadFrames(s, 64, frames);
+        store.ReadFrames(s, frames);
     std::vector<int> marks(COndrimaDoc::kMaxEventMarks);
     const int count = doc.GetEventMarks(marks.data());
     fuzz::Check(count >= 0 && count <= COndrimaDoc::kMaxEventMarks, "the event marks fit their table");

@@ -2,6 +2,7 @@
 // steps and the search for the first reference beat over a fake pipeline.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "panels/BeatSelectionState.h"
@@ -63,12 +64,11 @@ public:
     FakeFeed(int samples, int normalAt) : m_samples(samples), m_normalAt(normalAt) {}
 
     int SampleCount() const override { return m_samples; }
-    void ReadBlock(int startSample, int count, std::uint8_t* const channels[3]) override
+    void ReadBlock(int startSample, const std::array<std::span<std::uint8_t>, 3>& channels) override
     {
-        reads.push_back({startSample, count});
-        for (int c = 0; c < 3; ++c)
-            for (int i = 0; i < count; ++i)
-                channels[c][i] = 128;
+        reads.push_back({startSample, static_cast<int>(channels[0].size())});
+        for (const std::span<std::uint8_t>& samples : channels)
+            std::fill(samples.begin(), samples.end(), 128);
     }
     void ProcessSample(int, int position, std::uint8_t*) override
     {

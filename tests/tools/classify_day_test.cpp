@@ -57,8 +57,8 @@ void ExpectTheBeatFileGivesTheSameEvents(const std::string& baseName)
     CArrhythmiaAnalyzer analyzer(doc.GetAnalysisChannel(), 20, 2.0f);
     analyzer.AnalyzeBeats(
         beats, again,
-        [&data](int from, int to, int channel, std::uint8_t* out) {
-            data.ReadChannelRange(from, to, channel, out);
+        [&data](int first, int channel, std::span<std::uint8_t> out) {
+            data.ReadSamples(first, channel, out);
         },
         nullptr);
     const auto saved = EventsOf(*doc.GetArrhythmia()), readBack = EventsOf(again);

@@ -367,8 +367,8 @@ TEST_F(GoldenAnalysis, ARunOpenToTheEndIsWritten)
     CArrhythmia table;
     CArrhythmiaAnalyzer analyzer(0, 20, 2.0f);
     analyzer.AnalyzeBeats(
-        beats, table,
-        [](int from, int to, int, std::uint8_t* out) { std::fill(out, out + (to - from), 128); }, nullptr);
+        beats, table, [](int, int, std::span<std::uint8_t> out) { std::fill(out.begin(), out.end(), 128); },
+        nullptr);
     ASSERT_EQ(table.GetCount(5), 1);
     int start = 0, duration = 0, first = 0, count = 0;
     table.CopyStarts(5, &start);

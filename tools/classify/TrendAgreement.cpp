@@ -129,7 +129,7 @@ TrendAgreement MeasureTrendAgreement(const std::string& baseName, std::vector<in
                     b.sample + kAfterR >= samples)
                     continue;
                 std::uint8_t x[kBeforeR + kAfterR + 1];
-                data.ReadSamples(b.sample - kBeforeR, kBeforeR + kAfterR + 1, c, x);
+                data.ReadSamples(b.sample - kBeforeR, c, std::span(x));
                 st.push_back((x[kBeforeR + kAfterR] - x[0]) * 10.0 / kCountsPerCm);
             }
             if (!st.empty() && written) {

@@ -1,5 +1,6 @@
 #include "generator/Generator.h"
 
+#include "data/SampleValue.h"
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
 
@@ -549,7 +550,7 @@ void AddBeats(const Scenario& s, const std::vector<Beat>& beats, std::size_t& fi
 void Render(const Scenario& s, const std::vector<Beat>& beats, std::vector<std::uint8_t>& frames)
 {
     const int n = s.durationFrames;
-    frames.assign(static_cast<std::size_t>(n) * kChannels, 128);
+    frames.assign(static_cast<std::size_t>(n) * kChannels, kSampleBaseline);
     ShapeCache shapes(s);
     const std::vector<Stretch> st = StretchesOf(s, EventKind::StShift);
     Background background(s);
@@ -565,9 +566,10 @@ void Render(const Scenario& s, const std::vector<Beat>& beats, std::vector<std::
             std::uint8_t* f = &frames[static_cast<std::size_t>(i) * kChannels];
             for (int ch = 0; ch < kChannels; ++ch) {
                 mv[ch] += acc[static_cast<std::size_t>(ch) * kChunk + (i - c0)];
-                const double counts = std::clamp(128.0 + mv[ch] * kCountsPerMv, 2.0, 254.0);
+                const double counts = std::clamp(kSampleBaseline + mv[ch] * kCountsPerMv, 2.0, 254.0);
                 const int u = static_cast<int>(counts + 0.5);
-                f[ch] = static_cast<std::uint8_t>(ch == 2 ? 256 - u : u);
+                f[ch] = ch == kStoredTurnedOverChannel ? TurnedOver(static_cast<std::uint8_t>(u))
+                                                       : static_cast<std::uint8_t>(u);
             }
         }
         background.Renormalise();
