@@ -77,6 +77,14 @@ bool RunningMedians::TakesIntoMedians(int c, const unsigned char* beat)
     return true;
 }
 
+void RunningMedians::FindQrsFlatSlope(const unsigned char* m)
+{
+    int steepest = 0;
+    for (int i = m_e + 1; i <= m_qrsSearchStart && i < m_medianLength; ++i)
+        steepest = std::max(steepest, std::abs(m[i] - m[i - 1]));
+    m_qrsFlatSlope = std::max(1, steepest / kQrsFlatShare);
+}
+
 void RunningMedians::UpdateMedian(int channel, const unsigned char* beat)
 {
     if (channel < 0 || channel >= kMaxChannels)

@@ -45,6 +45,8 @@ public:
 
 private:
     void FindEPoint(const unsigned char* m);
+    // Once a detection, out of the sample loop: inlined, it costs the loop
+    // its registers.
     void FindQrsFlatSlope(const unsigned char* m);
     void WalkMedian(const unsigned char* m);
 
@@ -121,14 +123,6 @@ inline void RunningMedians::FindEPoint(const unsigned char* m)
         --i;
     }
     m_e = m_eDefault;
-}
-
-inline void RunningMedians::FindQrsFlatSlope(const unsigned char* m)
-{
-    int steepest = 0;
-    for (int i = m_e + 1; i <= m_qrsSearchStart && i < m_medianLength; ++i)
-        steepest = std::max(steepest, std::abs(m[i] - m[i - 1]));
-    m_qrsFlatSlope = std::max(1, steepest / kQrsFlatShare);
 }
 
 // One median index per sample: the end of the QRS, then J where the slope has
