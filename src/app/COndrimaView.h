@@ -17,6 +17,7 @@
 #include "platform/UserReporter.h"
 
 class Canvas;
+class CDataManager;
 class CConfigurationPanel;
 class CControlPanel;
 class QDialog;
@@ -226,6 +227,9 @@ private:
     void TellDamagedOnce(const DamagedFile& file);
     // A fresh beat list, template set and median calculator.
     void NewAnalysisObjects();
+    // A fresh store of the test's recording and trend, with the analysis's
+    // ST exclusion and the document.
+    CDataManager* NewRecordingStore();
     // The review entry of a test without trend records: its results go, then a question.
     void ReviewWithoutAnalysis();
     void LoadReviewScreen();

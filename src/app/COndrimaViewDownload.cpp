@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "analysis/StExclusion.h"
 #include "app/COndrimaApp.h"
 #include "app/RecorderLinkParts.h"
 #include "data/CDataManager.h"
@@ -146,9 +145,7 @@ void COndrimaView::OnUpdate()
     bool converted = false;
     {
         const WaitCursor wait;
-        CDataManager* recording = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
-        UseStExclusion(*recording);
-        recording->SetDocument(m_pDocument);
+        NewRecordingStore();
         StartDownloadProgress();
         fetched = FetchRecording(speed, m_pDocument->BuildTestFileName("evg"));
         converted = fetched == Fetched::Stored && ConvertRecording();
@@ -291,9 +288,7 @@ void COndrimaView::OnDownloadFromPenDrive()
     bool driveEvgIsTests = false;
     {
         const WaitCursor wait;
-        CDataManager* recording = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
-        UseStExclusion(*recording);
-        recording->SetDocument(m_pDocument);
+        NewRecordingStore();
         const std::string evg = m_pDocument->BuildTestFileName("evg");
         // A pair in the working folder may carry the test's own name already.
         driveEvgIsTests = SameFile(pair.evg, evg);

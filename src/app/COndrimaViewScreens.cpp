@@ -220,9 +220,7 @@ void COndrimaView::ShowFullDisclosure(bool reanalyse)
     DestroyAllPanels();
     MakeDisplayManager(ScreenMode::FullDisclosure);
     if (!g_pDataManager) {
-        CDataManager* recording = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
-        UseStExclusion(*recording);
-        recording->SetDocument(m_pDocument);
+        CDataManager* recording = NewRecordingStore();
         recording->OpenSampleFile(TestFile("ecg"));
     }
     MakePanel(ScreenMode::FullDisclosure);
@@ -293,14 +291,20 @@ void COndrimaView::RestartAnalysisOfTest()
         m_objects.dataManager.Reset();
     }
     m_objects.settings.Reset(std::make_unique<CSettings>());
-    CDataManager* recording = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
-    UseStExclusion(*recording);
-    recording->SetDocument(m_pDocument);
+    CDataManager* recording = NewRecordingStore();
     recording->OpenSampleFile(TestFile("ecg"));
     if (m_pDocument) {
         m_pDocument->ResetSummary();
         m_pDocument->SaveHolFile();
     }
+}
+
+CDataManager* COndrimaView::NewRecordingStore()
+{
+    CDataManager* recording = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
+    UseStExclusion(*recording);
+    recording->SetDocument(m_pDocument);
+    return recording;
 }
 
 void COndrimaView::NewAnalysisObjects()
@@ -421,9 +425,7 @@ void COndrimaView::ReviewWithoutAnalysis()
 
 void COndrimaView::LoadReviewScreen()
 {
-    CDataManager* recording = m_objects.dataManager.Reset(std::make_unique<CDataManager>());
-    UseStExclusion(*recording);
-    recording->SetDocument(m_pDocument);
+    CDataManager* recording = NewRecordingStore();
     LoadBeatsAndTemplates(false);
     recording->AllocateTrendArrays(m_pDocument->GetTrendRecordCount());
     recording->OpenSampleFile(TestFile("ecg"));
