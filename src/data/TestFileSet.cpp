@@ -475,6 +475,10 @@ TestFileSet::Recovery TestFileSet::RecoverCutShort() const
         if (FileLock::IsHeldByAnotherProgram(File(extension)))
             return {};
     Recovery found = NameInUse(CommitRecord()) ? FinishCommitted() : Recovery{};
+    // A commit that could not be finished keeps its record and its staged
+    // files for the next open to finish.
+    if (NameInUse(CommitRecord()))
+        return found;
     const Recovery dropped = DropUncommitted();
     const Recovery older = RecoverOlderReanalysis();
     for (const Recovery* r : {&dropped, &older}) {

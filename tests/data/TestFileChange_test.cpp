@@ -213,6 +213,16 @@ TEST(TestFileChange, ACommitCutAfterItsRecordIsFinishedAtTheNextOpen)
             SetFileCallFault(nullptr);
         }
         std::string told;
+        if (cutAt == FileCall::Rename) {
+            // An open that cannot finish it either keeps the record and the
+            // staged files for the next one.
+            SetFileCallFault(
+                [](FileCall call, const std::string&) { return call == FileCall::Rename ? EIO : 0; });
+            test.Reopen(told);
+            SetFileCallFault(nullptr);
+            EXPECT_NE(told.find("could not be finished"), std::string::npos) << told;
+            EXPECT_TRUE(fs::exists(test.File("commit")));
+        }
         EXPECT_TRUE(test.Reopen(told));
         EXPECT_EQ(test.Set(), newSet);
         EXPECT_FALSE(fs::exists(test.File("commit")));
