@@ -135,10 +135,11 @@ public:
     // Writes the records held and closes the file.
     void CloseTrendFile();
     // Gives record r of the trend file at `path` the heart rate rates[r] where
-    // that is 0 .. 254 (-1 keeps the record's own), in the record arrays and
-    // in the file, which is written whole through a temporary file renamed
-    // over it: a cut write leaves it as it was. Nothing is written when no
-    // rate changes. The file may still be open for appends. On failure says
+    // that is 0 .. 255 (255: no rate; -1 keeps the record's own), in the
+    // record arrays and in the file, which is written whole through a
+    // temporary file renamed over it: a cut write leaves it as it was.
+    // Nothing is written when no rate changes. A file still open for appends
+    // is closed once written anew. On failure says
     // "Cannot write Trends file" with the file and the reason and returns
     // false, the records as they were.
     bool SetTrendHeartRates(const std::string& path, const std::vector<int>& rates);

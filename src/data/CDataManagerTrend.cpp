@@ -212,6 +212,10 @@ bool CDataManager::SetTrendHeartRates(const std::string& from, const TrendWriter
         Reporter().Report("Cannot write Trends file\n\n" + Cp1252FromUtf8(error), "Error", kButtonsOk);
         return false;
     }
+    // A file open for appends that was written anew is no longer the file
+    // under its name: a later record would go to the one replaced.
+    if (!changed.empty() && m_trendFile >= 0 && m_trendPath == from)
+        CloseTrendFile();
     for (const auto& [r, hr] : changed)
         if (static_cast<int>(r) < m_recordCount)
             m_recordHr[r] = hr;

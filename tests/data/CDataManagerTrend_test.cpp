@@ -381,6 +381,26 @@ TEST(TrendStore, RecordsOfEveryLengthAreWalkedToTheCut)
     EXPECT_EQ(f.store.GetTrendArrays().heartRate[3], 0);
 }
 
+// The rates written over the file a store still appends to: the store lets
+// that file go, and a later record is refused instead of going to the file
+// the rename replaced.
+TEST(TrendStore, RatesWrittenOverTheOpenFileEndTheAppends)
+{
+    Fixture f;
+    const Medians m;
+    f.store.AllocateTrendArrays(3);
+    ASSERT_TRUE(f.store.CreateTrendFile(f.Trd()));
+    for (int r = 0; r < 2; ++r)
+        ASSERT_TRUE(f.store.AppendTrendRecord(70, 0, 0, 0, 10, m.pointers));
+    ASSERT_TRUE(f.store.SetTrendHeartRates(f.Trd(), {80, 81}));
+    EXPECT_FALSE(f.store.AppendTrendRecord(70, 0, 0, 0, 10, m.pointers));
+    CDataManager back;
+    back.AllocateTrendArrays(3);
+    EXPECT_FALSE(back.ReadTrendFile(f.Trd())) << "two records of three";
+    EXPECT_EQ(back.GetTrendArrays().heartRate[0], 80);
+    EXPECT_EQ(back.GetTrendArrays().heartRate[1], 81);
+}
+
 } // namespace
 
 // The rates go into a whole new file that takes the name in one step: a write
