@@ -425,14 +425,20 @@ void CArrhythmiaViewer::accept()
     }
     // Beats made Normal or Noise live in the beat file: the review screen
     // reads them back from it, so it is written now, as a commit writes it,
-    // with the document in one change of the test's files.
-    if (m_browser.RelabelledBeats() && m_pBeats && m_pDocument && !m_pDocument->Change()) {
-        m_pDocument->BeginChange(TestFileSet::Kind::Edits);
-        if (m_pBeats->WriteBeatFile(m_pDocument->NewTestFile("bit"), nullptr,
-                                    m_pDocument->BuildTestFileName("bit")) &&
-            m_pDocument->SaveHolFile())
-            m_pDocument->CommitChange();
-        m_pDocument->AbandonChange();
+    // with the document in one change of the test's files: its own, or the
+    // one already open, which takes them with the rest of its files.
+    if (m_browser.RelabelledBeats() && m_pBeats && m_pDocument) {
+        const bool ownChange = m_pDocument->Change() == nullptr;
+        if (ownChange)
+            m_pDocument->BeginChange(TestFileSet::Kind::Edits);
+        const bool written = m_pBeats->WriteBeatFile(m_pDocument->NewTestFile("bit"), nullptr,
+                                                     m_pDocument->BuildTestFileName("bit")) &&
+                             m_pDocument->SaveHolFile();
+        if (ownChange) {
+            if (written)
+                m_pDocument->CommitChange();
+            m_pDocument->AbandonChange();
+        }
     } else {
         SaveDocument();
     }

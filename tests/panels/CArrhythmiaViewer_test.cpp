@@ -287,6 +287,28 @@ TEST_F(ViewerTest, RelabelledBeatsAreSavedWithTheDocumentOrNotAtAll)
     EXPECT_TRUE(told);
 }
 
+// With a change of the test's files already open (an analysis not yet
+// committed), the relabelled beats go into it and take their place with it.
+TEST_F(ViewerTest, RelabelledBeatsJoinAChangeAlreadyOpen)
+{
+    Add(CArrhythmia::kIsolatedVe, 1000, 80, 1, 1);
+    Add(CArrhythmia::kIsolatedVe, 5000, 80, 5, 1);
+    ASSERT_TRUE(m_beats.WriteBeatFile(m_doc.BuildTestFileName("bit")));
+    std::vector<std::uint8_t> before;
+    ASSERT_TRUE(ReadWholeFile(m_doc.BuildTestFileName("bit"), before));
+    m_doc.BeginChange(TestFileSet::Kind::Analysis);
+    Run([&](CArrhythmiaViewer& viewer) {
+        m_reporter.answers.push_back(kResultYes);
+        RightClick(viewer, "Normal");
+    });
+    ASSERT_NE(m_doc.Change(), nullptr) << "the open change stays the caller's";
+    EXPECT_TRUE(FileExists(m_doc.NewTestFile("bit")));
+    ASSERT_TRUE(m_doc.CommitChange());
+    std::vector<std::uint8_t> after;
+    ASSERT_TRUE(ReadWholeFile(m_doc.BuildTestFileName("bit"), after));
+    EXPECT_NE(after, before);
+}
+
 TEST_F(ViewerTest, MovingTheLastEventEndsTheViewer)
 {
     Add(CArrhythmia::kTachycardia, 1000, 6000);
