@@ -179,12 +179,14 @@ int CDataManager::DeadSamples(int channel, int from) const
     std::vector<std::uint8_t> frames;
     for (const auto& [first, last] : around) {
         frames.resize(static_cast<std::size_t>(last - first) * kFrameBytes);
-        if (!read || ReadFull(m_sampleFile, frames.data(), frames.size(),
-                              static_cast<off_t>(first) * kFrameBytes) != static_cast<ssize_t>(frames.size()))
-            break; // the file shrank: what was read stands
+        read =
+            read && ReadFull(m_sampleFile, frames.data(), frames.size(),
+                             static_cast<off_t>(first) * kFrameBytes) == static_cast<ssize_t>(frames.size());
+        if (!read)
+            break; // the file shrank: what was read stands, and is found again next time
         total += DeadRunSamples(frames.data() + channel, last - first, kFrameBytes);
     }
-    if (m_sampleFile >= 0) {
+    if (read) {
         dead = total;
         deadFrom = from;
     }
