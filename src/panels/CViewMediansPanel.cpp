@@ -9,6 +9,7 @@
 #include "data/CDateTime.h"
 #include "data/COndrimaDoc.h"
 #include "data/Globals.h"
+#include "data/SampleRate.h"
 #include "display/CDisplayManager.h"
 #include "host/CUserMessageBox.h"
 #include "host/Globals.h"
@@ -23,7 +24,8 @@ namespace {
 
 constexpr int kDialogId = 185;
 constexpr int kDemoPane = 9;
-constexpr float kStripSeconds = 8.0f;
+constexpr int kStripSamples = 8 * kSamplesPerSecond;
+static_assert(kStripSamples <= CViewMediansPanel::kBuffer, "a strip fits its buffer");
 // Tests stored before this format version are saved on leaving the screen.
 constexpr float kSavedOnLeavingBelow = 4.0f;
 constexpr Colour kWhite = Rgb(255, 255, 255);
@@ -111,9 +113,10 @@ void CViewMediansPanel::LoadMedians()
         m_stValue[i] = 0.0f;
         if (!recording)
             continue;
-        recording->GetRecordMedian(position / 100, m_nChannel, m_medians[i].data(), &m_medianLength[i]);
+        recording->GetRecordMedian(position / kSamplesPerSecond, m_nChannel, m_medians[i].data(),
+                                   &m_medianLength[i]);
         if (m_medianLength[i] > 0)
-            recording->ReadChannel(position, kStripSeconds, m_nChannel, m_strips[i].data());
+            recording->ReadSamples(position, m_nChannel, std::span(m_strips[i]).first(kStripSamples));
         const int record = MedianZoomTree::SlotRecord(position);
         const CTrendQueries trend = recording->TrendQueries();
         m_fiducials[i] = {trend.GetEPoint(record), trend.GetJPoint(record), trend.GetPostJPoint(record)};
