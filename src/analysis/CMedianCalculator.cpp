@@ -14,9 +14,6 @@
 namespace {
 
 constexpr int kBaseline = kSampleBaseline;
-// A beat came early when its interval is below this share of the median of
-// the last intervals.
-constexpr int kPrematureShare = 85;
 // A beat sooner than this share of the mean interval after the one before it
 // is premature.
 constexpr float kPremature = 0.8f;
@@ -68,8 +65,7 @@ bool CMedianCalculator::Initialize(int channels, int fs, int levels)
     m_firstNormalBeatIndex = 0;
     m_previousRPeak = 0;
     m_previousClass = -1;
-    m_lastRPeak = -1;
-    m_intervalCount = 0;
+    m_sinusInterval.Reset();
     m_noiseInHandOver = m_noiseInLastHandOver = false;
     m_initialized = true;
     return true;
@@ -167,10 +163,10 @@ void CMedianCalculator::AddHandedOverBeat(int channel, int label, int onset, int
     // Among noise a beat's shape tells nothing of where it began.
     m_clean = m_previousClass != kBeatNoise && nextLabel != pvc_classification::kNoise &&
               !m_noiseInHandOver && !m_noiseInLastHandOver;
-    m_premature = rPeak >= 0 && CameEarly(rPeak);
-    if (rPeak >= 0)
-        NoteRPeak(rPeak);
+    m_premature = rPeak >= 0 && m_sinusInterval.CameEarly(rPeak);
     beatClass = MatchTemplate(beatClass);
+    if (rPeak >= 0)
+        m_sinusInterval.Note(rPeak, beatClass);
     m_beats->AddBeat(m_templateIndex, beatClass, position, m_windowLength, m_previousClass, rPeak);
     m_previousClass = beatClass;
 
@@ -221,25 +217,6 @@ int CMedianCalculator::RPeakApex(int windowPosition, int rPeak) const
     if (m_samples == nullptr)
         return rPeak;
     return windowPosition + QrsApex(m_beatWindow.data(), m_windowLength, rPeak - windowPosition);
-}
-
-bool CMedianCalculator::CameEarly(int rPeak) const
-{
-    if (m_lastRPeak < 0 || m_intervalCount < 3)
-        return false;
-    const int n = std::min(m_intervalCount, static_cast<int>(m_recentIntervals.size()));
-    std::array<int, 8> sorted = m_recentIntervals;
-    std::nth_element(sorted.begin(), sorted.begin() + n / 2, sorted.begin() + n);
-    return 100 * (rPeak - m_lastRPeak) < kPrematureShare * sorted[static_cast<std::size_t>(n / 2)];
-}
-
-void CMedianCalculator::NoteRPeak(int rPeak)
-{
-    if (m_lastRPeak >= 0) {
-        m_recentIntervals[static_cast<std::size_t>(m_intervalCount % 8)] = rPeak - m_lastRPeak;
-        ++m_intervalCount;
-    }
-    m_lastRPeak = rPeak;
 }
 
 int CMedianCalculator::MatchTemplate(int beatClass)

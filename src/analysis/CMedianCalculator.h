@@ -10,6 +10,7 @@
 #include "analysis/PerSampleDetector.h"
 #include "analysis/RunningMedians.h"
 #include "analysis/SampleScaling.h"
+#include "analysis/SinusInterval.h"
 
 class CBeatList;
 class CDataManager;
@@ -121,9 +122,6 @@ private:
     void TakeHandOver(int channel, const HandOver& handOver);
     int RPeakApex(int windowPosition, int rPeak) const;
     void ReadQrsStretch(int channel, int rPeak);
-    // The R peak of the last beat handed over and the intervals before it.
-    void NoteRPeak(int rPeak);
-    bool CameEarly(int rPeak) const;
 
     std::unique_ptr<SampleReader> m_ownReader;
     SampleReader* m_samples = nullptr;
@@ -151,9 +149,7 @@ private:
     bool m_clean = false;
     // Whether the hand-over being taken, or the one before it, holds Noise.
     bool m_noiseInHandOver = false, m_noiseInLastHandOver = false;
-    int m_lastRPeak = -1;
-    std::array<int, 8> m_recentIntervals{};
-    int m_intervalCount = 0;
+    SinusInterval m_sinusInterval;
     bool m_firstNormalSeen = false;
     int m_firstNormalBeatIndex = 0;
     int m_previousClass = -1;

@@ -215,6 +215,18 @@ CTemplate::Match CTemplateMatcher::MatchOrCreate(const std::uint8_t* window, int
     const int best = BestCandidate(stretches, beatClass, &d);
     const bool full = m_set.GetTemplateCount() >= CTemplate::kSlots;
     if (best >= 0 && (beatClass == kBeatNoise || Matches(best, d) || full)) {
+        // An early beat clear of noise that a PVC template takes nearer
+        // than the Normal one is a PVC, as a PVC nearer a Normal template is
+        // Normal (NormalOfPvc): a couplet's second PVC, among others.
+        if (beatClass == kBeatNormal && beat.premature && beat.clean && !full) {
+            std::int64_t dp = 0;
+            const int pvc = BestCandidate(stretches, kBeatPvc, &dp, true);
+            if (pvc >= 0 && Matches(pvc, dp) && Closer(dp, pvc, d, best)) {
+                m_set.CountBeat(pvc);
+                m_recent[1] = pvc;
+                return {pvc, kBeatPvc};
+            }
+        }
         m_set.CountBeat(best);
         m_recent[pvcGroup] = best;
         return {best, beatClass};

@@ -15,7 +15,8 @@
 // absolute differences at the best of the shifts, over the template's own
 // sum of absolute values, matches below one half. A Normal beat that matches
 // no Normal template but a PVC template, nearer than the closest Normal one,
-// is a PVC if it came early or is quiet; one that matches no template and
+// is a PVC if it came early or is quiet (one that came early and is clean,
+// even when a Normal template matches too); one that matches no template and
 // came early starts a PVC template: a premature beat shaped unlike the
 // patient's normal is ventricular. A beat that is noisy, or not clean,
 // starts no template while one of its kind exists.

@@ -106,6 +106,18 @@ RecordScore ScoreClassification(const std::vector<ReferenceBeat>& reference,
                   (b.position >= e.start && b.position < end && b.beatClass == kNormal && onV.count(b.rPeak));
         score.sveOnV += hit;
     }
+    for (std::size_t i = 1; i + 2 < reference.size(); ++i) {
+        const bool couplet = reference[i - 1].label != 'V' && reference[i].label == 'V' &&
+                             reference[i + 1].label == 'V' && reference[i + 2].label != 'V';
+        if (!couplet)
+            continue;
+        ++score.couplets;
+        // The event runs from the first PVC's window to the second's end.
+        const int first = reference[i].sample, second = reference[i + 1].sample;
+        score.coupletsFound += std::any_of(events.begin(), events.end(), [&](const ClassifiedEvent& e) {
+            return e.type == kVePair && e.start <= second && e.start + e.duration >= first;
+        });
+    }
     return score;
 }
 

@@ -49,6 +49,8 @@ struct RecordScore {
     // reference V beats as the event needs (2, 3 and 1).
     std::array<int, 12> events{};
     int vePairsOffV = 0, vTachsOffV = 0, rOnTsOffV = 0;
+    // The reference couplets (N V V N) and those a VE pair event covers.
+    int couplets = 0, coupletsFound = 0;
 };
 
 // The beats (in list order) and events of a classification against the reference.

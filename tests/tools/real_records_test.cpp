@@ -83,12 +83,12 @@ TEST(RealRecords, BeatSensitivityAndPredictivityHoldTodaysFigures)
         std::printf("%-20s beats %s; PVCs %s; SVE events %d, %d on V beats; templates %d\n", r.name,
                     testsupport::Describe(s.beats).c_str(), testsupport::Describe(s.pvcs).c_str(),
                     s.sveEvents, s.sveOnV, ClassifiedRecord(r.name).templates);
-        std::printf("%-20s VE pairs %d (%d off V), VTach %d (%d off V), R on T %d (%d off V), SVE %d, "
-                    "SVE pairs %d, SVE tach %d, pauses %d\n",
-                    r.name, s.events[CArrhythmia::kVePair], s.vePairsOffV, s.events[CArrhythmia::kVTach],
-                    s.vTachsOffV, s.events[CArrhythmia::kROnT], s.rOnTsOffV, s.events[CArrhythmia::kSve],
-                    s.events[CArrhythmia::kSvePair], s.events[CArrhythmia::kSveTach],
-                    s.events[CArrhythmia::kPause]);
+        std::printf("%-20s VE pairs %d (%d off V; couplets %d of %d), VTach %d (%d off V), R on T %d (%d off "
+                    "V), SVE %d, SVE pairs %d, SVE tach %d, pauses %d\n",
+                    r.name, s.events[CArrhythmia::kVePair], s.vePairsOffV, s.coupletsFound, s.couplets,
+                    s.events[CArrhythmia::kVTach], s.vTachsOffV, s.events[CArrhythmia::kROnT], s.rOnTsOffV,
+                    s.events[CArrhythmia::kSve], s.events[CArrhythmia::kSvePair],
+                    s.events[CArrhythmia::kSveTach], s.events[CArrhythmia::kPause]);
         EXPECT_GE(s.beats.Sensitivity(), r.sensitivity) << r.name;
         EXPECT_GE(s.beats.PositivePredictivity(), r.predictivity) << r.name;
     }
@@ -113,15 +113,21 @@ TEST(RealRecords, LowBeatsOfALongIntervalAreFoundAgain)
 
 // The ventricular beats of this record are too small for the detector's own
 // PVC tests: their shape has to tell them, or the SVE rule takes them for
-// premature supraventricular beats. Today 512 of its 520 V beats are PVCs and
-// no other beat is (Se 98.46 %, +P 100 %); the bounds allow about two beats more
-// either way. At most a tenth of its SVE events stand on V beats (today 0 of 4).
+// premature supraventricular beats. Its couplets and bigeminy fill whole
+// minutes, where most intervals are a PVC's coupling: measured against those,
+// a couplet's second PVC came in time and its shape made it Normal. Today 515
+// of its 520 V beats are PVCs and no other beat is (Se 99.04 %, +P 100 %), and
+// 93 of its 95 couplets are VE pairs (of the two others one ends in noise and
+// one with the record); the bounds allow about one beat fewer. At most a tenth
+// of its SVE events stand on V beats (today 0 of 4).
 TEST(RealRecords, VentricularBeatsShapedUnlikeTheNormalKeepTodaysPvcFigures)
 {
     NEED_SHARED_DATA("mitdb-dev/mitdb-106.ecg", "mitdb-dev/mitdb-106.beats.csv");
     const RecordScore& s = ClassifiedRecord("mitdb-dev/mitdb-106").score;
-    EXPECT_GE(s.pvcs.Sensitivity(), 0.98) << testsupport::Describe(s.pvcs);
+    EXPECT_GE(s.pvcs.Sensitivity(), 0.99) << testsupport::Describe(s.pvcs);
     EXPECT_GE(s.pvcs.PositivePredictivity(), 0.996) << testsupport::Describe(s.pvcs);
+    EXPECT_GE(s.coupletsFound, 93) << "of " << s.couplets << " couplets";
+    EXPECT_EQ(s.vePairsOffV, 0);
     EXPECT_LE(10 * s.sveOnV, s.sveEvents) << s.sveOnV << " of " << s.sveEvents << " SVE events on V beats";
 }
 
@@ -139,7 +145,7 @@ TEST(RealRecords, NoisyBeatsKeepTodaysPvcFiguresAndTemplateCounts)
     EXPECT_GE(s.pvcs.PositivePredictivity(), 0.95) << testsupport::Describe(s.pvcs);
     for (const auto& [name, today] :
          {std::pair{"mitdb-100", 4}, std::pair{"mitdb-dev/mitdb-105", 17},
-          std::pair{"mitdb-dev/mitdb-106", 25}, std::pair{"mitdb-dev/mitdb-114", 12},
+          std::pair{"mitdb-dev/mitdb-106", 27}, std::pair{"mitdb-dev/mitdb-114", 12},
           std::pair{"mitdb-dev/mitdb-121", 11}}) {
         NEED_SHARED_DATA(std::string(name) + ".ecg", std::string(name) + ".beats.csv");
         EXPECT_LE(ClassifiedRecord(name).templates, today + 1) << name;
