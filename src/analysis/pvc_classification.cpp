@@ -420,7 +420,9 @@ void pvc_classification::PlaceLastPeakAgain()
 // The previous block could not see a peak in its last samples, whose
 // features lacked the samples after them. Found now on the exact features,
 // such a peak joins the previous block's hand-over when that block's own
-// thresholds take it and it is no second sight of a peak it has.
+// thresholds take it and it is no second sight of a peak it has; one below
+// the selection threshold is a candidate of the search for missed beats, as
+// the block's other candidates after its last beat are.
 void pvc_classification::FindLatePeaks()
 {
     const double* c = C();
@@ -428,12 +430,15 @@ void pvc_classification::FindLatePeaks()
     for (int q = -kLateReach; q <= -1; ++q) {
         if (!(d[q - 1] > 0 && d[q] < 0))
             continue;
-        if (c[q] < m_prevCandidateFloor || !(c[q] > m_prevSelectionThreshold) || !IsDominantAt(q))
+        if (c[q] < m_prevCandidateFloor || !IsDominantAt(q))
             continue;
         const int peak = kN + q; // within the previous block
         if (peak - m_handPeaks.back() < kRefractory)
             continue;
-        AppendHandOverPeak(peak, c[q]);
+        if (c[q] > m_prevSelectionThreshold)
+            AppendHandOverPeak(peak, c[q]);
+        else if (c[q] > kSearchBackShare * m_prevSelectionThreshold)
+            m_tailCandidates.push_back({peak, c[q]}); // for the search for missed beats
     }
 }
 

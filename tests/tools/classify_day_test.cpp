@@ -12,6 +12,7 @@
 
 #include "analysis/CArrhythmiaAnalyzer.h"
 #include "analysis/StExclusion.h"
+#include "analysis/pvc_classification.h"
 #include "classify/HeadlessClassification.h"
 #include "data/CArrhythmia.h"
 #include "data/CBeatList.h"
@@ -525,6 +526,75 @@ TEST(GeneratedROnT, IsFoundWhereTheDetectorSeesBothComplexes)
     for (std::size_t i = 0; i < placed.size(); ++i)
         EXPECT_NEAR(starts[i], placed[i], 50) << "R on T " << i;
     EXPECT_EQ(table.GetCount(CArrhythmia::kIsolatedVe), n);
+}
+
+// A 2.2-second interval with a low beat 0.6 to 0.9 s into it is no pause: the
+// search for missed beats finds the low beat, also in the last samples of a
+// block, which the block saw without the samples after it and the next block
+// took only above its threshold (10 of the 30 low beats here, all at a
+// block's end, were lost and made pauses). Intervals with no beat stay pauses.
+TEST(GeneratedPause, ALowBeatInsideIsFoundAndMakesNoPause)
+{
+    testsupport::ScratchDir dir;
+    testsupport::CurrentDirGuard cd(dir.path());
+    synth::Scenario scenario = synth::SinusScenario(40 * synth::kSamplesPerMinute, 5);
+    scenario.heartRateBpm = 65.0;
+    for (int k = 1; k < 60; ++k)
+        scenario.events.push_back(synth::Place(EventKind::Pause, k * 4000 + 960, 220));
+    synth::Recording recording = synth::Generate(scenario);
+    const std::vector<synth::TruthBeat>& beats = recording.truth.beats;
+    std::vector<int> low, empty;
+    int atBlockEnds = 0;
+    for (std::size_t i = 3; i + 1 < beats.size(); ++i) {
+        const int from = beats[i].rSample;
+        if (beats[i + 1].rSample - from < 200)
+            continue;
+        if (low.size() > empty.size()) {
+            empty.push_back(from);
+            continue;
+        }
+        // A low beat in a block's last samples where 0.6 to 0.9 s reach them,
+        // elsewhere spread over that time.
+        int r = from + 60 + static_cast<int>(low.size() * 7 % 31);
+        for (int t = from + 60; t <= from + 90; ++t)
+            if (t % pvc_classification::kBlockSize >= 990 && t % pvc_classification::kBlockSize <= 997)
+                r = t;
+        atBlockEnds += r % pvc_classification::kBlockSize >= 990;
+        // The QRS of the beat three before, at 0.4 of its size on every channel.
+        const int model = beats[i - 3].rSample;
+        for (int k = -15; k <= 15; ++k)
+            for (int c = 0; c < synth::kChannels; ++c) {
+                const auto at = [&](int frame) -> std::uint8_t& {
+                    return recording.frames[static_cast<std::size_t>(frame) * synth::kChannels + c];
+                };
+                const double qrs = at(model + k) - at(model - 20);
+                at(r + k) =
+                    static_cast<std::uint8_t>(std::clamp(std::lround(at(r + k) + 0.4 * qrs), 0L, 254L));
+            }
+        low.push_back(r);
+    }
+    ASSERT_GE(low.size(), 20u);
+    ASSERT_GE(atBlockEnds, 5);
+    const classify::Result result = ClassifyRecording(recording, dir);
+    ASSERT_TRUE(result.ok) << result.error;
+
+    std::vector<int> peaks;
+    for (int p : result.rPeaks)
+        if (p >= 0)
+            peaks.push_back(p);
+    EXPECT_EQ(testsupport::ScoreBeats(low, peaks).matched, static_cast<int>(low.size())) << "low beats found";
+    testsupport::FakeReporter reporter;
+    COndrimaDoc doc;
+    ASSERT_TRUE(doc.OnOpenDocument(result.baseName + ".hol"));
+    const auto events = EventsOf(*doc.GetArrhythmia());
+    const auto pauses = events.find(CArrhythmia::kPause);
+    ASSERT_NE(pauses, events.end());
+    for (const Found& f : pauses->second) {
+        const bool placed = std::any_of(empty.begin(), empty.end(),
+                                        [&](int from) { return std::abs(f.start + 35 - from) < 20; });
+        EXPECT_TRUE(placed) << "a pause at " << f.start;
+    }
+    EXPECT_EQ(pauses->second.size(), empty.size());
 }
 
 // Half an hour of sinus rhythm with no ST shift but a 20-second gap in the
