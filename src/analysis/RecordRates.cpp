@@ -32,18 +32,18 @@ std::vector<int> RecordRatesOf(const CBeatList& beats, int records)
     };
     std::vector<Peak> peaks;
     peaks.reserve(static_cast<std::size_t>(beats.GetCount()));
-    // The records that hold a beat other than Noise, by its R peak or, read
-    // back from a beat file without peaks, its window.
-    std::vector<bool> beating(static_cast<std::size_t>(std::max(records, 0)), false);
+    // The records that hold a beat other than Noise read back from a beat
+    // file without peaks, by its window: their intervals are not known.
+    std::vector<bool> unknown(static_cast<std::size_t>(std::max(records, 0)), false);
     BeatNode beat;
     for (int i = 0; i < beats.GetCount(); ++i) {
         if (!beats.GetBeat(i, beat))
             continue;
         peaks.push_back(beat.rPeak >= 0 ? Peak{beat.rPeak, beat.beatClass != kBeatNoise}
                                         : Peak{beat.position, false});
-        const int at = beat.rPeak >= 0 ? beat.rPeak : beat.position;
-        if (beat.beatClass != kBeatNoise && at >= 0 && at / kSamplesPerRecord < records)
-            beating[static_cast<std::size_t>(at / kSamplesPerRecord)] = true;
+        if (beat.rPeak < 0 && beat.beatClass != kBeatNoise && beat.position >= 0 &&
+            beat.position / kSamplesPerRecord < records)
+            unknown[static_cast<std::size_t>(beat.position / kSamplesPerRecord)] = true;
     }
     std::stable_sort(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) { return a.at < b.at; });
 
@@ -69,7 +69,7 @@ std::vector<int> RecordRatesOf(const CBeatList& beats, int records)
             rates[r] = RateOf(counts[r], sums[r]);
         else if (into[r] > 0)
             rates[r] = RateOf(1, into[r]);
-        else if (!beating[r])
+        else if (!unknown[r])
             rates[r] = CDataManager::kNoHeartRate;
     return rates;
 }

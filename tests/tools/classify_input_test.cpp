@@ -1,6 +1,8 @@
 // What holter-classify refuses before it copies or classifies anything: a
 // recording without one trend record, one past the 24 hours a test keeps (a
 // sparse file of 40 GiB among them) and a FIFO, which would block it.
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -62,10 +64,13 @@ TEST(ClassifyInput, RefusesWhatCannotMakeAWholeTestAndWritesNothing)
     }
 }
 
-// Ten minutes that hold no ECG: random bytes are noise, and give Noise beats
-// and no rate; a flat line and a full-scale square wave of 3 s are no ECG at
-// all, no minute of them analysed, and give no beat and no rate either (the
-// square wave's edges gave 119 a minute on every record).
+// Ten minutes that hold no ECG: random bytes and Gaussian noise are noise,
+// and give Noise beats and no rate, nor any in the Summary (a lone beat among
+// them that was not Noise kept the running rate of the noise's detections for
+// its record: an Average HR of 64, or a record of 0); a flat line and a
+// full-scale square wave of 3 s are no ECG at all, no minute of them
+// analysed, and give no beat and no rate either (the square wave's edges gave
+// 119 a minute on every record).
 TEST(ClassifyInput, RecordingsThatHoldNoEcgHaveNoRateAndNoAnalysedMinutes)
 {
     constexpr int kFrames = 10 * 6000;
@@ -76,6 +81,12 @@ TEST(ClassifyInput, RecordingsThatHoldNoEcgHaveNoRateAndNoAnalysedMinutes)
         int analysedMinutes;
     } cases[] = {
         {"random bytes", [](int, int, std::mt19937& r) { return static_cast<std::uint8_t>(r() & 0xff); }, 10},
+        {"Gaussian noise",
+         [](int, int, std::mt19937& r) {
+             return static_cast<std::uint8_t>(
+                 std::clamp(std::lround(std::normal_distribution<>(128.0, 8.0)(r)), 0L, 254L));
+         },
+         10},
         {"a flat line", [](int, int, std::mt19937&) { return std::uint8_t{0x80}; }, 0},
         {"a full-scale square wave",
          [](int frame, int, std::mt19937&) { return static_cast<std::uint8_t>(frame % 300 < 150 ? 255 : 0); },
@@ -110,7 +121,12 @@ TEST(ClassifyInput, RecordingsThatHoldNoEcgHaveNoRateAndNoAnalysedMinutes)
         int withRate = 0;
         for (int r = 0; r < t.count; ++r)
             withRate += t.heartRate[r] != CDataManager::kNoHeartRate;
-        EXPECT_LE(withRate, 3) << "records with a rate, of " << t.count;
+        EXPECT_EQ(withRate, 0) << "records with a rate, of " << t.count;
+        EXPECT_EQ(doc.GetAverageHr(), 0);
+        std::uint8_t maxHr = 0;
+        int hour = 0, minute = 0;
+        doc.GetMaxHr(maxHr, hour, minute);
+        EXPECT_EQ(maxHr, 0);
         EXPECT_EQ(doc.GetAnalysedMinutes(), c.analysedMinutes);
     }
 }

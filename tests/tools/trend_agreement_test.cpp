@@ -67,7 +67,8 @@ int SummaryMinimumHr(const std::string& baseName)
 }
 
 // The rate follows the beats even where the per-sample detector misses them
-// (121's small QRS), no record with beats is without one, and the medians
+// (121's small QRS), no record with beats is without one unless Noise
+// breaks every interval in it (four of 105's), and the medians
 // stand for the sinus beats, their ST within a millimetre of that of the
 // sinus beats (106's PVCs, half of them labelled Normal, do not pull them).
 // Each record's rate is that of the beats in its six seconds (106's bigeminy
@@ -81,10 +82,13 @@ TEST(RealRecordTrend, FollowsTheBeatsAndTheSinusSt)
         const char* record;
         double rateAgreePercent, stAgreePercent;
         int minimumHr;
+        // Records with beats and no rate: the first, before any block, and
+        // those whose beats have Noise between them (no interval is trusted).
+        int withoutRate;
     } cases[] = {
-        {"mitdb-100", 99.0, 95.0, 70},           {"mitdb-dev/mitdb-105", 95.0, 88.0, 75},
-        {"mitdb-dev/mitdb-106", 97.5, 95.0, 50}, // 98.0: records with one of its 10 missed beats
-        {"mitdb-dev/mitdb-114", 95.0, 85.0, 50}, {"mitdb-dev/mitdb-121", 99.0, 95.0, 55},
+        {"mitdb-100", 99.0, 95.0, 70, 1},           {"mitdb-dev/mitdb-105", 95.0, 88.0, 75, 4},
+        {"mitdb-dev/mitdb-106", 97.5, 95.0, 50, 1}, // 98.0: records with one of its 10 missed beats
+        {"mitdb-dev/mitdb-114", 95.0, 85.0, 50, 1}, {"mitdb-dev/mitdb-121", 99.0, 95.0, 55, 1},
     };
     for (const Case& c : cases) {
         const std::string ecg = std::string(c.record) + ".ecg", beats = std::string(c.record) + ".beats.csv";
@@ -109,7 +113,7 @@ TEST(RealRecordTrend, FollowsTheBeatsAndTheSinusSt)
             << c.record << ": medians without an end of the QRS";
         EXPECT_GE(rate, c.rateAgreePercent) << c.record;
         EXPECT_GE(st, c.stAgreePercent) << c.record;
-        EXPECT_LE(a.beatsWithoutRate, 1) << c.record << ": only the first record, before any block";
+        EXPECT_LE(a.beatsWithoutRate, c.withoutRate) << c.record;
         EXPECT_GE(minimum, c.minimumHr) << c.record;
     }
 }
