@@ -30,6 +30,9 @@ TEST(StExclusion, RecordsTouchedByMissingDataOrNoiseLeaveTheStFigures)
     CBeatList beats;
     beats.AddBeat(0, kBeatNormal, 89900, 80, kBeatNormal);
     beats.AddBeat(0, kBeatNoise, 90000, 80, kBeatNoise);
+    // A slice left out as noisy: a Noise entry of the slice's length, which
+    // ends on a record boundary; the record after it took in its end too.
+    beats.AddBeat(-1, kBeatNoise, 108000, 600, kBeatNoise);
     dm.SetBeatList(&beats);
 
     const auto expect = [&](std::initializer_list<std::pair<int, int>> ranges) {
@@ -38,7 +41,7 @@ TEST(StExclusion, RecordsTouchedByMissingDataOrNoiseLeaveTheStFigures)
             std::fill(want.begin() + from, want.begin() + to + 1, 1);
         return want;
     };
-    EXPECT_EQ(StExcludedRecords(dm), expect({{49, 63}, {149, 160}}));
+    EXPECT_EQ(StExcludedRecords(dm), expect({{49, 63}, {149, 160}, {179, 191}}));
     // The data manager's ST questions leave them out once it is given the rule.
     EXPECT_FALSE(dm.StQueries().IsStExcluded(150));
     UseStExclusion(dm);
@@ -47,7 +50,7 @@ TEST(StExclusion, RecordsTouchedByMissingDataOrNoiseLeaveTheStFigures)
     EXPECT_FALSE(dm.TrendQueries().IsStExcluded(150)); // the trend questions keep every record
     const int noise = 1;
     beats.RelabelBeats(1, &noise, kBeatNormal);
-    EXPECT_EQ(StExcludedRecords(dm), expect({{49, 63}}));
+    EXPECT_EQ(StExcludedRecords(dm), expect({{49, 63}, {179, 191}}));
     EXPECT_FALSE(dm.StQueries().IsStExcluded(150));
 }
 
