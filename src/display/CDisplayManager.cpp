@@ -430,8 +430,10 @@ int CDisplayManager::RowOfY(int y) const
     if (rows < 2)
         return -1;
     const int half = static_cast<int>((base[1] - base[0]) * 0.5);
-    if (y < base[0] / 2)
-        y = base[0] / 2 + 1;
+    // The first row may stand lower than half a pitch, to leave a tall beat
+    // room: all above its band is still its own.
+    if (y <= base[0] - half)
+        y = base[0] - half + 1;
     if (y > base[rows - 1] + half)
         y = base[rows - 1] + half - 1;
     for (int i = 0; i < rows; ++i)

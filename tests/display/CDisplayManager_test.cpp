@@ -213,6 +213,10 @@ TEST(CDisplayManager, RowIndexKeepsTheRowOfEveryPointOnItsTrace)
         const int left = static_cast<int>(1024 * 0.3 / 28);
         const auto& base = s->RowBaseY();
         const int half = (base[1] - base[0]) / 2;
+        // The first row stands low, to leave a tall beat room: from the pane's
+        // top down to its band, a click is still on it.
+        for (int y : {top, top + base[0] - half})
+            EXPECT_EQ(s->PointToSample(left, y), 0) << rows << " rows, y " << y;
         for (int row = 0; row < rows; ++row) {
             const int onBaseline = s->PointToSample(left, top + base[static_cast<std::size_t>(row)]);
             for (int dy : {-half + 1, -1, 0, 1, half - 1}) {
