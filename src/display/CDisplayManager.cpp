@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <span>
 
 #include <QProgressBar>
 #include <QWidget>
@@ -178,15 +179,18 @@ double DisclosureRowScale(int rows)
 }
 } // namespace
 
+double CDisplayManager::DisclosureScale() const
+{
+    const bool disclosure = m_nScreenMode == 2 || m_nScreenMode == 4 || m_nScreenMode == 5;
+    return disclosure ? DisclosureRowScale(m_nRowsPerPage) : 0.0;
+}
+
 void CDisplayManager::BuildAmplitudeTable()
 {
     const int unit = m_nMainHeight / 17;
     int scaled = static_cast<int>(static_cast<float>(unit) * m_fGain);
-    if (m_nScreenMode == 2 || m_nScreenMode == 4 || m_nScreenMode == 5) {
-        const double factor = DisclosureRowScale(m_nRowsPerPage);
-        if (factor > 0.0)
-            scaled = static_cast<int>(unit * factor);
-    }
+    if (const double factor = DisclosureScale(); factor > 0.0)
+        scaled = static_cast<int>(unit * factor);
     for (int v = 0; v < 256; ++v)
         m_pAmplitude[static_cast<std::size_t>(v)] =
             static_cast<int>((v - kSampleBaseline) * scaled / kCountsPerCm);
@@ -249,43 +253,55 @@ void CDisplayManager::BuildStLevelYTable(std::optional<int> foot)
     }
 }
 
+namespace {
+// Row positions `pitch` apart from `first` on, added up in single precision
+// as the rows go, so the last row lies where the count of pitches puts it.
+void StepRows(std::span<int> out, float first, float pitch)
+{
+    float at = first;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        if (k > 0)
+            at += pitch;
+        out[k] = static_cast<int>(at);
+    }
+}
+} // namespace
+
+CDisplayManager::RowSpacing CDisplayManager::PageRowSpacing(int rows) const
+{
+    const float paneHeight = static_cast<float>(PaneHeight(1));
+    // The first row stands low enough for a tall beat (3 mV at the scale the
+    // page is drawn at) to stay inside the pane, a pixel clear of its outline,
+    // a quarter of it at most; the rows share the rest, the last one's lower
+    // half reaching the pane's foot.
+    constexpr float kClearOfOutline = 2.0f;
+    const double disclosure = DisclosureScale();
+    const double scale = disclosure > 0.0 ? disclosure : m_fGain;
+    const float tallBeat = static_cast<float>(3.0 * (m_nMainHeight / 17) * scale) + kClearOfOutline;
+    float pitch = paneHeight / static_cast<float>(rows);
+    const float first = std::max(pitch * 0.5f, std::min(tallBeat, paneHeight / 4.0f));
+    if (rows > 1)
+        pitch = (paneHeight - first) / (static_cast<float>(rows) - 0.5f);
+    return {first, pitch};
+}
+
 void CDisplayManager::ComputeRowBaselines()
 {
-    const int rows = std::clamp(m_nRowsPerPage, 1, kMaxRows);
-    const float paneHeight = static_cast<float>(PaneHeight(1));
-    // The first row stands low enough for a tall beat (3 mV at the page's
-    // scale) to stay inside the pane, a pixel clear of its outline, a quarter
-    // of it at most; the rows share the rest, the last one's lower half
-    // reaching the pane's foot.
-    constexpr float kClearOfOutline = 2.0f;
-    const float tallBeat =
-        static_cast<float>(3.0 * (m_nMainHeight / 17) * DisclosureRowScale(m_nRowsPerPage)) + kClearOfOutline;
-    float rowH = paneHeight / static_cast<float>(rows);
-    const float first = std::max(rowH * 0.5f, std::min(tallBeat, paneHeight / 4.0f));
-    if (rows > 1)
-        rowH = (paneHeight - first) / (static_cast<float>(rows) - 0.5f);
-    const int half = static_cast<int>(rowH * 0.5f);
-    // Both tables run on in single precision from their first entry, so the
-    // last row lies where rows x rowH puts it. The row limits are in the main
-    // client area, at the lower edge of each row's band (half a row below its
-    // baseline), so a click on the lower half of a trace keeps its own row.
-    float base = first;
-    float limit = static_cast<float>(PageTop()) + first + static_cast<float>(half);
-    for (int k = 0; k < rows; ++k) {
-        if (k > 0) {
-            base += rowH;
-            limit += rowH;
-        }
-        m_RowBaseY[static_cast<std::size_t>(k)] = static_cast<int>(base);
-        m_RowLimitY[static_cast<std::size_t>(k)] = static_cast<int>(limit);
-    }
+    const std::size_t rows = static_cast<std::size_t>(std::clamp(m_nRowsPerPage, 1, kMaxRows));
+    const RowSpacing spacing = PageRowSpacing(static_cast<int>(rows));
+    // The row limits are in the main client area, at the lower edge of each
+    // row's band (half a row below its baseline), so a click on the lower half
+    // of a trace keeps its own row.
+    const int half = static_cast<int>(spacing.pitch * 0.5f);
+    StepRows(std::span(m_RowBaseY).first(rows), spacing.first, spacing.pitch);
+    StepRows(std::span(m_RowLimitY).first(rows),
+             static_cast<float>(PageTop()) + spacing.first + static_cast<float>(half), spacing.pitch);
 }
 
 void CDisplayManager::ComputeSixRowBaselines()
 {
-    const int h = PaneHeight(1) / 6;
-    for (int i = 0; i < 6; ++i)
-        m_SixRowBaseY[static_cast<std::size_t>(i)] = h / 2 + i * h;
+    const RowSpacing spacing = PageRowSpacing(static_cast<int>(m_SixRowBaseY.size()));
+    StepRows(m_SixRowBaseY, spacing.first, spacing.pitch);
 }
 
 void CDisplayManager::SetGain(float gain)
@@ -430,8 +446,10 @@ int CDisplayManager::RowOfY(int y) const
     if (rows < 2)
         return -1;
     const int half = static_cast<int>((base[1] - base[0]) * 0.5);
-    if (y < base[0] / 2)
-        y = base[0] / 2 + 1;
+    // The first row may stand lower than half a pitch, to leave a tall beat
+    // room: all above its band is still its own.
+    if (y <= base[0] - half)
+        y = base[0] - half + 1;
     if (y > base[rows - 1] + half)
         y = base[rows - 1] + half - 1;
     for (int i = 0; i < rows; ++i)

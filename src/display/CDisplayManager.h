@@ -262,6 +262,16 @@ private:
     int PaneWidth(int index) const { return GetPaneRect(index).Width(); }
     int PaneHeight(int index) const { return GetPaneRect(index).Height(); }
     int RowOfY(int y) const;
+    // The screen centimetres a centimetre of trace takes on a disclosure page
+    // of the rows on show; 0 where the page keeps the gain.
+    double DisclosureScale() const;
+    // Where the first of a page's `rows` rows stands in pane 1 and how far
+    // apart they are.
+    struct RowSpacing {
+        float first;
+        float pitch;
+    };
+    RowSpacing PageRowSpacing(int rows) const;
     // Pane 1's top in the main client area: the view's y of the page's y = 0.
     int PageTop() const { return GetPaneWindowRect(1).top; }
     int PageLeft() const { return GetPaneWindowRect(1).left; }

@@ -457,4 +457,33 @@ TEST_F(ReviewScreens, TheBigeminyPagesTopRowKeepsClearOfThePanesOutline)
     EXPECT_EQ(touching, 0);
 }
 
+// The one-minute page of the day's tachycardia at 130 a minute: the R waves of
+// its top row are drawn whole, their apexes a pixel clear of the pane's outline.
+TEST_F(ReviewScreens, TheTachycardiasOneMinutePageKeepsItsTopRowClearOfThePanesOutline)
+{
+    m_view->OnCommand(kIdReviewTest);
+    Settle();
+    g_pSettings->SetTrendMinute(362); // 15:02, inside the tachycardia
+    m_view->ShowOneMinuteFromReviewTrend();
+    Settle();
+    ASSERT_NE(g_pOneMinuteDisclosure, nullptr);
+    ASSERT_EQ(g_pOneMinuteDisclosure->GetPageMinutes(), 1);
+    Shot("OneMinute-Tachycardia");
+    const QImage& pane = g_pDisplayManager->GetPane(1)->Image();
+    const CanvasRect inside = g_pDisplayManager->PaneInside(1);
+    std::vector<std::uint8_t> row(1000);
+    g_pDataManager->ReadSamples(g_pOneMinuteDisclosure->Position(), 0, std::span<std::uint8_t>(row));
+    const int tallest = *std::max_element(row.begin(), row.end());
+    EXPECT_GE(g_pDisplayManager->SixRowBaseY()[0] -
+                  g_pDisplayManager->Amplitude()[static_cast<std::size_t>(tallest)],
+              inside.top + 1);
+    // The grid may run along the top; the trace, plain or in the event's red, may not.
+    int touching = 0;
+    for (int x = inside.left; x < inside.right; ++x) {
+        const QRgb c = pane.pixel(x, inside.top);
+        touching += c == qRgb(255, 255, 150) || c == qRgb(255, 74, 74);
+    }
+    EXPECT_EQ(touching, 0);
+}
+
 } // namespace

@@ -153,15 +153,15 @@ TEST(CDisplayManager, RowsPerPageResizesTheSampleTableOnAnyScreen)
     EXPECT_EQ(s->SampleX()[5999], 986);
     s->SetRowsPerPage(1);
     EXPECT_EQ(s->SampleX().size(), 1000u);
-    EXPECT_EQ(s->SixRowBaseY()[0], 57);
-    EXPECT_EQ(s->SixRowBaseY()[5], 627);
+    EXPECT_EQ(s->SixRowBaseY()[0], 137);
+    EXPECT_EQ(s->SixRowBaseY()[5], 634);
 }
 
 TEST(CDisplayManager, PointToSampleOnTheSixRowPage)
 {
     Screen s(3, 1024, 768);
     s.page = 120000;
-    // Pane 1 starts at y 49; baselines 57, 171, ... 627 in it, half pitch 57.
+    // Pane 1 starts at y 49; baselines 137, 236, ... 634 in it, half pitch 49.
     const int top = s->GetPaneWindowRect(1).top;
     ASSERT_EQ(top, 49);
     const int left = static_cast<int>(1024 * 0.5 / 28); // 18
@@ -170,14 +170,14 @@ TEST(CDisplayManager, PointToSampleOnTheSixRowPage)
         int expected;
     };
     const Case cases[] = {
-        {left, top + 57, 120000},                        // first sample of row 0
-        {left - 50, top + 171, 121000},                  // left of the page: column 0 of row 1
-        {left + s->SampleX()[10], top + 57, 120010},     // on a sample's pixel
-        {left + s->SampleX()[10] + 1, top + 57, 120011}, // between two: the next one
-        {left + 2000, top + 57, 121000},                 // right of the row: next row's first
-        {left, top + 114, -1},                           // on the border of rows 0 and 1
-        {left, top + 5, 120000},                         // above the first band: row 0
-        {left, top + 700, 125000},                       // below the last row: the last row
+        {left, top + 137, 120000},                        // first sample of row 0
+        {left - 50, top + 236, 121000},                   // left of the page: column 0 of row 1
+        {left + s->SampleX()[10], top + 137, 120010},     // on a sample's pixel
+        {left + s->SampleX()[10] + 1, top + 137, 120011}, // between two: the next one
+        {left + 2000, top + 137, 121000},                 // right of the row: next row's first
+        {left, top + 186, -1},                            // on the border of rows 0 and 1
+        {left, top + 5, 120000},                          // above the first band: row 0
+        {left, top + 700, 125000},                        // below the last row: the last row
         {left, top + 1000, 125000},
     };
     for (const Case& c : cases)
@@ -213,6 +213,10 @@ TEST(CDisplayManager, RowIndexKeepsTheRowOfEveryPointOnItsTrace)
         const int left = static_cast<int>(1024 * 0.3 / 28);
         const auto& base = s->RowBaseY();
         const int half = (base[1] - base[0]) / 2;
+        // The first row stands low, to leave a tall beat room: from the pane's
+        // top down to its band, a click is still on it.
+        for (int y : {top, top + base[0] - half})
+            EXPECT_EQ(s->PointToSample(left, y), 0) << rows << " rows, y " << y;
         for (int row = 0; row < rows; ++row) {
             const int onBaseline = s->PointToSample(left, top + base[static_cast<std::size_t>(row)]);
             for (int dy : {-half + 1, -1, 0, 1, half - 1}) {
@@ -225,20 +229,22 @@ TEST(CDisplayManager, RowIndexKeepsTheRowOfEveryPointOnItsTrace)
     }
 }
 
-// A tall beat of the first row (2.5 mV) stays inside the pane on every
-// disclosure page at every size, and the last row's band ends at its foot.
+// A tall beat of the first row (3 mV) stays inside the pane, a pixel clear of
+// its outline, on every disclosure page and on the one-minute page (one
+// minute as six rows) at every size, and the last row's band ends at its foot.
 TEST(CDisplayManager, TheFirstRowsTallBeatsStayInsideThePane)
 {
     for (const auto& [w, h] : {std::pair{800, 480}, {1024, 768}, {1280, 1024}})
-        for (int rows : {10, 20, 30, 60}) {
-            SCOPED_TRACE(testing::Message() << w << "x" << h << ", " << rows << " rows");
-            Screen s(2, w, h);
-            s->SetRowsPerPage(rows);
-            const auto& base = s->RowBaseY();
-            const int peak = base[0] - s->Amplitude()[128 + 58];
-            EXPECT_GE(peak, 0);
+        for (int minutes : {1, 10, 20, 30, 60}) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << ", " << minutes << "-minute page");
+            Screen s(minutes == 1 ? 3 : 2, w, h);
+            s->SetRowsPerPage(minutes);
+            const bool sixRows = minutes == 1;
+            const int* base = sixRows ? s->SixRowBaseY().data() : s->RowBaseY().data();
+            const int rows = sixRows ? 6 : minutes;
+            EXPECT_GE(base[0] - s->Amplitude()[128 + 70], s->PaneInside(1).top + 1);
             const int pitch = base[1] - base[0];
-            EXPECT_NEAR(base[static_cast<std::size_t>(rows - 1)] + pitch / 2, s->GetPaneRect(1).Height(), 2);
+            EXPECT_NEAR(base[rows - 1] + pitch / 2, s->GetPaneRect(1).Height(), 2);
         }
 }
 
