@@ -216,12 +216,13 @@ CTemplate::Match CTemplateMatcher::MatchOrCreate(const std::uint8_t* window, int
     const bool full = m_set.GetTemplateCount() >= CTemplate::kSlots;
     if (best >= 0 && (beatClass == kBeatNoise || Matches(best, d) || full)) {
         // An early beat clear of noise that a PVC template takes nearer
-        // than the Normal one is a PVC, as a PVC nearer a Normal template is
-        // Normal (NormalOfPvc): a couplet's second PVC, among others.
+        // than the Normal one, by a twentieth at least, is a PVC, as a PVC
+        // nearer a Normal template is Normal (NormalOfPvc): a couplet's second
+        // PVC, among others. Nearly as near to both, the shape tells nothing.
         if (beatClass == kBeatNormal && beat.premature && beat.clean && !full) {
             std::int64_t dp = 0;
             const int pvc = BestCandidate(stretches, kBeatPvc, &dp, true);
-            if (pvc >= 0 && Matches(pvc, dp) && Closer(dp, pvc, d, best)) {
+            if (pvc >= 0 && Matches(pvc, dp) && Closer(20 * dp, pvc, 19 * d, best)) {
                 m_set.CountBeat(pvc);
                 m_recent[1] = pvc;
                 return {pvc, kBeatPvc};

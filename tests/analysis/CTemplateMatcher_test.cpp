@@ -44,6 +44,13 @@ TEST(CTemplateMatcher, MatchingTable)
     const Window pvcShape = Qrs({{0, 40}, {3, -60}, {4, -60}, {5, -60}});
     const Window pvcShapeNoisy = Qrs({{0, 40}, {3, -60}, {4, -60}, {5, -60}, {13, 6}, {17, -6}});
     const Window pvcTall = Qrs({{0, 80}, {2, -80}, {3, -80}});
+    // A broad Normal shape and a PVC shape near it, between which a beat can
+    // match both: 0.36 of the Normal's size from it and 0.25 of the PVC's
+    // from that, or 0.31 from both.
+    const Window normalBroad = Qrs({{-1, 40}, {0, 80}, {1, 40}, {2, 20}});
+    const Window pvcNear = Qrs({{-1, 40}, {0, 80}, {1, 40}, {2, -40}, {3, -40}});
+    const Window nearerThePvc = Qrs({{-1, 40}, {0, 80}, {1, 40}, {2, -20}, {3, -20}});
+    const Window asNearToBoth = Qrs({{-1, 40}, {0, 80}, {1, 40}, {2, -30}});
     struct Case {
         const char* what;
         std::vector<std::pair<Window, int>> templates; // made first, one beat each
@@ -170,6 +177,34 @@ TEST(CTemplateMatcher, MatchingTable)
          Qrs({{0, 80}, {2, -40}, {3, -40}}),
          kBeatNormal,
          false,
+         true,
+         0,
+         kBeatNormal,
+         2},
+        // A couplet's second PVC among others.
+        {"an early beat like a Normal template but nearer a PVC one is a PVC",
+         {{normalBroad, kBeatNormal}, {pvcNear, kBeatPvc}},
+         nearerThePvc,
+         kBeatNormal,
+         true,
+         true,
+         1,
+         kBeatPvc,
+         2},
+        {"the same in time stays Normal",
+         {{normalBroad, kBeatNormal}, {pvcNear, kBeatPvc}},
+         nearerThePvc,
+         kBeatNormal,
+         false,
+         true,
+         0,
+         kBeatNormal,
+         2},
+        {"an early beat about as near to both stays Normal",
+         {{normalBroad, kBeatNormal}, {pvcNear, kBeatPvc}},
+         asNearToBoth,
+         kBeatNormal,
+         true,
          true,
          0,
          kBeatNormal,
