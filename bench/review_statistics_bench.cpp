@@ -2,6 +2,7 @@
 // reports run over a full 24-hour analysed recording, through the data
 // manager, the beat list and the document: together well under 200 ms.
 #include "BenchSupport.h"
+#include "analysis/BeatStatistics.h"
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
@@ -120,7 +121,7 @@ void BM_HrvRecompute(benchmark::State& state)
 {
     DayOfTest day;
     for (auto _ : state) {
-        day.dm.RecomputeBeatStatistics(day.beats);
+        RecomputeBeatStatistics(day.dm, day.beats);
         benchmark::DoNotOptimize(day.dm.sdann);
     }
     state.counters["beats"] = static_cast<double>(day.beats.GetCount());

@@ -1,6 +1,4 @@
-// The interval statistics of CDataManager over R peaks that the analysis
-// places: the beat list's estimates, each at its QRS apex on the analysis
-// channel.
+#include "analysis/BeatStatistics.h"
 
 #include <array>
 #include <utility>
@@ -10,7 +8,6 @@
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
-#include "data/Globals.h"
 
 namespace {
 
@@ -31,19 +28,13 @@ int QrsApexNear(CDataManager& data, int peak, int channel)
 
 } // namespace
 
-void CDataManager::RecomputeBeatStatistics()
-{
-    if (g_pBeatList)
-        RecomputeBeatStatistics(*g_pBeatList);
-}
-
-void CDataManager::RecomputeBeatStatistics(CBeatList& beats)
+void RecomputeBeatStatistics(CDataManager& data, CBeatList& beats)
 {
     // The estimates run from beat to beat, never across missing data.
-    beats.SetMissingData(MissingData());
+    beats.SetMissingData(data.MissingData());
     std::vector<int> peaks = beats.EstimatedRPeaks();
-    const int channel = GetDocument() != nullptr ? GetDocument()->GetAnalysisChannel() : 0;
+    const int channel = data.GetDocument() != nullptr ? data.GetDocument()->GetAnalysisChannel() : 0;
     for (int& peak : peaks)
-        peak = QrsApexNear(*this, peak, channel);
-    ComputeBeatStatistics(beats, std::move(peaks));
+        peak = QrsApexNear(data, peak, channel);
+    data.ComputeBeatStatistics(beats, std::move(peaks));
 }

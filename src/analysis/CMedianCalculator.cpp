@@ -36,7 +36,8 @@ CMedianCalculator::CMedianCalculator() : CMedianCalculator(nullptr, nullptr, nul
 
 // Only a calculator with a block stage owns (and publishes) a block detector.
 CMedianCalculator::CMedianCalculator(SampleReader* samples, CBeatList* beats, CTemplate* templates)
-    : m_samples(samples), m_beats(beats), m_templates(templates)
+    : m_samples(samples), m_beats(beats),
+      m_matcher(templates != nullptr ? std::make_unique<CTemplateMatcher>(*templates) : nullptr)
 {
     m_feed.Start(m_beats != nullptr);
 }
@@ -200,15 +201,15 @@ void CMedianCalculator::AddHandedOverBeat(int channel, int label, int onset, int
 // Before the recording's start it is the baseline.
 void CMedianCalculator::ReadQrsStretch(int channel, int rPeak)
 {
-    constexpr int kRead = CTemplate::kQrsSamples + 2 * kApexReach;
+    constexpr int kRead = CTemplateMatcher::kQrsSamples + 2 * kApexReach;
     static_assert(kRead <= std::tuple_size_v<decltype(m_qrs)>, "the QRS stretch fits its buffer");
-    const int from = rPeak - CTemplate::kQrsLead - kApexReach;
+    const int from = rPeak - CTemplateMatcher::kQrsLead - kApexReach;
     const int skip = std::clamp(-from, 0, kRead);
     std::fill(m_qrs.begin(), m_qrs.begin() + skip, static_cast<unsigned char>(kBaseline));
     if (skip < kRead)
         m_samples->ReadSamples(from + skip, channel, std::span(m_qrs).subspan(skip, kRead - skip));
     const int apex = QrsApex(m_qrs.data(), kRead, rPeak - from); // within the stretch read
-    m_qrsStretch = m_qrs.data() + (apex - CTemplate::kQrsLead);
+    m_qrsStretch = m_qrs.data() + (apex - CTemplateMatcher::kQrsLead);
 }
 
 // Every beat at the same place in the medians: the window's QRS apex.
@@ -227,14 +228,14 @@ int CMedianCalculator::MatchTemplate(int beatClass)
         m_firstNormalSeen = true;
         m_firstNormalBeatIndex = m_beats != nullptr ? m_beats->GetCount() : 0;
     }
-    if (m_templates == nullptr)
+    if (m_matcher == nullptr)
         return beatClass;
     if (!m_qrsRead) {
-        m_templateIndex = m_templates->MatchOrCreate(m_beatWindow.data(), m_windowLength, beatClass);
+        m_templateIndex = m_matcher->MatchOrCreate(m_beatWindow.data(), m_windowLength, beatClass);
         return beatClass;
     }
-    const CTemplate::Match match = m_templates->MatchOrCreate(m_beatWindow.data(), m_windowLength, beatClass,
-                                                              {m_qrsStretch, m_premature, m_clean});
+    const CTemplateMatcher::Match match = m_matcher->MatchOrCreate(
+        m_beatWindow.data(), m_windowLength, beatClass, {m_qrsStretch, m_premature, m_clean});
     m_templateIndex = match.templateIndex;
     return match.beatClass;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "analysis/BlockFeed.h"
+#include "analysis/CTemplateMatcher.h"
 #include "analysis/HeartRate.h"
 #include "analysis/PerSampleDetector.h"
 #include "analysis/RunningMedians.h"
@@ -79,7 +80,7 @@ public:
     void UpdateMedian(int channel, const unsigned char* beat) { m_medians.UpdateMedian(channel, beat); }
     // Gives the beat in the beat window its template (or none before the first
     // Normal beat) and returns the class it takes with it: a Normal beat shaped
-    // unlike the Normal templates can become a PVC (see CTemplate).
+    // unlike the Normal templates can become a PVC (see CTemplateMatcher).
     int MatchTemplate(int beatClass);
     // One beat of a block detector's hand-over (label, window onset and end
     // and R peak as recording positions; the R peak -1 where it is not known)
@@ -126,7 +127,6 @@ private:
     std::unique_ptr<SampleReader> m_ownReader;
     SampleReader* m_samples = nullptr;
     CBeatList* m_beats = nullptr;
-    CTemplate* m_templates = nullptr;
     bool m_initialized = false;
     int m_channels = 0;
 
@@ -135,6 +135,8 @@ private:
     RunningMedians m_medians;
     BlockFeed m_feed;
     HeartRate m_rate;
+    // Of the template set, where there is one.
+    std::unique_ptr<CTemplateMatcher> m_matcher;
 
     // The beat being taken from a hand-over: its window, its template, the
     // QRS stretch to be matched and whether it is to be matched there, and

@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kStretch = CTemplate::kQrsBefore + CTemplate::kQrsAfter;
-constexpr int kShifts = 2 * CTemplate::kQrsShift + 1;
+constexpr int kStretch = CTemplateMatcher::kQrsBefore + CTemplateMatcher::kQrsAfter;
+constexpr int kShifts = 2 * CTemplateMatcher::kQrsShift + 1;
 // A template is taken as at least this large (4 counts a sample from its mean,
 // in the stretches' scale), so that a flat one still takes beats as flat.
 constexpr std::int64_t kLeastSize = 4 * kStretch * kStretch;
@@ -35,30 +35,6 @@ bool Compatible(int templateClass, int beatClass)
 
 } // namespace
 
-// The set keeps its matcher, so that the shapes and the recent templates
-// last as long as the templates they follow.
-CTemplate::Match CTemplate::MatchOrCreate(const std::uint8_t* window, int length, int beatClass,
-                                          const Beat& beat)
-{
-    return CTemplateMatcher::Of(*this).MatchOrCreate(window, length, beatClass, beat);
-}
-
-int CTemplate::MatchOrCreate(const std::uint8_t* beat, int length, int beatClass)
-{
-    return CTemplateMatcher::Of(*this).MatchOrCreate(beat, length, beatClass);
-}
-
-CTemplateMatcher& CTemplateMatcher::Of(CTemplate& templates)
-{
-    // The only matcher a set is given is this one.
-    if (auto* matcher = static_cast<CTemplateMatcher*>(templates.GetMatcherState()))
-        return *matcher;
-    auto matcher = std::make_unique<CTemplateMatcher>(templates);
-    CTemplateMatcher& made = *matcher;
-    templates.SetMatcherState(std::move(matcher));
-    return made;
-}
-
 CTemplateMatcher::CTemplateMatcher(CTemplate& templates)
     : m_set(templates), m_reads(templates.GetReadCount()),
       m_qrs(static_cast<std::size_t>(CTemplate::kSlots) * kLanes, 0), m_qrsSize(CTemplate::kSlots, 0),
@@ -75,7 +51,7 @@ void CTemplateMatcher::FollowSet()
     for (; m_kept < m_set.GetTemplateCount(); ++m_kept) {
         std::array<std::uint8_t, CTemplate::kMaxLength> waveform{};
         const int length = m_set.CopyWaveform(m_kept, waveform.data());
-        std::uint8_t qrs[CTemplate::kQrsSamples];
+        std::uint8_t qrs[kQrsSamples];
         QrsOfWindow(waveform.data(), length, qrs);
         SetQrs(m_kept, qrs);
         m_unlikeNormal[static_cast<std::size_t>(m_kept)] = true;
@@ -104,8 +80,8 @@ void CTemplateMatcher::MakeStretches(const std::uint8_t* qrs, Stretches& out)
 void CTemplateMatcher::QrsOfWindow(const std::uint8_t* window, int length, std::uint8_t* qrs)
 {
     const int r = static_cast<int>(kWindowOnsetShare * std::clamp(length, 0, CTemplate::kMaxLength));
-    const int from = std::min(r - CTemplate::kQrsLead, CTemplate::kMaxLength - CTemplate::kQrsSamples);
-    for (int k = 0; k < CTemplate::kQrsSamples; ++k)
+    const int from = std::min(r - kQrsLead, CTemplate::kMaxLength - kQrsSamples);
+    for (int k = 0; k < kQrsSamples; ++k)
         qrs[k] = from + k >= 0 ? window[from + k] : kSampleBaseline;
 }
 
@@ -113,7 +89,7 @@ void CTemplateMatcher::SetQrs(int t, const std::uint8_t* qrs)
 {
     Stretches s;
     MakeStretches(qrs, s);
-    const std::int16_t* centre = s.at[CTemplate::kQrsShift];
+    const std::int16_t* centre = s.at[kQrsShift];
     std::int16_t* own = &m_qrs[static_cast<std::size_t>(t) * kLanes];
     std::int64_t size = 0;
     for (int k = 0; k < kLanes; ++k) {
@@ -187,8 +163,8 @@ int CTemplateMatcher::Create(const std::uint8_t* window, int length, int beatCla
     return t;
 }
 
-CTemplate::Match CTemplateMatcher::MatchOrCreate(const std::uint8_t* window, int length, int beatClass,
-                                                 const CTemplate::Beat& beat)
+CTemplateMatcher::Match CTemplateMatcher::MatchOrCreate(const std::uint8_t* window, int length, int beatClass,
+                                                        const Beat& beat)
 {
     FollowSet();
     Stretches stretches;
@@ -315,8 +291,8 @@ int CTemplateMatcher::NormalOfPvc(const Stretches& beat) const
 }
 
 // The Noise template takes the beat; the first Noise beat makes it.
-CTemplate::Match CTemplateMatcher::CountAsNoise(const std::uint8_t* window, int length,
-                                                const std::uint8_t* qrs, const Stretches& stretches)
+CTemplateMatcher::Match CTemplateMatcher::CountAsNoise(const std::uint8_t* window, int length,
+                                                       const std::uint8_t* qrs, const Stretches& stretches)
 {
     std::int64_t unused = 0;
     int t = BestCandidate(stretches, kBeatNoise, &unused);
@@ -330,14 +306,14 @@ CTemplate::Match CTemplateMatcher::CountAsNoise(const std::uint8_t* window, int 
 int CTemplateMatcher::NoiseOf(const std::uint8_t* qrs)
 {
     int sum = 0;
-    for (int k = CTemplate::kQrsLead + kNoiseFrom; k < CTemplate::kQrsLead + kNoiseTo; ++k)
+    for (int k = kQrsLead + kNoiseFrom; k < kQrsLead + kNoiseTo; ++k)
         sum += std::abs(qrs[k + 1] - 2 * qrs[k] + qrs[k - 1]);
     return sum;
 }
 
 int CTemplateMatcher::MatchOrCreate(const std::uint8_t* window, int length, int beatClass)
 {
-    std::uint8_t qrs[CTemplate::kQrsSamples];
+    std::uint8_t qrs[kQrsSamples];
     QrsOfWindow(window, length, qrs);
-    return MatchOrCreate(window, length, beatClass, CTemplate::Beat{qrs, false, true}).templateIndex;
+    return MatchOrCreate(window, length, beatClass, Beat{qrs, false, true}).templateIndex;
 }

@@ -21,17 +21,42 @@
 // patient's normal is ventricular. A beat that is noisy, or not clean,
 // starts no template while one of its kind exists.
 //
-// The set owns its matcher (CTemplate::MatchOrCreate makes it on first use):
-// the shapes kept here follow the templates the set holds.
-class CTemplateMatcher final : public CTemplate::MatcherState {
+// The analysis pipeline holds the matcher of its template set: the shapes
+// kept here follow the templates the set holds, those read in or added by
+// others too.
+class CTemplateMatcher {
 public:
-    // The matcher of `templates`, made the first time it is asked for.
-    static CTemplateMatcher& Of(CTemplate& templates);
+    // The QRS stretch that shapes are compared over: kQrsBefore samples before
+    // the R peak to kQrsAfter after it, each shifted by up to kQrsShift samples,
+    // so that a beat's stretch is read from kQrsLead samples before its R peak
+    // and holds kQrsSamples.
+    static constexpr int kQrsBefore = 10;
+    static constexpr int kQrsAfter = 20;
+    static constexpr int kQrsShift = 4;
+    static constexpr int kQrsLead = kQrsBefore + kQrsShift;
+    static constexpr int kQrsSamples = kQrsBefore + kQrsAfter + 2 * kQrsShift;
+
+    // A beat as the matching sees it: its QRS stretch (kQrsSamples from
+    // kQrsLead before its R peak), whether it came early, and whether it lies
+    // clear of Noise beats, so that its shape can tell a PVC.
+    struct Beat {
+        const std::uint8_t* qrs = nullptr;
+        bool premature = false;
+        bool clean = false;
+    };
+    // The template given to a beat and the class the beat takes with it.
+    struct Match {
+        int templateIndex;
+        int beatClass;
+    };
 
     explicit CTemplateMatcher(CTemplate& templates);
 
-    CTemplate::Match MatchOrCreate(const std::uint8_t* window, int length, int beatClass,
-                                   const CTemplate::Beat& beat);
+    // The template given to a beat, with the class the beat takes. `window`
+    // must hold at least max(length, 100) readable samples.
+    Match MatchOrCreate(const std::uint8_t* window, int length, int beatClass, const Beat& beat);
+    // The same for a beat whose QRS stretch is read from its window, its R
+    // peak at the share of the window that the detector puts before it.
     int MatchOrCreate(const std::uint8_t* window, int length, int beatClass);
 
 private:
@@ -39,7 +64,7 @@ private:
     // shift; padded with zeros to a whole number of vector lanes.
     static constexpr int kLanes = 32;
     struct Stretches {
-        std::int16_t at[2 * CTemplate::kQrsShift + 1][kLanes];
+        std::int16_t at[2 * kQrsShift + 1][kLanes];
     };
     static void MakeStretches(const std::uint8_t* qrs, Stretches& out);
     static void QrsOfWindow(const std::uint8_t* window, int length, std::uint8_t* qrs);
@@ -58,8 +83,8 @@ private:
                       bool unlikeNormalOnly = false) const;
     bool Matches(int t, std::int64_t distance) const;
     int NormalOfPvc(const Stretches& beat) const;
-    CTemplate::Match CountAsNoise(const std::uint8_t* window, int length, const std::uint8_t* qrs,
-                                  const Stretches& stretches);
+    Match CountAsNoise(const std::uint8_t* window, int length, const std::uint8_t* qrs,
+                       const Stretches& stretches);
     int Create(const std::uint8_t* window, int length, int beatClass, const std::uint8_t* qrs,
                bool unlikeNormal = true);
 

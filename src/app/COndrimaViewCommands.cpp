@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 
+#include "analysis/BeatStatistics.h"
 #include "app/COndrimaApp.h"
 #include "app/CommandRules.h"
 #include "app/MainMenu.h"
@@ -199,7 +200,7 @@ void COndrimaView::OnHrvReport()
     if (g_pBeatList && g_pDataManager) {
         WaitCursor wait;
         g_pBeatList->ResetHRV();
-        g_pDataManager->RecomputeBeatStatistics(*g_pBeatList);
+        RecomputeBeatStatistics(*g_pDataManager, *g_pBeatList);
     }
     SetHrvReport(true);
     if (CControlPanel* panel = ScreenPanel())

@@ -237,12 +237,9 @@ private:
 
     // ---- Interval statistics and trend queries -----------------------------
 public:
-    // Rebuilds the beat list's NN arrays (reset first) and the figures; the
-    // no-argument forms work on g_pBeatList. Defined in
-    // analysis/BeatStatistics.cpp, which places the R peaks they run between.
-    void RecomputeBeatStatistics();
-    void RecomputeBeatStatistics(CBeatList& beats);
-    // The same with the beats' R peaks (CBeatList::SetHrvPeaks) given.
+    // Rebuilds the beat list's NN arrays (reset first) and the figures with
+    // the beats' R peaks (CBeatList::SetHrvPeaks) given; the analysis places
+    // them (RecomputeBeatStatistics).
     void ComputeBeatStatistics(CBeatList& beats, std::vector<int> hrvPeaks);
     void ComputeHrv();
     void ComputeHrv(const CBeatList& beats);

@@ -17,30 +17,6 @@ class CTemplate {
 public:
     static constexpr int kSlots = 2000;
     static constexpr int kMaxLength = 300;
-    // The QRS stretch that shapes are compared over: kQrsBefore samples before
-    // the R peak to kQrsAfter after it, each shifted by up to kQrsShift samples,
-    // so that a beat's stretch is read from kQrsLead samples before its R peak
-    // and holds kQrsSamples.
-    static constexpr int kQrsBefore = 10;
-    static constexpr int kQrsAfter = 20;
-    static constexpr int kQrsShift = 4;
-    static constexpr int kQrsLead = kQrsBefore + kQrsShift;
-    static constexpr int kQrsSamples = kQrsBefore + kQrsAfter + 2 * kQrsShift;
-
-    // A beat as the matching sees it: its QRS stretch (kQrsSamples from
-    // kQrsLead before its R peak), whether it came early, and whether it lies
-    // clear of Noise beats, so that its shape can tell a PVC.
-    struct Beat {
-        const std::uint8_t* qrs = nullptr;
-        bool premature = false;
-        bool clean = false;
-    };
-    // The template given to a beat and the class the beat takes with it.
-    struct Match {
-        int templateIndex;
-        int beatClass;
-    };
-
     CTemplate();
     virtual ~CTemplate();
     CTemplate(const CTemplate&) = delete;
@@ -53,13 +29,6 @@ public:
         m_countListener = std::move(listener);
     }
 
-    // The template given to a beat, with the class the beat takes: defined in
-    // analysis/CTemplateMatcher.cpp, where this set's matcher does the work.
-    // `window` must hold at least max(length, 100) readable samples.
-    Match MatchOrCreate(const std::uint8_t* window, int length, int beatClass, const Beat& beat);
-    // The same for a beat whose QRS stretch is read from its window, its R
-    // peak at the share of the window that the detector puts before it.
-    int MatchOrCreate(const std::uint8_t* beat, int length, int beatClass);
     // A template of its own for one beat (beat count 1); -1 when all slots are in use.
     int AddTemplate(const std::uint8_t* waveform, int length, int beatClass);
 
@@ -93,13 +62,6 @@ public:
                            const std::string& replaces = {}) const;
     const DamagedFile& SourceFile() const { return m_source; }
 
-    // What a matcher keeps of this set between beats (analysis/CTemplateMatcher.h).
-    class MatcherState {
-    public:
-        virtual ~MatcherState() = default;
-    };
-    MatcherState* GetMatcherState() const { return m_matcher.get(); }
-    void SetMatcherState(std::unique_ptr<MatcherState> state) { m_matcher = std::move(state); }
     // How many times templates were read in: what was kept of the ones before is stale.
     int GetReadCount() const { return m_reads; }
 
@@ -113,7 +75,6 @@ private:
     std::vector<int> m_beatCount;
     std::vector<int> m_length;
     int m_reads = 0;
-    std::unique_ptr<MatcherState> m_matcher;
     std::function<void(int)> m_countListener;
     mutable DamagedFile m_source;
 };

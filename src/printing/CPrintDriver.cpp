@@ -9,6 +9,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include "analysis/BeatStatistics.h"
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
@@ -103,7 +104,7 @@ void CPrintDriver::RecomputeHrv()
         return;
     WaitCursor wait;
     m_sources.beatList->ResetHRV();
-    m_sources.dataManager->RecomputeBeatStatistics(*m_sources.beatList);
+    RecomputeBeatStatistics(*m_sources.dataManager, *m_sources.beatList);
 }
 
 // The settings of the job are read once, at its start; the panes stay

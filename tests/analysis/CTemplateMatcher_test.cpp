@@ -14,12 +14,12 @@ namespace {
 
 using Window = std::vector<std::uint8_t>;
 
-constexpr int kR = CTemplate::kQrsLead; // the R peak within a QRS stretch
+constexpr int kR = CTemplateMatcher::kQrsLead; // the R peak within a QRS stretch
 
 // A QRS stretch on the baseline with spikes at (offset from the R peak, height).
 Window Qrs(std::initializer_list<std::pair<int, int>> spikes, int baseline = 128)
 {
-    Window q(CTemplate::kQrsSamples, static_cast<std::uint8_t>(baseline));
+    Window q(CTemplateMatcher::kQrsSamples, static_cast<std::uint8_t>(baseline));
     for (auto [at, height] : spikes)
         q[static_cast<std::size_t>(kR + at)] = static_cast<std::uint8_t>(baseline + height);
     return q;
@@ -295,9 +295,10 @@ TEST(CTemplateMatcher, MatchingTable)
         auto set = std::make_unique<CTemplate>();
         for (const auto& [q, cls] : c.templates)
             set->AddTemplate(WindowOf(q).data(), 80, cls);
+        CTemplateMatcher matcher(*set);
         const int before = set->GetBeatCount(c.expected);
-        const CTemplate::Match m =
-            set->MatchOrCreate(window.data(), 80, c.beatClass, {c.beat.data(), c.premature, c.clean});
+        const CTemplateMatcher::Match m =
+            matcher.MatchOrCreate(window.data(), 80, c.beatClass, {c.beat.data(), c.premature, c.clean});
         EXPECT_EQ(m.templateIndex, c.expected) << c.what;
         EXPECT_EQ(m.beatClass, c.classAfter) << c.what;
         EXPECT_EQ(set->GetClass(m.templateIndex), c.classAfter) << c.what;
@@ -316,16 +317,17 @@ TEST(CTemplateMatcher, AWindowIsComparedAtTheRPeakTheDetectorGivesIt)
         return w;
     };
     auto set = std::make_unique<CTemplate>();
-    EXPECT_EQ(set->MatchOrCreate(windowWithR(28).data(), 80, kBeatNormal), 0);
-    EXPECT_EQ(set->MatchOrCreate(windowWithR(35).data(), 100, kBeatNormal), 0);
-    EXPECT_EQ(set->MatchOrCreate(windowWithR(25).data(), 100, kBeatNormal), 1);
+    CTemplateMatcher matcher(*set);
+    EXPECT_EQ(matcher.MatchOrCreate(windowWithR(28).data(), 80, kBeatNormal), 0);
+    EXPECT_EQ(matcher.MatchOrCreate(windowWithR(35).data(), 100, kBeatNormal), 0);
+    EXPECT_EQ(matcher.MatchOrCreate(windowWithR(25).data(), 100, kBeatNormal), 1);
     // A template read from a file is compared in the same way.
     Archive ar = Archive::Storing();
     set->Serialize(ar);
     CTemplate back;
     Archive in = Archive::Loading(ar.TakeBytes());
     ASSERT_EQ(back.Load(in), "");
-    EXPECT_EQ(back.MatchOrCreate(windowWithR(31).data(), 90, kBeatNormal), 0);
+    EXPECT_EQ(CTemplateMatcher(back).MatchOrCreate(windowWithR(31).data(), 90, kBeatNormal), 0);
 }
 
 // The shapes the matcher keeps follow the set: a template added after the
@@ -340,9 +342,10 @@ TEST(CTemplateMatcher, FollowsTheTemplatesItsSetHolds)
     };
     const Window up = windowWith(80), down = windowWith(-80);
     auto set = std::make_unique<CTemplate>();
-    ASSERT_EQ(set->MatchOrCreate(up.data(), 80, kBeatNormal), 0);
+    CTemplateMatcher matcher(*set);
+    ASSERT_EQ(matcher.MatchOrCreate(up.data(), 80, kBeatNormal), 0);
     ASSERT_EQ(set->AddTemplate(down.data(), 80, kBeatNormal), 1);
-    EXPECT_EQ(set->MatchOrCreate(down.data(), 80, kBeatNormal), 1);
+    EXPECT_EQ(matcher.MatchOrCreate(down.data(), 80, kBeatNormal), 1);
     EXPECT_EQ(set->GetTemplateCount(), 2);
 
     CTemplate other;
@@ -352,8 +355,8 @@ TEST(CTemplateMatcher, FollowsTheTemplatesItsSetHolds)
     Archive in = Archive::Loading(ar.TakeBytes());
     ASSERT_EQ(set->Load(in), "");
     ASSERT_EQ(set->GetTemplateCount(), 1);
-    EXPECT_EQ(set->MatchOrCreate(down.data(), 80, kBeatNormal), 0);
-    EXPECT_EQ(set->MatchOrCreate(up.data(), 80, kBeatNormal), 1); // unlike the one read
+    EXPECT_EQ(matcher.MatchOrCreate(down.data(), 80, kBeatNormal), 0);
+    EXPECT_EQ(matcher.MatchOrCreate(up.data(), 80, kBeatNormal), 1); // unlike the one read
     EXPECT_EQ(set->GetTemplateCount(), 2);
 }
 
@@ -362,33 +365,36 @@ TEST(CTemplateMatcher, FollowsTheTemplatesItsSetHolds)
 TEST(CTemplateMatcher, APvcShapedLikeTheNormalMakesNoPvc)
 {
     auto set = std::make_unique<CTemplate>();
+    CTemplateMatcher matcher(*set);
     const Window window(300, 128);
     set->AddTemplate(WindowOf(Qrs({{0, 80}})).data(), 80, kBeatNormal);
     const Window likeNormal = Qrs({{0, 80}, {1, 30}});
     // The detector's PVC of the Normal's shape is a Normal beat of its
     // template and starts no PVC template.
-    const CTemplate::Match pvc =
-        set->MatchOrCreate(window.data(), 80, kBeatPvc, {likeNormal.data(), true, true});
+    const CTemplateMatcher::Match pvc =
+        matcher.MatchOrCreate(window.data(), 80, kBeatPvc, {likeNormal.data(), true, true});
     EXPECT_EQ(pvc.templateIndex, 0);
     EXPECT_EQ(pvc.beatClass, kBeatNormal);
     EXPECT_EQ(set->GetTemplateCount(), 1);
     const Window beat = Qrs({{0, 80}, {1, 60}});
-    const CTemplate::Match m = set->MatchOrCreate(window.data(), 80, kBeatNormal, {beat.data(), false, true});
+    const CTemplateMatcher::Match m =
+        matcher.MatchOrCreate(window.data(), 80, kBeatNormal, {beat.data(), false, true});
     EXPECT_EQ(m.beatClass, kBeatNormal);
 }
 
 TEST(CTemplateMatcher, NewTemplatesKeepAtMost300SamplesAndAreAnnounced)
 {
     auto set = std::make_unique<CTemplate>();
+    CTemplateMatcher matcher(*set);
     std::vector<int> announced;
     set->SetTemplateCountListener([&](int n) { announced.push_back(n); });
 
     Window longBeat(400, 90);
-    EXPECT_EQ(set->MatchOrCreate(longBeat.data(), 400, kBeatPvc), 0);
+    EXPECT_EQ(matcher.MatchOrCreate(longBeat.data(), 400, kBeatPvc), 0);
     EXPECT_EQ(set->GetLength(0), 300);
     EXPECT_EQ(set->GetClass(0), kBeatPvc);
     EXPECT_EQ(set->GetBeatCount(0), 1);
-    EXPECT_EQ(set->MatchOrCreate(longBeat.data(), 400, kBeatPvc), 0);
+    EXPECT_EQ(matcher.MatchOrCreate(longBeat.data(), 400, kBeatPvc), 0);
     EXPECT_EQ(set->GetBeatCount(0), 2);
     EXPECT_EQ(set->AddTemplate(longBeat.data(), 120, kBeatNormal), 1);
     EXPECT_EQ(announced, (std::vector<int>{1, 2}));
@@ -413,6 +419,7 @@ TEST(CTemplateMatcher, NewTemplatesKeepAtMost300SamplesAndAreAnnounced)
 TEST(CTemplateMatcher, AFullSetGivesBeatsOnlyTemplatesThatAreSaved)
 {
     auto set = std::make_unique<CTemplate>();
+    CTemplateMatcher matcher(*set);
     // 2,000 shapes: every sample at 0 or 255 by a fixed pseudo-random bit.
     std::uint32_t state = 12345;
     for (int t = 0; t < 2000; ++t) {
@@ -426,11 +433,11 @@ TEST(CTemplateMatcher, AFullSetGivesBeatsOnlyTemplatesThatAreSaved)
     EXPECT_EQ(set->GetTemplateCount(), 2000);
 
     const Window far(300, 255);
-    const int t = set->MatchOrCreate(far.data(), 300, kBeatNormal);
+    const int t = matcher.MatchOrCreate(far.data(), 300, kBeatNormal);
     EXPECT_GE(t, 0);
     EXPECT_LT(t, 2000);
     EXPECT_EQ(set->GetBeatCount(t), 2);
-    EXPECT_EQ(set->MatchOrCreate(far.data(), 300, kBeatPvc), -1); // nothing compatible
+    EXPECT_EQ(matcher.MatchOrCreate(far.data(), 300, kBeatPvc), -1); // nothing compatible
     EXPECT_EQ(set->AddTemplate(far.data(), 300, kBeatPvc), -1);
     EXPECT_EQ(set->GetTemplateCount(), 2000);
 
@@ -459,8 +466,9 @@ TEST(CTemplateMatcher, ABeatCountAtItsLimitStaysThere)
     ASSERT_EQ(t.GetBeatCount(0), INT_MAX);
     std::uint8_t beat[300];
     std::fill(std::begin(beat), std::end(beat), 128);
-    EXPECT_EQ(t.MatchOrCreate(beat, 100, kBeatNormal), 0);
-    EXPECT_EQ(t.MatchOrCreate(beat, 100, kBeatNormal), 0);
+    CTemplateMatcher matcher(t);
+    EXPECT_EQ(matcher.MatchOrCreate(beat, 100, kBeatNormal), 0);
+    EXPECT_EQ(matcher.MatchOrCreate(beat, 100, kBeatNormal), 0);
     EXPECT_EQ(t.GetBeatCount(0), INT_MAX);
 }
 

@@ -1,6 +1,7 @@
 // The interval statistics and trend queries as the screens reach them: through
 // the data manager, on a beat list and trend records made in code and a
 // document holding the noisy periods, the analysis range and the start time.
+#include "analysis/BeatStatistics.h"
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
@@ -78,7 +79,7 @@ TEST(CDataManagerReview, IntervalStatisticsFromTheBeatList)
     AddNormalRun(beats, kHour + 1000, {80, 82, 76, 79});
 
     for (int pass = 0; pass < 2; ++pass) { // a second recompute gives the same figures
-        dm.RecomputeBeatStatistics(beats);
+        RecomputeBeatStatistics(dm, beats);
         std::array<int, 24> mean{}, sdnn{}, ratio{}, rmssd{}, nn50{};
         dm.GetHourlyMeanRr(mean.data());
         dm.GetHourlySdnn(sdnn.data());
@@ -121,22 +122,13 @@ TEST(CDataManagerReview, IntervalStatisticsFromTheBeatList)
     // A noisy period over the first minute of hour 1 makes its beats Noise:
     // hour 1 and segment 12 drop out, leaving the figures of hour 0 alone.
     beats.ExcludeMinutes(true, 60, 61);
-    dm.RecomputeBeatStatistics(beats);
+    RecomputeBeatStatistics(dm, beats);
     std::array<int, 8> day{};
     dm.GetHrvDayRow(day.data());
     EXPECT_EQ(day[0], 2);
     EXPECT_EQ(day[1], 810);
     EXPECT_EQ(dm.sdnnIndex, 10);
     EXPECT_EQ(dm.sdann, 0);
-
-    // The global beat list is the one the commands use.
-    CBeatList other;
-    g_pBeatList = &other;
-    dm.RecomputeBeatStatistics();
-    g_pBeatList = nullptr;
-    std::array<int, 24> mean{};
-    dm.GetHourlyMeanRr(mean.data());
-    EXPECT_EQ(mean[0], 0);
 
     CSettings settings;
     g_pDataManager = &dm;
@@ -190,7 +182,7 @@ TEST(CDataManagerReview, IntervalsRunFromTheBeatBeforeInTime)
     list.AddBeat(-1, kBeatNoise, 5200, 600, kBeatNoise);
     list.AddBeat(-1, kBeatNormal, 5060, 70, kBeatNormal, 5060);
     list.AddBeat(-1, kBeatNormal, 5880, 70, kBeatNormal, 5880);
-    dm.RecomputeBeatStatistics(list);
+    RecomputeBeatStatistics(dm, list);
 
     std::array<int, 200> all{}, normal{}, wantAll{}, wantNormal{};
     std::vector<int> wantNN;

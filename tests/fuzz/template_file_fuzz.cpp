@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "analysis/CTemplateMatcher.h"
 #include "data/CBeatList.h"
 #include "data/CTemplate.h"
 
@@ -25,11 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Each template's own shape matches it, whatever its stored beat count.
     std::uint8_t beat[CTemplate::kMaxLength] = {};
     const int n = std::min(templates.GetTemplateCount(), 8);
+    CTemplateMatcher matcher(templates);
     for (int t = 0; t < n; ++t) {
         std::fill(std::begin(beat), std::end(beat), 128);
         const int length = templates.CopyWaveform(t, beat);
         for (int beatClass : {kBeatNormal, kBeatPvc, kBeatNoise})
-            templates.MatchOrCreate(beat, std::max(length, 100), beatClass);
+            matcher.MatchOrCreate(beat, std::max(length, 100), beatClass);
         templates.DecrementBeatCount(t);
     }
     return 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ReportDataFixture.h"
+#include "analysis/BeatStatistics.h"
 #include "platform/Numbers.h"
 #include "printing/CHeartRateVariabilityReport.h"
 #include "printing/ReportType.h"
@@ -92,7 +93,7 @@ TEST(HrvIndicesPage, HourlyRowsByTheirEndTimeAndTheRecordingRowAsTheStatisticsGi
         next = AddBeats(f.beats, 1, 85, next);
     }
     AddBeats(f.beats, 1, 75, next); // closes the last 850 ms interval
-    f.data.RecomputeBeatStatistics(f.beats);
+    RecomputeBeatStatistics(f.data, f.beats);
     CanvasTextLog log;
     Paint(f, 1, f.Sources());
     CPrintManager& pm = *f.page.pm;

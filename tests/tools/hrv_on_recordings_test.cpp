@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/BeatStatistics.h"
 #include "classify/HeadlessClassification.h"
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
@@ -76,7 +77,7 @@ struct Classified {
         ASSERT_TRUE(result.ok) << result.error;
         ASSERT_TRUE(data.OpenSampleFile(result.baseName + ".ecg"));
         ASSERT_TRUE(beats.ReadBeatFile(result.baseName + ".bit"));
-        data.RecomputeBeatStatistics(beats);
+        RecomputeBeatStatistics(data, beats);
     }
 };
 
