@@ -1,7 +1,8 @@
 # The layering the build enforces (checked once every target is defined):
 # - holter_data and holter_analysis link no Qt and include no Qt header;
-# - the libraries below the application link no holter_app and include
-#   nothing of src/app: they reach the view through host/ViewHost.h.
+# - the libraries below the application link no holter_app: they reach the
+#   view through host/ViewHost.h;
+# - a source folder includes nothing of a folder above it in the layer order.
 
 # Every target and library name `target` links, directly or through others.
 function(holter_linked_closure target out)
@@ -45,10 +46,31 @@ function(holter_refuse_includes folder regex why)
   endforeach()
 endfunction()
 
+# Fails the configuration when a source file of a folder of `layers` (from the
+# foot up) includes a header of a folder above it.
+function(holter_refuse_upward_includes root layers)
+  list(LENGTH layers count)
+  math(EXPR last "${count} - 1")
+  string(REPLACE ";" ", " order "${layers}")
+  foreach(i RANGE ${last})
+    list(GET layers ${i} folder)
+    math(EXPR next "${i} + 1")
+    if(next GREATER last OR NOT IS_DIRECTORY ${root}/${folder})
+      continue()
+    endif()
+    list(SUBLIST layers ${next} -1 above)
+    string(REPLACE ";" "|" alternatives "${above}")
+    holter_refuse_includes(${root}/${folder} "#include [\"<](${alternatives})/"
+                           "${folder} includes a folder above it (the layers from the foot: ${order})")
+  endforeach()
+endfunction()
+
 # `below_app`: libraries that must not link the application; `qt_free`:
-# libraries that must not link Qt. `source_root`: where their folders are.
+# libraries that must not link Qt. `source_root`: where their folders are;
+# `layers`: its folders from the foot up, each including only itself and
+# those below it.
 function(holter_check_layers)
-  cmake_parse_arguments(ARG "" "APP;SOURCE_ROOT" "BELOW_APP;QT_FREE" ${ARGN})
+  cmake_parse_arguments(ARG "" "APP;SOURCE_ROOT" "BELOW_APP;QT_FREE;LAYERS" ${ARGN})
   foreach(lib ${ARG_BELOW_APP})
     if(TARGET ${lib})
       holter_linked_closure(${lib} links)
@@ -69,13 +91,11 @@ function(holter_check_layers)
     endif()
   endforeach()
   if(ARG_SOURCE_ROOT)
-    foreach(folder display host panels patients printing download data analysis platform)
-      if(IS_DIRECTORY ${ARG_SOURCE_ROOT}/${folder})
-        holter_refuse_includes(${ARG_SOURCE_ROOT}/${folder} "#include [\"<]app/" "includes the application")
-      endif()
-    endforeach()
+    holter_refuse_upward_includes(${ARG_SOURCE_ROOT} "${ARG_LAYERS}")
     foreach(folder data analysis)
-      holter_refuse_includes(${ARG_SOURCE_ROOT}/${folder} "#include <Q" "includes Qt")
+      if(IS_DIRECTORY ${ARG_SOURCE_ROOT}/${folder})
+        holter_refuse_includes(${ARG_SOURCE_ROOT}/${folder} "#include [\"<](Q|platform/qt/)" "includes Qt")
+      endif()
     endforeach()
   endif()
 endfunction()
