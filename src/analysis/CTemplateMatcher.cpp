@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "data/BeatInterval.h"
 #include "data/CBeatList.h"
@@ -169,70 +170,71 @@ CTemplateMatcher::Match CTemplateMatcher::MatchOrCreate(const std::uint8_t* wind
     FollowSet();
     Stretches stretches;
     MakeStretches(beat.qrs, stretches);
-    if (beatClass == kBeatPvc) {
-        const int normal = NormalOfPvc(stretches);
-        if (normal >= 0) {
-            m_set.CountBeat(normal);
-            m_recent[0] = normal;
-            return {normal, kBeatNormal};
-        }
-    }
-    // Most beats are close to the template of the beat before them: one
-    // within a quarter of that template's size takes it at once.
-    const bool pvcGroup = beatClass == kBeatPvc;
-    const int recent = m_recent[pvcGroup];
+    if (beatClass == kBeatPvc)
+        if (const int normal = NormalOfPvc(stretches); normal >= 0)
+            return Give(normal, kBeatNormal);
+    if (const int recent = RecentTakes(stretches, beatClass); recent >= 0)
+        return Give(recent, beatClass);
+    Candidate best;
+    best.t = BestCandidate(stretches, beatClass, &best.distance);
+    const bool full = m_set.GetTemplateCount() >= CTemplate::kSlots;
+    if (best.t >= 0 && (beatClass == kBeatNoise || Matches(best.t, best.distance) || full))
+        return JoinMatched(stretches, beatClass, beat, best, full);
+    return MatchUnlikeEvery(window, length, beatClass, beat, stretches, best, full);
+}
+
+CTemplateMatcher::Match CTemplateMatcher::Give(int t, int beatClass, bool recent)
+{
+    m_set.CountBeat(t);
+    if (recent)
+        m_recent[beatClass == kBeatPvc] = t;
+    return {t, beatClass};
+}
+
+// Most beats are close to the template of the beat before them: one within a
+// quarter of that template's size takes it at once. -1 when it does not.
+int CTemplateMatcher::RecentTakes(const Stretches& beat, int beatClass) const
+{
+    const int recent = m_recent[beatClass == kBeatPvc];
     if (beatClass != kBeatNoise && recent >= 0 && recent < m_set.GetTemplateCount() &&
         Compatible(m_set.GetClass(recent), beatClass) &&
-        4 * Distance(recent, stretches) < m_qrsSize[static_cast<std::size_t>(recent)]) {
-        m_set.CountBeat(recent);
-        return {recent, beatClass};
+        4 * Distance(recent, beat) < m_qrsSize[static_cast<std::size_t>(recent)])
+        return recent;
+    return -1;
+}
+
+// A template of the beat's label matched it (or takes it as the closest of a
+// full set).
+CTemplateMatcher::Match CTemplateMatcher::JoinMatched(const Stretches& stretches, int beatClass,
+                                                      const Beat& beat, const Candidate& best, bool full)
+{
+    // An early beat clear of noise that a PVC template takes nearer than the
+    // Normal one, by a twentieth at least, is a PVC, as a PVC nearer a Normal
+    // template is Normal (NormalOfPvc): a couplet's second PVC, among others.
+    // Nearly as near to both, the shape tells nothing.
+    if (beatClass == kBeatNormal && beat.premature && beat.clean && !full) {
+        std::int64_t d = 0;
+        const int pvc = BestCandidate(stretches, kBeatPvc, &d, true);
+        if (pvc >= 0 && Matches(pvc, d) && Closer(20 * d, pvc, 19 * best.distance, best.t))
+            return Give(pvc, kBeatPvc);
     }
-    std::int64_t d = 0;
-    const int best = BestCandidate(stretches, beatClass, &d);
-    const bool full = m_set.GetTemplateCount() >= CTemplate::kSlots;
-    if (best >= 0 && (beatClass == kBeatNoise || Matches(best, d) || full)) {
-        // An early beat clear of noise that a PVC template takes nearer
-        // than the Normal one, by a twentieth at least, is a PVC, as a PVC
-        // nearer a Normal template is Normal (NormalOfPvc): a couplet's second
-        // PVC, among others. Nearly as near to both, the shape tells nothing.
-        if (beatClass == kBeatNormal && beat.premature && beat.clean && !full) {
-            std::int64_t dp = 0;
-            const int pvc = BestCandidate(stretches, kBeatPvc, &dp, true);
-            if (pvc >= 0 && Matches(pvc, dp) && Closer(20 * dp, pvc, 19 * d, best)) {
-                m_set.CountBeat(pvc);
-                m_recent[1] = pvc;
-                return {pvc, kBeatPvc};
-            }
-        }
-        m_set.CountBeat(best);
-        m_recent[pvcGroup] = best;
-        return {best, beatClass};
-    }
-    // Unlike every template of its label. A noisy shape is the noise's: it
-    // makes no PVC.
+    return Give(best.t, beatClass);
+}
+
+// No template of its label matched the beat: its shape can still make a PVC
+// of a Normal beat, else it starts a template of its own, joins the closest
+// one or is noise.
+CTemplateMatcher::Match CTemplateMatcher::MatchUnlikeEvery(const std::uint8_t* window, int length,
+                                                           int beatClass, const Beat& beat,
+                                                           const Stretches& stretches, const Candidate& best,
+                                                           bool full)
+{
+    // A noisy shape is the noise's: it makes no PVC.
     const int noise = NoiseOf(beat.qrs);
     int newClass = beatClass;
-    if (beatClass == kBeatNormal && best >= 0 && beat.clean && noise <= kNoisySum) {
-        // A PVC when it matches a PVC template that was unlike the Normal
-        // ones too and lies nearer than the closest Normal one, if it came
-        // early or is quiet (noise adds to both distances alike and leaves
-        // them close); or starts a PVC template when it came early. A beat in
-        // time that matches a PVC template without being taken for one is a
-        // Normal of its closest template and starts none, so that no Normal
-        // template takes the PVCs' shape.
-        const std::int64_t normal = d;
-        const int pvc = BestCandidate(stretches, kBeatPvc, &d, true);
-        if (pvc >= 0 && Matches(pvc, d)) {
-            if (d < normal && (beat.premature || noise <= kQuietSum)) {
-                m_set.CountBeat(pvc);
-                m_recent[1] = pvc;
-                return {pvc, kBeatPvc};
-            }
-            if (!beat.premature) {
-                m_set.CountBeat(best);
-                return {best, beatClass};
-            }
-        }
+    if (beatClass == kBeatNormal && best.t >= 0 && beat.clean && noise <= kNoisySum) {
+        if (const std::optional<Match> m = PvcOfUnmatchedNormal(stretches, beat, best, noise))
+            return *m;
         if (beat.premature)
             newClass = kBeatPvc;
     }
@@ -243,21 +245,18 @@ CTemplateMatcher::Match CTemplateMatcher::MatchOrCreate(const std::uint8_t* wind
     // starts a template, a Normal one quieter still; a PVC a little less
     // quiet joins the closest of its kind.
     const bool quiet = beat.clean && noise <= kQuietSum;
-    if (best >= 0 && (!quiet || (newClass == kBeatNormal && noise > kTemplateQuietSum)))
+    if (best.t >= 0 && (!quiet || (newClass == kBeatNormal && noise > kTemplateQuietSum)))
         return CountAsNoise(window, length, beat.qrs, stretches);
-    if (best >= 0 && noise > kTemplateQuietSum) {
+    if (best.t >= 0 && noise > kTemplateQuietSum) {
         // A PVC that only the intervals told joins the closest PVC template,
         // or starts one.
-        int join = best;
+        int join = best.t;
         if (newClass != beatClass) {
             std::int64_t unused = 0;
             join = BestCandidate(stretches, newClass, &unused);
         }
-        if (join >= 0) {
-            m_set.CountBeat(join);
-            m_recent[newClass == kBeatPvc] = join;
-            return {join, newClass};
-        }
+        if (join >= 0)
+            return Give(join, newClass);
     }
     if (full)
         return {-1, beatClass};
@@ -272,6 +271,29 @@ CTemplateMatcher::Match CTemplateMatcher::MatchOrCreate(const std::uint8_t* wind
     const int t = Create(window, length, newClass, beat.qrs, unlikeNormal);
     m_recent[newClass == kBeatPvc] = t;
     return {t, newClass};
+}
+
+// A Normal beat clean of noise that matches no Normal template is a PVC when
+// it matches a PVC template that was unlike the Normal ones too and lies
+// nearer than the closest Normal one, if it came early or is quiet (noise
+// adds to both distances alike and leaves them close). A beat in time that
+// matches a PVC template without being taken for one is a Normal of its
+// closest template and starts none, so that no Normal template takes the
+// PVCs' shape. Nothing when the beat goes on unmatched.
+std::optional<CTemplateMatcher::Match> CTemplateMatcher::PvcOfUnmatchedNormal(const Stretches& stretches,
+                                                                              const Beat& beat,
+                                                                              const Candidate& normal,
+                                                                              int noise)
+{
+    std::int64_t d = 0;
+    const int pvc = BestCandidate(stretches, kBeatPvc, &d, true);
+    if (pvc < 0 || !Matches(pvc, d))
+        return std::nullopt;
+    if (d < normal.distance && (beat.premature || noise <= kQuietSum))
+        return Give(pvc, kBeatPvc);
+    if (!beat.premature)
+        return Give(normal.t, kBeatNormal, false);
+    return std::nullopt;
 }
 
 // The detector's PVCs are told by their intervals; the shape has the last

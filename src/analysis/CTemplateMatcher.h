@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "data/CTemplate.h"
@@ -82,7 +83,23 @@ private:
     int BestCandidate(const Stretches& beat, int beatClass, std::int64_t* distance,
                       bool unlikeNormalOnly = false) const;
     bool Matches(int t, std::int64_t distance) const;
+
+    // The steps of matching a beat, in their order.
+    struct Candidate {
+        int t = -1; // the closest template of the beat's label, -1 none
+        std::int64_t distance = 0;
+    };
     int NormalOfPvc(const Stretches& beat) const;
+    int RecentTakes(const Stretches& beat, int beatClass) const;
+    Match JoinMatched(const Stretches& stretches, int beatClass, const Beat& beat, const Candidate& best,
+                      bool full);
+    Match MatchUnlikeEvery(const std::uint8_t* window, int length, int beatClass, const Beat& beat,
+                           const Stretches& stretches, const Candidate& best, bool full);
+    std::optional<Match> PvcOfUnmatchedNormal(const Stretches& stretches, const Beat& beat,
+                                              const Candidate& normal, int noise);
+    // Template t takes the beat, as the beat's template of its group's
+    // recent one unless told not to.
+    Match Give(int t, int beatClass, bool recent = true);
     Match CountAsNoise(const std::uint8_t* window, int length, const std::uint8_t* qrs,
                        const Stretches& stretches);
     int Create(const std::uint8_t* window, int length, int beatClass, const std::uint8_t* qrs,
