@@ -294,8 +294,6 @@ TEST_F(ViewerTest, RelabelledBeatsJoinAChangeAlreadyOpen)
     Add(CArrhythmia::kIsolatedVe, 1000, 80, 1, 1);
     Add(CArrhythmia::kIsolatedVe, 5000, 80, 5, 1);
     ASSERT_TRUE(m_beats.WriteBeatFile(m_doc.BuildTestFileName("bit")));
-    std::vector<std::uint8_t> before;
-    ASSERT_TRUE(ReadWholeFile(m_doc.BuildTestFileName("bit"), before));
     m_doc.BeginChange(TestFileSet::Kind::Analysis);
     Run([&](CArrhythmiaViewer& viewer) {
         m_reporter.answers.push_back(kResultYes);
@@ -304,9 +302,15 @@ TEST_F(ViewerTest, RelabelledBeatsJoinAChangeAlreadyOpen)
     ASSERT_NE(m_doc.Change(), nullptr) << "the open change stays the caller's";
     EXPECT_TRUE(FileExists(m_doc.NewTestFile("bit")));
     ASSERT_TRUE(m_doc.CommitChange());
-    std::vector<std::uint8_t> after;
-    ASSERT_TRUE(ReadWholeFile(m_doc.BuildTestFileName("bit"), after));
-    EXPECT_NE(after, before);
+    // The event's one beat, and no other, is Normal in the file.
+    CBeatList written;
+    ASSERT_TRUE(written.ReadBeatFile(m_doc.BuildTestFileName("bit")));
+    ASSERT_EQ(written.GetCount(), m_beats.GetCount());
+    for (int i = 0; i < written.GetCount(); ++i) {
+        BeatNode beat;
+        written.GetBeat(i, beat);
+        EXPECT_EQ(beat.beatClass, i == 1 ? kBeatNormal : kBeatPvc) << "beat " << i;
+    }
 }
 
 TEST_F(ViewerTest, MovingTheLastEventEndsTheViewer)
