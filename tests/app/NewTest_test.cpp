@@ -65,6 +65,9 @@ void PrintTo(const QString& text, std::ostream* os)
 namespace {
 
 constexpr std::int64_t kWholeDayEcgBytes = 8640000LL * 3;
+// Where the download's progress bar stands once a whole day is in: its 3,403
+// packets, a step every 50, of the bar's 70.
+constexpr int kBarAfterTheDay = 68;
 using testsupport::kShortRecordingBlocks;
 using testsupport::PatientTransferFile;
 using testsupport::ShortRecording;
@@ -87,9 +90,10 @@ public:
     std::vector<QString> boxes;     // every message's text, in order
     std::vector<int> progressAtBox; // the download progress bar's value when a box came, -1 without one
     std::vector<QString> dialogs;
-    // How long the user takes over the toolkit's plain box ("unit found"), and
-    // the progress bar's values seen while it was open.
-    int plainBoxMs = 0;
+    // Whether the user keeps the toolkit's plain box ("unit found") open until
+    // the download's progress bar shows the whole day, and for at most how long; the
+    // bar's values seen while it was open.
+    int plainBoxUntilBarFullMs = 0;
     std::vector<int> progressUnderPlainBox;
 
     static void Fill(CPatientDetails& d, const QString& name, const QString& age)
@@ -111,8 +115,13 @@ private:
     void Look()
     {
         QWidget* w = QApplication::activeModalWidget();
-        if (qobject_cast<QMessageBox*>(w) && g_pDownloadProgress && g_pDownloadProgress->ProgressBar())
-            progressUnderPlainBox.push_back(g_pDownloadProgress->ProgressBar()->value());
+        if (auto* plain = qobject_cast<QMessageBox*>(w);
+            plain && g_pDownloadProgress && g_pDownloadProgress->ProgressBar()) {
+            const QProgressBar* bar = g_pDownloadProgress->ProgressBar();
+            progressUnderPlainBox.push_back(bar->value());
+            if (plainBoxUntilBarFullMs > 0 && bar->value() >= kBarAfterTheDay)
+                plain->accept();
+        }
         if (!w || Seen(w))
             return;
         if (auto* box = qobject_cast<CUserMessageBox*>(w)) {
@@ -123,7 +132,7 @@ private:
             box->done(CUserMessageBox::kIdOk);
         } else if (auto* plain = qobject_cast<QMessageBox*>(w)) {
             boxes.push_back(plain->text());
-            QTimer::singleShot(plainBoxMs, plain, &QMessageBox::accept);
+            QTimer::singleShot(plainBoxUntilBarFullMs, plain, &QMessageBox::accept);
         } else if (auto* details = qobject_cast<CPatientDetails*>(w)) {
             dialogs.push_back(QStringLiteral("Patient Details"));
             patientDetails(*details);
@@ -294,16 +303,17 @@ protected:
 TEST_F(NewTest, TheTransferRunsWhileUnitFoundIsOpenAndTheBarMoves)
 {
     // The unit sends as soon as it has answered, and gives up on a program
-    // that does not read for five seconds: the user takes six over the message.
-    // The stream is paced to last about four seconds: at the pseudo-terminal's
-    // own speed it is over in half a second, and a window that opened the
-    // message a moment late on a loaded machine saw only a full bar.
+    // that does not read for five seconds: the user keeps the message open
+    // until the bar is full, which it only becomes when the program reads
+    // meanwhile (a minute at most). The stream is paced to last about two
+    // seconds, so that the bar is seen part-filled: at the pseudo-terminal's
+    // own speed it is over in half a second.
     RecorderUnitScript script;
-    script.bytesPerSecond = static_cast<int>(RecorderLinkBytes::kRecordingBytes / 4);
+    script.bytesPerSecond = static_cast<int>(RecorderLinkBytes::kRecordingBytes / 2);
     testsupport::RecorderUnitFixture unit(script);
     ASSERT_TRUE(unit.ok()) << unit.error();
     ::setenv(SerialRecorderPort::kDevicesVariable, unit.DevicePath().c_str(), 1);
-    m_user.plainBoxMs = 6000;
+    m_user.plainBoxUntilBarFullMs = 60000;
     BarPaints paints;
 
     ClickIdle(kIdFileNew);
@@ -316,9 +326,12 @@ TEST_F(NewTest, TheTransferRunsWhileUnitFoundIsOpenAndTheBarMoves)
     std::vector<std::uint8_t> log;
     ASSERT_TRUE(ReadWholeFile((m_work.path() / "Debug.dat").string(), log));
     EXPECT_TRUE(std::string(log.begin(), log.end()).ends_with("No of packets = 3403, Bytes read = 1728"));
-    // The bar was part-filled, and painted, while the message was open.
+    // The bar was part-filled, and painted, while the message was open, and
+    // full before it closed.
     const std::vector<int>& seen = m_user.progressUnderPlainBox;
-    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int v) { return v > 0 && v < 68; }))
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), kBarAfterTheDay) << "the message closed on its deadline, the transfer unfinished";
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int v) { return v > 0 && v < kBarAfterTheDay; }))
         << "the bar was never part-filled while the message was open (" << seen.size() << " looks, first "
         << (seen.empty() ? -1 : seen.front()) << ")";
     EXPECT_GE(paints.count, 10) << "paints of the bar during the transfer";
