@@ -76,9 +76,10 @@ bool WriteAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* templates
     auto analyzer = std::make_unique<CArrhythmiaAnalyzer>(document.GetAnalysisChannel());
     g_pArrhythmiaAnalyzer = analyzer.get();
     if (beats != nullptr) {
+        // The pause rule reads the stretch of each pause it weighs.
         const CArrhythmiaAnalyzer::ChannelReader read = [&data](int first, int channel,
                                                                 std::span<std::uint8_t> out) {
-            data.ReadSamples(first, channel, out);
+            data.ReadChannelRange(first, first + static_cast<int>(out.size()), channel, out.data());
         };
         analyzer->AnalyzeBeats(*beats, *document.GetArrhythmia(), read, progress);
     }
