@@ -327,6 +327,9 @@ bool CDataManager::SaveTrendFile()
     // without records there is nothing to write.
     if (m_document == nullptr || m_trendFile >= 0 || m_recordCount < 1)
         return false;
+    // Another program's newer analysis is not written over (told there).
+    if (!m_document->CheckTestFilesUnchanged())
+        return false;
     const std::string path = m_document->BuildTestFileName("trd");
     std::string error;
     if (!FileExists(path) || !WriteArchiveFile(

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "data/TestFileSet.h"
 #include "platform/FileUtil.h"
 #include "support/FakeReporter.h"
+#include "support/KilledSaves.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -313,6 +315,113 @@ TEST(TestFileChange, ARenameDuringAChangeMovesItsFilesWithTheTest)
     ASSERT_TRUE(committed.OnOpenDocument(test.File("hol")));
     EXPECT_EQ(committed.GetAge(), 41);
     EXPECT_EQ(committed.m_summaryText, "the new analysis");
+}
+
+} // namespace
+
+namespace {
+
+using FolderFiles = std::map<std::string, std::vector<std::uint8_t>>;
+
+FolderFiles FilesIn(const testsupport::ScratchDir& dir)
+{
+    FolderFiles files;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        files[entry.path().filename().string()] = Bytes(entry.path().string());
+    return files;
+}
+
+} // namespace
+
+namespace {
+
+// A test opened here and then analysed anew by another program: no write
+// of this document goes over the newer files, each is told naming the
+// test, and once the test is opened again its saves go through.
+TEST(TestFileChange, NothingIsWrittenOverAnAnalysisAnotherProgramSavedMeanwhile)
+{
+    const struct {
+        const char* what;
+        std::function<bool(COndrimaDoc&)> write;
+    } cases[] = {
+        {"a save of the document",
+         [](COndrimaDoc& doc) {
+             doc.m_summaryText = "edited here";
+             return doc.SaveHolFile();
+         }},
+        {"a save of edits",
+         [](COndrimaDoc& doc) {
+             doc.BeginChange(TestFileSet::Kind::Edits);
+             CBeatList beats;
+             beats.AddBeat(0, kBeatPvc, 700, 60, kBeatPvc);
+             const bool written = beats.WriteBeatFile(doc.NewTestFile("bit")) && doc.SaveHolFile();
+             const bool committed = written && doc.CommitChange();
+             doc.AbandonChange();
+             return committed;
+         }},
+        {"a save of the trend records",
+         [](COndrimaDoc& doc) {
+             CDataManager data;
+             data.SetDocument(&doc);
+             data.AllocateTrendArrays(doc.GetTrendRecordCount());
+             data.ReadTrendFile(doc.BuildTestFileName("trd"));
+             return data.SaveTrendFile();
+         }},
+        {"a move to a new name",
+         [](COndrimaDoc& doc) {
+             const std::string old = doc.BuildTestFileName("ecg");
+             doc.m_age = 41;
+             return doc.RenameTestFiles(old, nullptr);
+         }},
+    };
+    for (const auto& c : cases) {
+        testsupport::ScratchDir dir;
+        AnalysedTest test(dir);
+        COndrimaDoc doc;
+        ASSERT_TRUE(doc.OpenTestChecked(test.File("hol"), DocumentFileForm::TestDocumentFile)) << c.what;
+        test.Write(5, 90, "");
+        const FolderFiles newer = FilesIn(dir);
+        {
+            testsupport::FakeReporter reporter;
+            EXPECT_FALSE(c.write(doc)) << c.what;
+            ASSERT_EQ(reporter.messages.size(), 1u) << c.what;
+            EXPECT_EQ(reporter.messages[0].text,
+                      "This test was changed by another program after it was opened here:\n" +
+                          FileNameOf(test.File("hol")) +
+                          "\n\nWhat was changed here is not saved, so that the newer files are not written "
+                          "over. Please open the test again.")
+                << c.what;
+        }
+        EXPECT_EQ(FilesIn(dir), newer) << c.what;
+        COndrimaDoc again;
+        testsupport::FakeReporter quiet;
+        ASSERT_TRUE(again.OpenTestChecked(test.File("hol"), DocumentFileForm::TestDocumentFile)) << c.what;
+        EXPECT_TRUE(c.write(again)) << c.what;
+        EXPECT_TRUE(quiet.messages.empty()) << c.what << ": " << quiet.messages.front().text;
+    }
+}
+
+// A test whose files another program is changing (holter-classify's run,
+// a reanalysis there) holds its .hol: it does not open here meanwhile.
+TEST(TestFileChange, ATestAnotherProgramIsChangingDoesNotOpen)
+{
+    testsupport::ScratchDir dir;
+    AnalysedTest test(dir);
+    const FolderFiles before = FilesIn(dir);
+    testsupport::OtherProgram other([&] {
+        auto* changing = new COndrimaDoc;
+        changing->OpenTestChecked(test.File("hol"), DocumentFileForm::TestDocumentFile);
+        changing->BeginChange(TestFileSet::Kind::Analysis);
+    });
+    testsupport::FakeReporter reporter;
+    COndrimaDoc doc;
+    EXPECT_FALSE(doc.OpenTestChecked(test.File("hol"), DocumentFileForm::TestDocumentFile));
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].text.rfind("This test is open in another program:", 0), 0u)
+        << reporter.messages[0].text;
+    EXPECT_EQ(FilesIn(dir), before);
+    other.Kill();
+    EXPECT_TRUE(doc.OpenTestChecked(test.File("hol"), DocumentFileForm::TestDocumentFile));
 }
 
 } // namespace
