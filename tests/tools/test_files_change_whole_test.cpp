@@ -140,6 +140,7 @@ protected:
             const std::string name = entry.path().filename().string();
             EXPECT_EQ(name.find(".new-"), std::string::npos) << name;
             EXPECT_EQ(name.find(".commit"), std::string::npos) << name;
+            EXPECT_EQ(name.find(".replaced"), std::string::npos) << name;
         }
         return SetOf(Base(folder));
     }
