@@ -482,6 +482,19 @@ std::vector<std::string> TestFileSet::StagedExtensions()
     return names;
 }
 
+bool TestFileSet::FolderTakesFiles(std::string* reason) const
+{
+    std::string probe, error;
+    const int fd = CreateTemporaryFile(File("hol"), probe, &error);
+    if (fd < 0) {
+        if (reason)
+            *reason = SystemReasonOf(error);
+        return false;
+    }
+    DiscardTemporaryFile(fd, probe);
+    return true;
+}
+
 // ---- A change -----------------------------------------------------------------
 
 void TestFileSet::Begin(Kind kind)

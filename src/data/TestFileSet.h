@@ -69,6 +69,11 @@ public:
     // ("trd.new-analysis"): what moves with a test's files besides its own.
     static std::vector<std::string> StagedExtensions();
 
+    // Whether the test's folder takes the files a change writes: one is made
+    // there and removed again. False with the system's reason (a folder that
+    // is read-only, or on a file system mounted so).
+    bool FolderTakesFiles(std::string* reason) const;
+
     // ---- A change -----------------------------------------------------------
     // Opens a change of `kind`; nothing is written until a file is staged.
     // The test's .hol is held meanwhile, so that no other program's open

@@ -501,6 +501,41 @@ TEST_F(ScreenLifecycle, ACommitThatCannotSaveIsToldAndLeavesTheFilesAsTheyWere)
     EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
 }
 
+// ReAnalyse of a test whose folder takes no new file: refused at once,
+// naming the folder, before the user is asked to pick anything; the test
+// stays as it was, and the program on the idle screen.
+TEST_F(ScreenLifecycle, ReanalyseInAFolderThatCannotBeWrittenIsRefusedAtOnce)
+{
+    for (const bool fromReview : {false, true}) {
+        SCOPED_TRACE(fromReview ? "from the review screen" : "from the idle screen");
+        m_view->ShowIdleScreen();
+        if (fromReview)
+            m_view->OnCommand(kIdReviewTest);
+        const std::vector<std::uint8_t> document = Bytes(m_test.Path("hol"));
+        m_boxes.clear();
+        {
+            UnwritableFolder locked(m_test.folder);
+            if (!locked.Refuses())
+                GTEST_SKIP() << "the test folder cannot be made unwritable here";
+            m_view->OnCommand(kIdReanalyseTest);
+        }
+        ASSERT_EQ(m_boxes.size(), 1u);
+        const std::string told = m_boxes[0].toStdString();
+        EXPECT_EQ(told.rfind("The test cannot be analysed again: its folder " + m_test.folder.string() +
+                                 " cannot be written (",
+                             0),
+                  0u)
+            << told;
+        EXPECT_NE(told.find("The test's analysis is kept as it is."), std::string::npos) << told;
+        m_boxes.clear();
+        EXPECT_EQ(m_view->BuiltScreen(), ScreenMode::Idle);
+        EXPECT_FALSE(m_view->IsReanalysisEntry());
+        EXPECT_EQ(theApp.Document()->Change(), nullptr);
+        EXPECT_EQ(Bytes(m_test.Path("hol")), document);
+        EXPECT_TRUE(m_test.Has("trd") && m_test.Has("bit") && m_test.Has("tpt"));
+    }
+}
+
 // The test on the review screen: holter-classify refuses it. Analysed anew
 // all the same by another program (one that takes no locks), the template
 // edit made here is not saved over that analysis, and the user is told why.
