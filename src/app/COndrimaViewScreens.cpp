@@ -340,7 +340,8 @@ void COndrimaView::ShowTemplateClassification(int from)
     case 6:
         // A new analysis from the first sample.
         if (g_pDataManager)
-            g_pDataManager->CreateTrendFile(m_pDocument ? m_pDocument->NewTestFile("trd") : TestFile("trd"));
+            g_pDataManager->CreateTrendFile(m_pDocument ? m_pDocument->NewTestFile("trd") : TestFile("trd"),
+                                            TestFile("trd"));
         NewAnalysisObjects();
         theApp.SetClassificationFinished(false);
         theApp.SetReviewEdit(false);

@@ -736,8 +736,9 @@ TestFileSet::Recovery TestFileSet::DropUncommitted() const
         int records = 0;
         done.message =
             WholeDocument(File("hol"), &records) && records > 0
-                ? "A reanalysis of this test was cut short: its previous analysis, with every edit "
-                  "of it, has been put back."
+                ? "A new analysis of this test was cut short before it was saved, and the files it "
+                  "had written were removed: the test's analysis, with every edit of it, is as it was "
+                  "before."
                 : "An analysis of this test was cut short before it was saved: the test is as it "
                   "was before it.";
     } else if (found[1]) {

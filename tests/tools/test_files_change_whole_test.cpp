@@ -179,9 +179,15 @@ protected:
                     << what << " at write " << k << ": " << messages;
                 EXPECT_NE(messages.find(m_dir.file("cut")), std::string::npos)
                     << what << " at write " << k << ": " << messages;
+                // The test's own file, not the name it was being written under.
+                EXPECT_EQ(messages.find(".new-"), std::string::npos)
+                    << what << " at write " << k << ": " << messages;
             }
             std::string told;
             const FileSet after = Reopen("cut", told);
+            // What a cut change wrote is dropped or finished: nothing is put back.
+            EXPECT_EQ(told.find("put back"), std::string::npos)
+                << what << " cut at call " << k << ": " << told;
             const std::string judged = Judge(after, old, made);
             EXPECT_TRUE(judged == "old" || judged == "new") << what << " cut at call " << k << ": " << judged;
             if (fullDisk) {
@@ -260,7 +266,7 @@ protected:
         CDataManager data;
         data.SetDocument(&doc);
         data.OpenSampleFile(Base(folder) + ".ecg");
-        if (!data.CreateTrendFile(doc.NewTestFile("trd")))
+        if (!data.CreateTrendFile(doc.NewTestFile("trd"), doc.BuildTestFileName("trd")))
             return false;
         const TrendArrays trends = records.GetTrendArrays();
         const std::vector<std::uint8_t> median(40, 128);

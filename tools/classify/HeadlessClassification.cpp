@@ -181,8 +181,14 @@ Result Classify(const Options& options)
         result.error = options.sampleFile + " cannot be classified: " + unusable;
         return result;
     }
-    if (!CopyFileAtomic(options.sampleFile, ecg, &result.error))
+    if (std::string error; !CopyFileAtomic(options.sampleFile, ecg, &error)) {
+        // A failure of the copy's writes names the test's recording.
+        const bool ofInput = error.rfind("cannot open " + options.sampleFile + ":", 0) == 0 ||
+                             error.rfind("cannot read " + options.sampleFile + ":", 0) == 0;
+        result.error =
+            ofInput ? error : "cannot write " + doc->BuildTestFileName("ecg") + ": " + SystemReasonOf(error);
         return result;
+    }
     if (!doc->SaveHolFile()) {
         result.error = reports.Or("cannot save the test document");
         return result;
@@ -206,7 +212,7 @@ Result Classify(const Options& options)
     auto beats = std::make_unique<CBeatList>();
     // The records are appended to the change's trend file.
     const std::string trd = doc->BuildTestFileName("trd");
-    if (!data.CreateTrendFile(doc->NewTestFile("trd"))) {
+    if (!data.CreateTrendFile(doc->NewTestFile("trd"), trd)) {
         result.error = data.TrendFileError();
         return result;
     }
