@@ -144,14 +144,23 @@ bool COndrimaView::BeginReanalysis()
         return false;
     const std::string ecg = TestFile("ecg");
     const std::string unusable = SampleFileUnusable(ecg, false);
-    if (unusable.empty()) {
-        m_pDocument->BeginChange(TestFileSet::Kind::Analysis);
-        return true;
+    if (!unusable.empty()) {
+        TellUtf8(
+            StrFormat("The recording %s cannot be analysed again: %s.\nThe test's analysis is kept as it is.",
+                      FileNameOf(ecg).c_str(), unusable.c_str()));
+        return false;
     }
-    TellUtf8(
-        StrFormat("The recording %s cannot be analysed again: %s.\nThe test's analysis is kept as it is.",
-                  FileNameOf(ecg).c_str(), unusable.c_str()));
-    return false;
+    // Asked before any work is asked of the user: the new analysis is
+    // written beside the test's files, in its folder.
+    std::string reason;
+    if (!TestFileSet::OfDocument(TestFile("hol")).FolderTakesFiles(&reason)) {
+        TellUtf8(StrFormat("The test cannot be analysed again: its folder %s cannot be written (%s).\nThe "
+                           "test's analysis is kept as it is.",
+                           m_pDocument->GetTestFolder().c_str(), reason.c_str()));
+        return false;
+    }
+    m_pDocument->BeginChange(TestFileSet::Kind::Analysis);
+    return true;
 }
 
 void COndrimaView::LeaveReanalysis()
@@ -331,7 +340,8 @@ void COndrimaView::ShowTemplateClassification(int from)
     case 6:
         // A new analysis from the first sample.
         if (g_pDataManager)
-            g_pDataManager->CreateTrendFile(m_pDocument ? m_pDocument->NewTestFile("trd") : TestFile("trd"));
+            g_pDataManager->CreateTrendFile(m_pDocument ? m_pDocument->NewTestFile("trd") : TestFile("trd"),
+                                            TestFile("trd"));
         NewAnalysisObjects();
         theApp.SetClassificationFinished(false);
         theApp.SetReviewEdit(false);

@@ -38,13 +38,15 @@ bool ReadArchiveFile(const std::string& path, const char* what,
 }
 
 bool WriteArchiveFile(const std::string& path, const char* what, const std::function<void(Archive&)>& store,
-                      std::string* error)
+                      std::string* error, const std::string& toldAs)
 {
     Archive ar = Archive::Storing();
     store(ar);
     std::string reason;
     if (!WriteFileAtomic(path, ar.Bytes(), &reason))
-        return Fail(std::string("Unable to save the ") + what + ": " + reason, error);
+        return Fail(std::string("Unable to save the ") + what + ": " +
+                        (toldAs.empty() ? reason : "cannot write " + toldAs + ": " + SystemReasonOf(reason)),
+                    error);
     return true;
 }
 
@@ -84,7 +86,7 @@ bool WriteArchiveFileOver(const std::string& path, const char* what, const std::
     const std::string replaced = replaces.empty() ? path : replaces;
     if (!source.AgreeToReplace(replaced, what, holding, error))
         return false;
-    if (!WriteArchiveFile(path, what, store, error))
+    if (!WriteArchiveFile(path, what, store, error, replaced))
         return false;
     if (source.Path() == replaced)
         source.Clear();

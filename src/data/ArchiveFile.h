@@ -16,9 +16,10 @@ bool ReadArchiveFile(const std::string& path, const char* what,
 
 // Collects what `store` writes and puts it in place through a temporary
 // file, so the old file stays whole until the new one is. A failure goes to
-// `error`, or, without one, to the user.
+// `error`, or, without one, to the user; it names `toldAs`, the test's file
+// that the one at `path` stands for, when given.
 bool WriteArchiveFile(const std::string& path, const char* what, const std::function<void(Archive&)>& store,
-                      std::string* error);
+                      std::string* error, const std::string& toldAs = {});
 
 // Serialize of a stored type whose loading reports instead of throwing: a
 // storing archive goes to `store`; a loading one to `load`, and what it could

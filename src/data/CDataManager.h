@@ -120,8 +120,9 @@ public:
 
     // Creates the trend file (version only) and keeps it open for the appends.
     // On failure says "Cannot create Trends file" and returns false: the
-    // classification must not start without it.
-    bool CreateTrendFile(const std::string& path);
+    // classification must not start without it. Failures name `testFile`,
+    // the test's file that the one at `path` stands for, when given.
+    bool CreateTrendFile(const std::string& path, const std::string& testFile = {});
     // Appends one record to the open trend file. The records are held in
     // memory and written a minute (kRecordsPerWrite records) at a time, so a
     // crash loses at most the minute held. The length is taken as 0 .. 300.
@@ -222,6 +223,7 @@ private:
     int m_trendFile = -1;  // descriptor of the .trd while records are appended
     bool m_trendWriteFailed = false;
     std::string m_trendPath;
+    std::string m_trendToldAs; // the test's file the one at m_trendPath stands for
     std::string m_trendFileError;
     std::int64_t m_trendFileBytes = 0;          // what the open trend file holds
     Archive m_heldRecords = Archive::Storing(); // appended records not yet written, as in the file

@@ -105,16 +105,19 @@ int CDataManager::ClampRecord(int r) const
     return std::clamp(r, 0, m_recordCount - 1);
 }
 
-bool CDataManager::CreateTrendFile(const std::string& path)
+bool CDataManager::CreateTrendFile(const std::string& path, const std::string& testFile)
 {
     CloseTrendFile();
     m_trendWriteFailed = false;
     m_trendPath = path;
+    m_trendToldAs = testFile.empty() ? path : testFile;
     m_trendFileError.clear();
     Archive ar = Archive::Storing();
     ar.WriteFloat(kFormatVersion);
     if (WriteFileAtomic(path, ar.Bytes(), &m_trendFileError))
         m_trendFile = OpenToAppend(path, &m_trendFileError);
+    if (m_trendFile < 0 && !testFile.empty())
+        m_trendFileError = "cannot write " + testFile + ": " + SystemReasonOf(m_trendFileError);
     if (m_trendFile < 0) {
         Reporter().Report("Cannot create Trends file\n\n" + Cp1252FromUtf8(m_trendFileError), "", kButtonsOk);
         return false;
@@ -149,7 +152,7 @@ bool CDataManager::FlushTrendFile()
         m_trendFileBytes += static_cast<std::int64_t>(records.size());
         return true;
     }
-    m_trendFileError = "cannot write " + m_trendPath + ": " + std::strerror(errno);
+    m_trendFileError = "cannot write " + m_trendToldAs + ": " + std::strerror(errno);
     // Of a write cut short, the whole records stay; the reader stops at the cut.
     struct stat st {};
     const std::int64_t written =
@@ -326,6 +329,9 @@ bool CDataManager::SaveTrendFile()
     // While records are appended the file belongs to the classification, and
     // without records there is nothing to write.
     if (m_document == nullptr || m_trendFile >= 0 || m_recordCount < 1)
+        return false;
+    // Another program's newer analysis is not written over (told there).
+    if (!m_document->CheckTestFilesUnchanged())
         return false;
     const std::string path = m_document->BuildTestFileName("trd");
     std::string error;

@@ -186,6 +186,7 @@ bool COndrimaDoc::OnNewDocument()
     DeleteContents();
     m_modified = false;
     m_pathName.clear();
+    SeeTestFile("", std::nullopt);
     SetTitle("Untitled");
     if (m_firstNew) {
         m_firstNew = 0;
@@ -205,6 +206,9 @@ bool COndrimaDoc::OnOpenDocument(const std::string& requested, DocumentFileForm 
     const std::string path = wholeTest ? AfterInterruptedRenames(requested) : requested;
     if (wholeTest)
         RecoverTestFiles(path);
+    // Taken before the read: a file put at the name meanwhile is then never
+    // taken for the one read.
+    const std::optional<FileIdentity> read = wholeTest ? FileIdentity::Of(path) : std::nullopt;
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!ReadWholeFile(path, bytes, &error, FileLimit::kDocument)) {
@@ -245,7 +249,9 @@ bool COndrimaDoc::OnOpenDocument(const std::string& requested, DocumentFileForm 
             folder,
             TestBaseName(fresh.m_patientName, fresh.m_age, fresh.m_sex, fresh.m_serialNo, *fresh.m_startTime),
             "ecg");
-        if (FileLock::IsHeldByAnotherProgram(samples)) {
+        // A change of its files under way elsewhere (holter-classify's run,
+        // another program's reanalysis) holds its .hol.
+        if (FileLock::IsHeldByAnotherProgram(samples) || FileLock::IsHeldByAnotherProgram(path)) {
             ReportNaming("This test is open in another program:\n" + FileNameOf(path) +
                              "\n\nClose it there first, then open it here.",
                          kAttention, kButtonsOk);
@@ -258,6 +264,10 @@ bool COndrimaDoc::OnOpenDocument(const std::string& requested, DocumentFileForm 
     m_pathName = path;
     m_modified = false;
     m_testFolder = folder;
+    // Saves go to the .hol of the document's own base name: it is the one
+    // read only when it is the same file.
+    const std::string own = BuildTestFileName("hol");
+    SeeTestFile(own, read && FileIdentity::Of(own) == read ? read : std::nullopt);
     if (wholeTest)
         AppScreenMode().SetScreenMode(ScreenMode::Review);
     SetTitleFromBaseName();
@@ -539,15 +549,44 @@ bool COndrimaDoc::SaveHolFile()
     SetModifiedFlag(true);
     const std::string hol = BuildTestFileName("hol");
     TestFileSet* change = Change();
-    const bool saved =
-        change
-            ? SaveDocumentAs(hol, [change](const std::vector<std::uint8_t>& bytes,
-                                           std::string* error) { return change->Stage("hol", bytes, error); })
-            : OnSaveDocument(hol);
-    if (!saved)
-        return false;
+    if (change) {
+        if (!SaveDocumentAs(hol, [change](const std::vector<std::uint8_t>& bytes, std::string* error) {
+                return change->Stage("hol", bytes, error);
+            }))
+            return false;
+    } else {
+        if (!CheckTestFileUnchanged(hol) || !OnSaveDocument(hol))
+            return false;
+        SeeTestFile(hol, FileIdentity::Of(hol));
+    }
     SetTitleFromBaseName();
     return true;
+}
+
+bool COndrimaDoc::CheckTestFilesUnchanged() const
+{
+    return CheckTestFileUnchanged(BuildTestFileName("hol"));
+}
+
+bool COndrimaDoc::CheckTestFileUnchanged(const std::string& hol) const
+{
+    if (!m_seenFile || hol != m_seenPath)
+        return true;
+    // A .hol gone is no newer analysis to keep.
+    const std::optional<FileIdentity> now = FileIdentity::Of(hol);
+    if (!now || *now == *m_seenFile)
+        return true;
+    ReportNaming("This test was changed by another program after it was opened here:\n" + FileNameOf(hol) +
+                     "\n\nWhat was changed here is not saved, so that the newer files are not written "
+                     "over. Please open the test again.",
+                 kAttention, kButtonsOk, kIconStop);
+    return false;
+}
+
+void COndrimaDoc::SeeTestFile(const std::string& hol, const std::optional<FileIdentity>& identity)
+{
+    m_seenPath = hol;
+    m_seenFile = identity;
 }
 
 // ---------------------------------------------------------------- changes of the test's files
@@ -564,7 +603,13 @@ bool COndrimaDoc::CommitChange()
 {
     std::string error;
     bool committed = false;
-    if (m_change.Commit(&error, &committed))
+    const std::string hol = m_change.File("hol");
+    if (m_change.IsOpen() && !CheckTestFileUnchanged(hol))
+        return false;
+    const bool placed = m_change.Commit(&error, &committed);
+    if (committed)
+        SeeTestFile(hol, FileIdentity::Of(hol));
+    if (placed)
         return true;
     ReportNaming(committed ? "The test's new files are saved, but not all could take their places yet (" +
                                  error + "). They will when the test is next opened."

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "data/Globals.h"
 #include "data/ScreenMode.h"
 #include "data/TestFileSet.h"
+#include "platform/FileIdentity.h"
 
 class Archive;
 class RenameJournal;
@@ -310,6 +312,13 @@ public:
     bool CommitChange();
     // The change's files go; the test's files are as they were.
     void AbandonChange();
+    // Whether the test's files are still those this document read or last
+    // wrote. Every commit and every save of any program puts a new .hol at
+    // its name, so another one there means another program changed the
+    // test since: then the user is told, naming the test, and false is
+    // returned; the caller writes nothing. Every write of the test's files
+    // asks first.
+    bool CheckTestFilesUnchanged() const;
     // Finishes or undoes what a change cut short left of the test whose
     // document file is `holPath`, and tells the user what it found.
     static void RecoverTestFiles(const std::string& holPath);
@@ -419,7 +428,15 @@ private:
     void ReportIncompleteRecording() const;
     void SetTitleFromBaseName();
 
+    // The same for the test's .hol at `hol`.
+    bool CheckTestFileUnchanged(const std::string& hol) const;
+    // The .hol at `hol` is the one this document has read or written.
+    void SeeTestFile(const std::string& hol, const std::optional<FileIdentity>& identity);
+
     bool m_modified = false;
+    // The test's .hol as this document read or last wrote it, by its name.
+    std::string m_seenPath;
+    std::optional<FileIdentity> m_seenFile;
     // The change of the test's files under way, when it is open.
     TestFileSet m_change{"", ""};
     std::string m_title;

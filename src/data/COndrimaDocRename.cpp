@@ -211,6 +211,13 @@ bool COndrimaDoc::RenameTestFiles(const std::string& oldSamplePath, CDataManager
     }
     const std::string oldHol = WithExtension(oldSamplePath, "hol");
     const std::string newHol = WithExtension(newSamplePath, "hol");
+    // A test another program changed meanwhile is not moved under this
+    // document's particulars (told there).
+    if (!CheckTestFileUnchanged(oldHol)) {
+        TakeBackBaseName(oldSamplePath);
+        reopen(oldSamplePath);
+        return false;
+    }
 
     // Never overwrite another test.
     std::vector<std::pair<std::string, std::string>> targets = {{oldHol, newHol}};
@@ -261,6 +268,7 @@ bool COndrimaDoc::RenameTestFiles(const std::string& oldSamplePath, CDataManager
     SyncFolderOf(newHol);
     journal.Remove();
     AfterRenameStep();
+    SeeTestFile(newHol, FileIdentity::Of(newHol));
     if (TestFileSet* change = Change()) {
         // The change goes on under the new name; its document takes the new particulars.
         change->Rebase(BaseNameOf(newSamplePath));

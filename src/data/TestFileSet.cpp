@@ -21,6 +21,12 @@
 namespace {
 
 constexpr const char* kRecordHeader = "test file set commit";
+constexpr const char* kEntriesLabel = "entries";
+constexpr const char* kRecordEnd = "end";
+// A test's file that a commit's staged file replaces waits under this name
+// until every staged file is in place, so that a commit found not whole can
+// still be undone.
+constexpr const char* kReplaced = ".replaced";
 constexpr std::array<const char*, 5> kExtensions = {"hol", "ecg", "trd", "bit", "tpt"};
 constexpr const char* kPrevious = ".previous";
 
@@ -127,13 +133,20 @@ struct Record {
     std::vector<RecordEntry> entries;
 };
 
+// What a record read back is: whole (its count and end line agree with its
+// entries), one of an earlier program (no count, no end line: whether it
+// lost lines at its end cannot be told from it alone), or not a record that
+// can be taken: cut, damaged, or none of ours.
+enum class RecordForm { kWhole, kEarlier, kDamaged };
+
 std::string RecordText(TestFileSet::Kind kind, const std::vector<RecordEntry>& entries)
 {
-    std::string text = std::string(kRecordHeader) + "\n" + KindName(kind) + "\n";
+    std::string text = std::string(kRecordHeader) + "\n" + KindName(kind) + "\n" +
+                       StrFormat("%s %zu\n", kEntriesLabel, entries.size());
     for (const RecordEntry& e : entries)
         text += StrFormat("%s %lld %016llx\n", e.extension.c_str(), static_cast<long long>(e.bytes),
                           static_cast<unsigned long long>(e.checksum));
-    return text;
+    return text + kRecordEnd + "\n";
 }
 
 template <typename T> bool ParseNumber(const std::string& text, T& value, int base)
@@ -143,14 +156,27 @@ template <typename T> bool ParseNumber(const std::string& text, T& value, int ba
     return ec == std::errc() && at == end && !text.empty() && text[0] != '-' && text[0] != '+';
 }
 
-// The record at `path`, read strictly: it names only files of its own test
-// (by their extensions), each once.
-bool ReadRecord(const std::string& path, Record& out)
+// One entry line: a file of the record's own test (by its extension), its
+// size and checksum.
+bool ParseEntry(const std::string& line, RecordEntry& e)
+{
+    const std::size_t a = line.find(' ');
+    const std::size_t b = a == std::string::npos ? a : line.find(' ', a + 1);
+    if (b == std::string::npos)
+        return false;
+    e.extension = line.substr(0, a);
+    const std::string checksum = line.substr(b + 1);
+    return IsTestExtension(e.extension) && checksum.size() == 16 &&
+           ParseNumber(line.substr(a + 1, b - a - 1), e.bytes, 10) && ParseNumber(checksum, e.checksum, 16);
+}
+
+// The record at `path`, read strictly: it names each file once.
+RecordForm ReadRecord(const std::string& path, Record& out)
 {
     std::vector<std::uint8_t> bytes;
     if (!ReadSmallRegularFile(path, TestFileSet::kMaxRecordBytes, bytes) || bytes.empty() ||
         bytes.back() != '\n')
-        return false;
+        return RecordForm::kDamaged;
     std::vector<std::string> lines;
     std::string line;
     for (const std::uint8_t c : bytes) {
@@ -162,32 +188,44 @@ bool ReadRecord(const std::string& path, Record& out)
         line.clear();
     }
     if (lines.size() < 3 || lines[0] != kRecordHeader)
-        return false;
+        return RecordForm::kDamaged;
     if (lines[1] == KindName(TestFileSet::Kind::Analysis))
         out.kind = TestFileSet::Kind::Analysis;
     else if (lines[1] == KindName(TestFileSet::Kind::Edits))
         out.kind = TestFileSet::Kind::Edits;
     else
-        return false;
+        return RecordForm::kDamaged;
+    // The count follows the kind in every record written since records had one.
+    const std::string label = std::string(kEntriesLabel) + " ";
+    const bool counted = lines[2].compare(0, label.size(), label) == 0;
+    std::size_t first = 2, last = lines.size();
+    if (counted) {
+        std::size_t count = 0;
+        if (!ParseNumber(lines[2].substr(label.size()), count, 10) || count > kExtensions.size() ||
+            lines.size() != count + 4 || lines.back() != kRecordEnd)
+            return RecordForm::kDamaged;
+        first = 3;
+        last = lines.size() - 1;
+    }
     out.entries.clear();
-    for (std::size_t i = 2; i < lines.size(); ++i) {
-        const std::string& l = lines[i];
-        const std::size_t a = l.find(' ');
-        const std::size_t b = a == std::string::npos ? a : l.find(' ', a + 1);
-        if (b == std::string::npos)
-            return false;
+    for (std::size_t i = first; i < last; ++i) {
         RecordEntry e;
-        e.extension = l.substr(0, a);
-        const std::string checksum = l.substr(b + 1);
-        if (!IsTestExtension(e.extension) || checksum.size() != 16 ||
-            !ParseNumber(l.substr(a + 1, b - a - 1), e.bytes, 10) || !ParseNumber(checksum, e.checksum, 16))
-            return false;
+        if (!ParseEntry(lines[i], e))
+            return RecordForm::kDamaged;
         for (const RecordEntry& seen : out.entries)
             if (seen.extension == e.extension)
-                return false;
+                return RecordForm::kDamaged;
         out.entries.push_back(e);
     }
-    return true;
+    return counted ? RecordForm::kWhole : RecordForm::kEarlier;
+}
+
+const RecordEntry* EntryOf(const Record& r, const std::string& extension)
+{
+    for (const RecordEntry& e : r.entries)
+        if (e.extension == extension)
+            return &e;
+    return nullptr;
 }
 
 bool Matches(const std::string& path, const RecordEntry& entry)
@@ -203,6 +241,121 @@ std::string Listed(const std::vector<std::string>& names)
     for (const std::string& name : names)
         text += "\n" + FileNameOf(name);
     return text;
+}
+
+// `path` renamed to a free name beside it (.kept, .kept-2, ...), which is
+// returned; `path` itself when it could not be.
+std::string KeepAside(const std::string& path)
+{
+    for (int n = 1; n < 100; ++n) {
+        const std::string aside = path + ".kept" + (n == 1 ? std::string() : "-" + std::to_string(n));
+        if (!NameInUse(aside))
+            return MoveFileTo(path, aside) ? aside : path;
+    }
+    return path;
+}
+
+// ---- A commit's files taking their places -----------------------------------------
+
+// The staged files of `kind` named by `extensions` take their places, the
+// document last, after the files it counts. Each file of the test they
+// replace waits aside until all are in place, and goes then.
+bool PlaceStaged(const TestFileSet& set, TestFileSet::Kind kind, std::vector<std::string> extensions,
+                 std::string* error)
+{
+    std::stable_partition(extensions.begin(), extensions.end(),
+                          [](const std::string& extension) { return extension != "hol"; });
+    for (const std::string& extension : extensions) {
+        const std::string own = set.File(extension);
+        // One aside already is the test's file as it was before the commit began.
+        if (NameInUse(own) && !NameInUse(own + kReplaced) && !MoveFileTo(own, own + kReplaced, error))
+            return false;
+        if (!MoveFileTo(set.StagedFile(kind, extension), own, error))
+            return false;
+    }
+    if (!SyncFolderOf(set.File("hol"), error))
+        return false;
+    for (const char* extension : kExtensions)
+        if (NameInUse(set.File(extension) + kReplaced) &&
+            !DeleteFileAt(set.File(extension) + kReplaced, error))
+            return false;
+    return true;
+}
+
+// What of the save that `r` records does not check, for the user ("" when
+// all of it does), and the staged files still to take their places. Every
+// file is checked before any moves.
+std::string Mismatch(const TestFileSet& set, const Record& r, std::vector<std::string>& toMove)
+{
+    const std::string record = FileNameOf(set.CommitRecord());
+    const auto newCopy = [&set](const std::string& extension) {
+        return "the new copy of " + FileNameOf(set.File(extension));
+    };
+    for (const RecordEntry& e : r.entries) {
+        const std::string staged = set.StagedFile(r.kind, e.extension);
+        if (NameInUse(staged)) {
+            if (!Matches(staged, e))
+                return "its record " + record +
+                       " does not match the files beside it: " + newCopy(e.extension) + " is damaged";
+            toMove.push_back(e.extension);
+        } else if (!Matches(set.File(e.extension), e)) {
+            return "its record " + record + " does not match the files beside it: " + newCopy(e.extension) +
+                   " is missing";
+        }
+    }
+    // The record lost lines at its end, or the file belongs to no save it knows.
+    for (const char* extension : kExtensions)
+        if (NameInUse(set.StagedFile(r.kind, extension)) && !EntryOf(r, extension))
+            return "its record " + record + " does not name " + newCopy(extension) +
+                   ", which that save wrote as well";
+    return "";
+}
+
+// A save that does not check: what it had put in place goes aside with the
+// rest of it, and the files it replaced come back, so that the test is as it
+// was before it. A record of an earlier program kept no replaced file, and
+// one whose files all took their places is over: what of its save is in
+// place stays. `r` is empty for a record that cannot be read.
+TestFileSet::Recovery KeepSaveAside(const TestFileSet& set, const Record& r, RecordForm form,
+                                    const std::string& damage)
+{
+    bool underWay = false;
+    for (const char* extension : kExtensions)
+        underWay = underWay || NameInUse(set.File(extension) + kReplaced) ||
+                   (EntryOf(r, extension) && NameInUse(set.StagedFile(r.kind, extension)));
+    std::vector<std::string> kept = {KeepAside(set.CommitRecord())};
+    bool asItWas = true;
+    for (const char* extension : kExtensions) {
+        const std::string own = set.File(extension);
+        const RecordEntry* e = EntryOf(r, extension);
+        const bool placed = e != nullptr && !NameInUse(set.StagedFile(r.kind, extension)) && Matches(own, *e);
+        if (NameInUse(own + kReplaced)) {
+            if (NameInUse(own))
+                kept.push_back(KeepAside(own));
+            asItWas = MoveFileTo(own + kReplaced, own) && asItWas;
+        } else if (placed) {
+            // Nothing waits aside of a save under way: the test had no such file.
+            if (form == RecordForm::kWhole && underWay)
+                kept.push_back(KeepAside(own));
+            else
+                asItWas = false;
+        }
+    }
+    for (const TestFileSet::Kind kind : {TestFileSet::Kind::Analysis, TestFileSet::Kind::Edits})
+        for (const char* extension : kExtensions)
+            if (NameInUse(set.StagedFile(kind, extension)))
+                kept.push_back(KeepAside(set.StagedFile(kind, extension)));
+    SyncFolderOf(set.CommitRecord());
+    TestFileSet::Recovery done;
+    done.problem = true;
+    done.message =
+        "A save of this test's files was cut short, and " + damage +
+        (asItWas ? ", so nothing of that save was put in place: the test opens as it was before it."
+                 : ", so nothing more of that save was put in place. Some of its files had taken "
+                   "their places already, and the files they replaced are gone: the test opens "
+                   "with the files it has.") +
+        " The record and the files of that save are kept beside the test as:" + Listed(kept);
+    return done;
 }
 
 // ---- What an older program's reanalysis left: whole or not --------------------
@@ -240,6 +393,25 @@ template <typename FileOf> bool WholeAnalysisFiles(const FileOf& file, int recor
     std::string problem;
     return WholeTrendFile(file("trd"), records) && beats.ReadBeatFile(file("bit"), &problem) &&
            templates.ReadTemplateFile(file("tpt"), &problem);
+}
+
+// The older program set a test's trend, beat and template files aside in
+// this order when a new analysis began, before it wrote any of its own:
+// the ones still in place belong with the kept document only when one went
+// aside before them. With none aside they may be a later analysis's.
+template <typename Previous, typename Own> bool WentAsideInOrder(const Previous& previous, const Own& own)
+{
+    bool anyAside = false, inPlace = false;
+    for (const char* extension : {"trd", "bit", "tpt"}) {
+        if (NameInUse(previous(extension))) {
+            if (inPlace)
+                return false;
+            anyAside = true;
+        } else if (NameInUse(own(extension))) {
+            inPlace = true;
+        }
+    }
+    return anyAside;
 }
 
 } // namespace
@@ -308,6 +480,19 @@ std::vector<std::string> TestFileSet::StagedExtensions()
         for (const char* extension : kExtensions)
             names.push_back(std::string(extension) + ".new-" + KindName(kind));
     return names;
+}
+
+bool TestFileSet::FolderTakesFiles(std::string* reason) const
+{
+    std::string probe, error;
+    const int fd = CreateTemporaryFile(File("hol"), probe, &error);
+    if (fd < 0) {
+        if (reason)
+            *reason = SystemReasonOf(error);
+        return false;
+    }
+    DiscardTemporaryFile(fd, probe);
+    return true;
 }
 
 // ---- A change -----------------------------------------------------------------
@@ -417,7 +602,10 @@ bool TestFileSet::Commit(std::string* error, bool* committed)
         *committed = true;
     // 3. The files take their places, the record goes.
     // A record that comes back after a power cut finds its files in place.
-    const bool placed = RenameStaged(&reason);
+    std::vector<std::string> extensions;
+    for (const Staged& s : m_staged)
+        extensions.push_back(s.extension);
+    const bool placed = PlaceStaged(*this, m_kind, extensions, &reason);
     if (placed)
         DeleteFileAt(CommitRecord());
     ::close(record);
@@ -426,17 +614,6 @@ bool TestFileSet::Commit(std::string* error, bool* committed)
     m_staged.clear();
     m_held.Release();
     return placed || fail(reason);
-}
-
-bool TestFileSet::RenameStaged(std::string* error)
-{
-    // The document goes last, after the files it counts.
-    std::stable_partition(m_staged.begin(), m_staged.end(),
-                          [](const Staged& s) { return s.extension != "hol"; });
-    for (const Staged& s : m_staged)
-        if (!MoveFileTo(StagedFile(s.extension), File(s.extension), error))
-            return false;
-    return SyncFolderOf(File("hol"), error);
 }
 
 void TestFileSet::Abandon()
@@ -490,61 +667,20 @@ TestFileSet::Recovery TestFileSet::RecoverCutShort() const
     return found;
 }
 
-std::string TestFileSet::KeepAside(const std::string& path) const
-{
-    for (int n = 1; n < 100; ++n) {
-        const std::string aside = path + ".kept" + (n == 1 ? std::string() : "-" + std::to_string(n));
-        if (!NameInUse(aside))
-            return MoveFileTo(path, aside) ? aside : std::string();
-    }
-    return "";
-}
-
 TestFileSet::Recovery TestFileSet::FinishCommitted() const
 {
     const std::string record = CommitRecord();
     Record r;
-    const bool readable = ReadRecord(record, r);
-    std::vector<const RecordEntry*> toMove;
-    bool whole = readable;
-    for (const RecordEntry& e : r.entries) {
-        const std::string staged = StagedFile(r.kind, e.extension);
-        if (NameInUse(staged) ? Matches(staged, e) : Matches(File(e.extension), e)) {
-            if (NameInUse(staged))
-                toMove.push_back(&e);
-        } else {
-            whole = false;
-        }
-    }
+    const RecordForm form = ReadRecord(record, r);
+    std::vector<std::string> toMove;
+    const std::string damage = form == RecordForm::kDamaged
+                                   ? "its record " + FileNameOf(record) + " is incomplete or cannot be read"
+                                   : Mismatch(*this, r, toMove);
+    if (!damage.empty())
+        return KeepSaveAside(*this, form == RecordForm::kDamaged ? Record{} : r, form, damage);
     Recovery done;
-    if (!whole) {
-        // Nothing goes over the test's files: the record and what it would
-        // have put in place are kept for a look.
-        std::vector<std::string> kept = {KeepAside(record)};
-        for (const Kind kind : {Kind::Analysis, Kind::Edits})
-            for (const char* extension : kExtensions)
-                if (NameInUse(StagedFile(kind, extension)))
-                    kept.push_back(KeepAside(StagedFile(kind, extension)));
-        done.problem = true;
-        done.message = StrFormat(readable ? "The record %s of a save of this test's files does not match the "
-                                            "files beside it,"
-                                          : "A save of this test's files was cut short, and its record %s "
-                                            "cannot be read,",
-                                 FileNameOf(record).c_str()) +
-                       std::string(" so nothing was put in place: the test opens with the files it has. The "
-                                   "record and the files of that save are kept beside the test as:") +
-                       Listed(kept);
-        return done;
-    }
     std::string reason;
-    for (const RecordEntry* e : toMove)
-        if (e->extension != "hol" &&
-            !MoveFileTo(StagedFile(r.kind, e->extension), File(e->extension), &reason))
-            break;
-    for (const RecordEntry* e : toMove)
-        if (reason.empty() && e->extension == "hol")
-            MoveFileTo(StagedFile(r.kind, e->extension), File(e->extension), &reason);
-    if (!reason.empty() || !SyncFolderOf(record, &reason) || !DeleteFileAt(record, &reason)) {
+    if (!PlaceStaged(*this, r.kind, toMove, &reason) || !DeleteFileAt(record, &reason)) {
         done.problem = true;
         done.message = "A save of this test's files was cut short and could not be finished (" +
                        SystemReasonOf(reason) +
@@ -577,6 +713,17 @@ TestFileSet::Recovery TestFileSet::DropUncommitted() const
                           std::string(kCommitExtension) + ".tmp") == 0))
             DeleteFileAt(entry.path().string());
     }
+    // A file a commit replaced, left without its record (a save kept aside
+    // that could not put it back): where the test has none it is the test's
+    // still; beside one it is kept for a look, never deleted.
+    std::vector<std::string> leftAside;
+    for (const char* extension : kExtensions) {
+        const std::string replaced = File(extension) + kReplaced;
+        if (!NameInUse(replaced))
+            continue;
+        if (NameInUse(File(extension)) || !MoveFileTo(replaced, File(extension)))
+            leftAside.push_back(KeepAside(replaced));
+    }
     bool found[2] = {false, false};
     for (const Kind kind : {Kind::Analysis, Kind::Edits})
         for (const char* extension : kExtensions)
@@ -589,14 +736,21 @@ TestFileSet::Recovery TestFileSet::DropUncommitted() const
         int records = 0;
         done.message =
             WholeDocument(File("hol"), &records) && records > 0
-                ? "A reanalysis of this test was cut short: its previous analysis, with every edit "
-                  "of it, has been put back."
+                ? "A new analysis of this test was cut short before it was saved, and the files it "
+                  "had written were removed: the test's analysis, with every edit of it, is as it was "
+                  "before."
                 : "An analysis of this test was cut short before it was saved: the test is as it "
                   "was before it.";
     } else if (found[1]) {
         done.message = "A save of edits to this test was cut short before it was done: the test is as it was "
                        "saved before them.";
     }
+    if (!leftAside.empty())
+        done.message +=
+            std::string(done.message.empty() ? "" : "\n\n") +
+            "A save of this test's files left files it had replaced beside it. They are not used, "
+            "and are kept beside the test as:" +
+            Listed(leftAside);
     return done;
 }
 
@@ -613,10 +767,8 @@ TestFileSet::Recovery TestFileSet::RecoverOlderReanalysis() const
     Recovery done;
     const auto keepAll = [this](const std::vector<std::string>& paths) {
         std::vector<std::string> kept;
-        for (const std::string& path : paths) {
-            const std::string aside = KeepAside(path);
-            kept.push_back(aside.empty() ? path : aside);
-        }
+        for (const std::string& path : paths)
+            kept.push_back(KeepAside(path));
         return kept;
     };
     if (!documentKept) {
@@ -648,6 +800,15 @@ TestFileSet::Recovery TestFileSet::RecoverOlderReanalysis() const
     const auto kept = [this, &previous](const char* extension) {
         return NameInUse(previous(extension)) ? previous(extension) : File(extension);
     };
+    if (keptRecords > 0 && !WentAsideInOrder(previous, [this](const char* e) { return File(e); })) {
+        done.problem = true;
+        done.message = "An earlier reanalysis of this test left " + FileNameOf(previous("hol")) +
+                       ", but the analysis files beside it cannot be told to be the ones that went with "
+                       "it, so it was not put back: the test opens with the files it has. The files that "
+                       "reanalysis left are kept beside the test as:" +
+                       Listed(keepAll(left));
+        return done;
+    }
     if (keptRecords > 0 && !WholeAnalysisFiles(kept, keptRecords)) {
         done.problem = true;
         done.message =
@@ -666,7 +827,7 @@ TestFileSet::Recovery TestFileSet::RecoverOlderReanalysis() const
         const bool wentAside = NameInUse(previous(extension));
         if (NameInUse(File(extension)) && (wentAside || keptRecords == 0)) {
             const std::string aside = KeepAside(File(extension));
-            if (aside.empty()) {
+            if (aside == File(extension)) {
                 reason = "cannot move " + File(extension) + " aside";
                 break;
             }

@@ -17,24 +17,31 @@
 // followed by .new-analysis or .new-edits. The commit:
 // 1. flushes every staged file (fsync), so the staged files last; their
 //    names last already, as each was made by a write that flushed the folder;
-// 2. writes the commit record <base>.commit, naming each staged file with
-//    its size and checksum, to a temporary file that is flushed and renamed
-//    into place, and flushes the folder. That rename is the commit: rename(2)
+// 2. writes the commit record <base>.commit, which states how many files it
+//    names, names each staged file with its size and checksum, and ends with
+//    an end line, to a temporary file that is flushed and renamed into
+//    place, and flushes the folder. That rename is the commit: rename(2)
 //    replaces a name in one step that no crash can split, and the flush of
 //    the folder makes it last across a power cut;
-// 3. renames each staged file over the test's file, flushes the folder and
-//    removes the record.
+// 3. moves each test file a staged file replaces aside (.replaced) and the
+//    staged file into its place, flushes the folder, removes what waited
+//    aside and then the record.
 // The next open reads the record first. With one, the change was committed:
-// each file it names goes in place after its size and checksum are checked
-// (a file that has moved already is checked under the test's name), so a
-// cut in step 3 is finished. Without one, staged files belong to a change
-// never committed: they go, and the test's own files, never touched, are
-// the old set whole. A record that does not match its files or cannot be
-// read moves nothing: it and the staged files are kept aside (.kept) and
-// told. What an older program's reanalysis left (its .previous files) is
-// judged likewise: a whole analysis in place stays; otherwise a whole
-// analysis kept aside comes back; a file that is not whole is never put over
-// one, and what is not used is kept aside and told, never deleted.
+// when the record is whole and every file it names checks by its size and
+// checksum (a file that has moved already under the test's name), the rest
+// go in place, so a cut in step 3 is finished. Without one, staged files
+// belong to a change never committed: they go, and the test's own files,
+// never touched, are the old set whole. A record that is cut, cannot be
+// read or does not match its files moves nothing: what its save had put in
+// place goes aside with it and the files it replaced come back, it and the
+// staged files are kept aside (.kept), and one message tells which file is
+// damaged. A record of an earlier program, which had no count and no end
+// line, is taken only when it names every staged file beside it. What an
+// older program's reanalysis left (its .previous files) is judged likewise:
+// a whole analysis in place stays; otherwise a whole analysis kept aside
+// comes back, when its files are known to belong together; a file that is
+// not whole is never put over one, and what is not used is kept aside and
+// told, never deleted.
 class TestFileSet {
 public:
     enum class Kind { Analysis, Edits };
@@ -61,6 +68,11 @@ public:
     // The staged names of both kinds, as extensions after the base name
     // ("trd.new-analysis"): what moves with a test's files besides its own.
     static std::vector<std::string> StagedExtensions();
+
+    // Whether the test's folder takes the files a change writes: one is made
+    // there and removed again. False with the system's reason (a folder that
+    // is read-only, or on a file system mounted so).
+    bool FolderTakesFiles(std::string* reason) const;
 
     // ---- A change -----------------------------------------------------------
     // Opens a change of `kind`; nothing is written until a file is staged.
@@ -110,14 +122,10 @@ private:
     Staged* Find(const std::string& extension);
     const Staged* Find(const std::string& extension) const;
     std::string StagedFile(const std::string& extension) const { return StagedFile(m_kind, extension); }
-    bool RenameStaged(std::string* error);
 
     Recovery FinishCommitted() const;
     Recovery DropUncommitted() const;
     Recovery RecoverOlderReanalysis() const;
-    // `path` renamed to a free name beside it (.kept, .kept-2, ...), which is
-    // returned; "" when it could not be.
-    std::string KeepAside(const std::string& path) const;
 
     std::string m_folder;
     std::string m_base;

@@ -501,6 +501,82 @@ TEST_F(ScreenLifecycle, ACommitThatCannotSaveIsToldAndLeavesTheFilesAsTheyWere)
     EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
 }
 
+// ReAnalyse of a test whose folder takes no new file: refused at once,
+// naming the folder, before the user is asked to pick anything; the test
+// stays as it was, and the program on the idle screen.
+TEST_F(ScreenLifecycle, ReanalyseInAFolderThatCannotBeWrittenIsRefusedAtOnce)
+{
+    for (const bool fromReview : {false, true}) {
+        SCOPED_TRACE(fromReview ? "from the review screen" : "from the idle screen");
+        m_view->ShowIdleScreen();
+        if (fromReview)
+            m_view->OnCommand(kIdReviewTest);
+        const std::vector<std::uint8_t> document = Bytes(m_test.Path("hol"));
+        m_boxes.clear();
+        {
+            UnwritableFolder locked(m_test.folder);
+            if (!locked.Refuses())
+                GTEST_SKIP() << "the test folder cannot be made unwritable here";
+            m_view->OnCommand(kIdReanalyseTest);
+        }
+        ASSERT_EQ(m_boxes.size(), 1u);
+        const std::string told = m_boxes[0].toStdString();
+        EXPECT_EQ(told.rfind("The test cannot be analysed again: its folder " + m_test.folder.string() +
+                                 " cannot be written (",
+                             0),
+                  0u)
+            << told;
+        EXPECT_NE(told.find("The test's analysis is kept as it is."), std::string::npos) << told;
+        m_boxes.clear();
+        EXPECT_EQ(m_view->BuiltScreen(), ScreenMode::Idle);
+        EXPECT_FALSE(m_view->IsReanalysisEntry());
+        EXPECT_EQ(theApp.Document()->Change(), nullptr);
+        EXPECT_EQ(Bytes(m_test.Path("hol")), document);
+        EXPECT_TRUE(m_test.Has("trd") && m_test.Has("bit") && m_test.Has("tpt"));
+    }
+}
+
+// The test on the review screen: holter-classify refuses it. Analysed anew
+// all the same by another program (one that takes no locks), the template
+// edit made here is not saved over that analysis, and the user is told why.
+TEST_F(ScreenLifecycle, ATemplateEditIsNotSavedOverAnAnalysisMadeElsewhere)
+{
+    m_view->OnCommand(kIdReviewTest);
+    ASSERT_EQ(theApp.GetScreenMode(), ScreenMode::Review);
+    {
+        ClassifiedTest over;
+        const classify::Result refused =
+            ClassifyInto(over, (testsupport::SharedDataDir() / "mitdb-100.ecg").string(), m_test.folder);
+        EXPECT_FALSE(refused.ok);
+        EXPECT_NE(refused.error.find(m_test.Path("hol") + " is open in another program"), std::string::npos)
+            << refused.error;
+    }
+    {
+        const ScreenModeKept kept;
+        COndrimaDoc elsewhere;
+        ASSERT_TRUE(elsewhere.OnOpenDocument(m_test.Path("hol")));
+        elsewhere.m_summaryText = "analysed elsewhere";
+        ASSERT_TRUE(elsewhere.OnSaveDocument(m_test.Path("hol")));
+    }
+    std::vector<std::vector<std::uint8_t>> newer;
+    for (const char* extension : {"hol", "trd", "bit", "tpt"})
+        newer.push_back(Bytes(m_test.Path(extension)));
+    m_view->ShowTemplateClassification(9);
+    g_pTemplate->SetClass(0, kBeatPvc);
+    m_boxes.clear();
+    m_view->CommitEditsAndReanalyse();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].toStdString(),
+              "This test was changed by another program after it was opened here:\n" + m_test.base +
+                  ".hol\n\nWhat was changed here is not saved, so that the newer "
+                  "files are not written over. Please open the test again.");
+    m_boxes.clear();
+    EXPECT_EQ(theApp.GetScreenMode(), ScreenMode::TemplateClassification);
+    std::size_t i = 0;
+    for (const char* extension : {"hol", "trd", "bit", "tpt"})
+        EXPECT_EQ(Bytes(m_test.Path(extension)), newer[i++]) << extension;
+}
+
 } // namespace
 
 namespace {

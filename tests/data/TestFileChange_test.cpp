@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "data/TestFileSet.h"
 #include "platform/FileUtil.h"
 #include "support/FakeReporter.h"
+#include "support/KilledSaves.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -313,6 +315,300 @@ TEST(TestFileChange, ARenameDuringAChangeMovesItsFilesWithTheTest)
     ASSERT_TRUE(committed.OnOpenDocument(test.File("hol")));
     EXPECT_EQ(committed.GetAge(), 41);
     EXPECT_EQ(committed.m_summaryText, "the new analysis");
+}
+
+} // namespace
+
+namespace {
+
+using FolderFiles = std::map<std::string, std::vector<std::uint8_t>>;
+
+FolderFiles FilesIn(const testsupport::ScratchDir& dir)
+{
+    FolderFiles files;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        files[entry.path().filename().string()] = Bytes(entry.path().string());
+    return files;
+}
+
+void PutFiles(const testsupport::ScratchDir& dir, const FolderFiles& files)
+{
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        fs::remove(entry.path());
+    for (const auto& [name, bytes] : files)
+        ASSERT_TRUE(WriteFileAtomic(dir.file(name), bytes));
+}
+
+// The next open of `test`: what it said, one message each.
+std::vector<std::string> Told(const AnalysedTest& test)
+{
+    testsupport::FakeReporter reporter;
+    COndrimaDoc back;
+    back.OpenTestChecked(test.File("hol"), DocumentFileForm::TestDocumentFile);
+    std::vector<std::string> told;
+    for (const auto& m : reporter.messages)
+        told.push_back(m.text);
+    return told;
+}
+
+// An analysed test with a new analysis staged beside it and committed, the
+// commit cut by `fault` (given the staged file of the beats): the old set
+// and the new one, by extension.
+struct CutCommit {
+    FolderFiles old, made;
+};
+CutCommit CommitCut(AnalysedTest& test,
+                    const std::function<int(FileCall, const std::string& stagedBeats)>& fault)
+{
+    CutCommit cut;
+    for (const auto& [extension, bytes] : test.Set())
+        cut.old[extension] = bytes;
+    {
+        testsupport::ScratchDir other;
+        AnalysedTest made(other, 5, 90);
+        for (const auto& [extension, bytes] : made.Set())
+            cut.made[extension] = bytes;
+    }
+    COndrimaDoc doc;
+    EXPECT_TRUE(doc.OpenTestChecked(test.File("hol"), DocumentFileForm::TestDocumentFile));
+    doc.BeginChange(TestFileSet::Kind::Analysis);
+    for (const auto& [extension, bytes] : cut.made)
+        EXPECT_TRUE(WriteFileAtomic(doc.NewTestFile(extension), bytes));
+    const std::string stagedBeats = doc.CurrentTestFile("bit");
+    SetFileCallFault([&](FileCall call, const std::string&) { return fault(call, stagedBeats); });
+    testsupport::FakeReporter quiet;
+    EXPECT_FALSE(doc.CommitChange());
+    SetFileCallFault(nullptr);
+    EXPECT_TRUE(fs::exists(test.File("commit")));
+    return cut;
+}
+
+// What a save kept aside leaves: the test's own files and the .kept copies,
+// nothing staged, replaced or recorded under a name the next open would take.
+void ExpectNothingStaged(const testsupport::ScratchDir& dir, const std::string& what)
+{
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+        const std::string name = entry.path().filename().string();
+        for (const std::string end : {".new-analysis", ".new-edits", ".replaced", ".commit"})
+            EXPECT_FALSE(name.size() > end.size() &&
+                         name.compare(name.size() - end.size(), end.size(), end) == 0)
+                << what << ": " << name;
+    }
+}
+
+// A commit record cut at any line, today's or an earlier program's (which
+// had no count and no end line), is not taken: nothing of its save is put
+// in place, the record and the staged files are kept aside, and one message
+// says so. Whole, either is finished.
+TEST(TestFileChange, ACommitRecordCutAtAnyLineMovesNothing)
+{
+    testsupport::ScratchDir dir;
+    AnalysedTest test(dir);
+    // Cut right after the record: every later rename fails.
+    int renames = 0;
+    const CutCommit cut = CommitCut(test, [&](FileCall call, const std::string&) {
+        return call == FileCall::Rename && ++renames > 1 ? EIO : 0;
+    });
+    const FolderFiles left = FilesIn(dir);
+    const std::string commit = FileNameOf(test.File("commit"));
+    std::vector<std::string> lines;
+    {
+        const std::vector<std::uint8_t>& record = left.at(commit);
+        std::string line;
+        for (const std::uint8_t c : record) {
+            line += static_cast<char>(c);
+            if (c == '\n')
+                lines.push_back(line), line.clear();
+        }
+    }
+    ASSERT_GE(lines.size(), 2u + cut.made.size());
+    // An earlier program's record: the same entries without the count and the end line.
+    std::vector<std::string> earlier = lines;
+    if (earlier[2].rfind("entries ", 0) == 0) {
+        earlier.erase(earlier.begin() + 2);
+        earlier.pop_back();
+    }
+    for (const auto* form : {&lines, &earlier}) {
+        const char* formName = form == &lines ? "the record" : "an earlier program's record";
+        for (std::size_t kept = 0; kept <= form->size(); ++kept) {
+            const std::string what = std::string(formName) + " of " + std::to_string(kept) + " lines";
+            std::string text;
+            for (std::size_t i = 0; i < kept; ++i)
+                text += (*form)[i];
+            FolderFiles files = left;
+            files[commit] = std::vector<std::uint8_t>(text.begin(), text.end());
+            PutFiles(dir, files);
+            const std::vector<std::string> told = Told(test);
+            if (kept == form->size()) {
+                EXPECT_EQ(test.Set(), cut.made) << what;
+                ASSERT_EQ(told.size(), 1u) << what;
+                EXPECT_NE(told[0].find("has now been finished"), std::string::npos)
+                    << what << ": " << told[0];
+                continue;
+            }
+            EXPECT_EQ(test.Set(), cut.old) << what;
+            ASSERT_EQ(told.size(), 1u) << what;
+            EXPECT_NE(told[0].find("nothing of that save was put in place: the test opens as it was"),
+                      std::string::npos)
+                << what << ": " << told[0];
+            EXPECT_TRUE(fs::exists(test.File("commit") + ".kept")) << what;
+            EXPECT_TRUE(fs::exists(test.File("bit.new-analysis.kept"))) << what;
+            ExpectNothingStaged(dir, what);
+        }
+    }
+}
+
+// A commit cut as its files took their places, one of the new files found
+// damaged or missing at the next open: what had taken its place goes aside
+// again, the files it replaced come back, and one message names the file.
+TEST(TestFileChange, ANewFileThatDoesNotCheckPutsTheTestBackAsItWas)
+{
+    const struct {
+        const char* extension;
+        bool missing;
+    } cases[] = {{"tpt", false}, {"trd", true}, {"hol", false}};
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.extension) + (c.missing ? " missing" : " damaged");
+        testsupport::ScratchDir dir;
+        AnalysedTest test(dir);
+        // Every rename fails once the new beats have taken their place.
+        const CutCommit cut = CommitCut(test, [](FileCall call, const std::string& stagedBeats) {
+            return call == FileCall::Rename && !fs::exists(stagedBeats) ? EIO : 0;
+        });
+        const std::string staged = test.File(c.extension) + ".new-analysis";
+        ASSERT_TRUE(fs::exists(staged)) << what;
+        if (c.missing) {
+            fs::remove(staged);
+        } else {
+            std::vector<std::uint8_t> bytes = Bytes(staged);
+            bytes[bytes.size() / 2] ^= 0x40;
+            ASSERT_TRUE(WriteFileAtomic(staged, bytes));
+        }
+        const std::vector<std::string> told = Told(test);
+        EXPECT_EQ(test.Set(), cut.old) << what;
+        ASSERT_EQ(told.size(), 1u) << what;
+        EXPECT_NE(told[0].find("the new copy of " + FileNameOf(test.File(c.extension)) +
+                               (c.missing ? " is missing" : " is damaged")),
+                  std::string::npos)
+            << what << ": " << told[0];
+        EXPECT_NE(told[0].find("the test opens as it was"), std::string::npos) << what << ": " << told[0];
+        // The new beats that had taken their place are kept with the rest.
+        EXPECT_EQ(Bytes(test.File("bit") + ".kept"), cut.made.at("bit")) << what;
+        ExpectNothingStaged(dir, what);
+    }
+}
+
+// An older program's document kept aside, beside a damaged .hol and the
+// trend, beat and template files of a later analysis that never went
+// aside: they cannot be told to be its own, so it is not put back.
+TEST(TestFileChange, AKeptDocumentComesBackOnlyWithTheFilesThatWentWithIt)
+{
+    testsupport::ScratchDir dir;
+    AnalysedTest test(dir, 3, 64);
+    const std::vector<std::uint8_t> kept = Bytes(test.File("hol"));
+    ASSERT_TRUE(WriteFileAtomic(test.File("hol") + ".previous", kept));
+    test.Write(4, 88, "");
+    Put(test.File("hol"), "cut");
+    const auto before = test.Set();
+    std::string told;
+    EXPECT_FALSE(test.Reopen(told));
+    EXPECT_EQ(test.Set(), before);
+    EXPECT_EQ(Bytes(test.File("hol") + ".previous.kept"), kept);
+    EXPECT_NE(told.find("so it was not put back"), std::string::npos) << told;
+    EXPECT_EQ(told.find("has been put back"), std::string::npos) << told;
+}
+
+} // namespace
+
+namespace {
+
+// A test opened here and then analysed anew by another program: no write
+// of this document goes over the newer files, each is told naming the
+// test, and once the test is opened again its saves go through.
+TEST(TestFileChange, NothingIsWrittenOverAnAnalysisAnotherProgramSavedMeanwhile)
+{
+    const struct {
+        const char* what;
+        std::function<bool(COndrimaDoc&)> write;
+    } cases[] = {
+        {"a save of the document",
+         [](COndrimaDoc& doc) {
+             doc.m_summaryText = "edited here";
+             return doc.SaveHolFile();
+         }},
+        {"a save of edits",
+         [](COndrimaDoc& doc) {
+             doc.BeginChange(TestFileSet::Kind::Edits);
+             CBeatList beats;
+             beats.AddBeat(0, kBeatPvc, 700, 60, kBeatPvc);
+             const bool written = beats.WriteBeatFile(doc.NewTestFile("bit")) && doc.SaveHolFile();
+             const bool committed = written && doc.CommitChange();
+             doc.AbandonChange();
+             return committed;
+         }},
+        {"a save of the trend records",
+         [](COndrimaDoc& doc) {
+             CDataManager data;
+             data.SetDocument(&doc);
+             data.AllocateTrendArrays(doc.GetTrendRecordCount());
+             data.ReadTrendFile(doc.BuildTestFileName("trd"));
+             return data.SaveTrendFile();
+         }},
+        {"a move to a new name",
+         [](COndrimaDoc& doc) {
+             const std::string old = doc.BuildTestFileName("ecg");
+             doc.m_age = 41;
+             return doc.RenameTestFiles(old, nullptr);
+         }},
+    };
+    for (const auto& c : cases) {
+        testsupport::ScratchDir dir;
+        AnalysedTest test(dir);
+        COndrimaDoc doc;
+        ASSERT_TRUE(doc.OpenTestChecked(test.File("hol"), DocumentFileForm::TestDocumentFile)) << c.what;
+        test.Write(5, 90, "");
+        const FolderFiles newer = FilesIn(dir);
+        {
+            testsupport::FakeReporter reporter;
+            EXPECT_FALSE(c.write(doc)) << c.what;
+            ASSERT_EQ(reporter.messages.size(), 1u) << c.what;
+            EXPECT_EQ(reporter.messages[0].text,
+                      "This test was changed by another program after it was opened here:\n" +
+                          FileNameOf(test.File("hol")) +
+                          "\n\nWhat was changed here is not saved, so that the newer files are not written "
+                          "over. Please open the test again.")
+                << c.what;
+        }
+        EXPECT_EQ(FilesIn(dir), newer) << c.what;
+        COndrimaDoc again;
+        testsupport::FakeReporter quiet;
+        ASSERT_TRUE(again.OpenTestChecked(test.File("hol"), DocumentFileForm::TestDocumentFile)) << c.what;
+        EXPECT_TRUE(c.write(again)) << c.what;
+        EXPECT_TRUE(quiet.messages.empty()) << c.what << ": " << quiet.messages.front().text;
+    }
+}
+
+// A test whose files another program is changing (holter-classify's run,
+// a reanalysis there) holds its .hol: it does not open here meanwhile.
+TEST(TestFileChange, ATestAnotherProgramIsChangingDoesNotOpen)
+{
+    testsupport::ScratchDir dir;
+    AnalysedTest test(dir);
+    const FolderFiles before = FilesIn(dir);
+    testsupport::OtherProgram other([&] {
+        auto* changing = new COndrimaDoc;
+        changing->OpenTestChecked(test.File("hol"), DocumentFileForm::TestDocumentFile);
+        changing->BeginChange(TestFileSet::Kind::Analysis);
+    });
+    testsupport::FakeReporter reporter;
+    COndrimaDoc doc;
+    EXPECT_FALSE(doc.OpenTestChecked(test.File("hol"), DocumentFileForm::TestDocumentFile));
+    ASSERT_EQ(reporter.messages.size(), 1u);
+    EXPECT_EQ(reporter.messages[0].text.rfind("This test is open in another program:", 0), 0u)
+        << reporter.messages[0].text;
+    EXPECT_EQ(FilesIn(dir), before);
+    other.Kill();
+    EXPECT_TRUE(doc.OpenTestChecked(test.File("hol"), DocumentFileForm::TestDocumentFile));
 }
 
 } // namespace

@@ -4,7 +4,8 @@
 // file call in turn through the file layer's fault: from that call on every
 // call fails, as after a kill, or every write meets a full disk. After each
 // cut the next open finds the test's files as they were or as the flow makes
-// them, never a mix and never an empty file.
+// them, never a mix and never an empty file. holter-classify over a test that
+// another program has open, or is changing, writes nothing.
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -26,6 +27,7 @@
 #include "generator/Generator.h"
 #include "platform/FileUtil.h"
 #include "support/FakeReporter.h"
+#include "support/KilledSaves.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -138,6 +140,7 @@ protected:
             const std::string name = entry.path().filename().string();
             EXPECT_EQ(name.find(".new-"), std::string::npos) << name;
             EXPECT_EQ(name.find(".commit"), std::string::npos) << name;
+            EXPECT_EQ(name.find(".replaced"), std::string::npos) << name;
         }
         return SetOf(Base(folder));
     }
@@ -176,9 +179,15 @@ protected:
                     << what << " at write " << k << ": " << messages;
                 EXPECT_NE(messages.find(m_dir.file("cut")), std::string::npos)
                     << what << " at write " << k << ": " << messages;
+                // The test's own file, not the name it was being written under.
+                EXPECT_EQ(messages.find(".new-"), std::string::npos)
+                    << what << " at write " << k << ": " << messages;
             }
             std::string told;
             const FileSet after = Reopen("cut", told);
+            // What a cut change wrote is dropped or finished: nothing is put back.
+            EXPECT_EQ(told.find("put back"), std::string::npos)
+                << what << " cut at call " << k << ": " << told;
             const std::string judged = Judge(after, old, made);
             EXPECT_TRUE(judged == "old" || judged == "new") << what << " cut at call " << k << ": " << judged;
             if (fullDisk) {
@@ -257,7 +266,7 @@ protected:
         CDataManager data;
         data.SetDocument(&doc);
         data.OpenSampleFile(Base(folder) + ".ecg");
-        if (!data.CreateTrendFile(doc.NewTestFile("trd")))
+        if (!data.CreateTrendFile(doc.NewTestFile("trd"), doc.BuildTestFileName("trd")))
             return false;
         const TrendArrays trends = records.GetTrendArrays();
         const std::vector<std::uint8_t> median(40, 128);
@@ -281,6 +290,56 @@ TEST_F(TestFilesChange, HolterClassifyOverAnAnalysedTestCutAtEveryCall)
     const auto flow = [this](const std::string& folder) { return ClassifyOver(folder); };
     EXPECT_GT(CutAtEveryCall("holter-classify over an analysis", flow, false), 10);
     EXPECT_GT(CutAtEveryCall("holter-classify over an analysis", flow, true), 5);
+}
+
+// Another program has the test open (its review holds the recording) or is
+// changing it (a reanalysis there holds its .hol): holter-classify is
+// refused on one line naming the test and writes nothing; once that program
+// has let go, the same run goes through.
+TEST_F(TestFilesChange, HolterClassifyRefusesATestOpenInAnotherProgram)
+{
+    const std::string base = Base("open");
+    const struct {
+        const char* what;
+        std::function<void()> hold;
+    } cases[] = {
+        {"the test on the program's review screen",
+         [&] {
+             auto* review = new CDataManager;
+             review->OpenSampleFile(base + ".ecg");
+         }},
+        {"a reanalysis of the test under way in the program",
+         [&] {
+             auto* doc = new COndrimaDoc;
+             doc->OpenTestChecked(base + ".hol", DocumentFileForm::TestDocumentFile);
+             doc->BeginChange(TestFileSet::Kind::Analysis);
+         }},
+    };
+    testsupport::FakeReporter quiet;
+    const auto filesIn = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_dir.file("open")))
+            names.push_back(entry.path().filename().string());
+        return names;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CopyFolder(m_dir.file("pristine"), m_dir.file("open"));
+        const FileSet before = SetOf(base);
+        const std::vector<std::string> names = filesIn();
+        testsupport::OtherProgram program(c.hold);
+        const classify::Result refused = ClassifyInto(m_second, m_dir.file("open"));
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.error,
+                  "the test " + base +
+                      ".hol is open in another program: close it there first (nothing was written)");
+        EXPECT_EQ(SetOf(base), before);
+        EXPECT_EQ(filesIn(), names);
+        program.Kill();
+        const classify::Result after = ClassifyInto(m_second, m_dir.file("open"));
+        EXPECT_TRUE(after.ok) << after.error;
+        EXPECT_NE(SetOf(base), before);
+    }
 }
 
 TEST_F(TestFilesChange, ASaveOfTemplateEditsCutAtEveryCall)

@@ -22,6 +22,7 @@
 #include "data/CTemplate.h"
 #include "data/Globals.h"
 #include "data/SampleFileCheck.h"
+#include "platform/FileLock.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
 
@@ -117,6 +118,21 @@ void PrepareDocument(COndrimaDoc& doc, const Options& options)
     doc.SetAnalysisRange(options.analysisStart, options.analysisStart);
 }
 
+// Takes the lock on the test's recording that the program holds while it
+// has the test open, and makes sure no change of the test's files is under
+// way elsewhere (its .hol held). The reason on one line when the test is
+// another program's; "" once it is held (or there is no test yet).
+std::string HoldTest(const COndrimaDoc& doc, FileLock& recording)
+{
+    const std::string ecg = doc.BuildTestFileName("ecg");
+    const std::string hol = doc.BuildTestFileName("hol");
+    const bool elsewhere = (NameInUse(ecg) && recording.Hold(ecg) == FileLock::State::kHeldElsewhere) ||
+                           FileLock::IsHeldByAnotherProgram(hol);
+    if (!elsewhere)
+        return "";
+    return "the test " + hol + " is open in another program: close it there first (nothing was written)";
+}
+
 // One CSV row of whole numbers, as "%d,%d,...\n" writes it.
 void AppendRow(std::string& text, std::initializer_list<int> values)
 {
@@ -137,8 +153,6 @@ Result Classify(const Options& options)
 {
     Result result;
     const LastReport reports;
-    std::error_code ec;
-    std::filesystem::create_directories(options.folder, ec);
 
     // Every file of the test is written whole beside the test's own, and
     // they all take their places at the commit, as the program saves a new
@@ -147,6 +161,15 @@ Result Classify(const Options& options)
     PrepareDocument(*doc, options);
     result.baseName = doc->BuildTestFileName("");
     result.baseName.pop_back(); // the point before the extension
+    // The test is held as the program holds a test it has open, for the
+    // whole run: one open in a program, or being changed there, is refused.
+    FileLock recording;
+    if (const std::string held = HoldTest(*doc, recording); !held.empty()) {
+        result.error = held;
+        return result;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(options.folder, ec);
     // A test of the folder left cut short is finished or undone first.
     COndrimaDoc::RecoverTestFiles(doc->BuildTestFileName("hol"));
     doc->BeginChange(TestFileSet::Kind::Analysis);
@@ -158,8 +181,14 @@ Result Classify(const Options& options)
         result.error = options.sampleFile + " cannot be classified: " + unusable;
         return result;
     }
-    if (!CopyFileAtomic(options.sampleFile, ecg, &result.error))
+    if (std::string error; !CopyFileAtomic(options.sampleFile, ecg, &error)) {
+        // A failure of the copy's writes names the test's recording.
+        const bool ofInput = error.rfind("cannot open " + options.sampleFile + ":", 0) == 0 ||
+                             error.rfind("cannot read " + options.sampleFile + ":", 0) == 0;
+        result.error =
+            ofInput ? error : "cannot write " + doc->BuildTestFileName("ecg") + ": " + SystemReasonOf(error);
         return result;
+    }
     if (!doc->SaveHolFile()) {
         result.error = reports.Or("cannot save the test document");
         return result;
@@ -183,7 +212,7 @@ Result Classify(const Options& options)
     auto beats = std::make_unique<CBeatList>();
     // The records are appended to the change's trend file.
     const std::string trd = doc->BuildTestFileName("trd");
-    if (!data.CreateTrendFile(doc->NewTestFile("trd"))) {
+    if (!data.CreateTrendFile(doc->NewTestFile("trd"), trd)) {
         result.error = data.TrendFileError();
         return result;
     }
