@@ -17,6 +17,7 @@
 #include "data/CSettings.h"
 #include "data/CTemplate.h"
 #include "data/SampleFileCheck.h"
+#include "data/TestFileSet.h"
 #include "display/CDisplayManager.h"
 #include "display/ScreenLayout.h"
 #include "host/CUserMessageBox.h"
@@ -419,7 +420,7 @@ void COndrimaView::ShowReview()
 void COndrimaView::ReviewWithoutAnalysis()
 {
     const bool recordingPresent = FileExists(TestFile("ecg"));
-    for (const char* extension : {"trd", "bit", "tpt"})
+    for (const char* extension : TestFileSet::AnalysisFiles())
         DeleteIfPresent(TestFile(extension));
     if (recordingPresent) {
         if (AskAttention(QStringLiteral("ECG data is not analyzed.\n\nDo you want to analyze it now?"),

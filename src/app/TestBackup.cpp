@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "data/TestFileSet.h"
 #include "platform/FileUtil.h"
 
 namespace fs = std::filesystem;
@@ -46,7 +47,7 @@ TestBackup::Result TestBackup::Run(const std::string& sourceHol, const std::stri
     const std::string source = sourceHol.substr(0, sourceHol.size() - 3);
     const std::string target = JoinPath(folder, FileNameOf(source));
     bool failed = false;
-    for (const char* extension : {"hol", "ecg", "trd", "bit", "tpt"}) {
+    for (const char* extension : TestFileSet::kExtensions) {
         const std::string from = source + extension;
         const std::string to = target + extension;
         const bool tpt = std::string(extension) == "tpt";

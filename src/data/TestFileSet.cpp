@@ -27,7 +27,7 @@ constexpr const char* kRecordEnd = "end";
 // until every staged file is in place, so that a commit found not whole can
 // still be undone.
 constexpr const char* kReplaced = ".replaced";
-constexpr std::array<const char*, 5> kExtensions = {"hol", "ecg", "trd", "bit", "tpt"};
+constexpr auto kExtensions = TestFileSet::kExtensions;
 constexpr const char* kPrevious = ".previous";
 
 const char* KindName(TestFileSet::Kind kind)
@@ -402,7 +402,7 @@ template <typename FileOf> bool WholeAnalysisFiles(const FileOf& file, int recor
 template <typename Previous, typename Own> bool WentAsideInOrder(const Previous& previous, const Own& own)
 {
     bool anyAside = false, inPlace = false;
-    for (const char* extension : {"trd", "bit", "tpt"}) {
+    for (const char* extension : TestFileSet::AnalysisFiles()) {
         if (NameInUse(previous(extension))) {
             if (inPlace)
                 return false;
@@ -648,7 +648,7 @@ TestFileSet::Recovery TestFileSet::RecoverCutShort() const
     // A change under way here or in another program is its own.
     if (IsOpenHere(File("hol")))
         return {};
-    for (const char* extension : {"hol", "ecg"})
+    for (const char* extension : DocumentAndRecording())
         if (FileLock::IsHeldByAnotherProgram(File(extension)))
             return {};
     Recovery found = NameInUse(CommitRecord()) ? FinishCommitted() : Recovery{};
@@ -758,7 +758,7 @@ TestFileSet::Recovery TestFileSet::RecoverOlderReanalysis() const
 {
     const auto previous = [this](const char* extension) { return File(extension) + kPrevious; };
     std::vector<std::string> left;
-    for (const char* extension : {"trd", "bit", "tpt"})
+    for (const char* extension : TestFileSet::AnalysisFiles())
         if (NameInUse(previous(extension)))
             left.push_back(previous(extension));
     const bool documentKept = NameInUse(previous("hol"));
@@ -823,7 +823,7 @@ TestFileSet::Recovery TestFileSet::RecoverOlderReanalysis() const
     std::string reason;
     // A file that never went aside is the kept analysis's own, unless that
     // had no analysis: then it is the new one's.
-    for (const char* extension : {"trd", "bit", "tpt"}) {
+    for (const char* extension : TestFileSet::AnalysisFiles()) {
         const bool wentAside = NameInUse(previous(extension));
         if (NameInUse(File(extension)) && (wentAside || keptRecords == 0)) {
             const std::string aside = KeepAside(File(extension));

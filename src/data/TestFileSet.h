@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,18 @@
 class TestFileSet {
 public:
     enum class Kind { Analysis, Edits };
+    // The test's files: its document and its recording, then its analysis's
+    // trend records, beats and templates, in the order they go aside and
+    // come back.
+    static constexpr std::array<const char*, 5> kExtensions = {"hol", "ecg", "trd", "bit", "tpt"};
+    static constexpr std::span<const char* const, 2> DocumentAndRecording()
+    {
+        return std::span(kExtensions).first<2>();
+    }
+    static constexpr std::span<const char* const, 3> AnalysisFiles()
+    {
+        return std::span(kExtensions).last<3>();
+    }
     static constexpr const char* kCommitExtension = "commit";
     // Nothing bigger is a commit record: a few short lines.
     static constexpr std::size_t kMaxRecordBytes = 1024;

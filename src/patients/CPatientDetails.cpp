@@ -20,6 +20,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/Globals.h"
 #include "data/TestBaseName.h"
+#include "data/TestFileSet.h"
 #include "host/Globals.h"
 #include "host/ViewHost.h"
 #include "patients/CHospitalConfiguration.h"
@@ -696,7 +697,7 @@ bool CPatientDetails::CheckNewTestName()
     start.SetTime(m_nHour, m_nMinute, 0, 0);
     const char* sex = m_nGender == 1 ? "F" : m_nGender == 0 ? "M" : m_pDocument->m_sex.c_str();
     const std::string base = TestBaseName(m_strPatientName, m_nAge, sex, m_nSerialNo, start);
-    for (const char* extension : {"hol", "ecg"}) {
+    for (const char* extension : TestFileSet::DocumentAndRecording()) {
         if (FileExists(TestFilePath(m_pDocument->GetTestFolder(), base, extension))) {
             ReportNaming("A test of this name is in the working folder already:\n" + base +
                              "\n\nIt is kept as it is. Please check the patient details.",

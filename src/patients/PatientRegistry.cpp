@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "data/TestBaseName.h"
+#include "data/TestFileSet.h"
 #include "platform/Archive.h"
 #include "platform/FileLock.h"
 #include "platform/FileUtil.h"
@@ -427,7 +428,7 @@ std::vector<bool> PatientRegistry::DeleteTests(const std::vector<PatientRecord>&
         const std::string ecgPath = JoinPath(m_folder, BuildFileName(r, "ecg"));
         if (FileExists(ecgPath)) {
             DeleteFileAt(ecgPath);
-            for (const char* ext : {"bit", "tpt", "trd"})
+            for (const char* ext : TestFileSet::AnalysisFiles())
                 DeleteFileAt(JoinPath(m_folder, BuildFileName(r, ext)));
         }
         DeletePatient(r.serialNo);

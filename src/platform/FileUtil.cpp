@@ -175,11 +175,6 @@ bool WriteToDescriptor(int fd, const std::uint8_t* data, std::size_t n)
     return WriteAll(fd, data, n, -1);
 }
 
-bool WriteToDescriptorAt(int fd, const std::uint8_t* data, std::size_t n, std::int64_t offset)
-{
-    return offset >= 0 && WriteAll(fd, data, n, offset);
-}
-
 std::string TemporaryPathBeside(const std::string& path)
 {
     static std::atomic<unsigned> counter{0};
@@ -528,17 +523,6 @@ bool CopyDescriptorAtomic(int in, const std::string& from, const std::string& to
     }
     ::close(in);
     return CommitTemporaryFile(out, tmp, to, error);
-}
-
-bool CommitFileAt(const std::string& tmpPath, const std::string& path, std::string* error)
-{
-    const int fd = ::open(tmpPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        SetError(error, "cannot open", tmpPath, errno);
-        ::unlink(tmpPath.c_str());
-        return false;
-    }
-    return CommitTemporaryFile(fd, tmpPath, path, error);
 }
 
 bool MoveFileTo(const std::string& from, const std::string& to, std::string* error)

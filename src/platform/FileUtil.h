@@ -96,8 +96,6 @@ bool AppendToFile(const std::string& path, const std::vector<std::uint8_t>& byte
 
 // Writes all n bytes to an open descriptor, through interrupted and partial writes.
 bool WriteToDescriptor(int fd, const std::uint8_t* data, std::size_t n);
-// Writes all n bytes at `offset` of an open descriptor, leaving the rest as it is.
-bool WriteToDescriptorAt(int fd, const std::uint8_t* data, std::size_t n, std::int64_t offset);
 // Opens an existing file to append to it; -1 with the reason on failure.
 int OpenToAppend(const std::string& path, std::string* error = nullptr);
 // Cuts an open file to `bytes`; false on failure (errno says why).
@@ -112,10 +110,6 @@ bool CopyFileAtomic(const std::string& from, const std::string& to, std::string*
 // `maxBytes` (all when negative); `from` names it in the error.
 bool CopyDescriptorAtomic(int in, const std::string& from, const std::string& to, std::int64_t maxBytes,
                           std::string* error = nullptr);
-// Puts a file written in full under the temporary name `tmpPath` beside
-// `path` in its place: flushed, renamed over `path`, the folder flushed. On
-// failure the temporary file is removed.
-bool CommitFileAt(const std::string& tmpPath, const std::string& path, std::string* error = nullptr);
 // Rename; across file systems a copy then a delete of the source.
 bool MoveFileTo(const std::string& from, const std::string& to, std::string* error = nullptr);
 bool DeleteFileAt(const std::string& path, std::string* error = nullptr);
