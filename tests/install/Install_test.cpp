@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Process.h"
+#include "support/Process.h"
 #include "support/ScratchDir.h"
 
 namespace {

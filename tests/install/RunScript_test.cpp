@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Process.h"
+#include "support/Process.h"
 #include "support/ScratchDir.h"
 
 namespace {
