@@ -190,6 +190,14 @@ TEST(Install, PrefixHoldsTheProgramItsResourcesAndTheLauncherThatStartsItInItsWo
         EXPECT_EQ(valid.out + valid.err, "");
     }
 
+    // The tools' manual pages, where man finds them.
+    for (const char* tool :
+         {"holter-classify", "holter-generate", "holter-trend-agreement", "recorder_sim"}) {
+        const std::string page = ReadText(prefix / "share" / "man" / "man1" / (std::string(tool) + ".1"));
+        EXPECT_EQ(page.rfind(".TH ", 0), 0u) << tool;
+        EXPECT_NE(page.find(std::string("\n.B ") + tool + "\n"), std::string::npos) << tool;
+    }
+
     // The recorder unit's rule: the user's access tag is read by 73-seat-late.rules.
     const fs::path rule = prefix / "lib" / "udev" / "rules.d" / "70-holter-recorder.rules";
     ASSERT_TRUE(fs::exists(rule));

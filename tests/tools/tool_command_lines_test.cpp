@@ -2,7 +2,7 @@
 // their own: help and version on stdout with status 0; a bad option or value
 // in one line on stderr with status 2; a failure of the work in one line
 // naming the file with status 1; and in each of these cases the folder as it
-// was.
+// was. The manual pages list the options of --help.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -133,7 +133,43 @@ protected:
     static inline testsupport::ScratchDir* s_logs = nullptr; // the commands' output
 };
 
-TEST_F(ToolCommandLines, HelpAndVersionOnStdout)
+// The long options of a --help's list, and of a manual page's (each .TP's tag).
+std::set<std::string> HelpOptions(const std::string& help)
+{
+    std::set<std::string> names;
+    const std::string heading = "\nOptions:\n";
+    std::istringstream lines(help.substr(help.find(heading) + heading.size()));
+    for (std::string line; std::getline(lines, line) && line != "";)
+        if (const auto at = line.find("--"); at != std::string::npos && at < 10)
+            names.insert(line.substr(at, line.find_first_of(" =", at) - at));
+    return names;
+}
+
+std::set<std::string> ManPageOptions(const std::string& page)
+{
+    std::set<std::string> names;
+    std::istringstream lines(page);
+    bool tag = false;
+    for (std::string line; std::getline(lines, line);) {
+        if (tag)
+            if (const auto at = line.find("\\-\\-"); at != std::string::npos) {
+                std::string name = "--";
+                for (std::size_t i = at + 4; i < line.size() && (std::isalpha(line[i]) || line[i] == '\\');
+                     ++i)
+                    if (line.compare(i, 2, "\\-") == 0)
+                        name += '-', ++i;
+                    else if (line[i] != '\\')
+                        name += line[i];
+                    else
+                        break;
+                names.insert(name);
+            }
+        tag = line == ".TP";
+    }
+    return names;
+}
+
+TEST_F(ToolCommandLines, HelpAndVersionOnStdoutAndTheManualPageListsTheSameOptions)
 {
     for (const char* tool : kTools) {
         SCOPED_TRACE(tool);
@@ -148,6 +184,12 @@ TEST_F(ToolCommandLines, HelpAndVersionOnStdout)
         const CommandResult version = Run(tool, "--version");
         EXPECT_EQ(version.exitCode, 0);
         EXPECT_EQ(version.out, std::string(tool) + " " + HOLTER_VERSION + "\n");
+
+        const std::string page = ReadText(BuildDir() / "man" / "man1" / (std::string(tool) + ".1"));
+        EXPECT_NE(page.find(std::string("\"holter ") + HOLTER_VERSION + "\""), std::string::npos);
+        const std::set<std::string> options = HelpOptions(help.out);
+        EXPECT_GE(options.size(), 3u);
+        EXPECT_EQ(ManPageOptions(page), options);
     }
 }
 
