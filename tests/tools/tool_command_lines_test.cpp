@@ -95,6 +95,8 @@ protected:
         std::ofstream(s_work->file("file.txt")) << "a file";
         const CommandResult classified = Run(kClassify, "s.ecg --out test");
         ASSERT_EQ(classified.exitCode, 0) << classified.err;
+        fs::copy(s_work->path() / "test", s_work->path() / "no-document");
+        fs::remove(s_work->path() / "no-document" / (fs::path(kTest).filename().string() + ".hol"));
     }
     static void TearDownTestSuite()
     {
@@ -257,6 +259,10 @@ TEST_F(ToolCommandLines, AFailureOfTheWorkIsToldInOneLineNamingTheFileWithStatus
             {kAgreement, base + " file.txt", "file.txt holds no reference beat"},
             {kAgreement, base + " test/beats.csv", "test/beats.csv:2: not a sample,label row"},
             {kAgreement, "gone", "cannot open ./beats.csv: No such file or directory"},
+            {kAgreement, "'no-document/" + fs::path(kTest).filename().string() + "'",
+             "The test file could not be opened. cannot open no-document/Classify 50Y M 1 01-01-2024 09-00 "
+             "hrs.hol: "
+             "No such file or directory"},
             {kAgreement, "test/gone", "cannot read the sample or trend file of test/gone"},
             {kGenerate, "--minutes 1 --truth x.csv --ecg gone/x.ecg",
              "cannot write gone/x.ecg: No such file"},

@@ -14,6 +14,7 @@
 #include "analysis/CMedianCalculator.h"
 #include "analysis/ClassificationView.h"
 #include "analysis/StExclusion.h"
+#include "common/QuietReporter.h"
 #include "common/StagedOutput.h"
 #include "data/CArrhythmia.h"
 #include "data/CBeatList.h"
@@ -82,18 +83,7 @@ public:
     const std::vector<std::string>& All() const { return m_kept; }
 
 private:
-    void Keep(const std::string& text)
-    {
-        std::string line;
-        for (const char c : text)
-            if (c != '\n')
-                line += c;
-            else if (!line.empty() && line.back() != ' ')
-                line += ' ';
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-        m_kept.push_back(line);
-    }
+    void Keep(const std::string& text) { m_kept.push_back(QuietReporter::OneLine(text)); }
 
     UserReporter& m_next;
     UserReporter* m_previous;

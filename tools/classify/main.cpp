@@ -7,11 +7,11 @@
 
 #include "classify/HeadlessClassification.h"
 #include "common/CommandLine.h"
+#include "common/QuietReporter.h"
 #include "data/PauseTimeFile.h"
 #include "data/PrematurityFile.h"
 #include "data/SampleFileCheck.h"
 #include "platform/Numbers.h"
-#include "platform/UserReporter.h"
 
 namespace {
 
@@ -28,18 +28,6 @@ bool IsGainCode(float code)
     return false;
 }
 
-// The program's messages reach the user through the result, a line each:
-// answered as on a terminal, shown nowhere.
-class QuietReporter : public UserReporter {
-public:
-    int Report(const std::string&, const std::string&, int buttonSet) override
-    {
-        const bool question = buttonSet == kButtonsYesNo || buttonSet == kButtonsRetryCancel ||
-                              buttonSet == kButtonsNoYesCancel;
-        return question ? kResultCancelOrNo : kResultOk;
-    }
-};
-
 long PeakMemoryKb()
 {
     rusage usage{};
@@ -51,8 +39,8 @@ long PeakMemoryKb()
 
 int main(int argc, char** argv)
 {
-    QuietReporter quiet;
-    SetReporter(&quiet);
+    // The program's messages reach the user through the result, a line each.
+    const QuietReporter quiet;
     classify::Options options;
     options.folder = "classified";
     // Where the start came from, for its message.

@@ -7,12 +7,15 @@
 
 #include "classify/TrendAgreement.h"
 #include "common/CommandLine.h"
+#include "common/QuietReporter.h"
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
 
 int main(int argc, char** argv)
 {
+    // A file of the test that cannot be read is told in one line.
+    const QuietReporter quiet;
     std::string base, reference;
     bool listRecords = false;
     CommandLine line("holter-trend-agreement", "BASENAME [REFERENCE.csv]",
@@ -66,7 +69,7 @@ int main(int argc, char** argv)
     CDataManager data;
     CBeatList list;
     if (!classify::OpenForReview(base, doc, data, list, &error))
-        return line.Fail(CommandLine::kFailed, error);
+        return line.Fail(CommandLine::kFailed, quiet.Last().empty() ? error : quiet.Last());
     std::uint8_t maxHr = 0, minHr = 0;
     int maxH = 0, maxM = 0, minH = 0, minM = 0;
     doc.GetMaxHr(maxHr, maxH, maxM);
