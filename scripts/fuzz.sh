@@ -15,7 +15,9 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-}
 shift || true
-jobs=${HOLTER_FUZZ_JOBS:-$(( $(nproc) < 8 ? $(nproc) : 8 ))}
+# At most 8 targets at once, and no more than the jobs a build may take.
+source scripts/jobs.sh
+jobs=${HOLTER_FUZZ_JOBS:-$(( jobs < 8 ? jobs : 8 ))}
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ is missing (scripts/setup.sh installs it)" >&2

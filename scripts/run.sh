@@ -35,11 +35,12 @@ if ! mkdir -p "$work/bitmaps" 2>/dev/null || [[ ! -w $work || ! -w $work/bitmaps
   exit 1
 fi
 
+source "$root/scripts/jobs.sh"
 bash "$root/scripts/setup.sh"
 cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-# Only the program and its working folder's files: the tests and benchmarks
-# are built by scripts/test.sh.
-cmake --build "$root/build" --target holter_run -j"$(nproc)"
+# The program, its working folder's files and the tools: the tests and
+# benchmarks are built by scripts/test.sh.
+cmake --build "$root/build" --target holter_run -j"$jobs"
 
 run=$root/build/run
 files=("$root"/resources/*.cfg "$run/Ondrima.bmp")

@@ -5,6 +5,7 @@
 # time and the CPU time of each stage.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/jobs.sh
 
 started=$SECONDS
 last=$SECONDS
@@ -24,7 +25,6 @@ bash scripts/setup.sh
 bash scripts/check-format.sh
 stage "set-up and format check"
 
-jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"$jobs"
 stage "normal build"

@@ -32,10 +32,7 @@ void ComputeFigures(COndrimaDoc& document, const CBeatList* beats, CDataManager&
 
 } // namespace
 
-namespace {
-
-// The new files of the analysis, written under the names of the change open.
-bool WriteAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* templates, CDataManager& data,
+bool StageAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* templates, CDataManager& data,
                    AnalysisProgress* progress)
 {
     // The trend records held in memory reach the file before the document
@@ -89,8 +86,6 @@ bool WriteAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* templates
     return saved;
 }
 
-} // namespace
-
 bool CommitAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* templates, CDataManager& data,
                     AnalysisProgress* progress)
 {
@@ -99,7 +94,7 @@ bool CommitAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* template
     const bool ownChange = document.Change() == nullptr;
     if (ownChange)
         document.BeginChange(TestFileSet::Kind::Edits);
-    const bool done = WriteAnalysis(document, beats, templates, data, progress) && document.CommitChange();
+    const bool done = StageAnalysis(document, beats, templates, data, progress) && document.CommitChange();
     // A save of edits that failed leaves the test's files as they were; a new
     // analysis stays open for another try until the user leaves it.
     if (!done && ownChange)

@@ -17,3 +17,9 @@ class CTemplate;
 // beat or template file, and then nothing else, or the test document.
 bool CommitAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* templates, CDataManager& data,
                     AnalysisProgress* progress);
+
+// The same up to the commit: the new files staged in the change the
+// document has open, for a caller that writes files of its own beside them
+// before it commits the change (`COndrimaDoc::CommitChange`).
+bool StageAnalysis(COndrimaDoc& document, CBeatList* beats, CTemplate* templates, CDataManager& data,
+                   AnalysisProgress* progress);

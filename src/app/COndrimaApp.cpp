@@ -1,6 +1,7 @@
 #include "app/COndrimaApp.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScreen>
@@ -110,8 +111,13 @@ bool COndrimaApp::InitInstance(const QStringList& arguments)
         frame->SetDocumentTitle(QString::fromStdString(title));
     });
     m_pDocument->OnNewDocument();
-    QString testPath;
+    // The first test named, or a folder named in its place.
+    QString testPath, folder;
     for (const QString& argument : arguments) {
+        if (!argument.startsWith(QLatin1Char('-')) && QFileInfo(argument).isDir()) {
+            folder = argument;
+            break;
+        }
         if (argument.endsWith(QStringLiteral(".hol"), Qt::CaseInsensitive)) {
             testPath = argument;
             break;
@@ -132,8 +138,15 @@ bool COndrimaApp::InitInstance(const QStringList& arguments)
     SetPrinterOrientation(false);
     View()->ShowIdleScreen();
     ImportLegacyDatabases();
-    // A test named on the command line that does not open has said why; the
-    // program then ends, as it was started for that test.
+    // A test named on the command line that does not open has said why, and
+    // a folder in its place is told; the program then ends, as it was
+    // started for that test.
+    if (!folder.isEmpty()) {
+        ReportNaming("The test file could not be opened.\n\n" + folder.toStdString() +
+                         " is a folder, not a test file (.hol).",
+                     "Error", kButtonsOk);
+        return false;
+    }
     if (!testPath.isEmpty() && !OpenCommandLineTest(testPath))
         return false;
 

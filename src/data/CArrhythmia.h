@@ -26,7 +26,13 @@ public:
         kBradycardia = 10,
         kTachycardia = 11,
     };
-    static constexpr int kTypes = 12;        // ArrhythmiaType 0..11
+    static constexpr int kTypes = 12; // ArrhythmiaType 0..11
+    // Each type's name: as the arrhythmia viewer lists it, as the test
+    // document stores the events marked for printing, and as the Arrhythmia
+    // Disclosure report prints them.
+    static constexpr const char* kTypeNames[kTypes] = {"Pause",   "Bigeminy", "Trigeminy",   "Isolated VE",
+                                                       "VE Pair", "VTach",    "ROnT",        "SVE",
+                                                       "SVEPair", "SVETach",  "Bradycardia", "Tachycardia"};
     static constexpr int kMaxEvents = 21600; // per type
     static constexpr int kHours = 24;
     static constexpr int kMinutes = 1440;

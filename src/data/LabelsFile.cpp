@@ -1,5 +1,10 @@
 #include "data/LabelsFile.h"
 
+#include <iterator>
+
+#include "data/CArrhythmia.h"
+#include "data/CBeatList.h"
+
 #include "platform/Archive.h"
 #include "platform/ArchiveField.h"
 #include "platform/Text.h"
@@ -8,12 +13,6 @@ namespace {
 
 constexpr float kFormatVersion = 6.5f;
 constexpr float kLabelsVersion = 1.0f;
-
-// Arrhythmia types 0 to 11, then the two beat classes.
-constexpr const char* kFixedLabels[LabelsFile::kFixedCount] = {
-    "Pause", "Bigeminy", "Trigeminy", "Isolated VE", "VE Pair",     "VTach",  "ROnT",
-    "SVE",   "SVEPair",  "SVETach",   "Bradycardia", "Tachycardia", "Normal", "Noise",
-};
 
 } // namespace
 
@@ -24,7 +23,10 @@ LabelsFile::LabelsFile(std::string path) : m_file(std::move(path), [this](Archiv
 
 void LabelsFile::ResetToFixed()
 {
-    m_labels.assign(std::begin(kFixedLabels), std::end(kFixedLabels));
+    // Arrhythmia types 0 to 11, then the two beat classes.
+    m_labels.assign(std::begin(CArrhythmia::kTypeNames), std::end(CArrhythmia::kTypeNames));
+    m_labels.emplace_back(BeatClassName(kBeatNormal));
+    m_labels.emplace_back(BeatClassName(kBeatNoise));
 }
 
 SettingsFile::State LabelsFile::Load()

@@ -1,23 +1,19 @@
 #include "panels/ArrhythmiaBrowser.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "data/CBeatList.h"
 #include "data/CPage.h"
 #include "data/CSettings.h"
 #include "data/SampleRate.h"
 #include "platform/Numbers.h"
 
-const std::array<const char*, ArrhythmiaBrowser::kFixedNames> ArrhythmiaBrowser::kNames = {
-    "Pause", "Bigeminy", "Trigeminy", "Isolated VE", "VE Pair",     "VTach",  "ROnT",
-    "SVE",   "SVEPair",  "SVETach",   "Bradycardia", "Tachycardia", "Normal", "Noise"};
-
-namespace {
-
-} // namespace
-
 void ArrhythmiaBrowser::Load(const CArrhythmia& table, const std::vector<std::string>& userLabels)
 {
-    m_names.assign(kNames.begin(), kNames.end());
+    m_names.assign(std::begin(CArrhythmia::kTypeNames), std::end(CArrhythmia::kTypeNames));
+    m_names.emplace_back(BeatClassName(kBeatNormal));
+    m_names.emplace_back(BeatClassName(kBeatNoise));
     m_names.insert(m_names.end(), userLabels.begin(), userLabels.end());
     m_hasEvents = false;
     for (int t = 0; t < kTypes; ++t) {

@@ -26,7 +26,6 @@ public:
     // print labels follow from slot 14. These names are what marked events
     // are stored under in the test document.
     static constexpr int kFixedNames = 14;
-    static const std::array<const char*, kFixedNames> kNames;
     // Samples of the three-channel strip of an event: 8 seconds.
     static constexpr int kStripSamples = 800;
 

@@ -126,6 +126,7 @@ protected:
             QMetaObject::invokeMethod(advice->OkButton(), &QPushButton::click, Qt::QueuedConnection);
         } else if (auto* box = qobject_cast<CUserMessageBox*>(modal)) {
             m_messages.push_back(box->windowTitle());
+            m_texts.push_back(box->Text());
             box->done(1);
         } else if (auto* choice = qobject_cast<COpenFileDialog*>(modal)) {
             choice->reject();
@@ -136,6 +137,7 @@ protected:
     testsupport::ScratchDir m_dir;
     testsupport::CurrentDirGuard m_cd{m_dir.path()};
     std::vector<QString> m_messages;
+    std::vector<QString> m_texts; // of the messages, in their order
 };
 
 TEST_F(StartUpTest, AdviceShownUntilTickedAndIdleScreenBuilt)
@@ -250,6 +252,24 @@ TEST_F(StartUpTest, TestOnTheCommandLineIsOpenedFromTheIdleScreen)
     EXPECT_EQ(m_messages.size(), 1u);
     m_messages.clear();
     EXPECT_TRUE(theApp.Document()->GetPathName().empty());
+}
+
+// A folder named on the command line is not a test: told as a test that does
+// not open is, and start-up ends.
+TEST_F(StartUpTest, AFolderOnTheCommandLineIsToldAndStartUpEnds)
+{
+    WriteInstallDat(6.5f, 1);
+    const QString folder = QString::fromStdString(m_dir.file("Tests.hol"));
+    std::filesystem::create_directory(folder.toStdString());
+    for (const QString& argument : {QString::fromStdString(m_dir.path().string()), folder}) {
+        EXPECT_FALSE(theApp.InitInstance({argument}));
+        ASSERT_EQ(m_messages.size(), 1u);
+        EXPECT_EQ(m_messages[0], "Error");
+        EXPECT_TRUE(m_texts.back().contains(argument + " is a folder, not a test file (.hol)."))
+            << m_texts.back().toStdString();
+        m_messages.clear();
+        theApp.ExitInstance();
+    }
 }
 
 TEST_F(StartUpTest, DroppedTestOpensOnlyOnTheIdleScreen)

@@ -13,7 +13,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Process.h"
+#include "support/Process.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -188,6 +188,14 @@ TEST(Install, PrefixHoldsTheProgramItsResourcesAndTheLauncherThatStartsItInItsWo
         const CommandResult valid = RunCommand("desktop-file-validate " + Quote(entryPath), scratch.path());
         EXPECT_EQ(valid.exitCode, 0) << valid.out << valid.err;
         EXPECT_EQ(valid.out + valid.err, "");
+    }
+
+    // The tools' manual pages, where man finds them.
+    for (const char* tool :
+         {"holter-classify", "holter-generate", "holter-trend-agreement", "recorder_sim"}) {
+        const std::string page = ReadText(prefix / "share" / "man" / "man1" / (std::string(tool) + ".1"));
+        EXPECT_EQ(page.rfind(".TH ", 0), 0u) << tool;
+        EXPECT_NE(page.find(std::string("\n.B ") + tool + "\n"), std::string::npos) << tool;
     }
 
     // The recorder unit's rule: the user's access tag is read by 73-seat-late.rules.

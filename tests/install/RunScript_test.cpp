@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Process.h"
+#include "support/Process.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -26,8 +26,9 @@ struct StandIn {
     StandIn()
     {
         fs::create_directories(project / "scripts");
-        fs::copy_file(fs::path(std::getenv("HOLTER_SOURCE_DIR")) / "scripts" / "run.sh",
-                      project / "scripts" / "run.sh");
+        for (const char* script : {"run.sh", "jobs.sh"})
+            fs::copy_file(fs::path(std::getenv("HOLTER_SOURCE_DIR")) / "scripts" / script,
+                          project / "scripts" / script);
         WriteText(project / "scripts" / "setup.sh", "exit 0\n");
         WriteText(project / "resources" / "Idle.cfg", "layout");
         WriteText(project / "build" / "run" / "Ondrima.bmp", "picture");
@@ -50,11 +51,12 @@ struct StandIn {
 
     // The script started from the caller's folder; as another user than root
     // when `asUser` (root reads and writes whatever the permissions say).
-    CommandResult Run(const std::string& arguments, bool asUser = false)
+    CommandResult Run(const std::string& arguments, bool asUser = false, const std::string& environment = "")
     {
         std::string command = "cd " + Quote(caller.string()) +
                               " && env PATH=" + Quote((scratch.path() / "bin").string() + ":/usr/bin:/bin") +
-                              " HOLTER_WORK_DIR=" + Quote(work.string()) + " QT_QPA_PLATFORM=offscreen ";
+                              " HOLTER_WORK_DIR=" + Quote(work.string()) + " QT_QPA_PLATFORM=offscreen " +
+                              environment + " ";
         if (asUser && ::geteuid() == 0)
             command += "setpriv --reuid=65534 --regid=65534 --clear-groups ";
         return RunCommand(command + "bash " + Quote((project / "scripts" / "run.sh").string()) + " " +
@@ -82,8 +84,9 @@ TEST(RunScript, StartsTheProgramInTheWorkingFolderWithARelativeTestPathResolved)
     EXPECT_EQ(ReadText(s.work / "bitmaps" / "EXITU.bmp"), "button");
 }
 
-// A first start waits for the program and its working folder's files only.
-TEST(RunScript, BuildsOnlyTheProgramAndItsWorkingFolderFiles)
+// A first start waits for the program, its working folder's files and the
+// tools the README names next, nothing else.
+TEST(RunScript, BuildsOnlyTheProgramItsWorkingFolderFilesAndTheTools)
 {
     StandIn s;
     ASSERT_EQ(s.Run("").exitCode, 0);
@@ -100,7 +103,12 @@ TEST(RunScript, BuildsOnlyTheProgramAndItsWorkingFolderFiles)
     const CommandResult inputs =
         RunCommand("ninja -C " + Quote(tree.string()) + " -t inputs holter_run", s.scratch.path());
     ASSERT_EQ(inputs.exitCode, 0) << inputs.err;
-    std::vector<std::string> needed = {"src/app/main/main.cpp", "tools/bitmaps/main.cpp"};
+    std::vector<std::string> needed = {"src/app/main/main.cpp",
+                                       "tools/bitmaps/main.cpp",
+                                       "tools/generator/holter_generate.cpp",
+                                       "tools/classify/main.cpp",
+                                       "tools/classify/trend_agreement.cpp",
+                                       "tools/recorder_sim/main.cpp"};
 #ifdef HOLTER_MAKES_DEMO_RECORDING
     needed.push_back("tools/generator/Generator.cpp");
 #endif
@@ -110,6 +118,74 @@ TEST(RunScript, BuildsOnlyTheProgramAndItsWorkingFolderFiles)
     for (const std::string& unneeded :
          {source + "/tests/", source + "/bench/", std::string("libgtest"), std::string("libbenchmark")})
         EXPECT_EQ(inputs.out.find(unneeded), std::string::npos) << unneeded;
+}
+
+// As many jobs as HOLTER_JOBS says, else as the machine has cores; a value
+// that is no number of jobs is refused before anything is built.
+TEST(RunScript, BuildsWithTheJobsHolterJobsGives)
+{
+    const struct {
+        std::string environment;
+        std::string jobs; // "" refused
+    } cases[] = {
+        {"", " -j" + std::to_string(::sysconf(_SC_NPROCESSORS_ONLN))},
+        {"HOLTER_JOBS=3", " -j3"},
+        {"HOLTER_JOBS=0", ""},
+        {"HOLTER_JOBS=many", ""},
+        {"HOLTER_JOBS=-2", ""},
+    };
+    for (const auto& c : cases) {
+        StandIn s;
+        const CommandResult run = s.Run("", false, c.environment);
+        const std::string calls = ReadText(s.cmakeLog);
+        if (c.jobs.empty()) {
+            EXPECT_EQ(run.exitCode, 1) << c.environment;
+            EXPECT_EQ(run.err, "run: HOLTER_JOBS is \"" + c.environment.substr(12) +
+                                   "\", not a number of jobs from 1 to 9999\n")
+                << c.environment;
+            EXPECT_EQ(calls, "") << c.environment;
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 0) << c.environment << run.err;
+        const std::size_t build = calls.find("--build ");
+        ASSERT_NE(build, std::string::npos) << calls;
+        const std::string buildCall = calls.substr(build, calls.find('\n', build) - build);
+        EXPECT_EQ(buildCall.substr(buildCall.rfind(' ')), c.jobs) << buildCall;
+    }
+}
+
+// scripts/test.sh in a stand-in project, every stage a stub: its builds and
+// test runs take the jobs HOLTER_JOBS gives.
+TEST(TestScript, BuildsAndTestsWithTheJobsHolterJobsGives)
+{
+    testsupport::ScratchDir scratch;
+    const fs::path project = scratch.path() / "project", bin = scratch.path() / "bin";
+    const fs::path log = scratch.path() / "calls.log";
+    fs::create_directories(project / "scripts");
+    for (const char* script : {"test.sh", "jobs.sh"})
+        fs::copy_file(fs::path(std::getenv("HOLTER_SOURCE_DIR")) / "scripts" / script,
+                      project / "scripts" / script);
+    for (const char* stub : {"setup.sh", "check-format.sh", "fuzz.sh"})
+        WriteText(project / "scripts" / stub, "exit 0\n");
+    for (const char* tool : {"cmake", "ctest"}) {
+        WriteText(bin / tool,
+                  std::string("#!/bin/sh\necho \"") + tool + " $*\" >>" + Quote(log.string()) + "\n");
+        fs::permissions(bin / tool, fs::perms::owner_exec, fs::perm_options::add);
+    }
+    const CommandResult run =
+        RunCommand("env PATH=" + Quote(bin.string() + ":/usr/bin:/bin") + " HOLTER_JOBS=2 bash " +
+                       Quote((project / "scripts" / "test.sh").string()),
+                   scratch.path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream calls(ReadText(log));
+    int withJobs = 0;
+    for (std::string call; std::getline(calls, call);) {
+        if (call.find("--build ") == std::string::npos && call.rfind("ctest ", 0) != 0)
+            continue;
+        EXPECT_NE(call.find(" -j2"), std::string::npos) << call;
+        ++withJobs;
+    }
+    EXPECT_EQ(withJobs, 4) << ReadText(log);
 }
 
 TEST(RunScript, RefusesWhatItCannotStartWithOneLineEach)

@@ -17,6 +17,7 @@
 #include "generator/Generator.h"
 #include "platform/FileUtil.h"
 #include "support/FakeReporter.h"
+#include "support/Process.h"
 #include "support/ScratchDir.h"
 #include "support/SmallDisk.h"
 
@@ -26,24 +27,21 @@ namespace fs = std::filesystem;
 
 constexpr std::int64_t kPage = 4096;
 
-// What main() does: the test's files, then the two tables.
+// What main() does: the test's files and the two tables.
 classify::Result RunTool(const std::string& recording, const std::string& folder)
 {
     classify::Options options;
     options.sampleFile = recording;
     options.folder = folder;
-    classify::Result result = classify::Classify(options);
-    if (result.ok &&
-        (!classify::WriteBeatsCsv(result.baseName, result.rPeaks, folder + "/beats.csv", &result.error) ||
-         !classify::WriteEventsCsv(result.baseName, folder + "/events.csv", &result.error)))
-        result.ok = false;
-    return result;
+    return classify::Classify(options);
 }
 
+// None when the folder is not there: a run that fails takes the folder it made.
 std::map<std::string, std::vector<std::uint8_t>> FilesIn(const fs::path& folder)
 {
     std::map<std::string, std::vector<std::uint8_t>> files;
-    for (const auto& entry : fs::directory_iterator(folder))
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
         ReadWholeFile(entry.path().string(), files[entry.path().filename().string()]);
     return files;
 }
@@ -105,6 +103,78 @@ TEST(ClassifyOnAFullDisk, FailsWithTheSystemsReasonAndLeavesOnlyWholeFiles)
             }
         }
     }
+}
+
+// The command over the test and tables of a run before it (another
+// recording), on a disk that fills up at each of its writes in turn, the
+// tables' among them: it fails in one line naming the file and the reason,
+// and the folder holds the old test and tables byte for byte; with room
+// enough, the new ones. Never a new test beside old tables.
+TEST(ClassifyOnAFullDisk, TheCommandLeavesTheOldTestAndTablesOrTheNewOnesNeverAMix)
+{
+    testsupport::ScratchDir dir;
+    const auto recordingOf = [&dir](const char* name, std::uint64_t seed, double rate) {
+        synth::Scenario scenario = synth::SinusScenario(3 * synth::kSamplesPerMinute, seed);
+        scenario.heartRateBpm = rate;
+        EXPECT_TRUE(synth::WriteEcg(dir.file(name), synth::Generate(scenario)));
+    };
+    recordingOf("first.ecg", 1, 64.0);
+    recordingOf("second.ecg", 7, 92.0);
+    const std::string tool =
+        (fs::path(std::getenv("HOLTER_BUILD_DIR")) / "tools/classify/holter-classify").string();
+    const fs::path logs = dir.path() / "logs";
+    fs::create_directories(logs);
+    // The command in `folder`, writing into its folder "out".
+    const auto classify = [&](const fs::path& folder, const char* recording) {
+        return RunCommand("cd " + Quote(folder.string()) + " && " + Quote(tool) + " " +
+                              Quote(dir.file(recording)) + " --out out",
+                          logs);
+    };
+    const fs::path roomy = dir.path() / "roomy";
+    fs::create_directories(roomy);
+    ASSERT_EQ(classify(roomy, "first.ecg").exitCode, 0);
+    const auto old = FilesIn(roomy / "out");
+    ASSERT_EQ(classify(roomy, "second.ecg").exitCode, 0);
+    const auto made = FilesIn(roomy / "out");
+    ASSERT_EQ(old.size(), 7u);
+    ASSERT_EQ(made.size(), 7u);
+    std::int64_t oldPages = 0, tablePages = 0, newPages = 0;
+    for (const auto& [name, bytes] : old)
+        oldPages += Pages(bytes.size());
+    for (const auto& [name, bytes] : made)
+        (name.find(".csv") != std::string::npos ? tablePages : newPages) += Pages(bytes.size());
+
+    std::map<std::string, int> outcomes;
+    bool tablesFailed = false;
+    const fs::path disk = dir.path() / "disk";
+    for (std::int64_t pages = oldPages + newPages - 4; pages <= oldPages + newPages + tablePages + 6;
+         ++pages) {
+        SCOPED_TRACE(pages);
+        const testsupport::SmallDisk small(disk, pages * kPage);
+        if (!small.Mounted())
+            GTEST_SKIP() << small.Problem();
+        fs::copy(roomy / "out", disk / "out");
+        for (const auto& [name, bytes] : old)
+            ASSERT_TRUE(WriteFileAtomic((disk / "out" / name).string(), bytes));
+        const CommandResult run = classify(disk, "second.ecg");
+        const auto after = FilesIn(disk / "out");
+        if (run.exitCode == 0) {
+            EXPECT_TRUE(after == made) << "not the new set";
+            ++outcomes["new"];
+            continue;
+        }
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err.rfind("holter-classify: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        EXPECT_NE(run.err.find(std::string("out/")), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(std::strerror(ENOSPC)), std::string::npos) << run.err;
+        tablesFailed = tablesFailed || run.err.find(".csv: ") != std::string::npos;
+        EXPECT_TRUE(after == old) << "not the old set: " << run.err;
+        ++outcomes["old"];
+    }
+    EXPECT_GT(outcomes["old"], 0);
+    EXPECT_GT(outcomes["new"], 0);
+    EXPECT_TRUE(tablesFailed) << "no run failed at the tables";
 }
 
 } // namespace

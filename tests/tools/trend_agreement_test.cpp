@@ -95,8 +95,10 @@ TEST(RealRecordTrend, FollowsTheBeatsAndTheSinusSt)
         NEED_SHARED_DATA(ecg, beats);
         const auto data = testsupport::SharedDataDir();
         testsupport::ScratchDir dir;
-        const Classified run = ClassifyAndMeasure((data / ecg).string(), dir,
-                                                  classify::ReadReferenceBeats((data / beats).string()));
+        std::vector<classify::ReferenceBeat> reference;
+        std::string error;
+        ASSERT_TRUE(classify::ReadReferenceBeats((data / beats).string(), reference, &error)) << error;
+        const Classified run = ClassifyAndMeasure((data / ecg).string(), dir, reference);
         ASSERT_TRUE(run.result.ok) << run.result.error;
         const classify::TrendAgreement& a = run.agreement;
         ASSERT_TRUE(a.error.empty()) << a.error;

@@ -14,16 +14,20 @@
 #include "analysis/CMedianCalculator.h"
 #include "analysis/ClassificationView.h"
 #include "analysis/StExclusion.h"
+#include "common/QuietReporter.h"
+#include "common/StagedOutput.h"
 #include "data/CArrhythmia.h"
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
 #include "data/CTemplate.h"
+#include "data/CTrendQueries.h"
 #include "data/Globals.h"
 #include "data/SampleFileCheck.h"
 #include "platform/FileLock.h"
 #include "platform/FileUtil.h"
+#include "platform/Numbers.h"
 #include "platform/UserReporter.h"
 
 namespace classify {
@@ -32,13 +36,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+constexpr int kBytesPerFrame = 3; // a sample of each channel
+
 double SecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Passes every message of the program's code on, keeping the last one: the
-// reason a step failed, which the tool gives back.
+// Passes every message of the program's code on, keeping each on one line:
+// the last is the reason a step failed, which the tool gives back.
 class LastReport : public UserReporter {
 public:
     LastReport() : m_next(Reporter()), m_previous(SetReporter(this)) {}
@@ -73,23 +79,43 @@ public:
         Keep(text);
         m_next.ReportPlain(text);
     }
-    // The last message on one line, or `otherwise` when there was none.
-    std::string Or(const std::string& otherwise) const { return m_last.empty() ? otherwise : m_last; }
+    // The last message, or `otherwise` when there was none.
+    std::string Or(const std::string& otherwise) const { return m_kept.empty() ? otherwise : m_kept.back(); }
+    const std::vector<std::string>& All() const { return m_kept; }
 
 private:
-    void Keep(const std::string& text)
-    {
-        m_last.clear();
-        for (const char c : text)
-            if (c != '\n')
-                m_last += c;
-            else if (!m_last.empty() && m_last.back() != ' ')
-                m_last += ' ';
-    }
+    void Keep(const std::string& text) { m_kept.push_back(QuietReporter::OneLine(text)); }
 
     UserReporter& m_next;
     UserReporter* m_previous;
-    std::string m_last;
+    std::vector<std::string> m_kept;
+};
+
+// Removes on failure the folders it made, when they hold nothing: a run that
+// fails leaves the disk as it was.
+class MadeFolders {
+public:
+    explicit MadeFolders(const std::string& folder)
+    {
+        std::error_code ec;
+        for (std::filesystem::path p = folder; !p.empty() && !std::filesystem::exists(p, ec);
+             p = p.parent_path())
+            m_made.push_back(p);
+    }
+    ~MadeFolders()
+    {
+        std::error_code ec;
+        for (const std::filesystem::path& p : m_made)
+            if (m_undo && !std::filesystem::remove(p, ec))
+                return;
+    }
+    MadeFolders(const MadeFolders&) = delete;
+    MadeFolders& operator=(const MadeFolders&) = delete;
+    void Keep() { m_undo = false; }
+
+private:
+    std::vector<std::filesystem::path> m_made; // the deepest first
+    bool m_undo = true;
 };
 
 class HeadlessView : public ClassificationView {
@@ -133,26 +159,103 @@ std::string HoldTest(const COndrimaDoc& doc, FileLock& recording)
     return "the test " + hol + " is open in another program: close it there first (nothing was written)";
 }
 
-// One CSV row of whole numbers, as "%d,%d,...\n" writes it.
-void AppendRow(std::string& text, std::initializer_list<int> values)
+// One CSV row of whole numbers, as "%d,%d,..." writes it, and a text cell.
+void AppendRow(std::string& text, std::initializer_list<int> values, const char* last)
 {
     char digits[12];
-    bool first = true;
     for (const int v : values) {
-        if (!first)
-            text += ',';
-        first = false;
         text.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+        text += ',';
     }
+    text += last;
     text += '\n';
 }
 
-} // namespace
+// The class as beat annotations write it; the analysis labels no beat
+// supraventricular (its SVEs are events), and a Noise beat is unclassified.
+const char* BeatLabel(int beatClass)
+{
+    switch (beatClass) {
+    case kBeatNormal:
+        return "N";
+    case kBeatPvc:
+        return "V";
+    case kBeatNoise:
+        return "Q";
+    default:
+        return "";
+    }
+}
 
-Result Classify(const Options& options)
+std::string BeatsTable(const CBeatList& beats, const std::vector<int>& rPeaks)
+{
+    std::string text = "index,r_peak,onset,window_length,class,template,label\n";
+    text.reserve(text.size() + static_cast<std::size_t>(beats.GetCount()) * 40);
+    for (int i = 0; i < beats.GetCount(); ++i) {
+        BeatNode b;
+        beats.GetBeat(i, b);
+        const int peak = i < static_cast<int>(rPeaks.size()) ? rPeaks[static_cast<std::size_t>(i)] : -1;
+        AppendRow(text, {i, peak, b.position, b.rr, b.beatClass, b.templateIndex}, BeatLabel(b.beatClass));
+    }
+    return text;
+}
+
+std::string EventsTable(const std::vector<Event>& events)
+{
+    std::string text = "type,start,duration,name\n";
+    for (const Event& e : events)
+        AppendRow(text, {e.type, e.start, e.duration}, CArrhythmia::kTypeNames[e.type]);
+    return text;
+}
+
+// The tables of the analysis staged: the beats as the staged beat file
+// gives them back, the events of the document staged with them.
+bool StageTables(COndrimaDoc& doc, const std::vector<int>& rPeaks, StagedOutput& beatsTable,
+                 StagedOutput& eventsTable, std::string* error)
+{
+    CBeatList written;
+    if (!written.ReadBeatFile(doc.CurrentTestFile("bit"), error))
+        return false;
+    return beatsTable.Stage(BeatsTable(written, rPeaks), error) &&
+           eventsTable.Stage(EventsTable(EventsOf(*doc.GetArrhythmia())), error);
+}
+
+// A recording in which the analysis follows no heart: classified, and said
+// to seem to hold no ECG (a flat line, a square wave, missing data, noise).
+// One record in twenty with a rate holds more than an hour of a day.
+void WarnOfNoEcg(const std::string& recording, const CBeatList& beats, CDataManager& data, Result& result)
+{
+    const TrendArrays t = data.GetTrendArrays();
+    int withRate = 0;
+    for (int r = 0; r < t.count; ++r)
+        withRate += t.heartRate[r] != CDataManager::kNoHeartRate && t.heartRate[r] != 0;
+    if (withRate * 20 >= t.count)
+        return;
+    int notNoise = 0;
+    for (int i = 0; i < beats.GetCount(); ++i) {
+        BeatNode b;
+        notNoise += beats.GetBeat(i, b) && b.beatClass != kBeatNoise;
+    }
+    result.warnings.push_back(StrFormat(
+        "%s seems to hold no ECG: a heart rate in %d of %d six-second records, %d of %d beats not Noise",
+        recording.c_str(), withRate, t.count, notNoise, beats.GetCount()));
+}
+
+Result ClassifyReporting(const Options& options, const LastReport& reports)
 {
     Result result;
-    const LastReport reports;
+    // Refused before anything is made or copied: a FIFO would block, a
+    // recording of no trend record gives no analysis, and one past 24 hours
+    // would be cut.
+    const std::string unusable = SampleFileUnusable(options.sampleFile, true);
+    if (!unusable.empty()) {
+        result.error = options.sampleFile + " cannot be classified: " + unusable;
+        return result;
+    }
+    if (const std::int64_t cut = FileSize(options.sampleFile) % kBytesPerFrame; cut > 0)
+        result.warnings.push_back(StrFormat("%s ends %lld byte%s into a frame; that part frame is left out",
+                                            options.sampleFile.c_str(), static_cast<long long>(cut),
+                                            cut == 1 ? "" : "s"));
 
     // Every file of the test is written whole beside the test's own, and
     // they all take their places at the commit, as the program saves a new
@@ -168,25 +271,21 @@ Result Classify(const Options& options)
         result.error = held;
         return result;
     }
+    MadeFolders made(options.folder);
     std::error_code ec;
     std::filesystem::create_directories(options.folder, ec);
+    if (ec) {
+        result.error = "cannot make the folder " + options.folder + ": " + ec.message();
+        return result;
+    }
     // A test of the folder left cut short is finished or undone first.
     COndrimaDoc::RecoverTestFiles(doc->BuildTestFileName("hol"));
     doc->BeginChange(TestFileSet::Kind::Analysis);
     const std::string ecg = doc->NewTestFile("ecg");
-    // Refused before anything is copied: a FIFO would block, a recording of
-    // no trend record gives no analysis, and one past 24 hours would be cut.
-    const std::string unusable = SampleFileUnusable(options.sampleFile, true);
-    if (!unusable.empty()) {
-        result.error = options.sampleFile + " cannot be classified: " + unusable;
-        return result;
-    }
-    if (std::string error; !CopyFileAtomic(options.sampleFile, ecg, &error)) {
-        // A failure of the copy's writes names the test's recording.
-        const bool ofInput = error.rfind("cannot open " + options.sampleFile + ":", 0) == 0 ||
-                             error.rfind("cannot read " + options.sampleFile + ":", 0) == 0;
-        result.error =
-            ofInput ? error : "cannot write " + doc->BuildTestFileName("ecg") + ": " + SystemReasonOf(error);
+    std::string error;
+    if (!CopyFileAtomic(options.sampleFile, ecg, &error)) {
+        result.error = "cannot copy " + options.sampleFile + " to " + doc->BuildTestFileName("ecg") + ": " +
+                       SystemReasonOf(error);
         return result;
     }
     if (!doc->SaveHolFile()) {
@@ -270,7 +369,27 @@ Result Classify(const Options& options)
     }
 
     const Clock::time_point commitStart = Clock::now();
-    const bool committed = CommitAnalysis(*doc, beats.get(), templates.get(), data, nullptr);
+    StagedOutput beatsTable(JoinPath(options.folder, "beats.csv"));
+    StagedOutput eventsTable(JoinPath(options.folder, "events.csv"));
+    bool staged = StageAnalysis(*doc, beats.get(), templates.get(), data, nullptr);
+    if (!staged)
+        error = reports.Or("cannot save the test document");
+    else
+        staged = StageTables(*doc, result.rPeaks, beatsTable, eventsTable, &error);
+    bool committed = staged && doc->CommitChange();
+    if (staged && !committed)
+        error = reports.Or("cannot save the test document");
+    // The tables follow the test once its commit is recorded, also when its
+    // files take their places only at its next open.
+    const bool recorded =
+        committed ||
+        (staged && NameInUse(TestFileSet::OfDocument(doc->BuildTestFileName("hol")).CommitRecord()));
+    std::string tableError;
+    if (recorded && (!beatsTable.Commit(&tableError) || !eventsTable.Commit(&tableError))) {
+        committed = false;
+        if (error.empty())
+            error = tableError;
+    }
     result.commitSeconds = SecondsSince(commitStart);
     data.CloseTrendFile();
     data.CloseSampleFile();
@@ -278,9 +397,28 @@ Result Classify(const Options& options)
     result.beats = beats->GetCount();
     result.templates = templates->GetTemplateCount();
     result.records = doc->GetTrendRecordCount();
+    result.beatsTable = beatsTable.Path();
+    result.eventsTable = eventsTable.Path();
     result.ok = committed;
-    if (!committed)
-        result.error = reports.Or("cannot save the test document");
+    result.error = error;
+    if (committed) {
+        WarnOfNoEcg(options.sampleFile, *beats, data, result);
+        made.Keep();
+    }
+    return result;
+}
+
+} // namespace
+
+Result Classify(const Options& options)
+{
+    const LastReport reports;
+    Result result = ClassifyReporting(options, reports);
+    // What the program's code told of a run that went through; that of a
+    // failure is its reason, which the error gives.
+    for (const std::string& told : reports.All())
+        if (result.ok && !told.empty())
+            result.warnings.push_back(told);
     return result;
 }
 
@@ -298,27 +436,6 @@ bool TakeTestSettings(const std::string& hol, Options& options, std::string* err
     options.gainCode = doc.GetGainCode();
     options.analysisStart = std::max(start, 0);
     return true;
-}
-
-bool WriteBeatsCsv(const std::string& baseName, const std::vector<int>& rPeaks, const std::string& path,
-                   std::string* error)
-{
-    CBeatList beats;
-    std::string problem;
-    if (!beats.ReadBeatFile(baseName + ".bit", &problem)) {
-        if (error)
-            *error = problem;
-        return false;
-    }
-    std::string text = "index,r_peak,onset,window_length,class,template\n";
-    text.reserve(text.size() + static_cast<std::size_t>(beats.GetCount()) * 40);
-    for (int i = 0; i < beats.GetCount(); ++i) {
-        BeatNode b;
-        beats.GetBeat(i, b);
-        const int peak = i < static_cast<int>(rPeaks.size()) ? rPeaks[static_cast<std::size_t>(i)] : -1;
-        AppendRow(text, {i, peak, b.position, b.rr, b.beatClass, b.templateIndex});
-    }
-    return WriteFileAtomic(path, std::vector<std::uint8_t>(text.begin(), text.end()), error);
 }
 
 std::vector<Event> EventsOf(const CArrhythmia& table)
@@ -346,17 +463,6 @@ bool ReadEvents(const std::string& baseName, std::vector<Event>& events, std::st
     }
     events = EventsOf(*doc.GetArrhythmia());
     return true;
-}
-
-bool WriteEventsCsv(const std::string& baseName, const std::string& path, std::string* error)
-{
-    std::vector<Event> events;
-    if (!ReadEvents(baseName, events, error))
-        return false;
-    std::string text = "type,start,duration\n";
-    for (const Event& e : events)
-        AppendRow(text, {e.type, e.start, e.duration});
-    return WriteFileAtomic(path, std::vector<std::uint8_t>(text.begin(), text.end()), error);
 }
 
 } // namespace classify

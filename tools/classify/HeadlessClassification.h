@@ -9,7 +9,8 @@ class CArrhythmia;
 // (the recording copied in under the test's base name), the trend file, beat
 // list, template set and analysis pipeline made as the beat-selection screen
 // makes them, the idle-time driver's slices to the end of the recording, then
-// the commit's beat and template files and the arrhythmia rules.
+// the commit's beat and template files and the arrhythmia rules; beside the
+// test, its beats and events as two tables, beats.csv and events.csv.
 namespace classify {
 
 struct Options {
@@ -24,7 +25,11 @@ struct Options {
 struct Result {
     bool ok = false;
     std::string error;
-    std::string baseName; // folder/base name of the test's files, without extension
+    // What was classified but may not be what was meant (a recording cut
+    // within a frame, one holding no ECG), a line each.
+    std::vector<std::string> warnings;
+    std::string baseName;                // folder/base name of the test's files, without extension
+    std::string beatsTable, eventsTable; // the paths of beats.csv and events.csv
     int samples = 0;
     int beats = 0;
     int templates = 0;
@@ -34,18 +39,20 @@ struct Result {
     double commitSeconds = 0.0;
 };
 
+// Nothing is written, and no folder made, for a sample file that cannot be
+// classified. The tables change with the test's files: each is written whole
+// beside its old one before the test's commit and takes its name right
+// after, so a run that fails leaves the test and both tables as they were.
+// beats.csv: index, r_peak (the block detector's R peak, -1 for none), onset
+// (the beat's position), window_length, class (10 Normal, 3 PVC, 0 Noise),
+// template, label (N, V or Q); events.csv: type (0..11), start, duration,
+// name; positions and lengths in samples, 100 a second.
 Result Classify(const Options& options);
 
 // The analysis settings a test was classified with in the program (its
 // analysis channel, gain code and reference beat) from its .hol, into
 // `options`; false with the reason when the document cannot be read.
 bool TakeTestSettings(const std::string& hol, Options& options, std::string* error);
-
-// The beats CSV (index, r_peak, onset, window_length, class, template) and the
-// events CSV (type, start, duration) of a classified test, read from its files.
-bool WriteBeatsCsv(const std::string& baseName, const std::vector<int>& rPeaks, const std::string& path,
-                   std::string* error);
-bool WriteEventsCsv(const std::string& baseName, const std::string& path, std::string* error);
 
 struct Event {
     int type, start, duration;

@@ -1,9 +1,7 @@
 #include "classify/TrendAgreement.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
-#include <fstream>
 
 #include "analysis/StExclusion.h"
 #include "data/CBeatList.h"
@@ -11,7 +9,6 @@
 #include "data/COndrimaDoc.h"
 #include "data/CTrendQueries.h"
 #include "data/SampleRate.h"
-#include "platform/Numbers.h"
 
 namespace classify {
 
@@ -46,21 +43,6 @@ double Median(std::vector<double> v)
 }
 
 } // namespace
-
-std::vector<ReferenceBeat> ReadReferenceBeats(const std::string& path)
-{
-    std::vector<ReferenceBeat> beats;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto comma = line.find(',');
-        int sample = 0;
-        if (comma == std::string::npos || !ParseInt(line.substr(0, comma), sample))
-            continue; // the header
-        beats.push_back({sample, comma + 1 < line.size() ? line[comma + 1] : 'N'});
-    }
-    return beats;
-}
 
 std::vector<int> HandedOverPeaks(const std::string& baseName, const std::vector<int>& entryPeaks)
 {
@@ -143,16 +125,26 @@ TrendAgreement MeasureTrendAgreement(const std::string& baseName, std::vector<in
     return out;
 }
 
-bool OpenForReview(const std::string& baseName, COndrimaDoc& doc, CDataManager& data, CBeatList& beats)
+bool OpenForReview(const std::string& baseName, COndrimaDoc& doc, CDataManager& data, CBeatList& beats,
+                   std::string* error)
 {
     data.SetDocument(&doc);
     UseStExclusion(data);
-    if (!doc.OnOpenDocument(baseName + ".hol") || !beats.ReadBeatFile(baseName + ".bit") ||
-        !data.OpenSampleFile(baseName + ".ecg"))
+    std::string problem;
+    const auto fail = [&](const char* extension) {
+        if (error)
+            *error = problem.empty() ? "cannot read " + baseName + "." + extension : problem;
         return false;
+    };
+    if (!doc.OnOpenDocument(baseName + ".hol"))
+        return fail("hol");
+    if (!beats.ReadBeatFile(baseName + ".bit", &problem))
+        return fail("bit");
+    if (!data.OpenSampleFile(baseName + ".ecg"))
+        return fail("ecg");
     data.AllocateTrendArrays(doc.GetTrendRecordCount());
     if (!data.ReadTrendFile(baseName + ".trd"))
-        return false;
+        return fail("trd");
     data.SetBeatList(&beats);
     doc.ComputeAnalysisFigures(data, &beats);
     return true;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "classify/TableReaders.h"
+
 // How the trend records of a classified test agree with its beats: per
 // six-second record, the heart rate of the beats the analysis handed over in
 // it against the record's rate, and the ST of a reference's sinus beats,
@@ -17,11 +19,6 @@ class CDataManager;
 class COndrimaDoc;
 
 namespace classify {
-
-struct ReferenceBeat {
-    int sample = 0;
-    char label = 'N';
-};
 
 struct RecordAgreement {
     int beats = 0;         // beats handed over with their R peak in the record
@@ -46,9 +43,6 @@ struct TrendAgreement {
     int jNearQrsEnd = 0;   // of them, J no more than 20 ms past it
 };
 
-// The reference's `sample,label` rows.
-std::vector<ReferenceBeat> ReadReferenceBeats(const std::string& path);
-
 // `rPeaks` are the R peaks of the beats handed over (Noise left out), in
 // recording samples; `reference` may be empty.
 TrendAgreement MeasureTrendAgreement(const std::string& baseName, std::vector<int> rPeaks,
@@ -59,7 +53,9 @@ TrendAgreement MeasureTrendAgreement(const std::string& baseName, std::vector<in
 std::vector<int> HandedOverPeaks(const std::string& baseName, const std::vector<int>& entryPeaks);
 
 // Opens a classified test as the review does and computes its Summary
-// figures into `doc`; false when one of its files cannot be read.
-bool OpenForReview(const std::string& baseName, COndrimaDoc& doc, CDataManager& data, CBeatList& beats);
+// figures into `doc`; false, with the file and the reason, when one of its
+// files cannot be read.
+bool OpenForReview(const std::string& baseName, COndrimaDoc& doc, CDataManager& data, CBeatList& beats,
+                   std::string* error = nullptr);
 
 } // namespace classify

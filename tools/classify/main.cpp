@@ -1,26 +1,31 @@
 // holter-classify: classifies a sample file without a display, through the
 // program's own analysis path, and writes the test's files and two CSVs.
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <sys/resource.h>
 
 #include "classify/HeadlessClassification.h"
+#include "common/CommandLine.h"
+#include "common/QuietReporter.h"
 #include "data/PauseTimeFile.h"
 #include "data/PrematurityFile.h"
+#include "data/SampleFileCheck.h"
 #include "platform/Numbers.h"
 
 namespace {
 
-void Usage()
+// The codes of the beat selection screen's gains 0.5, 1, 2, 3, 4 and 5: the
+// analysis gain a test can have.
+constexpr float kGainCodes[] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f};
+constexpr const char* kGainCodeList = "1, 2, 3, 4, 5 or 6";
+
+bool IsGainCode(float code)
 {
-    std::fprintf(stderr,
-                 "usage: holter-classify SAMPLE.ecg [--out FOLDER] [--channel 0..2] [--gain CODE]\n"
-                 "                       [--start SAMPLE] [--settings-of TEST.hol] [--stop-on-missing-data]\n"
-                 "Writes the test's .hol, .ecg, .trd, .bit and .tpt, beats.csv and events.csv into FOLDER\n"
-                 "(default ./classified). --settings-of takes the analysis channel, gain code and\n"
-                 "reference beat that the program classified TEST with; options after it override them.\n"
-                 "The program's beat selection starts at gain code 2.0 (gain 1); the default here is 1.0.\n");
+    for (const float c : kGainCodes)
+        if (code == c)
+            return true;
+    return false;
 }
 
 long PeakMemoryKb()
@@ -34,47 +39,66 @@ long PeakMemoryKb()
 
 int main(int argc, char** argv)
 {
+    // The program's messages reach the user through the result, a line each.
+    const QuietReporter quiet;
     classify::Options options;
     options.folder = "classified";
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--out" && hasValue) {
-            options.folder = argv[++i];
-        } else if (arg == "--channel" && hasValue) {
-            if (!ParseInt(argv[++i], options.channel) || options.channel < 0 || options.channel > 2) {
-                Usage();
-                return 2;
-            }
-        } else if (arg == "--gain" && hasValue) {
-            if (!ParseFloat(argv[++i], options.gainCode)) {
-                Usage();
-                return 2;
-            }
-        } else if (arg == "--start" && hasValue) {
-            if (!ParseInt(argv[++i], options.analysisStart) || options.analysisStart < 0) {
-                Usage();
-                return 2;
-            }
-        } else if (arg == "--settings-of" && hasValue) {
-            std::string error;
-            if (!classify::TakeTestSettings(argv[++i], options, &error)) {
-                std::fprintf(stderr, "holter-classify: %s\n", error.c_str());
-                return 2;
-            }
-        } else if (arg == "--stop-on-missing-data") {
-            options.stopOnMissingData = true;
-        } else if (arg[0] != '-' && options.sampleFile.empty()) {
-            options.sampleFile = arg;
-        } else {
-            Usage();
-            return 2;
-        }
-    }
-    if (options.sampleFile.empty()) {
-        Usage();
-        return 2;
-    }
+    // Where the start came from, for its message.
+    std::string startFrom = "--start";
+    CommandLine line("holter-classify", "SAMPLE.ecg",
+                     "Classifies a sample file as the program does, without a display, and writes the\n"
+                     "test's .hol, .ecg, .trd, .bit and .tpt, beats.csv and events.csv into FOLDER.");
+    line.Operand("SAMPLE.ecg", "the sample file: 3 bytes a frame, 100 frames a second, at most 24 hours",
+                 CommandLine::Text(options.sampleFile));
+    line.Option("out", "FOLDER", "where the files go, made when missing (default ./classified)",
+                CommandLine::Text(options.folder));
+    line.Option("channel", "N", "analysis channel, 0 to 2 (default 0)",
+                CommandLine::Whole(options.channel, 0, 2));
+    line.Option("gain", "CODE",
+                "analysis gain code, 1 to 6 (default 1); the program's beat selection starts at 2 (gain 1)",
+                [&options](const std::string& value) -> std::string {
+                    float code = 0.0f;
+                    if (!ParseFloat(value, code) || !IsGainCode(code))
+                        return std::string("not a gain code: ") + kGainCodeList;
+                    options.gainCode = code;
+                    return "";
+                });
+    line.Option("start", "SAMPLE", "the reference beat's sample, inside the recording (default 0)",
+                [&](const std::string& value) {
+                    startFrom = "--start";
+                    return CommandLine::Whole(options.analysisStart, 0, 0x7fffffff)(value);
+                });
+    line.Option("settings-of", "TEST.hol",
+                "the analysis channel, gain code and reference beat that the program classified TEST with; "
+                "options after it override them",
+                [&](const std::string& hol) -> std::string {
+                    std::string error;
+                    if (!classify::TakeTestSettings(hol, options, &error))
+                        return error;
+                    if (!IsGainCode(options.gainCode))
+                        return StrFormat("its gain code %g is not one of %s",
+                                         static_cast<double>(options.gainCode), kGainCodeList);
+                    startFrom = "--settings-of " + hol + ": its reference beat";
+                    return "";
+                });
+    line.Flag("stop-on-missing-data",
+              "answer Yes when the classification asks whether to stop at a long stretch without data",
+              [&options] { options.stopOnMissingData = true; });
+    line.Epilogue("Positions and lengths in the tables are in samples, 100 a second. The rules read\n"
+                  "the SVE prematurity and the pause threshold from the current folder.\n"
+                  "\n"
+                  "Exit status: 0 classified; 1 the work failed (the file and the reason on\n"
+                  "stderr, the folder as it was); 2 a bad option or value.\n");
+    if (const auto status = line.Parse(argc, argv))
+        return *status;
+
+    // A recording that cannot be classified is told by the classification.
+    std::int64_t frames = 0;
+    if (SampleFileUnusable(options.sampleFile, true, &frames).empty() && options.analysisStart >= frames)
+        return line.Fail(CommandLine::kBadUsage,
+                         StrFormat("%s %d lies past the end of %s (%lld frames)", startFrom.c_str(),
+                                   options.analysisStart, options.sampleFile.c_str(),
+                                   static_cast<long long>(frames)));
 
     // The rules read their thresholds from the folder the tool runs in, as the
     // program reads them from its working folder.
@@ -85,23 +109,17 @@ int main(int argc, char** argv)
     std::printf("settings: --channel %d --gain %.1f --start %d, SVE prematurity %d %%, pause %.1f s\n",
                 options.channel, static_cast<double>(options.gainCode), options.analysisStart,
                 prematurity.AnalysisPercent(), static_cast<double>(pauseTime.GetPauseSeconds()));
+    std::fflush(stdout);
     const classify::Result result = classify::Classify(options);
-    if (!result.ok) {
-        std::fprintf(stderr, "holter-classify: %s\n", result.error.c_str());
-        return 1;
-    }
-    std::string error;
-    const std::string beatsCsv = options.folder + "/beats.csv";
-    const std::string eventsCsv = options.folder + "/events.csv";
-    if (!classify::WriteBeatsCsv(result.baseName, result.rPeaks, beatsCsv, &error) ||
-        !classify::WriteEventsCsv(result.baseName, eventsCsv, &error)) {
-        std::fprintf(stderr, "holter-classify: %s\n", error.c_str());
-        return 1;
-    }
+    for (const std::string& warning : result.warnings)
+        line.Warn(warning);
+    if (!result.ok)
+        return line.Fail(CommandLine::kFailed, result.error);
     std::printf("%d frames, %d beats, %d templates, %d trend records\n", result.samples, result.beats,
                 result.templates, result.records);
     std::printf("classification %.3f s, commit (files and rules) %.3f s, peak memory %.1f MB\n",
                 result.classifySeconds, result.commitSeconds, PeakMemoryKb() / 1024.0);
-    std::printf("files: %s.*, %s, %s\n", result.baseName.c_str(), beatsCsv.c_str(), eventsCsv.c_str());
+    std::printf("files: %s.*, %s, %s\n", result.baseName.c_str(), result.beatsTable.c_str(),
+                result.eventsTable.c_str());
     return 0;
 }

@@ -2,67 +2,48 @@
 // with its beats, record by record (see TrendAgreement.h), and the Summary's
 // heart-rate and ST figures. Reads beats.csv beside the test's files.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "classify/TrendAgreement.h"
+#include "common/CommandLine.h"
+#include "common/QuietReporter.h"
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
-#include "platform/Numbers.h"
-
-namespace {
-
-// The R peaks of beats.csv (index, r_peak, onset, window_length, class,
-// template), Noise left out.
-std::vector<int> PeaksOfBeatsCsv(const std::string& path)
-{
-    std::vector<int> peaks;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::vector<std::string> cells;
-        std::stringstream row(line);
-        for (std::string cell; std::getline(row, cell, ',');)
-            cells.push_back(cell);
-        int peak = 0, beatClass = 0;
-        if (cells.size() >= 5 && ParseInt(cells[1], peak) && ParseInt(cells[4], beatClass) && peak >= 0 &&
-            beatClass != kBeatNoise)
-            peaks.push_back(peak);
-    }
-    return peaks;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: holter-trend-agreement BASENAME [REFERENCE.csv] [--records]\n"
-                             "BASENAME: a test's files without extension, beats.csv in the same folder\n");
-        return 2;
-    }
-    const std::string base = argv[1];
-    std::string reference;
+    // A file of the test that cannot be read is told in one line.
+    const QuietReporter quiet;
+    std::string base, reference;
     bool listRecords = false;
-    for (int i = 2; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--records")
-            listRecords = true;
-        else
-            reference = arg;
-    }
+    CommandLine line("holter-trend-agreement", "BASENAME [REFERENCE.csv]",
+                     "How far each six-second trend record of a test classified by holter-classify lies\n"
+                     "from its beats: its heart rate from that of the beats in it, and, with reference\n"
+                     "beats, its ST from that of the sinus beats; then the Summary's heart-rate and ST\n"
+                     "figures as the review computes them.");
+    line.Operand("BASENAME", "the test's files without their extension; beats.csv in the same folder",
+                 CommandLine::Text(base));
+    line.Operand("REFERENCE.csv",
+                 "reference beats: sample,label rows, or the truth file of holter-generate (its beat rows)",
+                 CommandLine::Text(reference), false);
+    line.Flag("records", "list every record before the figures", [&listRecords] { listRecords = true; });
+    line.Epilogue("Samples are counted at 100 a second. Exit status: 0 measured; 1 a file cannot be\n"
+                  "read (the file and the reason on stderr); 2 a bad option or value.\n");
+    if (const auto status = line.Parse(argc, argv))
+        return *status;
     const auto slash = base.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : base.substr(0, slash);
-    const classify::TrendAgreement a = classify::MeasureTrendAgreement(
-        base, PeaksOfBeatsCsv(folder + "/beats.csv"),
-        reference.empty() ? std::vector<classify::ReferenceBeat>{} : classify::ReadReferenceBeats(reference));
-    if (!a.error.empty()) {
-        std::fprintf(stderr, "holter-trend-agreement: %s\n", a.error.c_str());
-        return 1;
-    }
+    std::vector<int> peaks;
+    std::vector<classify::ReferenceBeat> beats;
+    std::string error;
+    if (!classify::ReadBeatsTable(folder + "/beats.csv", peaks, &error) ||
+        (!reference.empty() && !classify::ReadReferenceBeats(reference, beats, &error)))
+        return line.Fail(CommandLine::kFailed, error);
+    const classify::TrendAgreement a = classify::MeasureTrendAgreement(base, peaks, beats);
+    if (!a.error.empty())
+        return line.Fail(CommandLine::kFailed, a.error);
     if (listRecords)
         for (std::size_t r = 0; r < a.records.size(); ++r) {
             const classify::RecordAgreement& x = a.records[r];
@@ -86,9 +67,9 @@ int main(int argc, char** argv)
     // The Summary's figures as the review computes them.
     COndrimaDoc doc;
     CDataManager data;
-    CBeatList beats;
-    if (!classify::OpenForReview(base, doc, data, beats))
-        return 1;
+    CBeatList list;
+    if (!classify::OpenForReview(base, doc, data, list, &error))
+        return line.Fail(CommandLine::kFailed, quiet.Last().empty() ? error : quiet.Last());
     std::uint8_t maxHr = 0, minHr = 0;
     int maxH = 0, maxM = 0, minH = 0, minM = 0;
     doc.GetMaxHr(maxHr, maxH, maxM);

@@ -7,7 +7,8 @@
 #include <string>
 #include <sys/wait.h>
 
-// Running commands from the install and start tests.
+// Running commands from the tests: the install, the scripts and the tools
+// as a user runs them.
 
 // A word for the shell, in single quotes.
 inline std::string Quote(const std::string& word)
