@@ -818,7 +818,15 @@ TestFileSet::Recovery TestFileSet::RecoverOlderReanalysis() const
             Listed(left);
         return done;
     }
-    // The new analysis's files make way, then the kept ones come back, the document last.
+    return PutBackOlderAnalysis(keptRecords);
+}
+
+// The new analysis's files make way, then the kept ones come back, the
+// document last. `keptRecords`: the trend records of the kept document.
+TestFileSet::Recovery TestFileSet::PutBackOlderAnalysis(int keptRecords) const
+{
+    const auto previous = [this](const char* extension) { return File(extension) + kPrevious; };
+    Recovery done;
     std::vector<std::string> madeWay;
     std::string reason;
     // A file that never went aside is the kept analysis's own, unless that

@@ -140,6 +140,7 @@ private:
     Recovery FinishCommitted() const;
     Recovery DropUncommitted() const;
     Recovery RecoverOlderReanalysis() const;
+    Recovery PutBackOlderAnalysis(int keptRecords) const;
 
     std::string m_folder;
     std::string m_base;
