@@ -8,7 +8,7 @@
 #include <QProgressBar>
 #include <QWidget>
 
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "data/SampleValue.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
@@ -16,8 +16,6 @@
 
 namespace {
 
-// Sample counts per screen centimetre of the amplitude scale.
-constexpr double kCountsPerCm = 23.272728;
 constexpr int kMaxRows = 60;
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "data/CSettings.h"
 #include "data/CTemplate.h"
 #include "data/Globals.h"
+#include "data/RecordingUnits.h"
 #include "display/CDisplayManager.h"
 #include "host/CGlobalObjects.h"
 #include "host/Globals.h"
@@ -29,7 +30,6 @@ constexpr Colour kMagenta = Rgb(255, 0, 255);
 // 2.5 seconds around a beat on a thumbnail, 8 seconds of the three channels alone.
 constexpr int kThumbnailSamples = 250;
 constexpr int kThumbnailLead = 100;
-constexpr int kStripSamples = 800;
 constexpr int kStripLead = 350;
 
 } // namespace

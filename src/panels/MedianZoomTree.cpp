@@ -1,18 +1,12 @@
 #include "panels/MedianZoomTree.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 
 #include <algorithm>
 
-namespace {
-
-// The last slot's 8-second strip must lie inside the recording.
-constexpr int kStripSamples = 800;
-
-} // namespace
-
 MedianZoomTree::MedianZoomTree(int sampleCount)
 {
-    // A recording shorter than a strip puts every slot at the offset.
+    // The last slot's strip must lie inside the recording; a recording
+    // shorter than a strip puts every slot at the offset.
     const int span = (std::max(sampleCount - kStripSamples, 0) / 6) * 6;
     m_step[0] = span / kSlots;
     while (m_levels < kMaxLevels && m_step[static_cast<std::size_t>(m_levels - 1)] > kSamplesPerMinute) {

@@ -9,6 +9,7 @@
 #include "data/CDataManager.h"
 #include "data/CDateTime.h"
 #include "data/COndrimaDoc.h"
+#include "data/RecordingUnits.h"
 #include "platform/Numbers.h"
 #include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int kStripsPerPage = 3;
-constexpr int kStripSamples = 800; // eight seconds
 constexpr float kStripWidthCm = 19.75f;
 constexpr float kStripBandsCm = 7.5f;
 
