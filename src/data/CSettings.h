@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "data/CDateTime.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 
 // Shared, unsaved state of the screens of one test (where the user is, what
 // was chosen on beat selection) and the live heart rate of every six-second
@@ -12,7 +12,7 @@
 // Nothing of it is written to a file.
 class CSettings {
 public:
-    static constexpr int kMaxRecords = 14400;
+    static constexpr int kMaxRecords = kRecordsPerDay;
 
     CSettings() = default;
     virtual ~CSettings() = default;
