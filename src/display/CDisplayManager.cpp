@@ -135,7 +135,7 @@ void CDisplayManager::SetupForScreenMode()
         break;
     case 6:
     case 8:
-        setRow(2.5f, 800);
+        setRow(2.5f, kStripSamples);
         BuildSampleXTable(20.0f);
         break;
     case 7:
@@ -143,7 +143,7 @@ void CDisplayManager::SetupForScreenMode()
         BuildSampleXTable(6.25f);
         break;
     case 10:
-        setRow(2.5f, 800);
+        setRow(2.5f, kStripSamples);
         break;
     default:
         break;
@@ -198,7 +198,7 @@ void CDisplayManager::BuildTrendXTable(bool is24Hours)
 {
     const int margin = static_cast<int>(PaneWidth(2) * 0.05);
     const int span = m_nMainWidth * 6 / 7;
-    const int n = is24Hours ? 1440 : 720;
+    const int n = is24Hours ? kMinutesPerDay : kMinutesPerDay / 2;
     for (int m = 0; m < n; ++m)
         m_TrendMinuteX[static_cast<std::size_t>(m)] = margin + m * span / n;
 }
@@ -424,7 +424,7 @@ int CDisplayManager::TrendXToMinute(int x, int, bool is24Hours, int hourOffset)
     BuildTrendXTable(is24Hours);
     if (count <= 0)
         return -1;
-    const int n = is24Hours ? 1440 : 720;
+    const int n = is24Hours ? kMinutesPerDay : kMinutesPerDay / 2;
     const int windowStart = is24Hours ? 0 : 60 * hourOffset;
     const auto first = m_TrendMinuteX.begin();
     const auto last = first + n;
@@ -487,7 +487,7 @@ int CDisplayManager::XToSampleOnPage(int x, int, int page) const
                  1;
         column = std::clamp(column, 0, n - 1);
     }
-    return page * 800 + column;
+    return page * kStripSamples + column;
 }
 
 int CDisplayManager::YToRowIndex(int y) const
