@@ -1,6 +1,5 @@
 #pragma once
 
-#include <compare>
 #include <cstdint>
 
 #include "data/SampleRate.h"
@@ -29,7 +28,11 @@ public:
 
     constexpr int Sample() const { return m_sample; }
 
-    constexpr auto operator<=>(const SamplePosition&) const = default;
+    friend constexpr bool operator==(SamplePosition, SamplePosition) = default;
+    friend constexpr bool operator<(SamplePosition a, SamplePosition b) { return a.m_sample < b.m_sample; }
+    friend constexpr bool operator>(SamplePosition a, SamplePosition b) { return b < a; }
+    friend constexpr bool operator<=(SamplePosition a, SamplePosition b) { return !(b < a); }
+    friend constexpr bool operator>=(SamplePosition a, SamplePosition b) { return !(a < b); }
 
     friend constexpr int operator-(SamplePosition later, SamplePosition earlier)
     {
