@@ -9,7 +9,6 @@
 #include "data/CArrhythmia.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
-#include "data/CSettings.h"
 #include "data/RecordingUnits.h"
 #include "display/CDisplayManager.h"
 #include "panels/CArrhythmiaViewer.h"
@@ -115,7 +114,7 @@ void CArrhythmiaViewer::DrawEventInfo(Canvas& dc, const CanvasRect& client)
     m_pDisplay->DrawArrhythmiaTimeline(dc, info, position / kSamplesPerMinute, counts.data(),
                                        CArrhythmia::kMinutes, recordingStart);
 
-    const CDateTime clock = CSettings::ClockAt(recordingStart, position);
+    const CDateTime clock = ClockAt(recordingStart, SamplePosition(position));
     m_pDisplay->DrawTextInRect(dc, 0.11f, 0.01f, clock.FormatTime(), kCyan, "Verdana", 3, client, "12:0",
                                kViewerBack);
     m_pDisplay->DrawTextInRect(dc, 0.01f, 0.01f, clock.FormatDate(false), kCyan, "Verdana", 3, client, "12",

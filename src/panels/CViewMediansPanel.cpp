@@ -144,7 +144,8 @@ void CViewMediansPanel::DrawSlotClock(int slot)
     CDisplayManager* dm = g_pDisplayManager;
     if (!doc || !dm)
         return;
-    CDateTime clock(doc->GetStartTime()->ToCTime() + m_slotPosition[static_cast<std::size_t>(slot)] / 100);
+    const CDateTime clock(doc->GetStartTime()->ToCTime() +
+                          SecondOf(SamplePosition(m_slotPosition[static_cast<std::size_t>(slot)])));
     const int pane = slot + 1;
     const std::string date = clock.FormatDate();
     const std::string time = StrFormat("%02d:%02d:%02d", clock.Hour(), clock.Minute(), clock.Second());

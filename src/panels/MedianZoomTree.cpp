@@ -40,7 +40,7 @@ std::array<int, MedianZoomTree::kSlots> MedianZoomTree::SlotPositions() const
 
 int MedianZoomTree::SlotRecord(int position)
 {
-    return std::max(position / kSamplesPerRecord - 1, 0);
+    return std::max(RecordOf(SamplePosition(position)) - 1, 0);
 }
 
 bool MedianZoomTree::ZoomInto(int slot)
@@ -77,6 +77,6 @@ MedianZoomTree::RecordRange MedianZoomTree::EditRange(int k) const
     // start only on level 0.
     const int start = k > 0 ? SlotPosition(k - 1) : LowerToSix(m_offset);
     // Intervals shorter than a record still reach the edited median's record.
-    range.first = std::min(start / kSamplesPerRecord, range.last);
+    range.first = std::min(RecordOf(SamplePosition(start)), range.last);
     return range;
 }
