@@ -108,15 +108,15 @@ void CArrhythmiaDisclosureReport::DrawStripHeading(CPrintManager& pm, const Prin
     const Slot& s = kSlots[slot];
     // The clock of the marked event (the driver keeps it apart from the
     // stretch it colours).
-    const CDateTime clock = ClockAt(sources.document, strip.clockSample);
+    const CDateTime clock = ClockAt(sources.document, SamplePosition(strip.clockSample));
     Canvas& dc = pm.DC();
     const CanvasFont text = pm.CreatePrintFont(7);
     // The heart rate first: a long label ends a blank before it.
     int labelRight = pm.CmToPixelsX(CPrintManager::kFrameRight);
     if (HasTrendRecords(sources)) {
         // The record that holds the sample just after the window.
-        const int hr =
-            sources.dataManager->TrendQueries().GetRecordHr((strip.stripStart + kStripSamples) / 600);
+        const int hr = sources.dataManager->TrendQueries().GetRecordHr(
+            RecordOf(SamplePosition(strip.stripStart) + kStripSamples));
         dc.SelectFont(pm.CreatePrintFont(10));
         labelRight = TextInsideFrameCm(pm, kHeartRateX, s.heartRateY, HeartRateText(hr));
     }

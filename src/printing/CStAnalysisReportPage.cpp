@@ -91,7 +91,7 @@ CStAnalysisReportPage::ReferenceBeat CStAnalysisReportPage::ReferenceBeatOf(cons
         beat.e = beat.j = beat.postJ = beat.postJOffsetMs = kUnknownPoint;
         return beat;
     }
-    const int record = std::max(0, start / 600);
+    const int record = std::max(0, RecordOf(SamplePosition(start)));
     const CTrendQueries trend = sources.dataManager->TrendQueries();
     beat.e = trend.GetEPoint(record);
     beat.j = trend.GetJPoint(record);
