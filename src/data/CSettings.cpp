@@ -96,11 +96,6 @@ void CSettings::SamplesToHms(int samples, int* hours, int* minutes, int* seconds
     *seconds = s % 60;
 }
 
-CDateTime CSettings::ClockAt(const CDateTime& recordingStart, int samples)
-{
-    return ::ClockAt(recordingStart, SamplePosition(samples));
-}
-
 namespace {
 
 // Analysed minutes that lie in minutes [from, to).

@@ -2,14 +2,16 @@
 
 #include <cstdint>
 
-#include "data/SampleRate.h"
-
 class CDateTime;
 
 // The units a recording is counted in: its time in samples, 100 a second on
 // each channel, a trend record every six seconds; its amplitude in sample
 // counts about the baseline, 10 mm per millivolt on screen and paper.
 
+inline constexpr int kSamplesPerSecond = 100;
+inline constexpr int kSamplesPerRecord = 6 * kSamplesPerSecond;
+inline constexpr int kSamplesPerMinute = 60 * kSamplesPerSecond;
+inline constexpr int kSamplesPerHour = 60 * kSamplesPerMinute;
 inline constexpr int kSamplesPerDay = 24 * kSamplesPerHour;
 inline constexpr int kMinutesPerDay = 24 * 60;
 inline constexpr int kRecordsPerDay = kSamplesPerDay / kSamplesPerRecord;
