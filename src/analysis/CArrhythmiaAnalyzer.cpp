@@ -9,7 +9,7 @@
 #include "data/CArrhythmia.h"
 #include "data/PauseTimeFile.h"
 #include "data/PrematurityFile.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
 #include "platform/UserReporter.h"
@@ -19,7 +19,7 @@ namespace {
 using enum CArrhythmia::ArrhythmiaType;
 
 constexpr int kRuleLimit = CArrhythmia::kMaxEvents;
-constexpr int kLastMinute = 1440;
+constexpr int kLastMinute = kMinutesPerDay;
 constexpr int kRawROnTPvc = 1; // a PVC on the T wave of the beat before
 constexpr int kRawOther = 6;   // never supplied
 constexpr int kSlowRR = 109;   // RR above it: under 55 beats a minute
@@ -226,7 +226,7 @@ int CArrhythmiaAnalyzer::ThresholdOf(int averageRR) const
 
 int CArrhythmiaAnalyzer::PauseSamples() const
 {
-    return static_cast<int>(m_pauseSeconds * 100.0f);
+    return static_cast<int>(m_pauseSeconds * static_cast<float>(kSamplesPerSecond));
 }
 
 void CArrhythmiaAnalyzer::ResetHistory(bool keepFields)
@@ -277,7 +277,8 @@ bool CArrhythmiaAnalyzer::IsPvcClass(int rawClass)
 
 float CArrhythmiaAnalyzer::QtSamples(int rrSamples)
 {
-    return kQtcSeconds * std::sqrt(static_cast<float>(rrSamples) / 100.0f) * 100.0f;
+    constexpr auto kRate = static_cast<float>(kSamplesPerSecond);
+    return kQtcSeconds * std::sqrt(static_cast<float>(rrSamples) / kRate) * kRate;
 }
 
 void CArrhythmiaAnalyzer::ShiftHistories()

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "data/CBeatList.h"
+#include "data/RecordingUnits.h"
 
 class AnalysisProgress;
 class CArrhythmia;
@@ -54,7 +55,7 @@ private:
 
     // Longest distance to the beat before that counts as the beat's interval;
     // beyond it the beats are either side of a gap in the recording.
-    static constexpr int kMaxInterval = 600;
+    static constexpr int kMaxInterval = 6 * kSamplesPerSecond;
     // Intervals the average RR takes before it leaves any out.
     static constexpr int kSettlingIntervals = 8;
 

@@ -11,14 +11,14 @@
 #include "data/CSettings.h"
 #include "data/CTemplate.h"
 #include "data/PauseTimeFile.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 
 namespace {
 
 constexpr int kTemplatesPerPage = 15;
 constexpr int kLivePlotEvery = 10; // records: one point per minute of recording
 constexpr int kNoDataLimitAfterNo = 60;
-constexpr int kNoiseRR = 600;
+constexpr int kNoiseRR = CClassificationDriver::kSliceSamples; // a skipped slice
 
 ClassificationView g_headless;
 
@@ -56,7 +56,8 @@ void CClassificationDriver::StartClassification(int /*from*/, const Test& test)
     PauseTimeFile pauseTime;
     pauseTime.Load();
     if (test.pipeline != nullptr)
-        test.pipeline->SetPauseInterval(static_cast<int>(pauseTime.GetPauseSeconds() * 100.0f));
+        test.pipeline->SetPauseInterval(
+            static_cast<int>(pauseTime.GetPauseSeconds() * static_cast<float>(kSamplesPerSecond)));
 
     m_position = 0;
     m_livePlotCounter = 0;

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/RecordingUnits.h"
+
 class CBeatList;
 class CDataManager;
 class CMedianCalculator;
@@ -22,7 +24,7 @@ class ClassificationView;
 // the headless classify tool drives the same object.
 class CClassificationDriver {
 public:
-    static constexpr int kSliceSamples = 600;
+    static constexpr int kSliceSamples = kSamplesPerRecord;
     static constexpr int kMaxNoisyPeriods = 1440;
 
     // The objects of the test being classified; all must outlive the run.

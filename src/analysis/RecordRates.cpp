@@ -5,12 +5,12 @@
 
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 
 namespace {
 
 // The longest interval that is still one beat to the next.
-constexpr int kLongestInterval = 600;
+constexpr int kLongestInterval = 6 * kSamplesPerSecond;
 
 int RateOf(int intervals, int span)
 {

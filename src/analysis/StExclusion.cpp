@@ -4,7 +4,7 @@
 
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 
 namespace {
 

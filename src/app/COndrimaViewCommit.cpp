@@ -11,6 +11,7 @@
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
+#include "data/RecordingUnits.h"
 #include "display/CDisplayManager.h"
 #include "panels/CControlPanel.h"
 
@@ -49,7 +50,7 @@ void COndrimaView::DrawClassificationScreen()
         return;
     // Back on the screen: the whole live trend again, from the stored records
     // of an analysed test or from the records classified so far.
-    std::array<std::uint8_t, 1440> perMinute{};
+    std::array<std::uint8_t, kMinutesPerDay> perMinute{};
     int minutes = 0;
     if (theApp.IsReviewEdit()) {
         if (g_pDataManager) {
@@ -61,5 +62,5 @@ void COndrimaView::DrawClassificationScreen()
         g_pSettings->GetMinuteHrSeries(perMinute.data(), records);
         minutes = records / 10;
     }
-    g_pDisplayManager->PlotLiveHeartRate(perMinute.data(), std::min(minutes, 1440));
+    g_pDisplayManager->PlotLiveHeartRate(perMinute.data(), std::min(minutes, kMinutesPerDay));
 }

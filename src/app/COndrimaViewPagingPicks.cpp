@@ -9,7 +9,7 @@
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "display/CDisplayManager.h"
 #include "host/CUserMessageBox.h"
 #include "panels/CControlPanel.h"
@@ -118,8 +118,7 @@ void COndrimaView::ShowRrInterval(QPoint point)
     if (m_bAwaitFirstClick)
         return;
     const int samples = g_pDisplayManager->SamplesBetween(m_nFirstClickX, point.x());
-    // 10 ms a sample.
-    const int ms = static_cast<int>(samples * 1000 / 100.0);
+    const int ms = static_cast<int>(samples * 1000 / static_cast<double>(kSamplesPerSecond));
     g_pDisplayManager->DrawTextInPane(1, 0.4f, 0.001f, StrFormat("Interval %4d ms", ms), Rgb(255, 255, 255),
                                       "Verdana", 4, "XXXXXXXX", PaneBackgroundColour);
 }

@@ -16,6 +16,7 @@
 #include "data/CPage.h"
 #include "data/CSettings.h"
 #include "data/CTemplate.h"
+#include "data/RecordingUnits.h"
 #include "data/SampleFileCheck.h"
 #include "data/TestFileSet.h"
 #include "display/CDisplayManager.h"
@@ -326,7 +327,7 @@ void COndrimaView::NewAnalysisObjects()
     std::unique_ptr<CMedianCalculator> calculator =
         g_pDataManager ? std::make_unique<CMedianCalculator>(*g_pDataManager, g_pBeatList, g_pTemplate)
                        : std::make_unique<CMedianCalculator>();
-    calculator->Initialize(3, 100, 256);
+    calculator->Initialize(3, kSamplesPerSecond, 256);
     if (g_pSettings)
         calculator->SetGain(g_pSettings->GetGainCode(), g_pSettings->GetAnalysisChannel());
     m_objects.medianCalculator.Reset(std::move(calculator));

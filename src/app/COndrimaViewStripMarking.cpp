@@ -12,7 +12,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CPage.h"
 #include "data/CSettings.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "display/CDisplayManager.h"
 #include "host/CUserMessageBox.h"
 #include "panels/COneMinuteDisclosure.h"
@@ -94,7 +94,7 @@ void COndrimaView::DragStrip(QPoint point)
     m_ptStripLast = point;
     const int samples = g_pDisplayManager->PointToSample(point.x(), point.y()) -
                         g_pDisplayManager->PointToSample(m_ptStripStart.x(), m_ptStripStart.y());
-    ShowStripCaption(StrFormat("Selected Strip is of %d sec.", std::abs(samples / 100)));
+    ShowStripCaption(StrFormat("Selected Strip is of %d sec.", std::abs(samples / kSamplesPerSecond)));
 }
 
 void COndrimaView::ShowStripCaption(const std::string& text)
@@ -140,7 +140,7 @@ void COndrimaView::MarkDraggedStrip(QPoint point)
         EraseStripOutline(point);
         return;
     }
-    const int seconds = (hi - lo) / 100;
+    const int seconds = (hi - lo) / kSamplesPerSecond;
     if (seconds <= 0 ||
         Tell("Are you sure, you want to mark the selected disclosure?.", kButtonsYesNo) != kResultYes) {
         EraseStripOutline(point);

@@ -5,7 +5,7 @@
 
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "platform/Archive.h"
 
 namespace {
@@ -130,7 +130,8 @@ void CArrhythmia::CopyBeatRefs(int type, int* firstBeats, int* beatCounts) const
 int CArrhythmia::FindEventsInWindow(int windowStart, float seconds, int* outStarts, int* outDurations,
                                     int capacity) const
 {
-    const long long windowEnd = windowStart + static_cast<long long>(static_cast<int>(seconds)) * 100;
+    const long long windowEnd =
+        windowStart + static_cast<long long>(static_cast<int>(seconds)) * kSamplesPerSecond;
     int n = 0;
     for (const Events& e : m_events) {
         for (int i = 0; i < e.count && n < capacity; ++i) {
@@ -164,7 +165,7 @@ float CArrhythmia::GetLongestPause(int& start) const
         return 0.0f;
     }
     start = e.starts[best];
-    return static_cast<float>(e.durations[best]) / 100.0f;
+    return static_cast<float>(e.durations[best]) / static_cast<float>(kSamplesPerSecond);
 }
 
 void CArrhythmia::GetLongestRuns(float& vtachSeconds, float& sveTachSeconds, int& vtachStart,
@@ -177,7 +178,8 @@ void CArrhythmia::GetLongestRuns(float& vtachSeconds, float& sveTachSeconds, int
             start = 0;
             return;
         }
-        seconds = static_cast<float>(m_events[type].durations[best]) / 100.0f + 0.5f;
+        seconds =
+            static_cast<float>(m_events[type].durations[best]) / static_cast<float>(kSamplesPerSecond) + 0.5f;
         start = m_events[type].starts[best];
     };
     longest(kVTach, vtachSeconds, vtachStart);
@@ -195,7 +197,7 @@ void CArrhythmia::ComputeHourlyCounts(int sampleCount, const std::uint8_t hourly
                                       const std::uint8_t hourlyMinHr[kHours])
 {
     std::memset(m_hourly, 0, sizeof m_hourly);
-    const int seconds = std::max(sampleCount, 0) / 100;
+    const int seconds = std::max(sampleCount, 0) / kSamplesPerSecond;
     const int wholeHours = seconds / 3600;
     const int minutes = (seconds % 3600) / 60;
     const int hours = std::min(wholeHours + (minutes > 0 ? 1 : 0), kHours);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/RecordingUnits.h"
+
 class Archive;
 class CBeatList;
 class CDataManager;
@@ -35,7 +37,7 @@ public:
                                                        "SVEPair", "SVETach",  "Bradycardia", "Tachycardia"};
     static constexpr int kMaxEvents = 21600; // per type
     static constexpr int kHours = 24;
-    static constexpr int kMinutes = 1440;
+    static constexpr int kMinutes = kMinutesPerDay;
     // Rename targets beyond the twelve types: the event's beats become Normal or Noise.
     static constexpr int kToNormal = 12;
     static constexpr int kToNoise = 13;

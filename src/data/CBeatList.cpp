@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "data/ArchiveFile.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "platform/Archive.h"
 #include "platform/Numbers.h"
 

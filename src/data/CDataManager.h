@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "data/SampleValue.h"
 
 #include "data/CHrvStatistics.h"
@@ -30,9 +30,9 @@ struct TrendArrays;
 // polarity as data/SampleValue.h says.
 class CDataManager {
 public:
-    static constexpr int kMaxSamples = 8640000; // 24 hours
-    static constexpr int kMaxRecords = 14400;   // 24 hours of six-second records
-    static constexpr int kMedianSize = 300;     // samples of a median beat buffer
+    static constexpr int kMaxSamples = kSamplesPerDay;
+    static constexpr int kMaxRecords = kRecordsPerDay;
+    static constexpr int kMedianSize = 300; // samples of a median beat buffer
     static constexpr std::uint8_t kNoHeartRate = 255;
 
     CDataManager();

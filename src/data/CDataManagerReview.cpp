@@ -11,8 +11,8 @@
 #include <cstring>
 #include <utility>
 
+#include "data/RecordingUnits.h"
 #include "data/SampleFileWindow.h"
-#include "data/SampleRate.h"
 
 namespace {
 constexpr int kFrameBytes = 3;

@@ -16,6 +16,7 @@
 #include "data/ArchiveFile.h"
 #include "data/COndrimaDoc.h"
 #include "data/CTrendQueries.h"
+#include "data/RecordingUnits.h"
 #include "platform/Archive.h"
 #include "platform/FileUtil.h"
 #include "platform/Numbers.h"
@@ -25,8 +26,6 @@
 namespace {
 
 constexpr float kFormatVersion = 6.5f;
-// Sample counts per centimetre on screen and paper (10 mm per millivolt).
-constexpr float kCountsPerCm = 23.272728f;
 
 // A record's fields in file order; its median length k is followed by k
 // triples of the three channels' samples.
@@ -357,8 +356,7 @@ void CDataManager::ComputeStLevels()
             // A fiducial point beyond the median has no sample to measure.
             if (e < length && postJ < length) {
                 const std::uint8_t* m = RecordMedian(c, r);
-                st = static_cast<float>(static_cast<int>(m[postJ]) - static_cast<int>(m[e])) * 10.0f /
-                     kCountsPerCm;
+                st = StLevelMm(m[postJ], m[e]);
             }
             m_stLevel[static_cast<std::size_t>(c)][i] = st;
         }

@@ -6,6 +6,9 @@
 namespace {
 
 constexpr int kNormal = 10;
+// An NN interval lasts more than 0.6 s and at most a second.
+constexpr int kShortestNNExcluded = 6 * kSamplesPerSecond / 10;
+constexpr int kLongestNN = kSamplesPerSecond;
 
 int NNValueMs(const HrvBeat& beat)
 {
@@ -37,7 +40,8 @@ void AddToHistogram(const HrvBeat& beat, int* bins)
 
 bool CHrvArrays::IsNNInterval(const HrvBeat& beat)
 {
-    return beat.beatClass == kNormal && beat.previousClass == kNormal && beat.rr > 60 && beat.rr <= 100;
+    return beat.beatClass == kNormal && beat.previousClass == kNormal && beat.rr > kShortestNNExcluded &&
+           beat.rr <= kLongestNN;
 }
 
 void CHrvArrays::BuildHourlyNN(std::span<const HrvBeat> beats)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 
 #include <array>
 #include <span>
@@ -25,7 +25,7 @@ class CHrvArrays {
 public:
     static constexpr int kHours = 24;
     static constexpr int kSegments = 288;
-    static constexpr int kSamplesPerSegment = 30000;
+    static constexpr int kSamplesPerSegment = 5 * kSamplesPerMinute;
     static constexpr int kHistogramBins = 200;
 
     static bool IsNNInterval(const HrvBeat& beat);

@@ -12,7 +12,7 @@
 
 #include "data/AppScreenMode.h"
 #include "data/CDataManager.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "data/TestBaseName.h"
 #include "platform/Archive.h"
 #include "platform/FileLock.h"

@@ -12,6 +12,7 @@
 #include "data/CDateTime.h"
 #include "data/CPage.h"
 #include "data/Globals.h"
+#include "data/RecordingUnits.h"
 #include "data/ScreenMode.h"
 #include "data/TestFileSet.h"
 #include "platform/FileIdentity.h"
@@ -26,9 +27,9 @@ class RenameJournal;
 struct TestDocumentData {
     static constexpr int kMaxEventMarks = 86400;
     static constexpr int kMaxNoisyPeriods = 1440;
-    static constexpr int kMaxTrendRecords = 14400;
-    static constexpr int kMaxSamples = 8640000; // 24 hours
-    static constexpr int kMinutesPerDay = 1440;
+    static constexpr int kMaxTrendRecords = kRecordsPerDay;
+    static constexpr int kMaxSamples = kSamplesPerDay;
+    static constexpr int kMinutesPerDay = ::kMinutesPerDay;
     static constexpr float kFormatVersion = 6.5f; // written into every file
 
     int m_bigeminyCount = 0;

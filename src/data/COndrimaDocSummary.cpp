@@ -6,6 +6,7 @@
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/CSettings.h"
+#include "data/RecordingUnits.h"
 #include "platform/Numbers.h"
 
 namespace {
@@ -188,7 +189,7 @@ void COndrimaDoc::ComputeReportSummary(bool hr, bool events, bool st, CDataManag
         m_longestPause = table.GetLongestPause(start);
         CSettings::SamplesToHms(start, hour, minute, second);
         // On the clock, its seconds counted, where the test has a start time.
-        const CDateTime clock = m_startTime ? CSettings::ClockAt(*m_startTime, start) : CDateTime(-1);
+        const CDateTime clock = m_startTime ? ClockAt(*m_startTime, SamplePosition(start)) : CDateTime(-1);
         if (dataManager && clock.IsValid()) {
             hour = clock.Hour();
             minute = clock.Minute();

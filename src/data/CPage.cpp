@@ -1,5 +1,6 @@
 #include "data/CPage.h"
 
+#include "data/RecordingUnits.h"
 #include "platform/Archive.h"
 
 namespace {
@@ -130,11 +131,11 @@ void CPage::SetPrintLabel(int index, const std::string& text)
 
 int CPage::GetStripsInWindow(int windowStart, int windowSeconds, int* starts, int* ends) const
 {
-    const long long windowEnd = windowStart + static_cast<long long>(windowSeconds) * 100;
+    const long long windowEnd = windowStart + static_cast<long long>(windowSeconds) * kSamplesPerSecond;
     int n = 0;
     for (int i = 0; i < m_count; ++i) {
         const Entry& e = m_entries[i];
-        const long long end = e.position + static_cast<long long>(e.length) * 100;
+        const long long end = e.position + static_cast<long long>(e.length) * kSamplesPerSecond;
         if (e.kind == kOperatorStrip && e.position >= windowStart && end <= windowEnd) {
             starts[n] = e.position;
             ends[n] = static_cast<int>(end);

@@ -20,13 +20,10 @@ int SecondsPerPage(int pageLength, int secondsForCodeZero)
     case 1:
         return 60;
     case 10:
-        return 600;
     case 20:
-        return 1200;
     case 30:
-        return 1800;
     case 60:
-        return 3600;
+        return pageLength * 60; // minutes
     default:
         return pageLength; // 5 and any other number of seconds
     }
@@ -36,7 +33,8 @@ int WholePages(int samples, int secondsPerPage)
 {
     if (secondsPerPage == 0)
         return 0;
-    return static_cast<int>(static_cast<float>(samples) / static_cast<float>(secondsPerPage * 100));
+    return static_cast<int>(static_cast<float>(samples) /
+                            static_cast<float>(secondsPerPage * kSamplesPerSecond));
 }
 
 } // namespace
@@ -88,7 +86,7 @@ void CSettings::GetMinuteHrSeries(std::uint8_t* out, int records) const
 
 void CSettings::SamplesToHms(int samples, int* hours, int* minutes, int* seconds)
 {
-    const int s = samples / 100;
+    const int s = samples / kSamplesPerSecond;
     if (s < 1) {
         *hours = *minutes = *seconds = 0;
         return;
@@ -96,16 +94,6 @@ void CSettings::SamplesToHms(int samples, int* hours, int* minutes, int* seconds
     *hours = s / 3600;
     *minutes = (s - 3600 * *hours) / 60;
     *seconds = s % 60;
-}
-
-CDateTime CSettings::ClockAt(const CDateTime& recordingStart, int samples)
-{
-    // One offset from the start's instant: added in steps through local time,
-    // an intermediate landing in the repeated autumn hour would be read as
-    // summer time and every later position would come out an hour early.
-    CDateTime clock = recordingStart;
-    clock.AddSeconds(std::max(samples / 100, 0));
-    return clock;
 }
 
 namespace {

@@ -3,8 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "data/CDateTime.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 
 // Shared, unsaved state of the screens of one test (where the user is, what
 // was chosen on beat selection) and the live heart rate of every six-second
@@ -12,7 +11,7 @@
 // Nothing of it is written to a file.
 class CSettings {
 public:
-    static constexpr int kMaxRecords = 14400;
+    static constexpr int kMaxRecords = kRecordsPerDay;
 
     CSettings() = default;
     virtual ~CSettings() = default;
@@ -63,12 +62,6 @@ public:
         SamplesToHms(samples, &hours, &minutes, &seconds);
     }
     static int SamplesToMinutes(int samples) { return samples / kSamplesPerMinute; }
-    // The clock time `samples` into a recording that started at
-    // `recordingStart`: the elapsed whole seconds added to the start's instant
-    // at once, so that the wall clock of either daylight-saving night is read
-    // right. A page without seconds formats them away. An invalid start stays
-    // as it is.
-    static CDateTime ClockAt(const CDateTime& recordingStart, int samples);
     // The analysed minutes of a recording of `sampleCount` samples whose
     // analysis starts at sample `analysisStart`: its whole minutes from the
     // minute of the analysis start on. The summary's total and the hourly

@@ -1,7 +1,7 @@
 #include "data/CTrendQueries.h"
 
 #include "data/CSettings.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +98,7 @@ int CTrendQueries::Clamp(int record) const
 void CTrendQueries::ElapsedOfRecord(int record, int* hour, int* minute)
 {
     int seconds = 0;
-    CSettings::SamplesToHms((record + 1) * 600, hour, minute, &seconds);
+    CSettings::SamplesToHms(RecordStart(record + 1).Sample(), hour, minute, &seconds);
 }
 
 // ---- record accessors ----
@@ -389,7 +389,8 @@ int CTrendQueries::FindLongestStEpisode(int* hour, int* minute) const
         return 0;
     }
     int seconds = 0;
-    CSettings::SamplesToHms(starts[static_cast<std::size_t>(longest)] * 600, hour, minute, &seconds);
+    CSettings::SamplesToHms(RecordStart(starts[static_cast<std::size_t>(longest)]).Sample(), hour, minute,
+                            &seconds);
     return durations[static_cast<std::size_t>(longest)] / 60;
 }
 
@@ -455,7 +456,7 @@ int CTrendQueries::CountStBandEpisodes(int channel, int band, int* shortCount, i
 
 void CTrendQueries::ToClockTime(int* hour, int* minute) const
 {
-    const CDateTime t = CSettings::ClockAt(m_startTime, (*hour * 60 + *minute) * kSamplesPerMinute);
+    const CDateTime t = ClockAt(m_startTime, MinuteStart(*hour * 60 + *minute));
     if (!t.IsValid())
         return; // no start time to count from: the elapsed time stays
     *hour = t.Hour();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/CDateTime.h"
+#include "data/RecordingUnits.h"
 
 #include <cstdint>
 #include <vector>
@@ -37,7 +38,7 @@ struct TrendContext {
 // means none; the heart-rate figures use 20 .. 254 only.
 class CTrendQueries {
 public:
-    static constexpr int kMinutes = 1440;
+    static constexpr int kMinutes = kMinutesPerDay;
     static constexpr int kBands = 4;
 
     CTrendQueries(const TrendArrays& records, const TrendContext& context);

@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <string>
 
-// The frames of one six-second trend record (kSamplesPerRecord):
-// the least a recording must hold to be analysed.
-constexpr std::int64_t kFramesPerTrendRecord = 600;
+#include "data/RecordingUnits.h"
+
+// The frames of one six-second trend record: the least a recording must
+// hold to be analysed.
+constexpr std::int64_t kFramesPerTrendRecord = kSamplesPerRecord;
 
 // Why the sample file at `path` cannot be analysed, or "" when it can: a
 // regular file of at least one trend record, and, with `refuseLonger`, of

@@ -1,5 +1,5 @@
 #include "data/SampleFileWindow.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -8,7 +8,7 @@
 #include <QProgressBar>
 #include <QWidget>
 
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "data/SampleValue.h"
 #include "platform/FileUtil.h"
 #include "platform/UserReporter.h"
@@ -16,8 +16,6 @@
 
 namespace {
 
-// Sample counts per screen centimetre of the amplitude scale.
-constexpr double kCountsPerCm = 23.272728;
 constexpr int kMaxRows = 60;
 
 } // namespace
@@ -137,7 +135,7 @@ void CDisplayManager::SetupForScreenMode()
         break;
     case 6:
     case 8:
-        setRow(2.5f, 800);
+        setRow(2.5f, kStripSamples);
         BuildSampleXTable(20.0f);
         break;
     case 7:
@@ -145,7 +143,7 @@ void CDisplayManager::SetupForScreenMode()
         BuildSampleXTable(6.25f);
         break;
     case 10:
-        setRow(2.5f, 800);
+        setRow(2.5f, kStripSamples);
         break;
     default:
         break;
@@ -200,7 +198,7 @@ void CDisplayManager::BuildTrendXTable(bool is24Hours)
 {
     const int margin = static_cast<int>(PaneWidth(2) * 0.05);
     const int span = m_nMainWidth * 6 / 7;
-    const int n = is24Hours ? 1440 : 720;
+    const int n = is24Hours ? kMinutesPerDay : kMinutesPerDay / 2;
     for (int m = 0; m < n; ++m)
         m_TrendMinuteX[static_cast<std::size_t>(m)] = margin + m * span / n;
 }
@@ -426,7 +424,7 @@ int CDisplayManager::TrendXToMinute(int x, int, bool is24Hours, int hourOffset)
     BuildTrendXTable(is24Hours);
     if (count <= 0)
         return -1;
-    const int n = is24Hours ? 1440 : 720;
+    const int n = is24Hours ? kMinutesPerDay : kMinutesPerDay / 2;
     const int windowStart = is24Hours ? 0 : 60 * hourOffset;
     const auto first = m_TrendMinuteX.begin();
     const auto last = first + n;
@@ -489,7 +487,7 @@ int CDisplayManager::XToSampleOnPage(int x, int, int page) const
                  1;
         column = std::clamp(column, 0, n - 1);
     }
-    return page * 800 + column;
+    return page * kStripSamples + column;
 }
 
 int CDisplayManager::YToRowIndex(int y) const

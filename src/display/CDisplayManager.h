@@ -12,6 +12,7 @@
 #include <QSize>
 
 #include "data/InteractionMode.h"
+#include "data/RecordingUnits.h"
 #include "display/ScreenLayout.h"
 #include "platform/qt/Canvas.h"
 
@@ -246,7 +247,7 @@ public:
     int CursorX() const { return m_nCursorX; }
     const std::vector<int>& SampleX() const { return m_pSampleX; }
     const std::array<int, 256>& Amplitude() const { return m_pAmplitude; }
-    const std::array<int, 1440>& TrendMinuteX() const { return m_TrendMinuteX; }
+    const std::array<int, kMinutesPerDay>& TrendMinuteX() const { return m_TrendMinuteX; }
     const std::array<int, 301>& HeartRateY() const { return m_HeartRateY; }
     const std::array<int, 51>& EventCountY() const { return m_EventCountY; }
     const std::array<int, 60>& StLevelY() const { return m_StLevelY; }
@@ -295,12 +296,12 @@ private:
     // Trend scales.
     std::array<int, 60> m_StLevelY{};
     std::array<int, 301> m_HeartRateY{};
-    std::array<int, 1440> m_TrendMinuteX{};
+    std::array<int, kMinutesPerDay> m_TrendMinuteX{};
     std::array<int, 51> m_EventCountY{};
     std::array<int, 301> m_LiveHeartRateY{};
     std::array<int, 1441> m_LiveMinuteX{};
-    std::array<std::array<float, 1440>, 4> m_TrendPageFloats{};
-    std::array<std::array<std::uint8_t, 1440>, 4> m_TrendPageBytes{};
+    std::array<std::array<float, kMinutesPerDay>, 4> m_TrendPageFloats{};
+    std::array<std::array<std::uint8_t, kMinutesPerDay>, 4> m_TrendPageBytes{};
     int m_nTrendPage = 1;
 
     // ECG page geometry.
@@ -375,7 +376,13 @@ public:
 
     // What the trend page on show plotted, unclamped, for the trend read-out:
     // row r belongs to pane r + 2.
-    const std::array<std::array<std::uint8_t, 1440>, 4>& TrendPageBytes() const { return m_TrendPageBytes; }
-    const std::array<std::array<float, 1440>, 4>& TrendPageFloats() const { return m_TrendPageFloats; }
+    const std::array<std::array<std::uint8_t, kMinutesPerDay>, 4>& TrendPageBytes() const
+    {
+        return m_TrendPageBytes;
+    }
+    const std::array<std::array<float, kMinutesPerDay>, 4>& TrendPageFloats() const
+    {
+        return m_TrendPageFloats;
+    }
     // ==== end of the review screen =========================================
 };

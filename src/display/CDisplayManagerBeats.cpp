@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "data/RecordingUnits.h"
 #include "display/CDisplayManager.h"
 #include "display/FittingGain.h"
 #include "display/PenRestorer.h"
@@ -199,8 +200,8 @@ float CDisplayManager::DrawClassificationStrip(int pane, const unsigned char* sa
     if (!dc || !(m_fPaperSpeed > 0.0f) || !samples || count <= 0 || startIndex < 0 ||
         startIndex >= sampleCount)
         return 1.0f;
-    // count x 2.5 / 100 cm across, the waveform spread evenly over it.
-    const auto span = static_cast<long long>(m_nMainWidth * (count * 2.5 / 100.0) / 28.0);
+    // count samples at 2.5 cm a second across, the waveform spread evenly over it.
+    const auto span = static_cast<long long>(m_nMainWidth * (count * 2.5 / kSamplesPerSecond) / 28.0);
     const int left = CentimetresAcross(m_nMainWidth, 5.0);
     const int last = std::min(count - 1, sampleCount - 1 - startIndex);
     const int* a = m_pAmplitude.data();

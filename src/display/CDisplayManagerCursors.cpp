@@ -173,7 +173,7 @@ void CDisplayManager::SelectStripRange(int firstSample, int lastSample)
 void CDisplayManager::ShowTrendValuesAt(int x, int y, bool is24Hours, int hourOffset)
 {
     const int m = TrendXToMinute(x, y, is24Hours, hourOffset);
-    if (m < 0 || m >= 1440)
+    if (m < 0 || m >= kMinutesPerDay)
         return;
     const auto minute = static_cast<std::size_t>(m);
     auto byte = [&](int row) {

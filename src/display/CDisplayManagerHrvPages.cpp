@@ -8,7 +8,7 @@
 #include <string>
 
 #include "data/CDateTime.h"
-#include "data/CSettings.h"
+#include "data/RecordingUnits.h"
 #include "display/CDisplayManager.h"
 #include "display/RrScatterAxis.h"
 #include "platform/Numbers.h"
@@ -271,7 +271,7 @@ struct Column {
 // "TIME ENDING" heading says and as the printed table labels the same row.
 std::string HourRowTime(const CDateTime& recordingStart, int hour)
 {
-    const CDateTime clock = CSettings::ClockAt(CDateTime(recordingStart.ToCTime()), 360000 * (hour + 1));
+    const CDateTime clock = ClockAt(CDateTime(recordingStart.ToCTime()), HourStart(hour + 1));
     std::string text = clock.FormatHourMinute(false);
     std::replace(text.begin(), text.end(), '-', ':');
     return text;

@@ -51,7 +51,7 @@ void CDisplayManager::DrawLiveHeartRateAxes()
     // The recording's minutes over 25 of the 28 screen centimetres. A
     // recording shorter than a minute has its one position at the axis.
     const int samples = m_Context.sampleCount ? m_Context.sampleCount() : 0;
-    m_nLiveMinutes = std::clamp(CSettings::SamplesToMinutes(samples), 0, 1440);
+    m_nLiveMinutes = std::clamp(CSettings::SamplesToMinutes(samples), 0, kMinutesPerDay);
     const int span = static_cast<int>(W * 0.89285713f);
     m_LiveMinuteX.fill(x0);
     for (int i = 0; i <= m_nLiveMinutes && m_nLiveMinutes > 0; ++i)

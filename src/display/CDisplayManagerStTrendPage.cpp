@@ -72,17 +72,17 @@ void CDisplayManager::DrawSvTachAndStTrendPage(int startHour, bool is24Hours, co
                                                const int* noisyEnds, int noisyCount,
                                                const CDateTime& recordingStart)
 {
-    static const std::array<std::uint8_t, 1440> kNoCounts{};
-    static const std::array<float, 1440> kNoLevels{};
+    static const std::array<std::uint8_t, kMinutesPerDay> kNoCounts{};
+    static const std::array<float, kMinutesPerDay> kNoLevels{};
     const std::uint8_t* counts = sveTach ? sveTach : kNoCounts.data();
     const float* levels[3];
     for (int c = 0; c < 3; ++c)
         levels[c] = stMm && stMm[c] ? stMm[c] : kNoLevels.data();
     m_nTrendPage = 3;
-    std::memcpy(m_TrendPageBytes[0].data(), counts, 1440);
+    std::memcpy(m_TrendPageBytes[0].data(), counts, kMinutesPerDay);
     for (int c = 0; c < 3; ++c)
         std::memcpy(m_TrendPageFloats[static_cast<std::size_t>(c + 1)].data(), levels[c],
-                    1440 * sizeof(float));
+                    kMinutesPerDay * sizeof(float));
     if (!TrendPageFrame::ClearPanes(*this))
         return;
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "data/RecordingUnits.h"
 #include "display/CDisplayManager.h"
 #include "display/PenRestorer.h"
 #include "display/ScreenCentimetres.h"
@@ -18,7 +19,6 @@ constexpr Colour kHeartRateColour = Rgb(255, 74, 74);
 constexpr Colour kDarkGridColour = Rgb(0, 0, 128);
 constexpr int kOneMinuteRows = 6;
 constexpr int kOneMinuteMarkHalfLength = 40;
-constexpr int kStripSamples = 800;
 
 // Whether page positions lie in one of the runs. The positions come in
 // ascending order, so the run in hand only moves forward; it stops at the

@@ -15,7 +15,7 @@ namespace {
 
 constexpr Colour kAxisColour = Rgb(255, 255, 150);
 constexpr Colour kCurveColour = Rgb(0, 255, 255);
-constexpr int kMinutes = 1440;
+constexpr int kMinutes = kMinutesPerDay;
 constexpr int kMaxCount = 50;
 
 } // namespace

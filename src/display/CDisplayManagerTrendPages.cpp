@@ -12,7 +12,7 @@
 namespace {
 
 using Window = TrendPageFrame::Window;
-using Row = std::array<std::uint8_t, 1440>;
+using Row = std::array<std::uint8_t, kMinutesPerDay>;
 
 constexpr int kHeartRateLimit = 250;
 constexpr std::uint8_t kNoHeartRate = 255;

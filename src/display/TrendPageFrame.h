@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "data/RecordingUnits.h"
 #include "display/ValueLabelColumn.h"
 #include "platform/qt/Canvas.h"
 
@@ -22,7 +23,7 @@ class TrendPageFrame {
 public:
     static constexpr int kFirstPane = 2;
     static constexpr int kPanes = 4;
-    static constexpr int kDayMinutes = 1440;
+    static constexpr int kDayMinutes = kMinutesPerDay;
 
     static const Pen kAxisPen;
     static const Pen kTracePen;
@@ -37,7 +38,7 @@ public:
         bool is24Hours = true;
         int startHour = 0;
         int FirstMinute() const { return is24Hours ? 0 : 60 * startHour; }
-        int Minutes() const { return is24Hours ? kDayMinutes : 720; }
+        int Minutes() const { return is24Hours ? kDayMinutes : kDayMinutes / 2; }
     };
     static Window MakeWindow(int startHour, bool is24Hours);
 

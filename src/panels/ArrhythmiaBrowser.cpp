@@ -6,7 +6,7 @@
 #include "data/CBeatList.h"
 #include "data/CPage.h"
 #include "data/CSettings.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "platform/Numbers.h"
 
 void ArrhythmiaBrowser::Load(const CArrhythmia& table, const std::vector<std::string>& userLabels)
@@ -94,7 +94,7 @@ ArrhythmiaBrowser::Strip ArrhythmiaBrowser::StripOf(int startSample, int duratio
     Strip strip;
     strip.start = std::max(startSample + durationSamples / 2 - kStripSamples / 2, 0);
     strip.offset = std::max(startSample - strip.start, 0);
-    strip.hrRecord = (strip.start + kStripSamples) / kSamplesPerRecord;
+    strip.hrRecord = RecordOf(SamplePosition(strip.start) + kStripSamples);
     return strip;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/CArrhythmia.h"
+#include "data/RecordingUnits.h"
 #include "panels/ThumbnailSelection.h"
 
 class CBeatList;
@@ -26,8 +27,6 @@ public:
     // print labels follow from slot 14. These names are what marked events
     // are stored under in the test document.
     static constexpr int kFixedNames = 14;
-    // Samples of the three-channel strip of an event: 8 seconds.
-    static constexpr int kStripSamples = 800;
 
     // Copies the events of `table`; the user's print labels follow the fixed
     // names. Shows the first event of Isolated VE when it has any, else of the

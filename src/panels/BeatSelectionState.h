@@ -1,11 +1,13 @@
 #pragma once
 
+#include "data/RecordingUnits.h"
+
 // The beat selection screen's state without its widgets: the 8-second screen
 // on show (never before the screen of the reference beat found at the start)
 // and the display gain with the detector's gain code derived from it.
 class BeatSelectionState {
 public:
-    static constexpr int kScreenSamples = 800;
+    static constexpr int kScreenSamples = kStripSamples;
 
     // The Gain button's cycle 0.5, 1, 2, 3, 4, 5 and back to 0.5, with the
     // codes 1.0 to 6.0. A gain outside the table stays and has code 2.0.

@@ -9,8 +9,7 @@
 #include "data/CArrhythmia.h"
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
-#include "data/CSettings.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "display/CDisplayManager.h"
 #include "panels/CArrhythmiaViewer.h"
 #include "panels/ScrollStripModel.h"
@@ -71,7 +70,7 @@ void CArrhythmiaViewer::DrawHeader(Canvas& dc, const CanvasRect& client)
     dc.FillRect(area, selected ? kSelectedArea : kViewerBack);
 
     const ArrhythmiaBrowser::Strip strip = m_browser.CurrentStrip();
-    std::array<std::array<std::uint8_t, ArrhythmiaBrowser::kStripSamples>, 3> samples{};
+    std::array<std::array<std::uint8_t, kStripSamples>, 3> samples{};
     const unsigned char* channels[3] = {samples[0].data(), samples[1].data(), samples[2].data()};
     std::uint8_t heartRate = 0;
     if (m_pData) {
@@ -87,8 +86,7 @@ void CArrhythmiaViewer::DrawHeader(Canvas& dc, const CanvasRect& client)
     // The strip inside the area, so a selected one shows the grey around it.
     const CanvasRect stripRect = Fractions(client, 0.055, 0.09, 0.85, 0.68);
     m_pDisplay->DrawArrhythmiaStrip(dc, stripRect, channels, strip.offset, m_browser.CurrentDuration(),
-                                    kEventColour, heartRate, m_pGrid->isChecked(), selected,
-                                    ArrhythmiaBrowser::kStripSamples);
+                                    kEventColour, heartRate, m_pGrid->isChecked(), selected, kStripSamples);
 }
 
 void CArrhythmiaViewer::DrawEventCounter(Canvas& dc, const CanvasRect& client)
@@ -116,7 +114,7 @@ void CArrhythmiaViewer::DrawEventInfo(Canvas& dc, const CanvasRect& client)
     m_pDisplay->DrawArrhythmiaTimeline(dc, info, position / kSamplesPerMinute, counts.data(),
                                        CArrhythmia::kMinutes, recordingStart);
 
-    const CDateTime clock = CSettings::ClockAt(recordingStart, position);
+    const CDateTime clock = ClockAt(recordingStart, SamplePosition(position));
     m_pDisplay->DrawTextInRect(dc, 0.11f, 0.01f, clock.FormatTime(), kCyan, "Verdana", 3, client, "12:0",
                                kViewerBack);
     m_pDisplay->DrawTextInRect(dc, 0.01f, 0.01f, clock.FormatDate(false), kCyan, "Verdana", 3, client, "12",

@@ -14,6 +14,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
 #include "data/Globals.h"
+#include "data/RecordingUnits.h"
 #include "display/CDisplayManager.h"
 #include "host/CGlobalObjects.h"
 #include "host/Globals.h"
@@ -184,7 +185,7 @@ void CBeatSelectionPanel::DrawCaptions(int position)
     CDateTime clock;
     if (COndrimaDoc* doc = GetDocument(); doc && doc->GetStartTime())
         clock = *doc->GetStartTime();
-    caption(0.2f, CSettings::ClockAt(clock, position).FormatTime(), kWhite);
+    caption(0.2f, ClockAt(clock, SamplePosition(position)).FormatTime(), kWhite);
 }
 
 // ---- Screens -------------------------------------------------------------------

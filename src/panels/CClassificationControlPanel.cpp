@@ -14,6 +14,7 @@
 #include "data/CSettings.h"
 #include "data/CTemplate.h"
 #include "data/Globals.h"
+#include "data/RecordingUnits.h"
 #include "display/CDisplayManager.h"
 #include "host/Globals.h"
 #include "host/ViewHost.h"
@@ -96,10 +97,10 @@ void CClassificationControlPanel::OnInitDialog()
     Button(kIdViewTrends)->setEnabled(reviewEdit);
     if (reviewEdit && g_pDisplayManager && g_pDataManager) {
         // An analysed test: its whole trend at once.
-        std::array<std::uint8_t, 1440> perMinute{};
+        std::array<std::uint8_t, kMinutesPerDay> perMinute{};
         g_pDataManager->TrendQueries().GetMinuteHrSeries(perMinute.data());
         const int minutes = CSettings::SamplesToMinutes(g_pDataManager->GetSampleCount());
-        g_pDisplayManager->PlotLiveHeartRate(perMinute.data(), std::min(minutes, 1440));
+        g_pDisplayManager->PlotLiveHeartRate(perMinute.data(), std::min(minutes, kMinutesPerDay));
     }
     if (m_pages.PageCount() < 1)
         EnablePageButtons(false, false);

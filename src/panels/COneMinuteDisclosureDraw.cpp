@@ -14,7 +14,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CPage.h"
 #include "data/CSettings.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "display/CDisplayManager.h"
 #include "host/Globals.h"
 #include "panels/PageMarking.h"
@@ -263,7 +263,7 @@ void COneMinuteDisclosure::DrawClockTimes()
                                           PaneBackgroundColour);
     };
     const auto drawClock = [&](float y, int position) {
-        const CDateTime clock = CSettings::ClockAt(*doc->GetStartTime(), position);
+        const CDateTime clock = ClockAt(*doc->GetStartTime(), SamplePosition(position));
         draw(y, ShortDate(clock), kCyan, 3, "dd-mm-yy");
         draw(y + 0.03f, clock.FormatTime().substr(0, 5), kTimeColour, timeSize, "hh:mm:ss");
     };

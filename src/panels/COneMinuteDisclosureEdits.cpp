@@ -11,7 +11,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CPage.h"
 #include "data/CSettings.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "host/Globals.h"
 #include "host/ViewHost.h"
 #include "panels/CCommentsEditor.h"

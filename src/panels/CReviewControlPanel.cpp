@@ -18,7 +18,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
 #include "data/Globals.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "host/CUserMessageBox.h"
 #include "host/Globals.h"
 #include "host/ViewHost.h"
@@ -201,7 +201,7 @@ void CReviewControlPanel::FillPatientEvents()
         const CDateTime start = doc->GetStartTime() ? *doc->GetStartTime() : CDateTime(0, 0, 0, 0, 0, 0, 0);
         for (int position : marks)
             items.push_back(
-                QString::fromStdString(CSettings::ClockAt(start, position).FormatTime().substr(0, 5)));
+                QString::fromStdString(ClockAt(start, SamplePosition(position)).FormatTime().substr(0, 5)));
     }
     const QSignalBlocker blocker(m_pPatientEvents);
     m_pPatientEvents->clear();
@@ -229,7 +229,7 @@ void CReviewControlPanel::ClockOfSample(int position, int& hour, int& minute) co
         CSettings::SamplesToHms(position, hour, minute, second);
         return;
     }
-    const CDateTime clock = CSettings::ClockAt(*GetDocument()->GetStartTime(), position);
+    const CDateTime clock = ClockAt(*GetDocument()->GetStartTime(), SamplePosition(position));
     hour = clock.Hour();
     minute = clock.Minute();
 }

@@ -15,6 +15,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
 #include "data/Globals.h"
+#include "data/RecordingUnits.h"
 #include "display/CDisplayManager.h"
 #include "host/Globals.h"
 #include "host/ViewHost.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-constexpr int kMinutes = 1440;
+constexpr int kMinutes = kMinutesPerDay;
 constexpr int kHours = 24;
 constexpr int kDemoPane = 3;
 

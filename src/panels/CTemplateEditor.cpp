@@ -10,6 +10,7 @@
 #include "data/CSettings.h"
 #include "data/CTemplate.h"
 #include "data/Globals.h"
+#include "data/RecordingUnits.h"
 #include "display/CDisplayManager.h"
 #include "host/CGlobalObjects.h"
 #include "host/Globals.h"
@@ -28,8 +29,7 @@ constexpr Colour kBeatColour = Rgb(255, 74, 74);
 constexpr Colour kMagenta = Rgb(255, 0, 255);
 // 2.5 seconds around a beat on a thumbnail, 8 seconds of the three channels alone.
 constexpr int kThumbnailSamples = 250;
-constexpr int kThumbnailLead = 100;
-constexpr int kStripSamples = 800;
+constexpr int kThumbnailLead = kSamplesPerSecond;
 constexpr int kStripLead = 350;
 
 } // namespace
@@ -156,7 +156,7 @@ void CTemplateEditor::DrawSingleBeat()
     const int sampleCount = g_pDataManager ? g_pDataManager->GetSampleCount() : 0;
     int start = std::max(position - kStripLead, 0);
     if (start > sampleCount)
-        start = std::max(sampleCount - 100, 0);
+        start = std::max(sampleCount - kSamplesPerSecond, 0);
     std::array<std::array<std::uint8_t, kStripSamples>, 3> strips{};
     for (int c = 0; c < 3; ++c) {
         strips[static_cast<std::size_t>(c)].fill(kSampleBaseline);

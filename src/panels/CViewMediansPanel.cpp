@@ -9,7 +9,7 @@
 #include "data/CDateTime.h"
 #include "data/COndrimaDoc.h"
 #include "data/Globals.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "display/CDisplayManager.h"
 #include "host/CUserMessageBox.h"
 #include "host/Globals.h"
@@ -24,8 +24,6 @@ namespace {
 
 constexpr int kDialogId = 185;
 constexpr int kDemoPane = 9;
-constexpr int kStripSamples = 8 * kSamplesPerSecond;
-static_assert(kStripSamples <= CViewMediansPanel::kBuffer, "a strip fits its buffer");
 // Tests stored before this format version are saved on leaving the screen.
 constexpr float kSavedOnLeavingBelow = 4.0f;
 constexpr Colour kWhite = Rgb(255, 255, 255);
@@ -146,7 +144,8 @@ void CViewMediansPanel::DrawSlotClock(int slot)
     CDisplayManager* dm = g_pDisplayManager;
     if (!doc || !dm)
         return;
-    CDateTime clock(doc->GetStartTime()->ToCTime() + m_slotPosition[static_cast<std::size_t>(slot)] / 100);
+    const CDateTime clock(doc->GetStartTime()->ToCTime() +
+                          SecondOf(SamplePosition(m_slotPosition[static_cast<std::size_t>(slot)])));
     const int pane = slot + 1;
     const std::string date = clock.FormatDate();
     const std::string time = StrFormat("%02d:%02d:%02d", clock.Hour(), clock.Minute(), clock.Second());

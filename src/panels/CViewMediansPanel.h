@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "data/RecordingUnits.h"
 #include "panels/CControlPanel.h"
 #include "panels/FiducialPoints.h"
 #include "panels/MedianZoomTree.h"
@@ -28,7 +29,8 @@ public:
     static constexpr int kIdChannel = 1000;
     static constexpr int kIdRelearn = 1031;
     static constexpr int kSlots = MedianZoomTree::kSlots;
-    static constexpr int kBuffer = 800;
+    // A slot's median and strip buffers: a strip long.
+    static constexpr int kBuffer = kStripSamples;
 
     explicit CViewMediansPanel(QWidget* parent = nullptr);
     ~CViewMediansPanel() override;

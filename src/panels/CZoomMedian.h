@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/RecordingUnits.h"
 #include "panels/FiducialPoints.h"
 
 class QCheckBox;
@@ -21,7 +22,8 @@ class DeltaSpinButton;
 class CZoomMedian : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kMedianBuffer = 800;
+    // The median screen's slot buffer it copies: a strip long.
+    static constexpr int kMedianBuffer = kStripSamples;
     // Control ids of the dialog.
     static constexpr int kIdESpin = 1003;
     static constexpr int kIdJSpin = 1004;
@@ -35,7 +37,7 @@ public:
     void SetSampleCount(int count) { m_nCount = count; }
     void SetFiducials(std::uint8_t e, std::uint8_t j, std::uint8_t postJ) { m_points = {e, j, postJ}; }
     void SetStValue(float stMm) { m_fStValue = stMm; }
-    // Copies 800 samples.
+    // Copies kMedianBuffer samples.
     void SetMedian(const std::uint8_t* median);
     void SetPositiveEvent(int positive) { m_nPositiveEvent = positive; }
 

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "data/RecordingUnits.h"
+
 namespace {
 
-constexpr float kCountsPerCm = 23.272728f;
 // Post J moved on its own stays within 120 / 4 samples of J.
 constexpr int kPostJReach = 120;
 
@@ -58,6 +59,5 @@ float FiducialPoints::StLevelMm(const std::uint8_t* median, int count) const
 {
     if (median == nullptr || e >= count || postJ >= count)
         return 0.0f;
-    return static_cast<float>(static_cast<int>(median[postJ]) - static_cast<int>(median[e])) * 10.0f /
-           kCountsPerCm;
+    return ::StLevelMm(median[postJ], median[e]);
 }

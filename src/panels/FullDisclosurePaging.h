@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 
 // The page arithmetic of the full-disclosure screen, without the widgets: a
 // page is minutesPerPage one-minute rows from startSample. The start is not

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "analysis/CMedianCalculator.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "data/SampleValue.h"
 #include "platform/Numbers.h"
 
@@ -65,7 +65,7 @@ int HeartRateCorrection::CountBeats(std::span<const std::uint8_t> samples, float
     // A calculator without a beat list has no block stage: it scales and
     // detects only.
     CMedianCalculator calculator;
-    calculator.Initialize(3, 100, 256);
+    calculator.Initialize(3, kSamplesPerSecond, 256);
     calculator.SetGain(gainCode, channel);
     // The tail lets the detector finish the page's last beat. It is the
     // baseline, not 0: the step from the trace down to 0 was itself detected,

@@ -4,7 +4,7 @@
 
 #include "data/COndrimaDoc.h"
 #include "data/CPage.h"
-#include "data/CSettings.h"
+#include "data/RecordingUnits.h"
 #include "platform/Numbers.h"
 
 namespace MarkedPageRows {
@@ -21,7 +21,7 @@ int KindOfReport(int report)
 
 std::string ClockText(const CDateTime& recordingStart, int samples, bool withSeconds)
 {
-    return CSettings::ClockAt(recordingStart, samples).FormatTime().substr(0, withSeconds ? 8 : 5);
+    return ClockAt(recordingStart, SamplePosition(samples)).FormatTime().substr(0, withSeconds ? 8 : 5);
 }
 
 Rows MarkedPages(const CPage& pages, int report, const CDateTime& recordingStart)

@@ -1,18 +1,12 @@
 #include "panels/MedianZoomTree.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 
 #include <algorithm>
 
-namespace {
-
-// The last slot's 8-second strip must lie inside the recording.
-constexpr int kStripSamples = 800;
-
-} // namespace
-
 MedianZoomTree::MedianZoomTree(int sampleCount)
 {
-    // A recording shorter than a strip puts every slot at the offset.
+    // The last slot's strip must lie inside the recording; a recording
+    // shorter than a strip puts every slot at the offset.
     const int span = (std::max(sampleCount - kStripSamples, 0) / 6) * 6;
     m_step[0] = span / kSlots;
     while (m_levels < kMaxLevels && m_step[static_cast<std::size_t>(m_levels - 1)] > kSamplesPerMinute) {
@@ -46,7 +40,7 @@ std::array<int, MedianZoomTree::kSlots> MedianZoomTree::SlotPositions() const
 
 int MedianZoomTree::SlotRecord(int position)
 {
-    return std::max(position / kSamplesPerRecord - 1, 0);
+    return std::max(RecordOf(SamplePosition(position)) - 1, 0);
 }
 
 bool MedianZoomTree::ZoomInto(int slot)
@@ -83,6 +77,6 @@ MedianZoomTree::RecordRange MedianZoomTree::EditRange(int k) const
     // start only on level 0.
     const int start = k > 0 ? SlotPosition(k - 1) : LowerToSix(m_offset);
     // Intervals shorter than a record still reach the edited median's record.
-    range.first = std::min(start / kSamplesPerRecord, range.last);
+    range.first = std::min(RecordOf(SamplePosition(start)), range.last);
     return range;
 }

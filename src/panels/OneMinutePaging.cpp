@@ -91,5 +91,5 @@ void OneMinutePaging::SetPosition(int position)
 
 int OneMinutePaging::RecordIndex() const
 {
-    return (PageSpan() + m_position) / kSamplesPerRecord - 1;
+    return RecordOf(SamplePosition(m_position) + PageSpan()) - 1;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 
 // The page arithmetic of the one-minute disclosure screen, without the
 // widgets: a page of m minutes (1, 10, 20, 30 or 60) from a sample position.

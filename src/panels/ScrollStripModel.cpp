@@ -4,7 +4,7 @@
 #include <string>
 
 #include "data/CDateTime.h"
-#include "data/CSettings.h"
+#include "data/RecordingUnits.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ std::string ScrollStripModel::ClockTimeText(const CDateTime* recordingStart, int
 {
     if (!recordingStart)
         return "--:--:--";
-    return CSettings::ClockAt(*recordingStart, samplePosition).FormatTime();
+    return ClockAt(*recordingStart, SamplePosition(samplePosition)).FormatTime();
 }
 
 std::string ScrollStripModel::TooltipText(const CDateTime* recordingStart, int currentSamplePosition) const

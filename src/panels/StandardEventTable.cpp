@@ -5,7 +5,7 @@
 
 #include "data/CArrhythmia.h"
 #include "data/CDataManager.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "data/CDataManager.h"
 #include "data/CDateTime.h"
 #include "data/COndrimaDoc.h"
+#include "data/RecordingUnits.h"
 #include "platform/Numbers.h"
 #include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr int kStripsPerPage = 3;
-constexpr int kStripSamples = 800; // eight seconds
 constexpr float kStripWidthCm = 19.75f;
 constexpr float kStripBandsCm = 7.5f;
 
@@ -108,15 +108,15 @@ void CArrhythmiaDisclosureReport::DrawStripHeading(CPrintManager& pm, const Prin
     const Slot& s = kSlots[slot];
     // The clock of the marked event (the driver keeps it apart from the
     // stretch it colours).
-    const CDateTime clock = ClockAt(sources.document, strip.clockSample);
+    const CDateTime clock = ClockAt(sources.document, SamplePosition(strip.clockSample));
     Canvas& dc = pm.DC();
     const CanvasFont text = pm.CreatePrintFont(7);
     // The heart rate first: a long label ends a blank before it.
     int labelRight = pm.CmToPixelsX(CPrintManager::kFrameRight);
     if (HasTrendRecords(sources)) {
         // The record that holds the sample just after the window.
-        const int hr =
-            sources.dataManager->TrendQueries().GetRecordHr((strip.stripStart + kStripSamples) / 600);
+        const int hr = sources.dataManager->TrendQueries().GetRecordHr(
+            RecordOf(SamplePosition(strip.stripStart) + kStripSamples));
         dc.SelectFont(pm.CreatePrintFont(10));
         labelRight = TextInsideFrameCm(pm, kHeartRateX, s.heartRateY, HeartRateText(hr));
     }

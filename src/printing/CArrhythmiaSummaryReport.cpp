@@ -8,7 +8,7 @@
 #include "data/CDateTime.h"
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "display/ClockLabels.h"
 #include "display/ValueLabelColumn.h"
 #include "platform/Numbers.h"
@@ -167,7 +167,7 @@ std::string CellText(const HourlyTable& t, const PrintSources& sources, int show
     switch (shows) {
     case kTime:
         // Each row is labelled with the end of its hour.
-        return HourMinuteLabel(ClockAt(sources.document, (hour + 1) * kSamplesPerHour));
+        return HourMinuteLabel(ClockAt(sources.document, HourStart(hour + 1)));
     case kMinHr:
         return StrFormat("%d", t.minHr[h]);
     case kAvgHr:

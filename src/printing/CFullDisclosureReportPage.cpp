@@ -6,7 +6,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CPage.h"
 #include "data/CSettings.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
 #include "printing/PrintedClock.h"
@@ -138,7 +138,7 @@ void CFullDisclosureReportPage::PaintPage(CPrintManager& pm, const PrintSources&
     Canvas& dc = pm.DC();
     dc.SelectFont(pm.CreatePrintFont(6));
     dc.SetBackgroundColour(CPrintManager::kWhite);
-    const CDateTime pageClock = ClockAt(sources.document, page.position);
+    const CDateTime pageClock = ClockAt(sources.document, SamplePosition(page.position));
     const bool clock = sources.document && sources.document->GetStartTime();
 
     // 4. The strips lying wholly inside the page.

@@ -9,7 +9,7 @@
 #include "data/CBeatList.h"
 #include "data/CDataManager.h"
 #include "data/CDateTime.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "display/RrScatterAxis.h"
 #include "display/ValueLabelColumn.h"
 #include "platform/Numbers.h"
@@ -259,7 +259,7 @@ void CHeartRateVariabilityReport::PrintHrvIndicesPage(CPrintManager& pm, const P
         const float y = 4.5f + 0.5f * static_cast<float>(h);
         // Each row is labelled with the clock time at which its hour ends, as
         // the caption says and as the Arrhythmia Summary labels the same hour.
-        TextAtCm(pm, 0.5f, y, PrintedClock(ClockAt(sources.document, (h + 1) * kSamplesPerHour)));
+        TextAtCm(pm, 0.5f, y, PrintedClock(ClockAt(sources.document, HourStart(h + 1))));
         for (std::size_t c = 0; c < 6; ++c)
             TextAtCm(pm, kIndexCaptions[c].x, y, StrFormat("%4d", t.columns[c][static_cast<std::size_t>(h)]));
     }

@@ -7,7 +7,7 @@
 #include "data/CDateTime.h"
 #include "data/COndrimaDoc.h"
 #include "data/CPage.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
 #include "printing/PrintedTrace.h"
@@ -18,10 +18,10 @@
 namespace {
 
 constexpr int kMinuteSamples = kSamplesPerMinute;
-constexpr int kRowSamples = 600; // six seconds a row
+constexpr int kRowSamples = 6 * kSamplesPerSecond;
 constexpr int kRows = 10;
 constexpr float kTraceLeftCm = 1.6f;
-constexpr float kRowWidthCm = 15.0f; // 600 samples over 15 cm: 25 mm per second
+constexpr float kRowWidthCm = 15.0f; // six seconds over 15 cm: 25 mm per second
 constexpr float kRowsTopCm = 1.9f;
 constexpr float kRowsHeightCm = 24.0f;
 constexpr float kTimesX = 16.9f;
@@ -102,15 +102,15 @@ void COneMinuteDisclosureReport::DrawTexts(CPrintManager& pm, const PrintSources
         dc.SetTextColour(pm.IsColourPrinting() ? CPrintManager::kEventRed : CPrintManager::kBlack);
     if (sources.document && sources.document->GetTrendRecordCount() > 0 && sources.dataManager) {
         // The last six-second record of the minute.
-        const int hr =
-            sources.dataManager->TrendQueries().GetRecordHr((page.position + kMinuteSamples) / 600 - 1);
+        const int hr = sources.dataManager->TrendQueries().GetRecordHr(
+            RecordOf(SamplePosition(page.position) + kMinuteSamples) - 1);
         dc.SelectFont(pm.CreatePrintFont(10));
         TextInsideFrameCm(pm, 15.5f + 1.4f, 1.7f + 4.5f, HeartRateText(hr));
     }
     // Only the heart rate prints in red.
     dc.SetTextColour(previous);
     dc.SelectFont(text);
-    CDateTime clock = ClockAt(sources.document, page.position);
+    CDateTime clock = ClockAt(sources.document, SamplePosition(page.position));
     TextAtCm(pm, kTimesX, 2.2f, "Start Time");
     TextAtCm(pm, kTimesX, 2.7f, clock.FormatDate(false));
     TextAtCm(pm, kTimesX, 3.2f, clock.FormatTime().substr(0, 5));

@@ -7,7 +7,7 @@
 #include "data/CDataManager.h"
 #include "data/CDateTime.h"
 #include "data/COndrimaDoc.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
 #include "printing/PrintedTrace.h"
@@ -57,12 +57,12 @@ void COperatorStripReport::DrawTexts(CPrintManager& pm, const PrintSources& sour
     dc.SelectFont(pm.CreatePrintFont(10));
     if (sources.document && sources.document->GetTrendRecordCount() > 0 && sources.dataManager) {
         // The record that holds the first sample after the strip.
-        const int end = page.position + kSamplesPerSecond * page.lengthSeconds;
+        const SamplePosition end = SamplePosition(page.position) + kSamplesPerSecond * page.lengthSeconds;
         TextInsideFrameCm(pm, 15.5f + 2.0f, 1.7f + 1.5f,
-                          HeartRateText(sources.dataManager->TrendQueries().GetRecordHr(end / 600)));
+                          HeartRateText(sources.dataManager->TrendQueries().GetRecordHr(RecordOf(end))));
     }
     TextAtCm(pm, 0.25f, 1.8f, page.label);
-    const CDateTime clock = ClockAt(sources.document, page.position);
+    const CDateTime clock = ClockAt(sources.document, SamplePosition(page.position));
     dc.SelectFont(pm.CreatePrintFont(7));
     TextAtCm(pm, 17.5f, 2.2f, clock.FormatDate(false));
     TextAtCm(pm, 17.5f, 2.7f, WithColons(clock.FormatHms(false)));

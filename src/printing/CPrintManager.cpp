@@ -1,5 +1,6 @@
 #include "printing/CPrintManager.h"
 
+#include "data/RecordingUnits.h"
 #include "data/SampleValue.h"
 
 #include <algorithm>
@@ -176,7 +177,7 @@ const std::array<int, 256>& CPrintManager::BuildAmplitudeTable()
     const int perCm = static_cast<int>(static_cast<float>(m_vertRes) / m_pageHeightCm * gain);
     for (int v = 0; v < 256; ++v)
         m_amplitude[static_cast<std::size_t>(v)] =
-            static_cast<int>(static_cast<float>((v - kSampleBaseline) * perCm) / 23.272728f);
+            static_cast<int>(static_cast<float>((v - kSampleBaseline) * perCm) / kCountsPerCmFloat);
     return m_amplitude;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/RecordingUnits.h"
 #include "platform/qt/Canvas.h"
 #include "printing/CPrintSettings.h"
 #include "printing/ReportFontChoice.h"
@@ -78,7 +79,7 @@ public:
     // 28 characters naming the product, ending in "Ver ".
     static constexpr const char* kProductLine = "Holter ECG Workstation  Ver ";
     static constexpr const char* kProgramVersion = "6.5";
-    static constexpr int kMinutesPerDay = 1440;
+    static constexpr int kMinutesPerDay = ::kMinutesPerDay;
 
     // `dc` is the device of the job (not owned); `settings` are the print
     // settings of the job (CPrintSettings::LoadForPrinting).

@@ -6,6 +6,7 @@
 
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
+#include "data/RecordingUnits.h"
 #include "display/ValueLabelColumn.h"
 #include "platform/Numbers.h"
 #include "platform/qt/CanvasStateGuard.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr float kCountsPerCm = 23.272728f;
 constexpr std::uint8_t kUnknownPoint = 255;
 const char* const kChannelNames[3] = {"Ch 1", "Ch 2", "Ch 3"};
 
@@ -91,7 +91,7 @@ CStAnalysisReportPage::ReferenceBeat CStAnalysisReportPage::ReferenceBeatOf(cons
         beat.e = beat.j = beat.postJ = beat.postJOffsetMs = kUnknownPoint;
         return beat;
     }
-    const int record = std::max(0, start / 600);
+    const int record = std::max(0, RecordOf(SamplePosition(start)));
     const CTrendQueries trend = sources.dataManager->TrendQueries();
     beat.e = trend.GetEPoint(record);
     beat.j = trend.GetJPoint(record);
@@ -107,9 +107,7 @@ std::string CStAnalysisReportPage::BasalStText(const std::vector<std::uint8_t>& 
     auto known = [n](int index) { return index >= 0 && index < n && index != kUnknownPoint; };
     if (!known(e) || !known(postJ))
         return "Basal ST Level : -- mm";
-    const float mm = static_cast<float>(static_cast<int>(beat[static_cast<std::size_t>(postJ)]) -
-                                        static_cast<int>(beat[static_cast<std::size_t>(e)])) *
-                     10.0f / kCountsPerCm;
+    const float mm = StLevelMm(beat[static_cast<std::size_t>(postJ)], beat[static_cast<std::size_t>(e)]);
     return StrFormat("Basal ST Level : %2.2f mm", static_cast<double>(mm));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "data/RecordingUnits.h"
 #include "printing/ReportPainter.h"
 
 class CDataManager;
@@ -15,7 +16,7 @@ class CDataManager;
 // 24-hour trend of each channel's ST level, one value a minute, within +-4 mm.
 class CStAnalysisReportPage : public ReportPainter {
 public:
-    static constexpr int kMinutes = 1440;
+    static constexpr int kMinutes = kMinutesPerDay;
     static constexpr float kTrendClipMm = 4.0f;
 
     void PaintPage(CPrintManager& pm, const PrintSources& sources, const ReportPage& page) override;

@@ -4,7 +4,7 @@
 
 #include "data/CArrhythmia.h"
 #include "data/COndrimaDoc.h"
-#include "data/CSettings.h"
+#include "data/RecordingUnits.h"
 #include "platform/Numbers.h"
 #include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
@@ -161,7 +161,7 @@ float CSummaryReportPage::PercentOfBeats(int count, int totalBeats)
 std::string CSummaryReportPage::RunClockText(const COndrimaDoc& doc, int sample)
 {
     const CDateTime start = doc.GetStartTime() ? CDateTime(doc.GetStartTime()->ToCTime()) : CDateTime(0);
-    return "      at " + PrintedClock(CSettings::ClockAt(start, sample));
+    return "      at " + PrintedClock(ClockAt(start, SamplePosition(sample)));
 }
 
 std::vector<CSummaryReportPage::Text> CSummaryReportPage::FigureLines(const PrintSources& sources)

@@ -5,6 +5,7 @@
 
 #include "data/CBeatList.h"
 #include "data/CTemplate.h"
+#include "data/RecordingUnits.h"
 #include "platform/Numbers.h"
 #include "platform/qt/CanvasStateGuard.h"
 #include "printing/CPrintManager.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr int kColumns = 5;
 constexpr float kColumnStep = 3.75f;
-constexpr float kCmPerSample = 2.5f / 100.0f; // 25 mm/s at 100 samples/s
+constexpr float kCmPerSample = 2.5f / static_cast<float>(kSamplesPerSecond); // 25 mm/s
 constexpr float kBoxWidth = CPrintManager::kTemplateBoxRight - CPrintManager::kTemplateBoxLeft;
 constexpr float kBoxHeight = CPrintManager::kTemplateBoxBottom - CPrintManager::kTemplateBoxTop;
 // The number, class and beat count at the top of a box, and the room the

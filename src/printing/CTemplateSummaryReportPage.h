@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "data/RecordingUnits.h"
 #include "printing/ReportPainter.h"
 
 // A page of the Template Summary Report: up to 25 templates of the test's
@@ -11,7 +12,7 @@
 class CTemplateSummaryReportPage : public ReportPainter {
 public:
     static constexpr int kCellsPerPage = 25;
-    static constexpr int kMaxDrawnSamples = 100; // the first second
+    static constexpr int kMaxDrawnSamples = kSamplesPerSecond; // the first second
 
     void PaintPage(CPrintManager& pm, const PrintSources& sources, const ReportPage& page) override;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "data/CDateTime.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "display/ValueLabelColumn.h"
 #include "printing/CPrintManager.h"
 #include "printing/PrintedClock.h"
@@ -32,7 +32,7 @@ void FillMinuteXTable(CPrintManager& pm)
 void DrawDayTimeAxis(CPrintManager& pm, const COndrimaDoc* doc, float dateYCm, float timeYCm)
 {
     for (int j = 0; j <= 5; ++j) {
-        const CDateTime clock = ClockAt(doc, 4 * j * kSamplesPerHour);
+        const CDateTime clock = ClockAt(doc, HourStart(4 * j));
         const float x = kTrendLeftCm + 3.0f * static_cast<float>(j);
         TextAtCm(pm, x, dateYCm, clock.FormatDate(false));
         TextAtCm(pm, x, timeYCm, PrintedClock(clock));

@@ -8,7 +8,7 @@
 #include "data/COndrimaDoc.h"
 #include "data/CPage.h"
 #include "data/CTemplate.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "printing/ReportText.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "data/CDataManager.h"
 #include "data/CDateTime.h"
 #include "data/COndrimaDoc.h"
-#include "data/CSettings.h"
+#include "data/RecordingUnits.h"
 #include "platform/Numbers.h"
 #include "printing/CPrintManager.h"
 #include "printing/PrintedTrace.h"
@@ -30,11 +30,11 @@ std::string WithColons(std::string text)
     return text;
 }
 
-CDateTime ClockAt(const COndrimaDoc* doc, int samples)
+CDateTime ClockAt(const COndrimaDoc* doc, SamplePosition position)
 {
     if (!doc || !doc->GetStartTime())
         return CDateTime(0, 0, 0, 0, 0, 0, 0);
-    return CSettings::ClockAt(*doc->GetStartTime(), samples);
+    return ClockAt(*doc->GetStartTime(), position);
 }
 
 std::string HeartRateText(int heartRate)

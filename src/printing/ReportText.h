@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/RecordingUnits.h"
 #include "platform/qt/Canvas.h"
 
 class CDataManager;
@@ -25,9 +26,9 @@ int TextInsideFrameCm(CPrintManager& pm, float xCm, float yCm, const std::string
 // A clock text with every "-" turned into ":" ("14-05 hrs" -> "14:05 hrs").
 std::string WithColons(std::string text);
 
-// The recording start plus the whole seconds of `samples`; without a
+// The clock time of `position` in the document's recording; without a
 // document a value that prints as dashes.
-CDateTime ClockAt(const COndrimaDoc* doc, int samples);
+CDateTime ClockAt(const COndrimaDoc* doc, SamplePosition position);
 
 // "HR ( %d )"; "HR (Noise)" for 0 (a noisy record) and "HR ( -- )" for a
 // record without a heart rate (255).

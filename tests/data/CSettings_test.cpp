@@ -1,5 +1,4 @@
 #include "data/CSettings.h"
-#include "platform/Numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -90,51 +89,6 @@ TEST(CSettings, SamplesToHmsAndMinutes)
     EXPECT_EQ(CSettings::SamplesToMinutes(5999), 0);
     EXPECT_EQ(CSettings::SamplesToMinutes(6000), 1);
     EXPECT_EQ(CSettings::SamplesToMinutes(-6000), -1);
-}
-
-// TZ is pinned to Europe/London. On 27 October 2024 01:00-02:00 happens
-// twice (BST, then GMT): 00:30 BST plus 40 min is 01:10 BST, plus 1 h 40 min
-// the second 01:10 (GMT) and plus 2 h 40 min 02:10 GMT. On 31 March 2024
-// 01:00 GMT jumps to 02:00 BST.
-TEST(CSettings, TheClockOfASamplePositionIsTheStartPlusTheElapsedTime)
-{
-    struct Case {
-        CDateTime start;
-        int samples;
-        const char* clock;
-    };
-    const CDateTime autumn(0, 30, 0, 27, 10, 2024, 0);
-    const CDateTime spring(0, 30, 0, 31, 3, 2024, 0);
-    const Case cases[] = {
-        {CDateTime(10, 0, 50, 5, 3, 2024, 0), 2000, "10:01:10"},
-        {CDateTime(23, 59, 59, 31, 12, 2024, 0), 100, "00:00:00"},
-        {spring, 20 * 60 * 100, "00:50:00"},
-        {spring, 40 * 60 * 100, "02:10:00"},
-        {spring, (3600 + 600) * 100, "02:40:00"},
-        {autumn, 40 * 60 * 100, "01:10:00"},
-        {autumn, (3600 + 40 * 60) * 100, "01:10:00"},
-        {autumn, (2 * 3600 + 40 * 60) * 100, "02:10:00"},
-        {autumn, (2 * 3600 + 40 * 60 + 30) * 100, "02:10:30"},
-        {CDateTime(9, 0, 0, 15, 1, 2024, 0), 99, "09:00:00"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(CSettings::ClockAt(c.start, c.samples).FormatTime(), c.clock)
-            << c.start.FormatDate() << c.start.FormatTime() << " + " << c.samples;
-    // Every minute of either night from 00:30: in autumn 01:00-01:59 reads
-    // twice, in spring 01:00-01:59 never.
-    for (int m = 0; m < 4 * 60; ++m) {
-        const int autumnClock = m < 90 ? 30 + m : m - 30;
-        const int springClock = m < 30 ? 30 + m : m + 90;
-        for (const auto& [start, clock] : {std::pair{autumn, autumnClock}, {spring, springClock}}) {
-            const std::string expected = StrFormat("%02d:%02d:00", clock / 60, clock % 60);
-            ASSERT_EQ(CSettings::ClockAt(start, m * 6000).FormatTime(), expected)
-                << start.FormatDate() << "minute " << m;
-        }
-    }
-    EXPECT_EQ(CSettings::ClockAt(CDateTime(23, 59, 59, 31, 12, 2024, 0), 100).Year(), 2025);
-    EXPECT_EQ(CSettings::ClockAt(CDateTime(10, 0, 0, 5, 3, 2024, 250), 100).Millisecond(), 250);
-    const CDateTime none(0, 0, 0, 0, 0, 0, 0);
-    EXPECT_EQ(CSettings::ClockAt(none, 366100), none);
 }
 
 TEST(CSettings, TheHoursAnalysedMinutesAddUpToTheRecordingsTotal)

@@ -17,7 +17,7 @@
 #include "data/CDateTime.h"
 #include "data/COndrimaDoc.h"
 #include "data/CSettings.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 #include "platform/FileUtil.h"
 #include "support/FakeReporter.h"
 #include "support/ScratchDir.h"

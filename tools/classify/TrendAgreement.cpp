@@ -8,7 +8,7 @@
 #include "data/CDataManager.h"
 #include "data/COndrimaDoc.h"
 #include "data/CTrendQueries.h"
-#include "data/SampleRate.h"
+#include "data/RecordingUnits.h"
 
 namespace classify {
 
